@@ -1,0 +1,50 @@
+#pragma once
+
+// When the commands of the main menu that the client answers may be used.
+// The rules keep the user from disturbing a running test, an unsaved edit
+// of the patient sheet or an open provocation. The client fills a view of
+// its component windows; the rules only read it.
+
+#include <optional>
+#include <string>
+
+struct TClientView {
+  // The patient sheet.
+  bool SheetOpen = false;
+  bool SheetChanged = false;       // edited and not saved
+  bool SheetNewRecord = false;     // a new record is being entered
+  bool SheetTableDisplay = false;  // filling its table
+  bool SheetShowsRecord = false;
+  bool SheetListLibraryLoaded = false;
+  bool SheetMeasurementDatabaseOpen = false;
+
+  bool MeasurementOpen = false;
+  bool MeasurementBusy = false;  // a test runs
+  int MeasureMode = 0;           // the instrument library's global measure mode
+
+  bool AudiometerOpen = false;
+  bool AudiometerLinkUsable = true;
+  bool AudiometerBusy = false;
+
+  bool TrendOpen = false;
+  bool ProvocationOpen = false;
+  bool NebulizerRunning = false;
+
+  bool DatabasePresent = false;     // every table file of the database is there
+  bool LanguageDriverSet = false;
+  bool DoctorTablePresent = false;  // "doctor.db" in the common folder
+};
+
+namespace ClientEnablers {
+
+// The answer for one command of the main menu; nothing for a command these
+// rules do not cover.
+std::optional<bool> IsEnabled(unsigned command, const TClientView& view);
+
+// The database is there when "doctor.db" is in the common folder and the ten
+// test and patient tables are in the database folder. Folders are written as
+// the settings write them.
+bool DatabasePresent(const std::string& commonDir, const std::string& databaseDir);
+bool DoctorTablePresent(const std::string& commonDir);
+
+}  // namespace ClientEnablers
