@@ -1,0 +1,28 @@
+#pragma once
+
+// TParamListView: the list box that shows a TParamList. It shows the lines
+// in the list's bold fixed-pitch font, forwards the pointer to the list and
+// shows the zoom cursor while the list hovers over its zoom area.
+
+#include <QListWidget>
+
+class TParamList;
+
+class TParamListView final : public QListWidget {
+public:
+  TParamListView(TParamList& list, QWidget* parent);
+  ~TParamListView() override;
+
+  // Takes the list's lines and font.
+  void Refresh();
+
+  // The cursor the system knows by its resource number 30002: a magnifier.
+  static QCursor ZoomCursor();
+
+protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+private:
+  TParamList& List;
+};
