@@ -1,0 +1,250 @@
+// A single-breath diffusion test from the start button to its result: the
+// core on the link, the simulated diffusion unit inside the process behind
+// the transport interface, everything on the link's manual clock.
+
+#include "measure/tests/LinkedCoreFixture.h"
+
+#include "common/CommandNumbers.h"
+#include "platform/portkit/diffusion/DfcParameters.h"
+#include "platform/portkit/tests/support/TestWindow.h"
+#include "testing/SimulatorProcess.h"
+#include "tools/lungsim/SimulatorTransport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DfcRun : public LinkedCoreTest<TMeasureCore> {
+protected:
+  DfcRun() : LinkedCoreTest(MEASURE_DFC) {
+    Core.SetIniFile("");
+    Core.SetMeasureMode(MEASURE_DFC);
+    Core.HasInstrument = true;
+    Core.InstrumentType = 0x70;  // the diffusion unit, newer sensor scale
+
+    // The patient: VA 5.20 L, Tlco 7.50 mmol/min/kPa, dead space 0.33 L,
+    // and the quiet breaths, ERV 1.5 L, TV 0.6 L and IRV 2.2 L of the model.
+    Options.Kind = "diffusion";
+    Options.HardwareVersion = 0x70;
+    Options.Manoeuvre = "dfc";
+    Options.NoiseCounts = 0;
+    Options.Patient.AlveolarVolumeL = 5.2;
+    Options.Patient.TlcoMmolMinKPa = 7.5;
+    // The window sees the inspired test gas at room conditions (it divides
+    // by the BTPS factor 0.92) through the gas path (1.04); the analysers
+    // read 3 % high and low, and the absorber concentrates expired gas by
+    // 1 / 0.95, as the window's corrections undo.
+    TMeasureInterrupt::ConstansOfBTPS.fill(0.92f);
+    Core.InspGasFactor = 1.04f;
+    Options.GasPathGain = 0.92 * 1.04;
+    Options.Analyser.HeliumGain = 1.03;
+    Options.Analyser.CoGain = 0.97;
+    Options.Analyser.Absorber = 0.95;
+    Core.HeConstans = 1.03f;
+    Core.CoConstans = 0.97f;
+
+    Settings.PreparationTimeTicks = 300;
+    Settings.PumpLowSpeedExtraTimeTicks = 300;
+    Settings.PreparationNumber = 2;
+  }
+
+  void Start() {
+    Core.ApplyDiffusionSettings(Settings);
+    Instrument = std::make_shared<TSimulatedInstrument>(Options, [this](const std::string& line) {
+      Log.push_back(line);
+      if (line == "manoeuvre dfc started" && Waited)
+        PatientAt = Played;
+      if (line == "patient waits for the wash-out")
+        Waited = true;
+    });
+    auto transport = std::make_unique<TSimulatorTransport>(Instrument);
+    Transport = transport.get();
+    Core.SetDeviceOpener(
+        [&transport](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {
+          name = "simulated instrument";
+          return std::move(transport);
+        });
+    Core.CmStart(CM_START);
+    ProcessPosted();
+    ASSERT_EQ(Core.StartId, CM_START);
+  }
+
+  // Plays sample periods until the run ends; the operator gives the gas
+  // command while the patient breathes out to RV after six quiet breaths.
+  void PlayToTheEnd() {
+    const long gasAt = 100 + 6 * 400 + 150;  // lead-in, the quiet breaths, half the ERV
+    for (long n = 0; n < 30000 && Core.StartId != 0; ++n) {
+      if (PatientAt >= 0 && Played == PatientAt + gasAt) {
+        EXPECT_TRUE(Enabled(CM_GAS)) << "the gas command while the patient breathes out";
+        SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
+        EXPECT_FALSE(Enabled(CM_GAS)) << "once for the breath";
+      }
+      ++Played;
+      Transport->Tick();
+      Clock->Advance(10);
+      ProcessPosted();
+    }
+    ASSERT_EQ(Core.StartId, 0u) << "the run ended";
+  }
+
+  bool Enabled(unsigned id) {
+    TCommandEnabler enabler(id);
+    Core.CommandEnable(enabler);
+    return enabler.GetEnabled();
+  }
+
+  // The words the instrument received, in order, each once where it repeats.
+  std::vector<std::string> Words() const {
+    std::vector<std::string> words;
+    for (const std::string& line : Log)
+      if (line.rfind("word ", 0) == 0 && (words.empty() || words.back() != line.substr(5)))
+        words.push_back(line.substr(5));
+    return words;
+  }
+
+  TDiffusionSettings Settings;
+  TSimulatorOptions Options;
+  std::shared_ptr<TSimulatedInstrument> Instrument;
+  TSimulatorTransport* Transport = nullptr;
+  std::vector<std::string> Log;
+  long Played = 0;
+  long PatientAt = -1;
+  bool Waited = false;
+};
+
+TEST_F(DfcRun, AKnownPatientComesBackFromTheBreath) {
+  Start();
+  PlayToTheEnd();
+  const auto& r = Core.AktParams[MEASURE_DFC][0];
+  // By hand from the model's parameters:
+  // - VI = ERV + TV + IRV = 1.5 + 0.6 + 2.2 = 4.30 L (BTPS once the window
+  //   has divided by the BTPS factor and the gas path's constant);
+  // - VA and Tlco are the patient's, Klco = 7.5 / 5.2 = 1.4423;
+  // - BHtime by Jones and Meade: the inspiration is a half cosine of 2 s,
+  //   time zero at 2 (1/2 - 1/pi) = 0.36338 s, 90 % in at 2 acos(-0.8) / pi
+  //   = 1.59033 s, the start 0.36338 + 0.3 x 1.22695 = 0.73147 s; 1.26853 s
+  //   of the inspiration remain, then the 10.00-s hold; the sample window
+  //   (no wash-out volume, 0.8 L) is (4.3 - 0.8) / 2 = 1.75 L to 2.55 L of
+  //   the 4-s half-cosine expiration: acos(1 - 1.75 / 2.15) x 4 / pi =
+  //   1.76173 s to 2.23827 s, its middle 2.000 s. BHtime = 13.2685 s.
+  EXPECT_NEAR(r[diffusion::IVC], 4.300f, 0.025f);
+  EXPECT_NEAR(r[diffusion::TLC] - 0.33f, 5.2f, 5.2f * 0.02f) << "VA";
+  EXPECT_NEAR(r[diffusion::Tlco], 7.5f, 7.5f * 0.03f);
+  EXPECT_NEAR(r[diffusion::Klco], 1.4423f, 1.4423f * 0.03f);
+  EXPECT_NEAR(r[diffusion::BHtime], 13.2685f, 0.1f);
+  EXPECT_NEAR(r[diffusion::RV], r[diffusion::TLC] - r[diffusion::IVC], 1e-5f);
+  EXPECT_EQ(Core.TrialOrder[0], 1);
+
+  // The instrument was told each step in turn: autozero, the high- and
+  // low-speed wash-out, the delay, the test gas, the breath hold, the end of
+  // the hold, the sample bag open, closed, and the analysis.
+  const std::vector<std::string> expected{"0xEB3F", "0xE85E", "0xEA4F", "0xEF6F", "0xEF62",
+                                          "0xEF6E", "0xEF6F", "0xEF7E", "0xEF6F", "0xEE4F"};
+  EXPECT_EQ(Words(), expected);
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "autozero"), Log.end());
+  EXPECT_EQ(TMeasureInterrupt::TestMode, 0) << "no step left behind for the next test";
+}
+
+TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
+  // 1.0 L discarded and 3.5 L collected do not fit the 4.3 L inspired.
+  Settings.WashOutVolumeL = 1.0f;
+  Settings.GasCollectionVolumeL = 3.5f;
+  Start();
+  PlayToTheEnd();
+  EXPECT_EQ(TakeMessage(), Texts.LoadStringA(461));
+  EXPECT_EQ(Core.AktParams[MEASURE_DFC][0][diffusion::Tlco], 0.0f);
+  EXPECT_EQ(Core.SampleCount[MEASURE_DFC][0], 0);
+  const std::vector<std::string> words = Words();
+  EXPECT_EQ(std::find(words.begin(), words.end(), "0xEE4F"), words.end()) << "no analysis of a sample not taken";
+}
+
+// The same breath over a pseudo-terminal, through the termios port, with
+// the simulator's clock twenty times faster: about seven seconds.
+class DfcOverTerminal : public ::testing::Test {
+protected:
+  DfcOverTerminal()
+      : Texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang"),
+        Core(&Texts, &Client, MEASURE_DFC) {
+    Texts.SetSink(&Sink);
+    TMeasureInterrupt::ResetStatics();
+    TMeasureInterrupt::ConstansOfBTPS.fill(1.0f);
+    TMeasureInterrupt::FlagBegin = false;
+    TMeasureInterrupt::TestMode = 0;
+    TMeasureData::LastSentData = 0xEF7F;
+  }
+  ~DfcOverTerminal() override {
+    Core.RestoreSerialPort();
+    TMeasureData::pThis = nullptr;
+  }
+  void TearDown() override {
+    for (const TUserMessage& message : Sink.Messages)
+      ADD_FAILURE() << "unexpected message: " << message.Text;
+  }
+
+  TTemporaryFolder Folder;
+  TRecordingSink Sink;
+  TMessage Texts;
+  TFakeClient Client;
+  std::unique_ptr<TSimulatorProcess> Simulator;  // outlives the core's port
+  TMeasureCore Core;
+};
+
+TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
+  Simulator = std::make_unique<TSimulatorProcess>(
+      "halvetra-lungsim",
+      QStringList{"--instrument", "diffusion", "--manoeuvre", "dfc", "--noise", "0", "--speed", "20", "--va", "5.2",
+                  "--tlco", "7.5", "--absorber", "0.95"},
+      Folder / "simulator.log");
+  ASSERT_FALSE(Simulator->Path.empty()) << "the simulator printed no device";
+  Core.SerialPortsIniFile = Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path + "\n").string();
+  Core.PortConfig.Port = 0;
+  Core.HasInstrument = true;
+  ASSERT_TRUE(Core.TestSerialPort()) << Core.LastPortError;
+  EXPECT_EQ(Core.InstrumentType, 0x70);
+  Core.SetMeasureMode(MEASURE_DFC);
+  TDiffusionSettings settings;
+  settings.PreparationTimeTicks = 300;
+  settings.PumpLowSpeedExtraTimeTicks = 300;
+  settings.PreparationNumber = 2;
+  Core.ApplyDiffusionSettings(settings);
+
+  Core.CmStart(CM_START);
+  ProcessPosted();
+  ASSERT_EQ(Core.StartId, CM_START);
+  // The gas command half way through the expiration to RV: the trial
+  // begins with the first quiet expiration (2.4 s), five more breaths of
+  // 4 s follow, then 1.5 s of the ERV.
+  bool gasGiven = false;
+  const bool ended = RunUntil(
+      [&] {
+        if (!gasGiven && Core.SampleCount[MEASURE_DFC][0] >= 2390) {
+          SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
+          gasGiven = true;
+        }
+        return !Core.IsRunning();
+      },
+      60000);
+  ASSERT_TRUE(ended) << "the run ended within a minute";
+  EXPECT_TRUE(gasGiven);
+  const auto& r = Core.AktParams[MEASURE_DFC][0];
+  // The values worked by hand above: VI 4.30 L, VA 5.20 L, Tlco 7.50,
+  // Klco 1.4423, BHtime 13.2685 s (the port's latency adds a sample or two
+  // to the hold).
+  EXPECT_NEAR(r[diffusion::IVC], 4.300f, 0.025f);
+  EXPECT_NEAR(r[diffusion::TLC] - 0.33f, 5.2f, 5.2f * 0.02f) << "VA";
+  EXPECT_NEAR(r[diffusion::Tlco], 7.5f, 7.5f * 0.03f);
+  EXPECT_NEAR(r[diffusion::Klco], 1.4423f, 1.4423f * 0.03f);
+  EXPECT_NEAR(r[diffusion::BHtime], 13.2685f, 0.1f);
+
+  std::vector<std::string> words;
+  for (const std::string& line : Simulator->Log())
+    if (line.rfind("word ", 0) == 0 && (words.empty() || words.back() != line.substr(5)))
+      words.push_back(line.substr(5));
+  const std::vector<std::string> expected{"0xEB3F", "0xE85E", "0xEA4F", "0xEF6F", "0xEF62",
+                                          "0xEF6E", "0xEF6F", "0xEF7E", "0xEF6F", "0xEE4F"};
+  EXPECT_EQ(words, expected);
+}
+
+}  // namespace
