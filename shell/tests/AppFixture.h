@@ -87,8 +87,15 @@ protected:
   // Its patient table, open as another program would open it.
   std::unique_ptr<TEngine> Names() { return OpenTestTable(Folder / "Database/Data", "names.db", &App->GetMessages()); }
 
-  // A command sent along the command chain, as a menu item sends it.
-  bool Route(unsigned id) { return App->GetActions()->Chain().Route(id); }
+  // A command pressed as a menu item or a tool button presses it: a greyed
+  // command does not run, and the test fails saying so.
+  bool Route(unsigned id) {
+    if (!Enabled(id)) {
+      ADD_FAILURE() << "command " << id << " is greyed: the menu would not run it";
+      return false;
+    }
+    return App->GetActions()->Chain().Route(id);
+  }
   // What the enablers along the chain say of a command now.
   bool Enabled(unsigned id) {
     TCommandEnabler enabler(id);

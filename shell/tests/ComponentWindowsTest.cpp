@@ -173,7 +173,8 @@ TEST_F(ComponentWindows, FvcOpensAndVcSwitchesTheSameWindow) {
 
 TEST_F(ComponentWindows, ActivationSwapsBarsAndMenus) {
   OpenSheet("[Hardware]\nInstall=1\n[Audio]\nInstall=1\n");
-  ASSERT_TRUE(Route(CM_TREND));  // a trend opens from the browser; here it is asked for directly
+  // A trend opens from the browser (its command is greyed until one is
+  // open); here it is asked for directly.
   Client().CmTrend();
   Client().CmAudiometer();
   Client().CmMeasure(CM_MEASURE_FVC);

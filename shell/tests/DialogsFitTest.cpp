@@ -74,7 +74,8 @@ protected:
 
 TEST_F(DialogsFit, EveryDialogTheCommandsOpen) {
   Dialogs.AudioSheetPages = AudioSheetPageFactory;
-  Folder.Write("Halvetra.ini", "[StartUp]\nPageType=1\n");
+  // The database commands need the language driver a prepared folder has.
+  Folder.Write("Halvetra.ini", "[StartUp]\nPageType=1\n[Databases]\nLanguageDriver=latin_ci\n");
   Start();
   App->GetFrame()->showNormal();
   App->GetFrame()->setGeometry(QRect(QPoint(0, 0), Screen));
