@@ -883,6 +883,8 @@ private:
   void FollowBreathingPhase(std::size_t i);
   void DisarmSeries();
   void StopShutterTest();
+  // The diagram's scale: the largest that holds every finished trial.
+  void FitShutterScale();
   plethysmography::EvaluationSettings PlethyEvaluationSettings() const;
   plethysmography::PlethyRecord PlethyRecord(short trial);
   void FinishPlethySearch(short trial);
