@@ -123,6 +123,8 @@ TEST_F(ShutterInProgram, ATestOnTheInstrumentIsStoredBrowsedAndLoadedBackUnchang
   RecordProperty("Raw", std::to_string(measured.Params[0]));
   ASSERT_GT(measured.Flow.size(), 2u);
   SavePicture(*window->window(), "shutter-in-program.png");
+  const short measuredScale = window->ZoomLevel;
+  EXPECT_EQ(measuredScale, 3) << "quiet breathing's curve fits the largest scale";
 
   // The browser lists the examination; loading it opens the shutter window
   // on the stored trial.
@@ -143,6 +145,7 @@ TEST_F(ShutterInProgram, ATestOnTheInstrumentIsStoredBrowsedAndLoadedBackUnchang
   // saved: the same day.
   EXPECT_TRUE(std::equal(back.When.begin(), back.When.begin() + 3, measured.When.begin()));
   EXPECT_FALSE(loaded->HasUnsavedResults()) << "a loaded test is not new";
+  EXPECT_EQ(loaded->ZoomLevel, measuredScale) << "the diagram's scale of the stop, not a stub";
   loaded->GetView().RedrawScreenBmp();
   SavePicture(*loaded->window(), "shutter-loaded-back.png");
 }
