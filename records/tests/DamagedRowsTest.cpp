@@ -73,31 +73,16 @@ protected:
     Windows.MeasureWindow = TFakeMeasure();
     if (kind != MEASURE_PLETHY && kind != MEASURE_RHINO) {
       const std::string time = "10:00:" + std::string(Now.Second < 10 ? "0" : "") + std::to_string(Now.Second);
-      auto meet = OpenTestTable(Folder.Path(), "meet.db", &Texts());
-      MeetRecordType row;
-      row.PatientKey = PatientKey;
-      SetFieldText(row.Date, "2026.11.02.");
-      SetFieldText(row.Time, time);
-      row.Flags = MeetFlag::OfKind[static_cast<std::size_t>(kind)];
-      EXPECT_EQ(meet->AddMeetRecord(row, 1), 0);
-      const auto n = static_cast<short>(ParameterCounts[static_cast<std::size_t>(kind)]);
-      const std::vector<float> values(static_cast<std::size_t>(n), 1.25f);
-      const std::vector<float> curve(kind == MEASURE_SHUTTER ? 200 : 25, 2.0f);
-      EXPECT_EQ(OpenTestTable(Folder.Path(), std::string(Index.Test(kind)->GetTableName()), &Texts())
-                    ->AddSpiroRecord(values, values, values, n, curve, static_cast<long>(curve.size()), row.MeetKey, 1),
-                0);
+      StoreRows(MeetFlag::OfKind[static_cast<std::size_t>(kind)], Index.Test(kind)->GetTableName(),
+                ParameterCounts[static_cast<std::size_t>(kind)],
+                std::vector<float>(kind == MEASURE_SHUTTER ? 200 : 25, 2.0f), time);
       return {"2026.11.02.", time};
     }
     Store.ClearMeetRecordKey();
-    if (kind == MEASURE_PLETHY) {
+    if (kind == MEASURE_PLETHY)
       MeasurePlethy();
-    } else {
-      Window.Mode = MEASURE_RHINO;
-      Window.FillTrial(MEASURE_RHINO, 0, 1.0f, 30);
-      Window.FillTrial(MEASURE_RHINO, 1, 2.0f, 20);
-      Window.State().NewResult[MEASURE_RHINO] = true;
-      Window.State().RhinoBaseline = true;
-    }
+    else
+      MeasureRhinoBaseline();
     EXPECT_EQ(Store.SaveMeasurement(), 0);
     // The newest examination is the last in the table's order.
     auto meet = OpenTestTable(Folder.Path(), "meet.db", &Texts());
