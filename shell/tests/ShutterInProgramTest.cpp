@@ -181,8 +181,7 @@ TEST_F(ShutterInProgram, TheDemonstrationReplaysToThePatientsResistance) {
     if (trial.Seed)
       window->SeedRandom(*trial.Seed);
     ASSERT_TRUE(Route(CM_START));
-    QApplication::processEvents();
-    ASSERT_TRUE(window->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return window->IsRunning(); }, 5000)) << "the deferred start";
     for (int step = 0; step < 20000 && window->IsRunning(); ++step) {
       clock->Advance(10);
       QApplication::processEvents();
