@@ -19,13 +19,21 @@ namespace {
 
 using PlethyGeometry::TLoopFrame;
 
-// Plot units between ticks and between numbers (a number is 12 high and up
-// to three characters of 8-point type wide; the numbers at the frame's ends
-// move inwards by up to half their height), and the unit text's width.
+// Plot units between ticks and between the numbers up an axis (a number is
+// 12 high; those at the frame's ends move inwards by up to half their
+// height), and the unit text's width.
 constexpr float TickGap = 7.0f;
 constexpr float UpLabelGap = 19.0f;
-constexpr float AcrossLabelGap = 24.0f;
 constexpr int UnitWidth = 40;
+
+// Across, numbers stand as far apart as the widest of them needs: 8 units
+// a digit and 8 between them, so that they stay apart where the window
+// draws its 800 x 600 design smaller and the type keeps its size.
+float AcrossLabelGap(float unitsPerValue, int lengthUnits) {
+  const float largest = static_cast<float>(lengthUnits) / unitsPerValue;
+  const int digits = largest >= 100.0f ? 3 : largest >= 10.0f ? 2 : 1;
+  return 8.0f * static_cast<float>(digits) + 8.0f;
+}
 
 short Zoom(const TMeasurePainter& painter) { return std::clamp<short>(painter.Core().ZoomLevel, 0, 3); }
 
@@ -74,7 +82,8 @@ void DrawPlethyScale(const TMeasurePainter& painter, TDrawSurface& surface, cons
                        painter.Color(2), 8, "Courier New", align, 700, false);
   };
   if (!vertical) {
-    for (const PlethyScale::TMark& m : PlethyScale::Marks(unitsPerValue, a.Width(), TickGap, AcrossLabelGap)) {
+    for (const PlethyScale::TMark& m :
+         PlethyScale::Marks(unitsPerValue, a.Width(), TickGap, AcrossLabelGap(unitsPerValue, a.Width()))) {
       const int x = a.Left + m.Offset;
       painter.DrawLine(surface, x, frame.AxisY - 4, 0, 8, 0);
       if (m.Labelled && x + 14 <= a.Right - UnitWidth)
@@ -105,7 +114,8 @@ void LoopAxes(const TMeasurePainter& painter, TDrawSurface& surface, const TLoop
           return m.Value * perUnit;
       return static_cast<float>(length);
     };
-    painter.DrawGrid(surface, a.Left, a.Top, a.Width(), a.Height(), step(xPerUnit, a.Width(), AcrossLabelGap),
+    painter.DrawGrid(surface, a.Left, a.Top, a.Width(), a.Height(),
+                     step(xPerUnit, a.Width(), AcrossLabelGap(xPerUnit, a.Width())),
                      step(yPerUnit, frame.AxisY - a.Top, UpLabelGap), 1);
   }
   painter.DrawLine(surface, a.Left, a.Top, 0, a.Height(), 0);

@@ -182,8 +182,9 @@ TEST_F(PlethyPainterTest, ALoopBeyondTheRangeIsCutAtTheFrame) {
 // the plot units: at zoom 1 the resistance loop has 25.2 units a kPa across
 // (a number every kPa, the one at 8 kPa, 40 + 201.6, would run into the
 // "[kPa]" at the frame's end) and 11.25 a L/s up (every 2 L/s to the 45
-// of the half-height); the TGV loop 1.4 a Pa (every 20 Pa to 140 at 40 +
-// 196) and 11.25 a kPa, its mouth pressure positive downwards. At zoom 3
+// of the half-height); the TGV loop 1.4 a Pa (numbers of three digits
+// want 8 x 3 + 8 = 32 units apart: every 30 Pa, 42 units, to 120 at 40 +
+// 168) and 11.25 a kPa, its mouth pressure positive downwards. At zoom 3
 // (divided by 0.25) 100.8 a kPa (only 1 kPa), 5.6 a Pa (every 10 to 30 Pa)
 // and 45 a unit up (±1). Every number stands within the curve box beside
 // the table, none on another, each horizontal one centred on its tick.
@@ -197,8 +198,8 @@ TEST_F(PlethyPainterTest, TheLoopAxesCarryTheirNumbers) {
     return v;
   };
   const TCase cases[] = {
-      {1, sorted({" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 2", " 4", "-2", "-4", "20", "40", "60", "80",
-                  "100", "120", "140", " 2", " 4", "-2", "-4"})},
+      {1, sorted({" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 2", " 4", "-2", "-4", "30", "60", "90", "120", " 2",
+                  " 4", "-2", "-4"})},
       {3, sorted({" 1", " 1", "-1", "10", "20", "30", " 1", "-1"})},
   };
   const TRect curveBox = MeasureLayout::WorkArea(1);

@@ -116,7 +116,7 @@ TEST_F(PlethyStrokeChartTest, TheStrokesAreDrawnWholeAgainstTimeAtZoomStepsZeroT
 }
 
 // At zoom 3 the 3-L strokes leave the area: the parts outside are cut, not
-// drawn across the window.
+// drawn across the window, and the parts inside run up to its edge.
 TEST_F(PlethyStrokeChartTest, StrokesBeyondTheRangeAreCutAtTheArea) {
   Core.ZoomLevel = 3;
   const TRecordingSurface surface = PaintStrokes();
@@ -124,6 +124,7 @@ TEST_F(PlethyStrokeChartTest, StrokesBeyondTheRangeAreCutAtTheArea) {
   ASSERT_TRUE(strokes.has_value());
   EXPECT_GE(strokes->Top, PlethyStrokeChart::ScreenFrame.Top);
   EXPECT_LE(strokes->Bottom, PlethyStrokeChart::ScreenFrame.Bottom);
+  EXPECT_EQ(strokes->Bottom, PlethyStrokeChart::ScreenFrame.Bottom) << "the volume drawn down to the area's foot";
 }
 
 // The first corrected sample, 20.03 s in (15 + trunc(240.36) = 255 across):
