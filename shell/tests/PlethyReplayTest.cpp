@@ -410,7 +410,13 @@ TEST_F(PlethyReplay, ThePrintedLoopsCarryTheirNumbersInsideTheirFrames) {
     const bool tick = line.Points[0].X == res.Area.Left - 4 || line.Points[0].X == tgv.Area.Left - 4;
     EXPECT_TRUE(inRes || inTgv || tick) << line.Points[0].X << "," << line.Points[0].Y << " - " << line.Points[1].X
                                         << "," << line.Points[1].Y;
-    loopLines += line.Pen.Color != TColor(0, 0, 0) ? 1 : 0;
+    if (line.Pen.Color == TColor(0, 0, 0))
+      continue;  // the axes
+    ++loopLines;
+    // The printed scale holds the whole loop: none is cut at its frame.
+    for (const TPoint p : line.Points)
+      EXPECT_TRUE(p.Y != res.Area.Top && p.Y != res.Area.Bottom && p.Y != tgv.Area.Top && p.Y != tgv.Area.Bottom)
+          << "a loop cut at " << p.X << "," << p.Y;
   }
   EXPECT_GT(loopLines, 100) << "both loops drawn";
 
