@@ -121,6 +121,13 @@ protected:
   }
 
   static float Value(TMeasure& window, pl::PlethyParameter p) { return window.GetAktBuffer(MEASURE_PLETHY, 0)[p]; }
+
+  // An attribute of the first element from `from` on in pdftotext's
+  // -bbox output; -1 when there is none.
+  static double Attribute(const std::string& boxes, std::size_t from, const char* name) {
+    const std::size_t at = boxes.find(std::string(name) + "=\"", from);
+    return at == std::string::npos ? -1.0 : std::stod(boxes.substr(at + std::strlen(name) + 2));
+  }
 };
 
 // The model patient: TGV 3.2 L, ERV 1.6 L, IVC 4.4 L, Raw 0.15 kPa·s/L, in a
@@ -285,10 +292,7 @@ TEST_F(PlethyReplay, ThePrintedPageHoldsTheResultsAndTheLoopsWithAndWithoutTheSe
 
     // Every word inside the page.
     const std::string boxes = Poppler("pdftotext", pdf, {"-bbox"});
-    const auto attribute = [&](std::size_t from, const char* name) {
-      const std::size_t at = boxes.find(std::string(name) + "=\"", from);
-      return at == std::string::npos ? -1.0 : std::stod(boxes.substr(at + std::strlen(name) + 2));
-    };
+    const auto attribute = [&](std::size_t from, const char* name) { return Attribute(boxes, from, name); };
     const std::size_t page = boxes.find("<page ");
     ASSERT_NE(page, std::string::npos);
     const double width = attribute(page, "width");
@@ -422,10 +426,7 @@ TEST_F(PlethyReplay, ThePrintedLoopsCarryTheirNumbersInsideTheirFrames) {
 
   const std::filesystem::path pdf = PrintPage(false);
   const std::string boxes = Poppler("pdftotext", pdf, {"-bbox"});
-  const auto attribute = [&](std::size_t from, const char* name) {
-    const std::size_t at = boxes.find(std::string(name) + "=\"", from);
-    return at == std::string::npos ? -1.0 : std::stod(boxes.substr(at + std::strlen(name) + 2));
-  };
+  const auto attribute = [&](std::size_t from, const char* name) { return Attribute(boxes, from, name); };
   const std::size_t page = boxes.find("<page ");
   ASSERT_NE(page, std::string::npos);
   const std::size_t title = boxes.find(">Resistance<");
