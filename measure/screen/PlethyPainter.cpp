@@ -95,10 +95,11 @@ void DrawPlethyScale(const TMeasurePainter& painter, TDrawSurface& surface, cons
     for (const float side : {1.0f, -1.0f}) {
       const int y = frame.AxisY - static_cast<int>(side) * m.Offset;
       painter.DrawLine(surface, a.Left - 4, y, 8, 0, 0);
+      if (!m.Labelled)
+        continue;
       // The numbers at the frame's ends stay within its height.
       const int top = std::clamp(y - 6, a.Top, a.Bottom - 12);
-      if (m.Labelled)
-        write({a.Left - 30, top, a.Left - 5, top + 12}, side * upSign * m.Value, 2);
+      write({a.Left - 30, top, a.Left - 5, top + 12}, side * upSign * m.Value, 2);
     }
 }
 

@@ -33,7 +33,9 @@ std::vector<TMark> Marks(float unitsPerValue, int lengthUnits, float tickGap, fl
       label = s;
       break;
     }
-  for (int n = 1;; ++n) {
+  // A scale far too fine for its axis would hold no tick worth drawing.
+  constexpr int MostMarks = 1000;
+  for (int n = 1; n <= MostMarks; ++n) {
     const float value = static_cast<float>(n) * tick;
     const auto offset = static_cast<int>(value * unitsPerValue);
     if (offset > lengthUnits)

@@ -453,20 +453,24 @@ void TMeasureCore::FollowReplayedMarks(std::size_t i) {
   const std::size_t t = Slot(TrialIndex);
   TPlethysmographState& p = Plethysmograph;
   const TPlethysmographState::TReplayMarks& m = p.Replay;
-  const auto reached = [i](short mark) { return mark > 0 && static_cast<std::size_t>(mark) == i; };
+  // Reached, or passed before the manoeuvre is followed (from sample 2).
+  const auto reached = [i](short mark, short set) {
+    return set == 0 && mark > 0 && static_cast<std::size_t>(mark) <= i;
+  };
+  const auto at = [&](short mark) { return static_cast<std::size_t>(mark); };
   if (TGVStartMark == 0 && Flow[t][i - 1] <= 0.0f && Flow[t][i] > 0.0f)
     p.Live.volumeZeroL = Volume[t][i];
-  if (reached(m.ResistanceStart)) {
+  if (reached(m.ResistanceStart, ResistanceStartMark)) {
     ResistanceStartMark = m.ResistanceStart;
-    p.FirstBoxPressureForResistance[t] = BoxPressure[t][i];
+    p.FirstBoxPressureForResistance[t] = BoxPressure[t][at(m.ResistanceStart)];
   }
-  if (reached(m.ResistanceEnd))
+  if (reached(m.ResistanceEnd, ResistanceEndMark))
     ResistanceEndMark = m.ResistanceEnd;
-  if (reached(m.TgvStart)) {
+  if (reached(m.TgvStart, TGVStartMark)) {
     TGVStartMark = m.TgvStart;
-    p.FirstBoxPressureForTGV[t] = BoxPressure[t][i];
+    p.FirstBoxPressureForTGV[t] = BoxPressure[t][at(m.TgvStart)];
   }
-  if (reached(m.End)) {
+  if (reached(m.End, EndMark)) {
     EndMark = m.End;
     KillMetronomTimer();
     WriteCommandToScreen();
