@@ -117,6 +117,14 @@ public:
   // such a scale's top label starts past them.
   static constexpr int InsideLabelsEnd = 34;
   void WriteScaleUnit(TDrawSurface& surface, int x, int y, std::string_view unit) const;
+  // Where a labelled tick's label stands on the surface, and how it is
+  // aligned in its box: below a horizontal scale, beside a vertical one.
+  struct TScaleLabel {
+    TRect Box;
+    TTextAlign Align = TTextAlign::Left;
+  };
+  TScaleLabel ScaleLabelPlace(const TDrawSurface& surface, const MeasureLayout::TTick& tick, bool vertical) const;
+  TFontSpec ScaleFont() const;
   void DrawKoordinata(TDrawSurface& surface);
   // The segment of `trial` that ends at sample i; false when none was drawn.
   // On paper it is cut at its diagram's frame (the calibration strokes
@@ -164,6 +172,9 @@ public:
 
 private:
   void Fill(TDrawSurface& surface, const TRect& rect, std::size_t colorEntry) const;
+  // A layout box on the surface, widened about its anchor (the side
+  // `align` names, or its centre) to hold `text` in the scale font.
+  TRect TextBox(const TDrawSurface& surface, const TRect& layoutBox, std::string_view text, TTextAlign align) const;
   int TopY() const { return Display.Printing ? Display.PrintLine : MeasureLayout::DiagramTop; }
 
   TMeasureCore& MeasureCore;

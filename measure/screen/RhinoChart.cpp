@@ -17,6 +17,40 @@ constexpr std::size_t AxisColor = 2;
 
 TPoint Rounded(TLayoutPoint p) { return {static_cast<int>(std::lround(p.X)), static_cast<int>(std::lround(p.Y))}; }
 
+// The volume strip's volume scale: steps of 250 mL from 1000 down to -250
+// (times the volume factor) at its left edge, every step labelled.
+constexpr float StripMlUnits = 0.112f;
+constexpr int StripAxisX = 15;
+constexpr int StripTop = 294;
+constexpr short PlainLabels = -1;
+
+std::vector<MeasureLayout::TTick> StripVolumeTicks(const TRhinoFactors& factors) {
+  return MeasureLayout::ScaleTicks(StripAxisX, StripTop, StripMlUnits * 250.0f, true, 4, -1, 1,
+                                   250.0f * factors.Volume, PlainLabels);
+}
+
+// The strip's volume labels stand inside its axis, where the trace of the
+// first seconds runs: the trace leaves a gap at a label rather than write
+// over it.
+bool OverStripLabel(const TMeasurePainter& painter, const TDrawSurface& surface, const TRhinoFactors& factors,
+                    const TLayoutSegment& segment) {
+  constexpr float LabelsEnd = StripAxisX + 2.0f * TMeasurePainter::InsideLabelsEnd;
+  if (segment.From.X > LabelsEnd && segment.To.X > LabelsEnd)
+    return false;
+  const TMeasureDisplay& d = painter.Display;
+  const TPoint a = TUtil::Scale(d.XScale, d.YScale, Rounded(segment.From));
+  const TPoint b = TUtil::Scale(d.XScale, d.YScale, Rounded(segment.To));
+  const TRect line{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1};
+  for (const MeasureLayout::TTick& tick : StripVolumeTicks(factors)) {
+    if (tick.Label.empty())
+      continue;
+    const TRect box = painter.ScaleLabelPlace(surface, tick, true).Box;
+    if (line.Left < box.Right && box.Left < line.Right && line.Top < box.Bottom && box.Top < line.Bottom)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TRhinoCurves CurvesOf(const TMeasureCore& core) {
@@ -62,15 +96,14 @@ void DrawRhinoKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, 
 }
 
 void DrawRhinoVolumeKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFactors& factors) {
-  constexpr float MlUnits = 0.112f;
   if (painter.Display.Grid != 0)
-    painter.DrawGrid(surface, 15, 294, 720, 140, 60.0f, MlUnits * 250.0f, 1);
+    painter.DrawGrid(surface, StripAxisX, StripTop, 720, 140, 60.0f, StripMlUnits * 250.0f, 1);
   painter.DrawLine(surface, 12, 406, 723, 0, 0);
   painter.DrawScale(surface, 15, 406, 12.0f, false, 0, 60, 5, 1.0f, true);
   painter.WriteScaleUnit(surface, 720, 426, "[s]");
-  // Steps of 250 mL from 1000 down to -250.
-  painter.DrawLine(surface, 15, 294, 0, 140, 0);
-  painter.DrawScale(surface, 15, 294, MlUnits * 250.0f, true, 4, -1, 1, 250.0f * factors.Volume, true);
+  painter.DrawLine(surface, StripAxisX, StripTop, 0, 140, 0);
+  painter.DrawScale(surface, StripAxisX, StripTop, StripMlUnits * 250.0f, true, 4, -1, 1, 250.0f * factors.Volume,
+                    true);
   painter.WriteScaleUnit(surface, 55, 289, "[mL]");
 }
 
@@ -92,7 +125,8 @@ bool DrawRhinoSegment(const TMeasurePainter& painter, TDrawSurface& surface, con
     drawn = true;
   }
   if (frame.Running && !d.Printing)
-    if (const auto strip = VolumeSegment(curves.VolumeMl[s], sample, factors)) {
+    if (const auto strip = VolumeSegment(curves.VolumeMl[s], sample, factors);
+        strip && !OverStripLabel(painter, surface, factors, *strip)) {
       draw(*strip);
       drawn = true;
     }
