@@ -92,7 +92,9 @@ void DrawRhinoKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, 
   // The reference pressure of the results, whatever the scale.
   painter.DrawLine(surface, origin.X + static_cast<int>(150.0f * 0.1867f * k), top, 0, 168 * ki, 0);
   painter.WriteScaleUnit(surface, frame.ZoomState == 1 ? 162 : 320, d.Printing ? top - 5 : 76, "[mL/s]");
-  painter.WriteScaleUnit(surface, 259 * ki, origin.Y + 19, "[Pa]");
+  // On paper the pressure labels stand 25 units further down: the unit
+  // takes their place on the screen, clear of them.
+  painter.WriteScaleUnit(surface, 259 * ki, origin.Y + (d.Printing ? 6 : 19), "[Pa]");
 }
 
 void DrawRhinoVolumeKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFactors& factors) {

@@ -40,10 +40,12 @@ struct TScreenSize {
   const char* Name;
   int Width, Height;
 };
-// Wide screens, and one taller than the layout's shape (the test
-// platform's own 800 x 800), whose fonts grow with the height faster than
-// the boxes spread with the width.
-constexpr TScreenSize ScreenSizes[] = {{"1280x800", 1280, 800}, {"1920x1080", 1920, 1080}, {"800x800", 800, 800}};
+// Wide screens, and windows taller than the layout's shape (the test
+// platform's own 800 x 800, and a window the program fits into a smaller
+// room on it), whose fonts grow with the height faster than the boxes
+// spread with the width.
+constexpr TScreenSize ScreenSizes[] = {
+    {"1280x800", 1280, 800}, {"1920x1080", 1920, 1080}, {"800x800", 800, 800}, {"720x720", 720, 720}};
 
 // The texts of every scale label the diagram asks for, by hand: the flow
 // axis labels the multiples of 200 of -600 to 600 mL/s, the pressure axis
@@ -96,6 +98,25 @@ protected:
       if (call.Style.Font == scaleFont && surface.MeasureText(call.Text, scaleFont).Width > call.Rect.Width())
         cut.push_back("\"" + call.Text + "\" in " + std::to_string(call.Rect.Width()) + " px");
     return cut;
+  }
+
+  // Every two texts of the scale font (labels, units, the quadrants'
+  // letters) whose footprints share a pixel.
+  static std::vector<std::string> OverlappingLabels(const TRecordingSurface& surface, const TFontSpec& scaleFont) {
+    std::vector<TCall> labels;
+    for (const TCall& call : surface.Calls)
+      if ((call.Kind == TKind::TextInRect || call.Kind == TKind::TextAt) && call.Style.Font == scaleFont &&
+          call.Text.find_first_not_of(' ') != std::string::npos)
+        labels.push_back(call);
+    std::vector<std::string> overlaps;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      for (std::size_t j = i + 1; j < labels.size(); ++j) {
+        const TRect a = surface.TextFootprint(labels[i]);
+        const TRect b = surface.TextFootprint(labels[j]);
+        if (a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom)
+          overlaps.push_back("\"" + labels[i].Text + "\" / \"" + labels[j].Text + "\"");
+      }
+    return overlaps;
   }
 
   static bool Has(const TRecordingSurface& surface, const std::string& text) {
@@ -205,6 +226,8 @@ TEST_F(RhinoScreenPicture, EveryScaleLabelIsWholeOnTheScreen) {
           EXPECT_TRUE(Has(surface, unit)) << unit;
         for (const std::string& cut : CutLabels(surface, font))
           ADD_FAILURE() << "a cut label: " << cut;
+        for (const std::string& overlap : OverlappingLabels(surface, font))
+          ADD_FAILURE() << "labels over each other: " << overlap;
         if (size.Width == 1920 && scale == 0)
           SavePicture(w, std::string("rhino-screen-1920x1080-") + (enlarged ? "enlarged" : "normal") + "-scale0.png");
       }
@@ -231,6 +254,8 @@ TEST_F(RhinoScreenPicture, EveryScaleLabelIsWholeOnPaper) {
     const TFontSpec font = TUtil::LayoutFont("Courier New", 8, fy, 700);
     for (const std::string& cut : CutLabels(surface, font))
       ADD_FAILURE() << "a cut label: " << cut;
+    for (const std::string& overlap : OverlappingLabels(surface, font))
+      ADD_FAILURE() << "labels over each other: " << overlap;
   }
 }
 
