@@ -230,11 +230,12 @@ TEST_F(RhinoReportTest, TheTitleDatesStandClearOfTheRulesAndOnlyForAMeasuredPair
     EXPECT_EQ(has("2026.10.01."), previous);
     EXPECT_EQ(has("08:15:00"), previous);
     EXPECT_FALSE(has("YYYY.MM.DD.") || has("HH:MM:SS"));
-    // The second pair's cells (x 410 to 569) hold its values, or nothing.
+    // The second pair's cells (x 410 to 569, the rows from 155) hold its
+    // values, or nothing.
     int secondPairValues = 0;
     for (const auto& call : surface.OfKind(RecordedKind::TextInRect))
       secondPairValues += call.Rect.Left >= 410 && call.Rect.Right <= 571 && call.Rect.Top > 150 &&
-                          call.Text.find_first_of("0123456789") != std::string::npos;
+                          call.Rect.Bottom < 200 && call.Text.find_first_of("0123456789") != std::string::npos;
     EXPECT_EQ(secondPairValues > 0, previous);
     // No horizontal rule runs through a date or time.
     for (const auto& text : surface.OfKind(RecordedKind::TextInRect)) {
@@ -361,6 +362,23 @@ TEST_F(RhinoReportTest, TheBigTableShowsBothResultsAndTheirChange) {
   for (const char* expected : {"Flow [150]", "[mL/s]", "  350", "  401", "  751", "  300", "   17", "   25", "   21",
                                "RES  [150]", "[Pa/mL/s]", " 0.43", " 0.50", "  -14", "  -21", "  -17"})
     EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end()) << expected;
+}
+
+// Without a previous test the big table's second pair and its changes
+// stay empty, as the list's do.
+TEST_F(RhinoReportTest, TheBigTableLeavesCellsNothingMeasuredEmpty) {
+  const TUtil colours = TMeasurePrintout::PrintColours();
+  TMeasurePainter painter(Core, colours, Texts, nullptr);
+  Core.Rhino.ParamsPre = {};
+  const std::array<short, 4> counts{20, 20, 0, 0};
+  TRecordingSurface surface;
+  RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.Rhino.ParamsAkt, Core.Rhino.ParamsPre,
+                                      TRhinoRows{0, 0, 0, 1, 0}, false, rhinomanometry::CellsMeasured(counts));
+  const std::vector<std::string> texts = surface.Texts();
+  for (const char* shown : {"  350", "  401", "  751"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+  for (const char* empty : {"    0", " 0.00"})
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), empty), texts.end()) << empty;
 }
 
 // The big table's labels and units side by side in their column, on the
