@@ -296,9 +296,11 @@ void TMeasurePainter::DrawScale(TDrawSurface& surface, int x, int y, float pixel
       DrawLine(surface, tick.At.X, tick.At.Y - half, 0, 2 * half, 0);
     if (tick.Label.empty())
       continue;
+    // A plain vertical scale (the volume strip's) has a label on the time
+    // axis it crosses: its box keeps the line from striking the label.
     const TScaleLabel label = ScaleLabelPlace(surface, tick, vertical);
     surface.TextInRect(label.Box, tick.Label,
-                       {ScaleFont(), Color(AxisColor), Color(BackgroundColor), false, label.Align});
+                       {ScaleFont(), Color(AxisColor), Color(BackgroundColor), plainLabels && vertical, label.Align});
   }
 }
 

@@ -17,16 +17,20 @@ constexpr std::size_t AxisColor = 2;
 
 TPoint Rounded(TLayoutPoint p) { return {static_cast<int>(std::lround(p.X)), static_cast<int>(std::lround(p.Y))}; }
 
-// The volume strip's volume scale: steps of 250 mL from 1000 down to -250
-// (times the volume factor) at its left edge, every step labelled.
+// The volume strip's volume scale at its left edge, every step of 250 mL
+// (times the volume factor) labelled. The trace rests 56 units (500 mL)
+// above the time axis, so that the expiration a recording begins with has
+// room below it: the scale reads 500 down to -750 mL, its 0 on that line.
 constexpr float StripMlUnits = 0.112f;
 constexpr int StripAxisX = 15;
 constexpr int StripTop = 294;
+constexpr int StripFirstStep = 2;
+constexpr int StripLastStep = -3;
 constexpr short PlainLabels = -1;
 
 std::vector<MeasureLayout::TTick> StripVolumeTicks(const TRhinoFactors& factors) {
-  return MeasureLayout::ScaleTicks(StripAxisX, StripTop, StripMlUnits * 250.0f, true, 4, -1, 1,
-                                   250.0f * factors.Volume, PlainLabels);
+  return MeasureLayout::ScaleTicks(StripAxisX, StripTop, StripMlUnits * 250.0f, true, StripFirstStep, StripLastStep,
+                                   1, 250.0f * factors.Volume, PlainLabels);
 }
 
 // The strip's volume labels stand inside its axis, where the trace of the
@@ -104,9 +108,13 @@ void DrawRhinoVolumeKoordinata(const TMeasurePainter& painter, TDrawSurface& sur
   painter.DrawScale(surface, 15, 406, 12.0f, false, 0, 60, 5, 1.0f, true);
   painter.WriteScaleUnit(surface, 720, 426, "[s]");
   painter.DrawLine(surface, StripAxisX, StripTop, 0, 140, 0);
-  painter.DrawScale(surface, StripAxisX, StripTop, StripMlUnits * 250.0f, true, 4, -1, 1, 250.0f * factors.Volume,
-                    true);
-  painter.WriteScaleUnit(surface, 55, 289, "[mL]");
+  painter.DrawScale(surface, StripAxisX, StripTop, StripMlUnits * 250.0f, true, StripFirstStep, StripLastStep, 1,
+                    250.0f * factors.Volume, true);
+  // The unit beside the top label, past it where the label's box widened.
+  const std::vector<MeasureLayout::TTick> ticks = StripVolumeTicks(factors);
+  const int labelEnd = painter.ScaleLabelPlace(surface, ticks.front(), true).Box.Right;
+  const int unitX = std::max(55, static_cast<int>(std::ceil(static_cast<float>(labelEnd) / painter.Display.XScale)) + 4);
+  painter.WriteScaleUnit(surface, unitX, 289, "[mL]");
 }
 
 bool DrawRhinoSegment(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,

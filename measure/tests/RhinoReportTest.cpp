@@ -410,15 +410,27 @@ TEST_F(RhinoReportTest, TheVolumeStripIsLabelledAtEveryStep) {
   const TMeasurePainter painter(Core, colours, Texts, nullptr);
   struct Case {
     short scaleIndex;
-    std::vector<std::string> volumes;  // 1000 to -250 mL times the volume factor, 0 unlabelled
+    // 500 to -750 mL times the volume factor, 0 (the trace's rest line)
+    // unlabelled; the trace of a volume stands at that volume's label.
+    std::vector<std::string> volumes;
+    float tracedMl;
+    const char* tracedLabel;
   };
-  const Case cases[] = {{1, {"1000", "750", "500", "250", "-250"}}, {0, {"1500", "1125", "750", "375", "-375"}}};
+  const Case cases[] = {{1, {"500", "250", "-250", "-500", "-750"}, 250.0f, "250"},
+                        {0, {"750", "375", "-375", "-750", "-1125"}, -750.0f, "-750"}};
   for (const Case& c : cases) {
     TRecordingSurface surface;
     RhinoChart::DrawRhinoVolumeKoordinata(painter, surface, RhinoFactors(c.scaleIndex));
     const std::vector<std::string> texts = surface.Texts();
     for (const std::string& expected : c.volumes)
       EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+    const std::vector<float> held(2, c.tracedMl);
+    const auto trace = VolumeSegment(held, 1, RhinoFactors(c.scaleIndex));
+    ASSERT_TRUE(trace.has_value());
+    for (const auto& call : surface.OfKind(RecordedKind::TextInRect))
+      if (call.Text == c.tracedLabel) {
+        EXPECT_NEAR(0.5f * static_cast<float>(call.Rect.Top + call.Rect.Bottom), trace->To.Y, 1.0f) << c.tracedLabel;
+      }
     // Seconds every 5 up to 60, whatever rhinomanometry's diagram labels.
     for (const char* expected : {"5", "30", "60", "[s]", "[mL]"})
       EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;

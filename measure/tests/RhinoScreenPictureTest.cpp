@@ -260,7 +260,7 @@ TEST_F(RhinoScreenPicture, EveryScaleLabelIsWholeOnPaper) {
 }
 
 // While a test runs the volume strip's trace starts at its axis, where the
-// axis's labels stand: at rest (0 mL, the height of the "500" label) its
+// axis's labels stand: held at 250 mL (the height of the "250" label) its
 // first seconds cross them. No segment of the trace crosses a label.
 TEST_F(RhinoScreenPicture, TheVolumeTraceLeavesItsLabelsReadable) {
   for (const TScreenSize& size : ScreenSizes) {
@@ -271,7 +271,7 @@ TEST_F(RhinoScreenPicture, TheVolumeTraceLeavesItsLabelsReadable) {
     const TRhinoFactors factors = RhinoFactors(1);
     RhinoChart::DrawRhinoVolumeKoordinata(painter, surface, factors);
     const std::size_t labels = surface.Calls.size();
-    const std::vector<float> resting(600, 0.0f);
+    const std::vector<float> resting(600, 250.0f);
     const std::vector<float> none(600, 0.0f);
     RhinoChart::TRhinoCurves curves;
     curves.FlowMlps[0] = none;
