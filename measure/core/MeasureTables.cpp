@@ -7,6 +7,7 @@
 
 #include "measure/results/ParamList.h"
 #include "platform/basekit/Message.h"
+#include "platform/portkit/rhinomanometry/ShownValues.h"
 
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ void TMeasureCore::UpdateParamListBox() {
   if (!ParamList || TableZoomed || ScreenMode != 1)
     return;
   if (MeasureMode == MEASURE_RHINO)
-    ParamList->FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows());
+    ParamList->FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows(),
+                                  rhinomanometry::CellsMeasured(SampleCount[MEASURE_RHINO]));
   else if (PrePostMode)
     WritePrePostParamsTable();
   else
