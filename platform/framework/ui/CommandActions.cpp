@@ -42,19 +42,33 @@ unsigned TCommandActions::CommandOf(const QAction* action) {
 void TCommandActions::Bind(QAction* action, unsigned id) {
   action->setProperty(CommandProperty, id);
   Actions.emplace_back(action);
-  connect(action, &QAction::triggered, this, [this, id] {
-    CommandChain.Route(id);
+  connect(action, &QAction::triggered, this, [this, action, id] {
+    // The action's state may lag behind the window's (a shortcut pressed
+    // before the idle update): the enablers decide at the moment it fires.
+    if (MayRun(id))
+      CommandChain.Route(id);
+    else
+      Update(action);
     ScheduleUpdate();
   });
   Update(action);
+}
+
+bool TCommandActions::MayRun(unsigned id) const {
+  TCommandEnabler enabler(id);
+  CommandChain.Enable(enabler);
+  return enabler.GetEnabled();
 }
 
 void TCommandActions::BindOwned(QAction* action, unsigned id, std::function<void(bool)> trigger) {
   action->setProperty(CommandProperty, id);
   action->setProperty(OwnCheckProperty, true);
   Actions.emplace_back(action);
-  connect(action, &QAction::triggered, this, [this, trigger = std::move(trigger)](bool checked) {
-    trigger(checked);
+  connect(action, &QAction::triggered, this, [this, action, id, trigger = std::move(trigger)](bool checked) {
+    if (MayRun(id))
+      trigger(checked);
+    else
+      Update(action);
     ScheduleUpdate();
   });
   Update(action);
@@ -90,7 +104,10 @@ void TCommandActions::Update(QAction* action) const {
 }
 
 bool TCommandActions::eventFilter(QObject* watched, QEvent* event) {
-  if (IsInput(event->type()))
+  // Input and the messages the windows post to themselves (a sample that
+  // ends a run, a start that follows its command) change what a command
+  // may do: the actions follow once the loop is idle.
+  if (IsInput(event->type()) || IsPostedMessage(*event))
     ScheduleUpdate();
   return QObject::eventFilter(watched, event);
 }
