@@ -4,19 +4,17 @@
 // by PB x dV / Vc, plus the stated share of the BTPS artefact of the air
 // breathed in) gives back the patient's airway, whatever the humidity.
 
+#include "measure/tests/AnalyticTrialInWindow.h"
 #include "measure/tests/BoxModelPatient.h"
 #include "measure/tests/MeasureWindowFixture.h"
 
-#include "platform/portkit/plethysmography/Smoothing.h"
 #include "platform/portkit/plethysmography/Trial.h"
-#include "platform/portkit/plethysmography/tests/AnalyticTrial.h"
 
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 
@@ -52,16 +50,7 @@ protected:
     TMeasure& w = *Window;
     w.AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
     w.TrialIndex = 0;
-    const std::size_t n = std::min<std::size_t>(trial.Size(), TMeasureData::CurveSamples);
-    std::copy_n(trial.flowLps.begin(), n, w.Flow[0].begin());
-    std::copy_n(trial.boxPa.begin(), n, w.BoxPressure[0].begin());
-    std::copy_n(trial.mouthKPa.begin(), n, w.MouthPressure[0].begin());
-    w.SampleCount[MEASURE_PLETHY][0] = static_cast<short>(n);
-    w.ResistanceStartMark = static_cast<short>(trial.marks.resistanceStart);
-    w.ResistanceEndMark = static_cast<short>(trial.marks.resistanceEnd);
-    w.TGVStartMark = static_cast<short>(trial.marks.tgvStart);
-    w.EndMark = static_cast<short>(trial.marks.end);
-    pl::IntegrateVolume(w.PlethySignals(0), w.Extremes);
+    PutAnalyticTrial(w, trial);
     w.CurveMove();
     return w.GetAktBuffer(MEASURE_PLETHY, 0);
   }

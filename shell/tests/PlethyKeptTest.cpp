@@ -51,16 +51,6 @@ protected:
     return rows;
   }
 
-  // The examination stored last, read back as the browser asks for it.
-  void LoadLastStoredExamination() {
-    std::unique_ptr<TEngine> meet = OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages());
-    ASSERT_EQ(meet->GoBottom(), 0);
-    MeetRecordType stored;
-    ASSERT_EQ(meet->GetData(stored), 0);
-    const std::string key = FieldText(stored.Date) + "@" + FieldText(stored.Time);
-    SendMessage(&Client(), WM_LOAD_MEASUREMENT, 1, reinterpret_cast<TParam2>(key.c_str()));
-  }
-
   // The main window's action of a command, as its menu item and its
   // shortcut use it.
   QAction* ActionOf(unsigned id) {
@@ -189,6 +179,14 @@ TEST_F(PlethyKept, BoxSettingsNoBoxCanHaveAreNamedAndTheirDefaultsUsed) {
     App.reset();
     std::filesystem::remove_all(Folder / "Database");
   }
+  // A flow factor of the box's calibration no calibration can give (it
+  // refuses one more than 40 % from 1) is named with its section.
+  ExtraIni = "[Hardware Plethysmograph]\nInstall=1\n[CalibrationOfPlethysmograph]\nFlowInspirationConstans=1e30\n";
+  OpenTest(CM_MEASURE_PLETHY);
+  int named = 0;
+  while (Shown(9486, {"FlowInspirationConstans", "CalibrationOfPlethysmograph", "1e30", "1"}))
+    ++named;
+  EXPECT_GE(named, 1);
 }
 
 }  // namespace

@@ -65,10 +65,14 @@ void TCommandActions::BindOwned(QAction* action, unsigned id, std::function<void
   action->setProperty(OwnCheckProperty, true);
   Actions.emplace_back(action);
   connect(action, &QAction::triggered, this, [this, action, id, trigger = std::move(trigger)](bool checked) {
-    if (MayRun(id))
+    if (MayRun(id)) {
       trigger(checked);
-    else
+    } else {
+      // Its own tick was turned by the refused trigger: back as it was.
+      if (action->isCheckable())
+        action->setChecked(!checked);
       Update(action);
+    }
     ScheduleUpdate();
   });
   Update(action);

@@ -129,6 +129,19 @@ TEST(CommandActions, AnActionNeverRunsACommandItsEnablerRefuses) {
   actions.UpdateAll();
   stop->trigger();
   EXPECT_EQ(target.Stops, 1);
+
+  // A button that does its own work, with a tick of its own: refused, it
+  // neither works nor keeps the tick the click gave it.
+  QAction* owned = menu.addAction("Owned");
+  owned->setCheckable(true);
+  int worked = 0;
+  actions.BindOwned(owned, CM_RUN_STOP, [&](bool) { ++worked; });
+  ASSERT_TRUE(owned->isEnabled());
+  target.Running = false;
+  owned->trigger();
+  EXPECT_EQ(worked, 0);
+  EXPECT_FALSE(owned->isChecked());
+  EXPECT_FALSE(owned->isEnabled());
 }
 
 }  // namespace
