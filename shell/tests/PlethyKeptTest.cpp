@@ -118,6 +118,7 @@ TEST_F(PlethyKept, ALoopChosenAfterTheSaveIsSavedAgain) {
 // directly, it leaves the evaluated and saved trial as it was.
 TEST_F(PlethyKept, AStopWithNoTestRunningChangesNothing) {
   TMeasure& window = OpenTest(CM_MEASURE_PLETHY);
+  App->GetActions()->SetStateUpdateMs(0);  // no clock to wait for the update after a posted message
   QAction* stop = ActionOf(CM_STOP);
   ASSERT_NE(stop, nullptr);
   ASSERT_TRUE(Route(CM_START));

@@ -27,10 +27,13 @@ bool IsInput(QEvent::Type type) {
 }  // namespace
 
 TCommandActions::TCommandActions(TCommandChain chain, QObject* parent)
-    : QObject(parent), CommandChain(std::move(chain)), IdleTimer(new QTimer(this)) {
+    : QObject(parent), CommandChain(std::move(chain)), IdleTimer(new QTimer(this)), StateTimer(new QTimer(this)) {
   IdleTimer->setSingleShot(true);
   IdleTimer->setInterval(0);
   connect(IdleTimer, &QTimer::timeout, this, &TCommandActions::UpdateAll);
+  StateTimer->setSingleShot(true);
+  StateTimer->setInterval(DefaultStateUpdateMs);
+  connect(StateTimer, &QTimer::timeout, this, &TCommandActions::UpdateAll);
   if (QCoreApplication::instance())
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -87,6 +90,7 @@ void TCommandActions::Watch(QMenu* menu) {
 }
 
 void TCommandActions::UpdateAll() {
+  StateTimer->stop();
   std::erase_if(Actions, [](const QPointer<QAction>& action) { return action.isNull(); });
   for (const QPointer<QAction>& action : Actions)
     Update(action);
@@ -96,6 +100,13 @@ void TCommandActions::ScheduleUpdate() {
   if (!IdleTimer->isActive())
     IdleTimer->start();
 }
+
+void TCommandActions::ScheduleStateUpdate() {
+  if (!IdleTimer->isActive() && !StateTimer->isActive())
+    StateTimer->start();
+}
+
+void TCommandActions::SetStateUpdateMs(int ms) { StateTimer->setInterval(ms); }
 
 void TCommandActions::Update(QAction* action) const {
   TCommandEnabler enabler(CommandOf(action));
@@ -108,10 +119,14 @@ void TCommandActions::Update(QAction* action) const {
 }
 
 bool TCommandActions::eventFilter(QObject* watched, QEvent* event) {
-  // Input and the messages the windows post to themselves (a sample that
-  // ends a run, a start that follows its command) change what a command
-  // may do: the actions follow once the loop is idle.
-  if (IsInput(event->type()) || IsPostedMessage(*event))
+  // Input changes what a command may do, and so do the messages the
+  // windows post to themselves (a sample that ends a run, a start that
+  // follows its command): the actions follow once the loop is idle, after
+  // posted messages a little later, so that a run's hundred samples a
+  // second do not ask every enabler a hundred times.
+  if (IsInput(event->type()))
     ScheduleUpdate();
+  else if (IsPostedMessage(*event))
+    ScheduleStateUpdate();
   return QObject::eventFilter(watched, event);
 }

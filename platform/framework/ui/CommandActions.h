@@ -38,6 +38,10 @@ public:
   void UpdateAll();
   // Asks for an update once the event loop is idle.
   void ScheduleUpdate();
+  // Asks for an update after a posted message, at most one in `ms`.
+  void ScheduleStateUpdate();
+  void SetStateUpdateMs(int ms);
+  static constexpr int DefaultStateUpdateMs = 50;
 
   const TCommandChain& Chain() const { return CommandChain; }
 
@@ -52,4 +56,5 @@ private:
   TCommandChain CommandChain;
   std::vector<QPointer<QAction>> Actions;
   QTimer* IdleTimer;
+  QTimer* StateTimer;
 };

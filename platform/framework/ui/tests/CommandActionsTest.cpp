@@ -119,6 +119,7 @@ TEST(CommandActions, AnActionNeverRunsACommandItsEnablerRefuses) {
   QCoreApplication::processEvents();
   actions.UpdateAll();
   ASSERT_TRUE(stop->isEnabled());
+  actions.SetStateUpdateMs(0);  // the test's event loop has no clock to wait for
   PostMessage(&target, WM_RUN_ENDED);
   QCoreApplication::processEvents();  // the message
   QCoreApplication::processEvents();  // the idle update after it
