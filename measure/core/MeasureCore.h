@@ -808,6 +808,9 @@ protected:
   // The room temperature and barometric pressure of the BTPS panel; without
   // one, the box sensors' last reading, else 20 °C and 1013.25 hPa.
   virtual void BtpsConditions(float& temperatureC, float& pressureHpa) const;
+  // The relative humidity, per cent, from the same source: the panel, else
+  // the sensors' last reading, else 50 %.
+  virtual float BtpsHumidityPercent() const;
 
   TMessage* Messages;
   TMeasureClient* Client;

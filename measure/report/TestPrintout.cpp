@@ -1,6 +1,7 @@
 #include "measure/report/TestPrintout.h"
 
 #include "common/CommandNumbers.h"
+#include "common/ParameterBlocks.h"
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/report/SpiroExport.h"
@@ -69,7 +70,7 @@ bool TTestPrintout::KindIncluded(short kind) const {
 
 bool TTestPrintout::HoldsResult(short kind) const {
   for (short slot = 0; slot < 4; ++slot)
-    if (const float* results = Core.GetAktBuffer(kind, slot); results && results[0] != 0.0f)
+    if (RecordHoldsResult(kind, Core.GetAktBuffer(kind, slot)))
       return true;
   return false;
 }
@@ -79,9 +80,7 @@ bool TTestPrintout::HaveToDraw() const {
   if (kind < 0 || kind >= KindCount)
     return false;
   const short actual = Core.TrialOrder[0] > 0 ? static_cast<short>(Core.TrialOrder[0] - 1) : short{0};
-  const float* first = Core.GetAktBuffer(kind, actual);
-  const float* pre = Core.GetAktBuffer(kind, 3);
-  return (first != nullptr && first[0] != 0.0f) || (pre != nullptr && pre[0] != 0.0f);
+  return RecordHoldsResult(kind, Core.GetAktBuffer(kind, actual)) || RecordHoldsResult(kind, Core.GetAktBuffer(kind, 3));
 }
 
 void TTestPrintout::ChangeMeasureMode(short mode, short load) {
@@ -365,6 +364,5 @@ void TTestPrintout::DrawGraph(TPrintCanvas& canvas, short kind, bool plethyUnder
   Curves->DrawSlot(canvas, kind, actual, FirstCurvePen, false, whole, beside);
   SendProgress();
   Curves->DrawSlot(canvas, kind, 3, ThirdCurvePen, DottedLines, whole, beside);
-  const float* previous = Core.GetAktBuffer(kind, 3);
-  PreviousDrawn = PreviousDrawn || (previous != nullptr && previous[0] != 0.0f);
+  PreviousDrawn = PreviousDrawn || RecordHoldsResult(kind, Core.GetAktBuffer(kind, 3));
 }

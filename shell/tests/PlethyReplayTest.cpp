@@ -504,7 +504,7 @@ TEST_F(PlethyReplay, ATrialFileCutShortGivesOneMessageAndTheWindowKeepsNothing) 
     EXPECT_EQ(window.GetBufferSize(MEASURE_PLETHY, 0), 0);
     EXPECT_EQ(window.GetAktBuffer(MEASURE_PLETHY, 0)[pl::TGV], 0.0f);
     EXPECT_FALSE(window.HasUnsavedResults());
-    Route(CM_SAVE_MEASUREMENT);
+    EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT)) << "nothing to save";
     long rows = 0;
     if (std::filesystem::exists(Folder / "Database/Data/pl.db"))
       OpenTestTable(Folder / "Database/Data", "pl.db", &App->GetMessages())->GetNumberOfRecords(rows);

@@ -271,6 +271,10 @@ void TMeasureCore::BtpsConditions(float& temperatureC, float& pressureHpa) const
   pressureHpa = 1013.25f;
 }
 
+float TMeasureCore::BtpsHumidityPercent() const {
+  return Plethysmograph.Sensors ? static_cast<float>(Plethysmograph.Sensors->humidityPercent) : 50.0f;
+}
+
 plethysmography::BoxAir TMeasureCore::BoxAirNow() const {
   float temperatureC = 20.0f;
   float pressureHpa = 1013.25f;
@@ -278,7 +282,9 @@ plethysmography::BoxAir TMeasureCore::BoxAirNow() const {
   plethysmography::BoxAir air;
   air.pressureHpa = pressureHpa;
   air.temperatureC = temperatureC;
-  air.humidityPercent = Plethysmograph.Sensors ? Plethysmograph.Sensors->humidityPercent : 50.0;
+  // The air the panel states, as its temperature and pressure are: typed
+  // by hand, or the sensors' reading it took over.
+  air.humidityPercent = BtpsHumidityPercent();
   air.water37Pa = GetWaterVaporPartialPressure(37);
   air.waterAmbientPa = GetWaterVaporPartialPressure(static_cast<short>(std::clamp(temperatureC, 0.0f, 50.0f)));
   return air;
