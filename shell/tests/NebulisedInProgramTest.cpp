@@ -23,6 +23,7 @@
 #include "shell/app/ProgramWindows.h"
 #include "shell/tests/ManOfForty.h"
 #include "special/provocation/ui/Provocation.h"
+#include "testing/Pictures.h"
 #include "testing/SimulatorProcess.h"
 
 #include <QElapsedTimer>
@@ -110,6 +111,15 @@ protected:
     return tail;
   }
 
+  // The simulator's lines that switch the compressor, in order.
+  std::vector<std::string> CompressorLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : Simulator->Log())
+      if (line == "nebulizer on" || line == "nebulizer off")
+        lines.push_back(line);
+    return lines;
+  }
+
   std::unique_ptr<TSimulatorProcess> Simulator;
 };
 
@@ -186,6 +196,71 @@ TEST_F(NebulisedInProgram, TheCountedDoseIsWhatTheSimulatorSprayed) {
   EXPECT_NEAR(provocation->GetModel().StepList().back().Dose, 0.02f, 1e-6f);
   EXPECT_NEAR(provocation->GetModel().StepList().back().Changes[0], -25.0f, 1e-3f);
   EXPECT_TRUE(provocation->GetModel().LimitHit(0));
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+}
+
+// Esc while the nebulizer sprays, as a technician stops it in a hurry: the
+// provocation window's accelerator stops the run, the instrument hears the
+// compressor's off, and nothing is sprayed after it.
+TEST_F(NebulisedInProgram, EscStopsTheNebulizerOnTheLine) {
+  const QStringList arguments{"--manoeuvre", "tidal",   "--trigger", "stream", "--lead-in",     "0",
+                              "--noise",     "0",       "--speed",   "10",     "--tv",          "0.5",
+                              "--breath",    "4",       "--capabilities",
+                              QString::number(InstrumentProtocol::CapabilityNebulizer)};
+  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Folder / "lungsim.log");
+  ASSERT_FALSE(Simulator->Path.empty());
+  Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path +
+                                   "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=0\n"
+                                   "[Nebulizer]\nInstall=1\nPort=0\nHeadPurple=0.12\nMouthPressure=50\n"
+                                   "[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
+                                   "[Metacholine]\nMode=1\nType=2\nQueue=1\nAccum=1\nHead=0\n");
+  Start("");
+  CreateDatabase();
+  PatientRecordType man = ManOfForty();
+  ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  ASSERT_TRUE(Route(CM_PROVOCATION));
+  auto* provocation = dynamic_cast<TProvocation*>(Client().GetProvocation());
+  ASSERT_NE(provocation, nullptr);
+  ASSERT_TRUE(provocation->CheckProvocationOK());
+  ActivateProvocationFrame();
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  ASSERT_NO_FATAL_FAILURE(FileTrialWithFev1(3.0f));
+
+  // 0.1 ml: 5000 samples of inspiration, far more than the Esc lets through.
+  ActivateProvocationFrame();
+  Sink.Answer = IDYES;
+  AnswerDoseDialog("0.1");
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  Sink.Take(App->GetMessages().LoadStringA(358));
+  ASSERT_TRUE(provocation->IsNebulizerRunning());
+  ASSERT_TRUE(WaitFor([&] { return !CompressorLines().empty() && CompressorLines().back() == "nebulizer on"; }, 5000))
+      << "the nebulizer never sprayed: " << LogTail();
+
+  // The key goes where the keyboard's focus is, inside the provocation window.
+  ActivateProvocationFrame();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  ASSERT_TRUE(focus == provocation || provocation->isAncestorOf(focus)) << focus->metaObject()->className();
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_FALSE(provocation->IsNebulizerRunning());
+  const float given = provocation->GetModel().AccumulatedDose();
+  EXPECT_GT(given, 0.0f);
+  EXPECT_LT(given, 0.1f);
+  ASSERT_TRUE(WaitFor([&] { return CompressorLines().back() == "nebulizer off"; }, 2000))
+      << "the instrument never heard the off: " << LogTail();
+  // Two breaths more at ten times life: no inspiration switches it on again.
+  const std::size_t switched = CompressorLines().size();
+  QElapsedTimer breaths;
+  breaths.start();
+  while (breaths.elapsed() < 1000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(CompressorLines().size(), switched) << LogTail();
+  // The step was not taken: the provocation waits, no measurement opened.
+  EXPECT_EQ(provocation->GetModel().StepList().size(), 1u);
+  EXPECT_NEAR(provocation->GetModel().AccumulatedDose(), given, 1e-7f);
+  SavePicture(*provocation, "provocation-after-esc-on-the-line.png");
   for (const std::string& text : Sink.Texts())
     ADD_FAILURE() << "shown: " << text;
 }

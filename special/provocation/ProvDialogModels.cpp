@@ -172,7 +172,10 @@ bool TProvParamModel::IsOkEnabled() const {
 TProvInputModel::TProvInputModel(float start, float maximum, bool accumulate, unsigned short unit)
     : Start(start), Maximum(maximum), Accumulate(accumulate), Unit(unit) {}
 
-float TProvInputModel::Dose() const { return std::strtof(Text.c_str(), nullptr); }
+float TProvInputModel::Dose() const {
+  // What is no plain number ("1e39", "inf") is no dose.
+  return ProvocationSetup::SetupNumber(Text).value_or(0.0f);
+}
 
 bool TProvInputModel::IsOkEnabled() const {
   const float v = Dose();

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -57,7 +58,11 @@ void TProvocationModel::MirrorSetup() {
   State.ThirdAgent = SetupRecord.MaterialOfSolution;
 }
 
-float TProvocationModel::MaximumDose() const { return Number(SetupRecord.Maximum); }
+float TProvocationModel::MaximumDose() const {
+  // A maximum that is no number never widens what may be given: nothing
+  // passes a maximum that is not a number.
+  return ProvocationSetup::SetupNumber(SetupRecord.Maximum).value_or(std::numeric_limits<float>::quiet_NaN());
+}
 
 // --- Parameters ---------------------------------------------------------------------
 

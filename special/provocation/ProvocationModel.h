@@ -42,7 +42,8 @@ public:
   void ReloadSetup();
   const TProvSetupRecord& Setup() const { return SetupRecord; }
   const std::vector<TSetupIssue>& SetupIssues() const { return Issues; }
-  // The set-up's maximum as a number; 0 when empty or 0 (no maximum).
+  // The set-up's maximum as a number; 0 when empty or 0 (no maximum); not
+  // a number (NaN, which no dose passes) when the text is none.
   float MaximumDose() const;
 
   // --- The three parameters and their limits ([Provocation] "Param%d", "Limit%d").

@@ -3,6 +3,8 @@
 #include "platform/framework/Profile.h"
 #include "special/tests/ProvocationFixture.h"
 
+#include <limits>
+
 using SetupDialogTest = ProvocationFixture;
 
 TEST_F(SetupDialogTest, OpeningWithoutMaterialChoosesNothing) {
@@ -172,7 +174,13 @@ TEST(ProvInputDialog, TheDoseMustBePositiveAndKeepTheMaximum) {
                         {5.0f, 0.0f, true, "7", true},          // no maximum
                         {0.0f, 1.0f, true, "0.00", false},
                         {0.0f, 1.0f, true, "abc", false},
-                        {0.0f, 1.0f, true, "-0.5", false}}) {
+                        {0.0f, 1.0f, true, "-0.5", false},
+                        // A small dose of a dosimeter protocol, to the thousandth.
+                        {0.1f, 0.2f, true, "0.025", true},
+                        {5.0f, 0.0f, true, "1e39", false},      // no plain number, no dose
+                        {5.0f, 0.0f, true, "inf", false},
+                        // A maximum that is no number lets nothing pass.
+                        {0.0f, std::numeric_limits<float>::quiet_NaN(), true, "0.1", false}}) {
     TProvInputModel input(c.Start, c.Maximum, c.Accumulate, 0);
     EXPECT_EQ(input.DoseText(), "0.00");
     input.SetDoseText(c.Typed);
@@ -181,5 +189,7 @@ TEST(ProvInputDialog, TheDoseMustBePositiveAndKeepTheMaximum) {
   TProvInputModel input(0.8f, 1.0f, true, 1);
   input.SetDoseText("0.2");
   EXPECT_EQ(input.Dose(), 0.2f);  // the typed dose, not the total
+  input.SetDoseText("0.0125");
+  EXPECT_EQ(input.Dose(), 0.0125f);
   EXPECT_EQ(input.UnitLabel(), "mg");
 }

@@ -13,6 +13,7 @@
 #include "special/ProvocationWindow.h"
 #include "special/provocation/NebulizerRun.h"
 #include "special/provocation/ProvocationModel.h"
+#include "special/provocation/ProvocationPainter.h"
 
 #include <QWidget>
 
@@ -81,8 +82,15 @@ public:
   // own in its place.
   std::function<std::unique_ptr<TNebulizerLink>(TMeasureWindow& measure)> MakeLink;
 
-  // Paints the whole window on any painter (the screen, a picture).
+  // Paints the whole window on any painter (the screen, a picture) or
+  // surface (a recording).
   void PaintOn(QPainter& painter);
+  void PaintOn(TDrawSurface& surface);
+  // The step list's viewport in the window's pixels: where its rows show.
+  TRect ListViewport() const;
+  // Paints the rows the step list shows, each in its band of the list, on
+  // any surface in the window's pixels, as the list itself paints them.
+  void PaintStepRows(TDrawSurface& surface);
 
   static const TResponseTable& ResponseTable();
   const TResponseTable& GetResponseTable() const override { return ResponseTable(); }
@@ -116,6 +124,8 @@ protected:
 
 private:
   void FillList();
+  TProvPaintContext PaintContext() const;
+  void PaintStepRow(TDrawSurface& surface, int row, const TRect& band, bool selected);
   void ReportIssues();
   void StepToClient();
 
