@@ -114,8 +114,7 @@ void TProvocationDriver::MeasurementStep(TMeasureWindow& measure, TProvocationWi
       for (short type = 0; type < TestTypes; ++type)
         MoveWorkFileToStage(type, Files.StageFile(*stage, type));
       steps.Stages[static_cast<std::size_t>(*stage)] = Now ? Now() : TStageTime{};
-    }
-    if (!steps.End) {
+      // Every measurement filed into a stage joins the list, the solvent's too.
       const short selected = measure.GetTrialSelection();
       const short trial = selected > 0 ? static_cast<short>(selected - 1) : short{0};
       std::array<float, 3> values{};

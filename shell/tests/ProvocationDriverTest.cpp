@@ -180,13 +180,16 @@ TEST_F(ProvocationDriverTest, EachMeasurementIsFiledIntoItsStageAndItsColumnsJoi
   EXPECT_EQ(Provocation.State.Stages[1], Clock);
   EXPECT_EQ(Measure.Results.StageKeys[1], 2.6f);
 
-  // After the end with a second agent: the third set, no row, and the end is said.
+  // After the end with a second agent: the third set, its row in the list
+  // (the solvent's measurement is shown as every other), and the end is said.
   Provocation.State.End = true;
   Provocation.State.ThirdAgent = "Salbutamol";
+  Measure.Akt[{0, 0, 5}] = 2.9f;
   Measured("third", 2.9f);
   Driver.CmProvocationStep();
   EXPECT_EQ(Content(Files.StageFile(2, 1)), "type 1 third");
-  EXPECT_EQ(Provocation.Rows.size(), 2u);
+  ASSERT_EQ(Provocation.Rows.size(), 3u);
+  EXPECT_EQ(Provocation.Rows.at(2), (std::array<float, 3>{2.9f, 0.0f, 0.0f}));
   EXPECT_EQ(Sink.Texts(), std::vector<std::string>{Text(543)});
 }
 

@@ -39,8 +39,9 @@ TRect ListRectOnScreen(short index, float xScale, float yScale) {
   rect.Left = static_cast<int>(static_cast<float>(ParameterPanel.Left) * xScale);
   rect.Right = static_cast<int>(std::lround(static_cast<float>(ListRight) * xScale));
   rect.Top = std::max(rect.Top, static_cast<int>((ParameterPanel.Top + HeaderRows * HeaderRowHeight) * yScale));
-  // As far as the graph's first row, which the table's lists reach.
-  rect.Bottom = std::min(rect.Bottom, static_cast<int>(GraphArea.Top * yScale) + 1);
+  // As far as the graph's first row, which the table's lists reach, at
+  // whatever size the window was made.
+  rect.Bottom = static_cast<int>(GraphArea.Top * yScale) + 1;
   return rect;
 }
 

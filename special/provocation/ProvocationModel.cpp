@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -117,6 +118,15 @@ std::vector<std::string> TProvocationModel::Lines() const {
 }
 
 void TProvocationModel::AddDataToProvListBox(const std::array<float, 3>& values) {
+  if (State.End && State.BaselineDone) {
+    TProvStep solvent;
+    solvent.Solvent = true;
+    solvent.Values = values;
+    for (std::size_t i = 0; i < 3; ++i)
+      solvent.Changes[i] = ProvocationStep::PercentChange(values[i], BaselineValues[i]);
+    StepRecords.push_back(std::move(solvent));
+    return;
+  }
   TProvStep step;
   if (SetupRecord.Type != 0)
     step.Concentration = GetCurrentQueueItem(SetupRecord.Queue);
@@ -142,6 +152,13 @@ void TProvocationModel::AddDataToProvListBox(const std::array<float, 3>& values)
   StepRecords.push_back(std::move(step));
   if (SetupRecord.Type != 0)
     ++QueueAt;
+}
+
+std::vector<TProvStep> TProvocationModel::DoseSteps() const {
+  std::vector<TProvStep> steps;
+  std::copy_if(StepRecords.begin(), StepRecords.end(), std::back_inserter(steps),
+               [](const TProvStep& step) { return !step.Solvent; });
+  return steps;
 }
 
 // --- Queue --------------------------------------------------------------------------
@@ -220,11 +237,12 @@ void TProvocationModel::TakeCurrentConcentration() {
 }
 
 bool TProvocationModel::GetConcAndDose(double& concentration, double& dose) const {
-  if (StepRecords.empty())
+  const auto last = std::find_if(StepRecords.rbegin(), StepRecords.rend(),
+                                 [](const TProvStep& step) { return !step.Solvent; });
+  if (last == StepRecords.rend())
     return false;
-  const TProvStep& last = StepRecords.back();
-  concentration = Number(last.Concentration);
-  dose = ProvocationStep::ShownDose(last);
+  concentration = Number(last->Concentration);
+  dose = ProvocationStep::ShownDose(*last);
   if (Nebulizer.UnitOfDose != 0 && concentration != 0.0)
     dose /= concentration;
   return true;

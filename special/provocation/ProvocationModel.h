@@ -78,8 +78,13 @@ public:
   const std::vector<TProvStep>& StepList() const { return StepRecords; }
   std::vector<std::string> Lines() const;
   // Adds the line of a measurement's three values: the baseline first,
-  // then each provoked step with its changes; checks the limits.
+  // then each provoked step with its changes; checks the limits. After the
+  // end it is the solvent's measurement: its changes from the baseline,
+  // no concentration or dose, no limit checked.
   void AddDataToProvListBox(const std::array<float, 3>& values);
+  // The lines of the doses given (the solvent's left out): what the graph
+  // plots against the dose.
+  std::vector<TProvStep> DoseSteps() const;
   bool LimitReached() const { return AnyLimitHit; }
   bool LimitHit(std::size_t column) const { return Hit.at(column); }
   const std::array<float, 3>& Baseline() const { return BaselineValues; }

@@ -68,6 +68,13 @@ void DrawGird(TDrawSurface& s, const TProvPaintContext& c, int x0, int y0, int w
       Line(s, c, x, y, 0, 2, grid);
 }
 
+// The font made smaller, down to 6 pixels, until the text fits its width.
+TFontSpec FittingFont(const TDrawSurface& s, TFontSpec font, std::string_view text, int width) {
+  while (font.PixelHeight > 6 && s.MeasureText(text, font).Width > width)
+    --font.PixelHeight;
+  return font;
+}
+
 std::string Unit(const TProvocationModel& model) { return model.Nebulizer.UnitOfDose == 0 ? "ml" : "mg"; }
 
 bool IsNonZero(const std::string& number) { return std::strtof(number.c_str(), nullptr) != 0.0f; }
@@ -177,8 +184,12 @@ void WriteProvParam(TDrawSurface& s, const TProvPaintContext& c) {
   const auto cells = StepCells();
   const std::array<std::string, 8> heads{"[mg/ml]", '[' + Unit(c.Model) + ']', "  Akt.", "  %", "  Akt.", "  %",
                                          "  Akt.", "  %"};
-  for (std::size_t i = 0; i < cells.size(); ++i)
-    Text(s, c, {cells[i].first, top + h, cells[i].second, top + 2 * h}, heads[i], Centre, panel, colour, 9, Courier);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const TRect cell = TUtil::Scale(c.XScale, c.YScale, TRect{cells[i].first, top + h, cells[i].second, top + 2 * h});
+    TTextStyle style{FittingFont(s, TUtil::LayoutFont(Courier, 9, c.YScale, 700), heads[i], cell.Width()), colour,
+                     panel, false, TTextAlign::Centre};
+    s.TextInRect(cell, heads[i], style);
+  }
 }
 
 void WriteStepRow(TDrawSurface& s, const TProvPaintContext& c, const TProvStep& step, int top, int bottom,
@@ -195,9 +206,7 @@ void WriteStepRow(TDrawSurface& s, const TProvPaintContext& c, const TProvStep& 
     const TRect cell{Pixel(cells[i].first * c.XScale) + Margin, top, Pixel(cells[i].second * c.XScale) - Margin,
                      bottom};
     TTextStyle style;
-    style.Font = {std::string(Courier), std::max(6, bottom - top - 2), 700};
-    while (style.Font.PixelHeight > 6 && s.MeasureText(texts[i], style.Font).Width > cell.Width())
-      --style.Font.PixelHeight;
+    style.Font = FittingFont(s, {std::string(Courier), std::max(6, bottom - top - 2), 700}, texts[i], cell.Width());
     style.Color = colour;
     style.Opaque = false;
     style.Align = TTextAlign::Centre;
@@ -223,7 +232,7 @@ void DrawKoordinata(TDrawSurface& s, const TProvPaintContext& c) {
   // The doses under the graph, below the lowest limit line can lie, and
   // the unit at the axis's end among them: nothing there for a limit line
   // or a curve near zero to cross.
-  const auto doses = G::DoseLabels(c.Model.StepList(), c.Model.MaximumDose());
+  const auto doses = G::DoseLabels(c.Model.DoseSteps(), c.Model.MaximumDose());
   for (std::size_t i = 0; i < doses.size(); ++i) {
     const int x = G::OriginX + 72 * static_cast<int>(i + 1);
     Text(s, c, {x - 30, DoseLabelTop, x + 30, DoseLabelBottom}, doses[i], Centre, Role(c, TUtil::Background),
@@ -234,18 +243,19 @@ void DrawKoordinata(TDrawSurface& s, const TProvPaintContext& c) {
 }
 
 void DrawCurve(TDrawSurface& s, const TProvPaintContext& c) {
+  const std::vector<TProvStep> doseSteps = c.Model.DoseSteps();
   for (std::size_t k = 0; k < 3; ++k) {
     if (c.Model.ParamCode(k) == ProvocationCodes::NoParameter)
       continue;
     s.SetPen({Curve(c, k), 2});
-    for (const G::TSegment& segment : G::Curve(c.Model.StepList(), k, c.Model.ZoomState, c.Model.MaximumDose()))
+    for (const G::TSegment& segment : G::Curve(doseSteps, k, c.Model.ZoomState, c.Model.MaximumDose()))
       s.Line({Pixel(segment.From.X * c.XScale), Pixel(segment.From.Y * c.YScale)},
              {Pixel(segment.To.X * c.XScale), Pixel(segment.To.Y * c.YScale)});
   }
 }
 
 void DrawMarker(TDrawSurface& s, const TProvPaintContext& c) {
-  const double x = G::MarkerX(c.Model.StepList(), c.Model.SelectedLine, c.Model.MaximumDose());
+  const double x = G::MarkerX(c.Model.DoseSteps(), c.Model.SelectedLine, c.Model.MaximumDose());
   Line(s, c, x, G::AxisTop, 0, G::AxisHeight, {Role(c, TUtil::Axis), 1});
 }
 

@@ -59,7 +59,7 @@ int ShownChange(const TProvStep& step, std::size_t parameter) {
 std::array<std::string, 8> Cells(const TProvStep& step) {
   std::array<std::string, 8> cells;
   cells[0] = Print("%4s", step.Concentration.c_str());
-  cells[1] = Print("%5s", DoseText(step.Dose).c_str());
+  cells[1] = Print("%5s", step.Solvent ? "" : DoseText(step.Dose).c_str());
   for (std::size_t i = 0; i < 3; ++i) {
     cells[2 + 2 * i] = Print("%5.2f", static_cast<double>(step.Values[i]));
     cells[3 + 2 * i] = Print("%4.0f", static_cast<double>(step.Changes[i]));

@@ -14,6 +14,7 @@ struct TProvStep {
   float Dose = 0.0f;              // the accumulated dose when the line was added
   std::array<float, 3> Values{};  // the three parameters' values
   std::array<float, 3> Changes{}; // their change in percent of the baseline
+  bool Solvent = false;           // the solvent's measurement after the end: no concentration, no dose
 };
 
 namespace ProvocationStep {

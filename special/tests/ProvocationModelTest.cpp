@@ -387,3 +387,25 @@ TEST_F(ModelTest, ASmallDoseIsKeptAsTyped) {
   ASSERT_TRUE(model.GetConcAndDose(concentration, dose));
   EXPECT_NEAR(dose, 0.0375, 1e-6);
 }
+
+// The solvent measured after the end joins the list with its change from
+// the baseline (FEV1 2.91 / 3.00 -> -3 %) and neither concentration nor
+// dose; the stored dose stays the last dose given, and the graph plots
+// the doses only.
+TEST_F(ModelTest, TheSolventsMeasurementJoinsTheList) {
+  WriteIni("Histamine", "Type=0\nConcentration=2.5\nAccum=1\nMaterialOfSolution=Salbutamol\n");
+  TProvocationModel model = Open();
+  model.AddDataToProvListBox({3.00f, 0, 0});
+  model.SetAccumulatedDose(0.4f);
+  model.AddDataToProvListBox({2.35f, 0, 0});
+  model.Steps().End = true;
+  model.AddDataToProvListBox({2.91f, 0, 0});
+  ASSERT_EQ(model.Lines().size(), 3u);
+  EXPECT_EQ(model.Lines()[2], "            2.91   -3  0.00    0  0.00    0");
+  EXPECT_EQ(model.DoseSteps().size(), 2u);
+  double concentration = 0.0;
+  double dose = 0.0;
+  ASSERT_TRUE(model.GetConcAndDose(concentration, dose));
+  EXPECT_DOUBLE_EQ(concentration, 2.5);
+  EXPECT_NEAR(dose, 0.4, 1e-6);
+}

@@ -141,7 +141,9 @@ TEST_F(PainterTest, CurvesGridAndMarker) {
 TEST(ProvocationLayout, TheListStaysBetweenTheHeadersAndTheGraph) {
   EXPECT_EQ(ProvocationLayout::ListRectOnScreen(1, 1.0f, 1.0f), (TRect{320, 102, 742, 284}));
   EXPECT_EQ(ProvocationLayout::ListRectOnScreen(4, 1.6f, 1.3333334f), (TRect{512, 170, 1187, 378}));
-  EXPECT_EQ(ProvocationLayout::ListRectOnScreen(1, 1.0f, 1.3333334f), (TRect{320, 134, 742, 284}));
+  // Down to the graph at any scale: 283 x 1.333 + 1 = 378.3 -> 378, where
+  // the class-1 list once stopped at 284 over an empty panel.
+  EXPECT_EQ(ProvocationLayout::ListRectOnScreen(1, 1.0f, 1.3333334f), (TRect{320, 134, 742, 378}));
   // Across, the table's pixels of every screen class are the design's
   // 320 to 742 scaled (1024: 409.6 and 949.8 -> 409, 950); a window made
   // smaller to fit its room (1.4 of the design) keeps the same columns,

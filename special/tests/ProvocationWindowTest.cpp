@@ -207,9 +207,13 @@ TEST_F(ProvocationWindow, EachValueStandsUnderItsHeadingAtEveryScale) {
     TRecordingSurface screen({window->width(), window->height()});
     window->PaintOn(screen);
     std::vector<TRect> cells;
-    for (const auto& call : screen.OfKind(TKind::TextInRect))
-      if (headings.count(call.Text) && call.Rect.Bottom <= list.Top)
-        cells.push_back(call.Rect);
+    for (const auto& call : screen.OfKind(TKind::TextInRect)) {
+      if (!headings.count(call.Text) || call.Rect.Bottom > list.Top)
+        continue;
+      cells.push_back(call.Rect);
+      const TRect foot = screen.TextFootprint(call);
+      EXPECT_TRUE(foot.Left >= call.Rect.Left && foot.Right <= call.Rect.Right) << call.Text << " wider than its cell";
+    }
     std::sort(cells.begin(), cells.end(), [](const TRect& a, const TRect& b) { return a.Left < b.Left; });
     ASSERT_EQ(cells.size(), 8u);
 
@@ -383,6 +387,8 @@ TEST_F(ProvocationWindow, EscStopsANebulisation) {
   SendMessage(window.get(), WM_DATA_READY, 1, static_cast<TParam2>(-300));
   ASSERT_TRUE(link->Compressor);
   const std::size_t before = Client.Received.size();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   window->ListBox()->setFocus();
   QTest::keyClick(window->ListBox(), Qt::Key_Escape);
   EXPECT_FALSE(window->IsNebulizerRunning());
