@@ -18,6 +18,7 @@
 #include "measure/window/Measure.h"
 #include "platform/portkit/MeasureInterrupt.h"
 #include "platform/portkit/Protocol.h"
+#include "shell/app/MainFrame.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
 #include "shell/app/ProgramWindows.h"
@@ -238,7 +239,12 @@ TEST_F(NebulisedInProgram, EscStopsTheNebulizerOnTheLine) {
   ASSERT_TRUE(WaitFor([&] { return !CompressorLines().empty() && CompressorLines().back() == "nebulizer on"; }, 5000))
       << "the nebulizer never sprayed: " << LogTail();
 
-  // The key goes where the keyboard's focus is, inside the provocation window.
+  // The key goes where the keyboard's focus is, inside the provocation
+  // window of the program's frame on the screen.
+  QWidget* frame = App->GetFrame();
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   ActivateProvocationFrame();
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);

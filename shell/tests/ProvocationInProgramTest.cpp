@@ -285,7 +285,7 @@ TEST_F(ProvocationInProgram, TheSeriesEndedByItsLimitClosesWithoutAFalseMessage)
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].Flags & 0x038, 0x008);
   EXPECT_EQ(rows[1].Flags & 0x038, 0x010);
-  EXPECT_EQ(FieldText(rows[1].Time), "10:10:00");
+  EXPECT_EQ(FieldText(rows[1].Time), "10:15:00");  // the last provoked step filed
   EXPECT_FLOAT_EQ(rows[1].Concentration, 2.5f);
   EXPECT_FLOAT_EQ(rows[1].Dose, 0.075f);  // as typed, not 0.02 + 0.05
 }

@@ -184,12 +184,15 @@ void WriteProvParam(TDrawSurface& s, const TProvPaintContext& c) {
   const auto cells = StepCells();
   const std::array<std::string, 8> heads{"[mg/ml]", '[' + Unit(c.Model) + ']', "  Akt.", "  %", "  Akt.", "  %",
                                          "  Akt.", "  %"};
+  // One font for the row, small enough for the widest head in its cell.
+  TFontSpec font = TUtil::LayoutFont(Courier, 9, c.YScale, 700);
+  std::array<TRect, 8> rects{};
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const TRect cell = TUtil::Scale(c.XScale, c.YScale, TRect{cells[i].first, top + h, cells[i].second, top + 2 * h});
-    TTextStyle style{FittingFont(s, TUtil::LayoutFont(Courier, 9, c.YScale, 700), heads[i], cell.Width()), colour,
-                     panel, false, TTextAlign::Centre};
-    s.TextInRect(cell, heads[i], style);
+    rects[i] = TUtil::Scale(c.XScale, c.YScale, TRect{cells[i].first, top + h, cells[i].second, top + 2 * h});
+    font = FittingFont(s, font, heads[i], rects[i].Width());
   }
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    s.TextInRect(rects[i], heads[i], {font, colour, panel, false, TTextAlign::Centre});
 }
 
 void WriteStepRow(TDrawSurface& s, const TProvPaintContext& c, const TProvStep& step, int top, int bottom,
