@@ -20,7 +20,7 @@ inline constexpr int ProvocationStepsHeight = 44;
 
 // The dates and times under the title: missing ones are their pictures.
 struct TTitleTexts {
-  std::string Date1, Time1, Date2, Time2, Time3;
+  std::string Date1, Time1, Date2, Time2, Date3, Time3;
   std::string BtpsLine;  // empty when the BTPS line is not printed
   // Whether a previous test is printed beside the actual one; without one
   // the block has no previous and no change column.
@@ -56,7 +56,12 @@ struct TProvocationSteps {
   float ConcentrationMgPerMl = 0.0f;
   float VolumeMl = 0.0f;
   short DoseUnit = 0;       // 0 the dose in ml, else in mg
+  // The doses given step by step, as the provocation window lists them
+  // ("0.025, 0.075"); empty when the report is not of an open provocation.
+  std::string DoseSteps;
 };
+// The steps table's height: a row more for the doses given step by step.
+int ProvocationStepsHeightOf(const TProvocationSteps& steps);
 void DrawProvocationSteps(TPrintCanvas& canvas, const TMessage& texts, const TProvocationSteps& steps,
                           short rowCounter);
 

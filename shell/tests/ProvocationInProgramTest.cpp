@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <regex>
+
 namespace {
 
 class ProvocationInProgram : public TMeasureRunFixture {
@@ -262,6 +264,33 @@ TEST_F(ProvocationInProgram, TheSeriesEndedByItsLimitClosesWithoutAFalseMessage)
   EXPECT_TRUE(window->GetModel().LimitHit(0));
   ActivateProvocation();
   SavePicture(*window, "provocation-ended-by-its-limit.png");
+
+  // The stages' report: the provoked stage under its head with the date and
+  // time of its measurement, the last dose as given (0.075, not 0.08) and
+  // the dose of each step.
+  ASSERT_TRUE(Enabled(CM_FILEPRINT));
+  const std::filesystem::path pdf =
+      std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / "provocation-small-doses.pdf";
+  std::filesystem::remove(pdf);
+  Client().PrintPrompt = false;
+  TOwnPrinter& printer = Client().GetPrinter();
+  printer.ShowAbortDialog = false;
+  printer.Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  QTimer::singleShot(0, [] {
+    QWidget* options = QApplication::activeModalWidget();
+    ASSERT_NE(options, nullptr);
+    options->findChild<QPushButton*>("1")->click();
+  });
+  Route(CM_FILEPRINT);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string printed = PdfText(pdf);
+  const std::size_t provoked = printed.find("Provoked");
+  ASSERT_NE(provoked, std::string::npos) << printed;
+  EXPECT_TRUE(std::regex_search(printed.substr(provoked, 120), std::regex(R"(\d{4}\.\d\d\.\d\d\. \d\d:\d\d:\d\d)")))
+      << "no date and time under the provoked stage's head:\n" << printed;
+  EXPECT_NE(printed.find("0.025, 0.075 ml"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("0.075    ml"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("0.08 "), std::string::npos) << printed;
 
   // The next step: the crossed limit is named, No to a further dose, the end.
   const std::string crossed = window->LimitCrossedText();

@@ -161,6 +161,14 @@ std::vector<TProvStep> TProvocationModel::DoseSteps() const {
   return steps;
 }
 
+std::string TProvocationModel::DoseStepsText() const {
+  const std::vector<TProvStep> steps = DoseSteps();
+  std::string text;
+  for (std::size_t i = 1; i < steps.size(); ++i)
+    text += (text.empty() ? "" : ", ") + ProvocationStep::DoseText(steps[i].Dose);
+  return text;
+}
+
 // --- Queue --------------------------------------------------------------------------
 
 std::string TProvocationModel::GetCurrentQueueItem(std::string_view list) const {

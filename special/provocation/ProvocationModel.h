@@ -85,6 +85,9 @@ public:
   // The lines of the doses given (the solvent's left out): what the graph
   // plots against the dose.
   std::vector<TProvStep> DoseSteps() const;
+  // The accumulated dose of each step after the baseline, as the list
+  // shows it, joined by ", "; empty before the first.
+  std::string DoseStepsText() const;
   bool LimitReached() const { return AnyLimitHit; }
   bool LimitHit(std::size_t column) const { return Hit.at(column); }
   const std::array<float, 3>& Baseline() const { return BaselineValues; }
