@@ -20,11 +20,12 @@ inline constexpr int ProvocationStepsHeight = 44;
 
 // The dates and times under the title: missing ones are their pictures.
 struct TTitleTexts {
-  std::string Date1, Time1, Date2, Time2, Date3, Time3;
+  std::string Date1, Time1, Date2, Time2, Time3;
   std::string BtpsLine;  // empty when the BTPS line is not printed
   // Whether a previous test is printed beside the actual one; without one
   // the block has no previous and no change column.
   bool Previous = true;
+  std::string Date3{};  // of a provocation's third stage
 };
 
 // Without a previous test a pre/post block ends at the actual column's
@@ -58,7 +59,7 @@ struct TProvocationSteps {
   short DoseUnit = 0;       // 0 the dose in ml, else in mg
   // The doses given step by step, as the provocation window lists them
   // ("0.025, 0.075"); empty when the report is not of an open provocation.
-  std::string DoseSteps;
+  std::string DoseSteps{};
 };
 // The steps table's height: a row more for the doses given step by step.
 int ProvocationStepsHeightOf(const TProvocationSteps& steps);
