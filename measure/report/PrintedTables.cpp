@@ -175,8 +175,8 @@ void DrawProvocationSteps(TPrintCanvas& canvas, const TMessage& texts, const TPr
   const bool inMl = steps.DoseUnit == 0;
   const double dose = inMl ? steps.VolumeMl : steps.ConcentrationMgPerMl * steps.VolumeMl;
   // A small dose as it was given: 0.075 ml, not 0.08.
-  row(2, 298, CLocale::Format("%6s    %s", ProvocationStep::DoseText(static_cast<float>(dose)).c_str(), inMl ? "ml" : "mg"),
-      {});
+  const std::string doseText = ProvocationStep::DoseText(static_cast<float>(dose));
+  row(2, 298, CLocale::Format("%6s    %s", doseText.c_str(), inMl ? "ml" : "mg"), {});
   if (!steps.DoseSteps.empty()) {
     // The doses step by step across the result columns, which no rule divides.
     const int top = y0 + 5 + 13 * 3;

@@ -112,6 +112,40 @@ protected:
     return tail;
   }
 
+  // The simulator breathing quietly (0.5 L every 4 s) at ten times life
+  // through the nebulizer's mouthpiece; the program on its line with a dose
+  // step of its own (Type=2) nebulised (Mode=1) from the purple head of
+  // 0.12 ml a minute, the mouth-pressure trigger at 50 Pa, well under the
+  // quiet inspiration's pressure at the mouthpiece; the provocation window
+  // open and its baseline filed (FEV1 3.00 L).
+  void BaselineOnTheLine(TProvocation*& provocation) {
+    const QStringList arguments{"--manoeuvre", "tidal",   "--trigger", "stream", "--lead-in",     "0",
+                                "--noise",     "0",       "--speed",   "10",     "--tv",          "0.5",
+                                "--breath",    "4",       "--capabilities",
+                                QString::number(InstrumentProtocol::CapabilityNebulizer)};
+    Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Folder / "lungsim.log");
+    ASSERT_FALSE(Simulator->Path.empty());
+    Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path +
+                                     "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=0\n"
+                                     "[Nebulizer]\nInstall=1\nPort=0\nHeadPurple=0.12\nMouthPressure=50\n"
+                                     "[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
+                                     "[Metacholine]\nMode=1\nType=2\nQueue=1\nAccum=1\nHead=0\n");
+    Start("");
+    CreateDatabase();
+    PatientRecordType man = ManOfForty();
+    ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
+    ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+    ASSERT_TRUE(Route(CM_PROVOCATION));
+    provocation = dynamic_cast<TProvocation*>(Client().GetProvocation());
+    ASSERT_NE(provocation, nullptr);
+    ASSERT_TRUE(provocation->GetModel().NebulizerReady) << "the instrument drives the nebulizer";
+    ASSERT_TRUE(provocation->CheckProvocationOK());
+    // The baseline: the step opens the FVC window on the line.
+    ActivateProvocationFrame();
+    ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+    ASSERT_NO_FATAL_FAILURE(FileTrialWithFev1(3.0f));
+  }
+
   // The simulator's lines that switch the compressor, in order.
   std::vector<std::string> CompressorLines() const {
     std::vector<std::string> lines;
@@ -125,36 +159,8 @@ protected:
 };
 
 TEST_F(NebulisedInProgram, TheCountedDoseIsWhatTheSimulatorSprayed) {
-  // Quiet breathing of 0.5 L every 4 s through the nebulizer's mouthpiece.
-  const QStringList arguments{"--manoeuvre", "tidal",   "--trigger", "stream", "--lead-in",     "0",
-                              "--noise",     "0",       "--speed",   "10",     "--tv",          "0.5",
-                              "--breath",    "4",       "--capabilities",
-                              QString::number(InstrumentProtocol::CapabilityNebulizer)};
-  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Folder / "lungsim.log");
-  ASSERT_FALSE(Simulator->Path.empty());
-  // A dose step of its own (Type=2) nebulised (Mode=1) from the purple head
-  // of 0.12 ml a minute; the mouth-pressure trigger at 50 Pa, well under the
-  // quiet inspiration's pressure at the mouthpiece.
-  Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path +
-                                   "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=0\n"
-                                   "[Nebulizer]\nInstall=1\nPort=0\nHeadPurple=0.12\nMouthPressure=50\n"
-                                   "[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
-                                   "[Metacholine]\nMode=1\nType=2\nQueue=1\nAccum=1\nHead=0\n");
-  Start("");
-  CreateDatabase();
-  PatientRecordType man = ManOfForty();
-  ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  ASSERT_TRUE(Route(CM_PROVOCATION));
-  auto* provocation = dynamic_cast<TProvocation*>(Client().GetProvocation());
-  ASSERT_NE(provocation, nullptr);
-  ASSERT_TRUE(provocation->GetModel().NebulizerReady) << "the instrument drives the nebulizer";
-  ASSERT_TRUE(provocation->CheckProvocationOK());
-
-  // The baseline: the step opens the FVC window on the line.
-  ActivateProvocationFrame();
-  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
-  ASSERT_NO_FATAL_FAILURE(FileTrialWithFev1(3.0f));
+  TProvocation* provocation = nullptr;
+  ASSERT_NO_FATAL_FAILURE(BaselineOnTheLine(provocation));
 
   // 0.02 ml at 0.12 ml a minute: 0.02 x 6000 / 0.12 = 1000 samples, 10 s of
   // inspiration, sprayed over some 25 s of quiet breathing: 2.5 s here.
@@ -205,29 +211,8 @@ TEST_F(NebulisedInProgram, TheCountedDoseIsWhatTheSimulatorSprayed) {
 // provocation window's accelerator stops the run, the instrument hears the
 // compressor's off, and nothing is sprayed after it.
 TEST_F(NebulisedInProgram, EscStopsTheNebulizerOnTheLine) {
-  const QStringList arguments{"--manoeuvre", "tidal",   "--trigger", "stream", "--lead-in",     "0",
-                              "--noise",     "0",       "--speed",   "10",     "--tv",          "0.5",
-                              "--breath",    "4",       "--capabilities",
-                              QString::number(InstrumentProtocol::CapabilityNebulizer)};
-  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Folder / "lungsim.log");
-  ASSERT_FALSE(Simulator->Path.empty());
-  Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path +
-                                   "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=0\n"
-                                   "[Nebulizer]\nInstall=1\nPort=0\nHeadPurple=0.12\nMouthPressure=50\n"
-                                   "[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
-                                   "[Metacholine]\nMode=1\nType=2\nQueue=1\nAccum=1\nHead=0\n");
-  Start("");
-  CreateDatabase();
-  PatientRecordType man = ManOfForty();
-  ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  ASSERT_TRUE(Route(CM_PROVOCATION));
-  auto* provocation = dynamic_cast<TProvocation*>(Client().GetProvocation());
-  ASSERT_NE(provocation, nullptr);
-  ASSERT_TRUE(provocation->CheckProvocationOK());
-  ActivateProvocationFrame();
-  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
-  ASSERT_NO_FATAL_FAILURE(FileTrialWithFev1(3.0f));
+  TProvocation* provocation = nullptr;
+  ASSERT_NO_FATAL_FAILURE(BaselineOnTheLine(provocation));
 
   // 0.1 ml: 5000 samples of inspiration, far more than the Esc lets through.
   ActivateProvocationFrame();

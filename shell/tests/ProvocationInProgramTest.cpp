@@ -83,6 +83,26 @@ protected:
     QApplication::processEvents();
   }
 
+  // The stages filed so far printed from the provocation's frame, its
+  // options confirmed, into build/artifacts/<name>; the PDF's text.
+  void PrintStages(const std::string& name, std::string& text) {
+    ASSERT_TRUE(Enabled(CM_FILEPRINT));
+    const std::filesystem::path pdf = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / name;
+    std::filesystem::remove(pdf);
+    Client().PrintPrompt = false;
+    TOwnPrinter& printer = Client().GetPrinter();
+    printer.ShowAbortDialog = false;
+    printer.Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    QTimer::singleShot(0, [] {
+      QWidget* options = QApplication::activeModalWidget();
+      ASSERT_NE(options, nullptr);
+      options->findChild<QPushButton*>("1")->click();
+    });
+    Route(CM_FILEPRINT);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    text = PdfText(pdf);
+  }
+
   int Filed = 0;
 
   std::vector<MeetRecordType> MeetRows() {
@@ -183,22 +203,8 @@ TEST_F(ProvocationInProgram, TypedDosesGiveStepsAndStoreTheStages) {
 
   // The stages filed so far print from the provocation's frame.
   ActivateProvocation();
-  ASSERT_TRUE(Enabled(CM_FILEPRINT));
-  const std::filesystem::path pdf =
-      std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / "provocation-stages.pdf";
-  std::filesystem::remove(pdf);
-  Client().PrintPrompt = false;
-  TOwnPrinter& printer = Client().GetPrinter();
-  printer.ShowAbortDialog = false;
-  printer.Printer().setOutputFileName(QString::fromStdString(pdf.string()));
-  QTimer::singleShot(0, [] {
-    QWidget* options = QApplication::activeModalWidget();
-    ASSERT_NE(options, nullptr);
-    options->findChild<QPushButton*>("1")->click();
-  });
-  Route(CM_FILEPRINT);
-  ASSERT_TRUE(std::filesystem::exists(pdf));
-  const std::string text = PdfText(pdf);
+  std::string text;
+  ASSERT_NO_FATAL_FAILURE(PrintStages("provocation-stages.pdf", text));
   for (const char* expected : {"Histamine", "2.50 mg/ml", "FEV*1,0"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
@@ -268,22 +274,8 @@ TEST_F(ProvocationInProgram, TheSeriesEndedByItsLimitClosesWithoutAFalseMessage)
   // The stages' report: the provoked stage under its head with the date and
   // time of its measurement, the last dose as given (0.075, not 0.08) and
   // the dose of each step.
-  ASSERT_TRUE(Enabled(CM_FILEPRINT));
-  const std::filesystem::path pdf =
-      std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / "provocation-small-doses.pdf";
-  std::filesystem::remove(pdf);
-  Client().PrintPrompt = false;
-  TOwnPrinter& printer = Client().GetPrinter();
-  printer.ShowAbortDialog = false;
-  printer.Printer().setOutputFileName(QString::fromStdString(pdf.string()));
-  QTimer::singleShot(0, [] {
-    QWidget* options = QApplication::activeModalWidget();
-    ASSERT_NE(options, nullptr);
-    options->findChild<QPushButton*>("1")->click();
-  });
-  Route(CM_FILEPRINT);
-  ASSERT_TRUE(std::filesystem::exists(pdf));
-  const std::string printed = PdfText(pdf);
+  std::string printed;
+  ASSERT_NO_FATAL_FAILURE(PrintStages("provocation-small-doses.pdf", printed));
   const std::size_t provoked = printed.find("Provoked");
   ASSERT_NE(provoked, std::string::npos) << printed;
   EXPECT_TRUE(std::regex_search(printed.substr(provoked, 120), std::regex(R"(\d{4}\.\d\d\.\d\d\. \d\d:\d\d:\d\d)")))

@@ -88,7 +88,8 @@ std::array<std::string, 9> DoseLabels(const std::vector<TProvStep>& steps, doubl
   std::array<std::string, 9> labels;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     std::array<char, 24> text{};
-    std::snprintf(text.data(), text.size(), "%.3g", static_cast<double>(TickStep) * static_cast<double>(i + 1) / factor);
+    const double dose = static_cast<double>(TickStep) * static_cast<double>(i + 1) / factor;
+    std::snprintf(text.data(), text.size(), "%.3g", dose);
     labels[i] = text.data();
   }
   return labels;

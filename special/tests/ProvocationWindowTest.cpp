@@ -121,6 +121,23 @@ protected:
     return window;
   }
 
+  // Nebulised doses to a typed target (queue 1, 2) after a baseline of
+  // FEV1 3.0 L, linked to `measure`; each run's fake link lands in `link`.
+  std::unique_ptr<TProvocation> OpenNebulised(TMeasureWindow& measure, TFakeLink*& link) {
+    auto window = Open("[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
+                       "[Metacholine]\nMode=1\nType=2\nQueue=1,2\nAccum=1\n");
+    window->MakeLink = [&link](TMeasureWindow&) {
+      auto made = std::make_unique<TFakeLink>();
+      link = made.get();
+      return made;
+    };
+    window->SetNebulizerReady(true);
+    window->AddDataToProvListBox({3.0f, 0, 0});
+    window->Steps().LinkedMeasure = &measure;
+    window->Steps().MeasurementLinked = true;
+    return window;
+  }
+
   // Baseline FEV1 3.00 L, then 2.70, 2.50 and 2.35 L after typed doses of
   // 0.10, 0.20 and 0.40 ml accumulating (0.10, 0.30, 0.70).
   void TypedSteps(TProvocation& window) {
@@ -317,20 +334,9 @@ TEST_F(ProvocationWindow, ClosingAsksTheProgramToStoreOnce) {
 }
 
 TEST_F(ProvocationWindow, ANebulisedRunCountsDownStepsOnAndKeepsTheUsersStop) {
-  auto window = Open(
-      "[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
-      "[Metacholine]\nMode=1\nType=2\nQueue=1,2\nAccum=1\n");
   TLinkedMeasure measure;
   TFakeLink* link = nullptr;
-  window->MakeLink = [&link](TMeasureWindow&) {
-    auto made = std::make_unique<TFakeLink>();
-    link = made.get();
-    return made;
-  };
-  window->SetNebulizerReady(true);
-  window->AddDataToProvListBox({3.0f, 0, 0});
-  window->Steps().LinkedMeasure = &measure;
-  window->Steps().MeasurementLinked = true;
+  auto window = OpenNebulised(measure, link);
 
   // 0.06 ml of the purple head's 0.12 ml a minute.
   window->RunDoseDialog = [](float, float, bool, short) { return std::optional<float>(0.06f); };
@@ -367,20 +373,10 @@ TEST_F(ProvocationWindow, ANebulisedRunCountsDownStepsOnAndKeepsTheUsersStop) {
 // the nebulizer sprays, it switches the compressor off, keeps the dose
 // given so far and takes no step.
 TEST_F(ProvocationWindow, EscStopsANebulisation) {
-  auto window = Open("[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
-                     "[Metacholine]\nMode=1\nType=2\nQueue=1,2\nAccum=1\n");
-  window->show();
   TLinkedMeasure measure;
   TFakeLink* link = nullptr;
-  window->MakeLink = [&link](TMeasureWindow&) {
-    auto made = std::make_unique<TFakeLink>();
-    link = made.get();
-    return made;
-  };
-  window->SetNebulizerReady(true);
-  window->AddDataToProvListBox({3.0f, 0, 0});
-  window->Steps().LinkedMeasure = &measure;
-  window->Steps().MeasurementLinked = true;
+  auto window = OpenNebulised(measure, link);
+  window->show();
   window->RunDoseDialog = [](float, float, bool, short) { return std::optional<float>(0.06f); };
   ASSERT_TRUE(window->GetNextDose());
   link->Counter = 1000;  // 0.02 ml of the purple head's 0.12 ml a minute

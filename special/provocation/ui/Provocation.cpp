@@ -302,9 +302,10 @@ void TProvocation::PaintStepRow(TDrawSurface& surface, int row, const TRect& ban
     return;
   const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::Text;
   const QColor colour = List->palette().color(role);
+  const TColor text(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                    static_cast<std::uint8_t>(colour.blue()));
   ProvocationPainter::WriteStepRow(surface, PaintContext(), Model.StepList()[static_cast<std::size_t>(row)], band.Top,
-                                   band.Bottom, TColor(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-                                          static_cast<std::uint8_t>(colour.blue())));
+                                   band.Bottom, text);
 }
 
 void TProvocation::PaintStepRows(TDrawSurface& surface) {
@@ -349,12 +350,16 @@ void TProvocation::ReportIssues() {
   }
 }
 
+double TProvocation::ListTopInDesign() const {
+  return ProvocationLayout::ListRectOnScreen(ResolutionIndex, XScale, YScale).Top / static_cast<double>(YScale);
+}
+
 // --- Mouse ------------------------------------------------------------------------------
 
 void TProvocation::MouseMovedTo(QPointF at) {
   const double x = at.x() / XScale;
   const double y = at.y() / YScale;
-  const double listTop = ProvocationLayout::ListRectOnScreen(ResolutionIndex, XScale, YScale).Top / static_cast<double>(YScale);
+  const double listTop = ListTopInDesign();
   const bool over = !Model.MeasureOpen() && !GetHelpContext() &&
                     (ProvocationLayout::InSetupArea(x, y) ||
                      ProvocationLayout::HeaderColumn(x, y, listTop, HeaderCursorMargin) >= 0);
@@ -386,7 +391,7 @@ void TProvocation::MousePressedAt(QPointF at) {
     update();
     return;
   }
-  const double listTop = ProvocationLayout::ListRectOnScreen(ResolutionIndex, XScale, YScale).Top / static_cast<double>(YScale);
+  const double listTop = ListTopInDesign();
   const int column = ProvocationLayout::HeaderColumn(x, y, listTop, 0);
   if (column < 0 || !HandCursor)
     return;

@@ -126,6 +126,8 @@ protected:
 private:
   void FillList();
   TProvPaintContext PaintContext() const;
+  // The step list's top in the design (the header's click area ends there).
+  double ListTopInDesign() const;
   void PaintStepRow(TDrawSurface& surface, int row, const TRect& band, bool selected);
   void ReportIssues();
   void StepToClient();
