@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -60,8 +60,8 @@ void TProvocationModel::MirrorSetup() {
 }
 
 float TProvocationModel::MaximumDose() const {
-  // A maximum that is no number never widens what may be given: nothing
-  // passes a maximum that is not a number.
+  // A maximum that is no number never widens what may be given, as 0 (no
+  // maximum) would: no dose passes NaN.
   return ProvocationSetup::SetupNumber(SetupRecord.Maximum).value_or(std::numeric_limits<float>::quiet_NaN());
 }
 

@@ -88,13 +88,10 @@ TProvocation::TProvocation(float xScale, float yScale, TMessage* texts, std::str
   List->setItemDelegate(new TProvStepDelegate(
       [this](QPainter& painter, int row, const QRect& band, bool selected) {
         // The rows are placed in the window's pixels, where the headings are.
-        const QPoint origin = List->viewport()->mapTo(this, QPoint(0, 0));
         painter.save();
-        painter.translate(-origin);
+        painter.translate(-List->viewport()->mapTo(this, QPoint(0, 0)));
         TPainterSurface surface(painter);
-        const QRect inWindow = band.translated(origin);
-        PaintStepRow(surface, row, {inWindow.left(), inWindow.top(), inWindow.right() + 1, inWindow.bottom() + 1},
-                     selected);
+        PaintStepRow(surface, row, InWindow(band), selected);
         painter.restore();
       },
       List));
@@ -292,10 +289,12 @@ void TProvocation::PaintOn(TDrawSurface& surface) {
   ProvocationPainter::Paint(surface, PaintContext());
 }
 
-TRect TProvocation::ListViewport() const {
-  const QRect shown = List->viewport()->rect().translated(List->viewport()->mapTo(this, QPoint(0, 0)));
-  return {shown.left(), shown.top(), shown.right() + 1, shown.bottom() + 1};
+TRect TProvocation::InWindow(const QRect& inViewport) const {
+  const QRect rect = inViewport.translated(List->viewport()->mapTo(this, QPoint(0, 0)));
+  return {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
 }
+
+TRect TProvocation::ListViewport() const { return InWindow(List->viewport()->rect()); }
 
 void TProvocation::PaintStepRow(TDrawSurface& surface, int row, const TRect& band, bool selected) {
   if (!Texts || row < 0 || static_cast<std::size_t>(row) >= Model.StepList().size())
@@ -309,15 +308,10 @@ void TProvocation::PaintStepRow(TDrawSurface& surface, int row, const TRect& ban
 }
 
 void TProvocation::PaintStepRows(TDrawSurface& surface) {
-  const QPoint origin = List->viewport()->mapTo(this, QPoint(0, 0));
-  const QRect shown = List->viewport()->rect();
   for (int row = 0; row < List->count(); ++row) {
     const QRect band = List->visualItemRect(List->item(row));
-    if (!band.intersects(shown))
-      continue;
-    const QRect inWindow = band.translated(origin);
-    PaintStepRow(surface, row, {inWindow.left(), inWindow.top(), inWindow.right() + 1, inWindow.bottom() + 1},
-                 List->item(row)->isSelected());
+    if (band.intersects(List->viewport()->rect()))
+      PaintStepRow(surface, row, InWindow(band), List->item(row)->isSelected());
   }
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 
 class QListWidget;
+class QRect;
 class TMeasureWindow;
 class TImagePicture;
 class TMessage;
@@ -126,6 +127,8 @@ protected:
 private:
   void FillList();
   TProvPaintContext PaintContext() const;
+  // A rectangle of the list's viewport in the window's pixels.
+  TRect InWindow(const QRect& inViewport) const;
   // The step list's top in the design (the header's click area ends there).
   double ListTopInDesign() const;
   void PaintStepRow(TDrawSurface& surface, int row, const TRect& band, bool selected);
