@@ -104,8 +104,11 @@ bool TProvSetupModel::IsOkEnabled() const {
     return false;
   if (Solution.find_first_of("\r\n") != std::string::npos)
     return false;
+  // What the window would refuse to step with is not stored either.
+  if (!ProvocationSetup::SetupNumber(Maximum))
+    return false;
   if (Type == 0)
-    return !Concentration.empty();
+    return !Concentration.empty() && ProvocationSetup::SetupNumber(Concentration);
   if (Type == 1 || Type == 2) {
     if (Queue[0].empty())
       return false;

@@ -88,6 +88,18 @@ TEST_F(SetupDialogTest, OkNeedsWhatTheTypeUsesAndANameThatNamesASection) {
   EXPECT_FALSE(setup.IsOkEnabled());  // no concentration
   setup.SetConcentration("2.5");
   EXPECT_TRUE(setup.IsOkEnabled());
+  // A maximum or concentration that is no number of at least 0 is not
+  // stored: the window would refuse to take a step with it.
+  for (const char* bad : {"-1", "abc", "1.0.0"}) {
+    setup.SetMaximum(bad);
+    EXPECT_FALSE(setup.IsOkEnabled()) << "maximum " << bad;
+    setup.SetMaximum("1.0");
+    setup.SetConcentration(bad);
+    EXPECT_FALSE(setup.IsOkEnabled()) << "concentration " << bad;
+    setup.SetConcentration("2.5");
+  }
+  setup.SetMaximum("");  // no maximum
+  EXPECT_TRUE(setup.IsOkEnabled());
   for (int type : {1, 2}) {
     setup.SetType(type);
     setup.SetQueueBox(0, "");
