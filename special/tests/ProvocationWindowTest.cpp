@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,7 @@ TEST_F(ProvocationWindow, EachValueStandsUnderItsHeadingAtEveryScale) {
     TypedSteps(*window);
     QApplication::processEvents();
     const TRect list = window->ListViewport();
+    EXPECT_FALSE(window->ListBox()->horizontalScrollBar()->isVisible()) << "the rows would slide from their headings";
 
     // The second heading row: the eight cells, left to right.
     TRecordingSurface screen({window->width(), window->height()});

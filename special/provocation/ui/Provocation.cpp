@@ -85,6 +85,8 @@ TProvocation::TProvocation(float xScale, float yScale, TMessage* texts, std::str
   List->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
   List->setFont(ScreenFont("Courier New", 11, 700));
   List->setSortingEnabled(false);
+  // The rows stand in the headings' cells, which do not scroll sideways.
+  List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   List->setItemDelegate(new TProvStepDelegate(
       [this](QPainter& painter, int row, const QRect& band, bool selected) {
         // The rows are placed in the window's pixels, where the headings are.
