@@ -132,7 +132,9 @@ PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
   if (Provocation) {
     title.Date1 = dateOf(0);
     title.Time1 = timeOf(0);
+    title.Date2 = dateOf(1);
     title.Time2 = timeOf(1);
+    title.Date3 = dateOf(2);
     title.Time3 = timeOf(2);
   } else {
     const short actual = static_cast<short>(Core.TrialOrder[0] - 1);
@@ -156,7 +158,7 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
       h += PrintedTables::TableHeight(CurrentTable()) +
            (Provocation ? 0 : PrintedTables::RemarkHeight(CurrentTableRemark()));
   }
-  h += Provocation ? PrintedTables::ProvocationStepsHeight : PrintedTables::DiagnosisHeight(canvas, Notes);
+  h += Provocation ? PrintedTables::ProvocationStepsHeightOf(Steps) : PrintedTables::DiagnosisHeight(canvas, Notes);
   TextHeight = h;
 
   GraphPrinted.fill(false);

@@ -104,6 +104,7 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::Prepare(std::unique_ptr<TPrintH
   steps.ConcentrationMgPerMl = state.ProvokedConcentration;
   steps.VolumeMl = state.ProvokedDose;
   steps.DoseUnit = W.DoseUnit;
+  steps.DoseSteps = ProvocationDoseSteps;
   Printed->TakeWindowState(W.GetNote(), provocation, steps);
 
   // The whole examination prints from the FVC kind, a series from its stages.
