@@ -68,9 +68,10 @@ protected:
     auto* measure = dynamic_cast<TMeasure*>(Client().GetMeasure());
     ASSERT_NE(measure, nullptr);
     ASSERT_TRUE(measure->Link().PortInUse) << measure->Link().LastPortError;
-    // The start after a good zero (taken elsewhere: the zero is not what is
-    // tested here, and it would take a second of the line).
-    measure->CreateZeroTimer();
+    // The zero with the patient at rest, as a technician takes it: the
+    // window asks for one whenever it is switched to another test.
+    Sink.Answer = IDOK;
+    ASSERT_TRUE(Route(CM_ZERO));
     Sink.Answer = IDNO;  // the calibration reminder
     ASSERT_TRUE(Route(CM_START));
     QApplication::processEvents();
@@ -119,7 +120,7 @@ protected:
   // quiet inspiration's pressure at the mouthpiece; the provocation window
   // open and its baseline filed (FEV1 3.00 L).
   void BaselineOnTheLine(TProvocation*& provocation) {
-    const QStringList arguments{"--manoeuvre", "tidal",   "--trigger", "stream", "--lead-in",     "0",
+    const QStringList arguments{"--manoeuvre", "tidal",   "--trigger", "stream",
                                 "--noise",     "0",       "--speed",   "10",     "--tv",          "0.5",
                                 "--breath",    "4",       "--capabilities",
                                 QString::number(InstrumentProtocol::CapabilityNebulizer)};
