@@ -907,6 +907,7 @@ private:
   void ZeroSampleUnderMeasurement();
   void BreathingSample(std::size_t i, TParam2 sample);
   void FollowManoeuvre(std::size_t i, float measuredLps);
+  void FollowReplayedMarks(std::size_t i);
   plethysmography::SensorReading SensorReadingNow() const;
   void TakeBtpsReading(const plethysmography::SensorReading& reading, bool writeSection);
   void StartPlethyCalibration();

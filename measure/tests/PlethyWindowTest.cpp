@@ -236,6 +236,7 @@ TEST_F(PlethyWindow, ATestBesideThePreviousOne) {
     EXPECT_GT(PixelsIn(image, panels.FlowVolumeArea, PenColour(pen)), 30);
     EXPECT_GT(PixelsIn(image, panels.VolumeTimeArea, PenColour(pen)), 100);
   }
+  Pictures("plethy-prepost");
   Window->DispatchCommand(CM_PREPOST);
 }
 
