@@ -4,6 +4,7 @@
 
 #include "platform/basekit/Convert.h"
 #include "platform/framework/Profile.h"
+#include "platform/framework/ProfileBatch.h"
 
 #include <algorithm>
 #include <climits>
@@ -318,12 +319,27 @@ void TPredicted::ReadAlgorithmConstans() {
   PredictedAlgorithm = KeepStoredAlgorithm ? PREDICTED_NONE : static_cast<short>(stored);
 }
 
-void TPredicted::WriteAlgorithmConstans() {
-  // 7 is never stored; an unreadable stored number stays in the file until
-  // the user picks another set than the "none" it was read as.
-  if (PredictedAlgorithm < 0 || PredictedAlgorithm >= PREDICTED_UNSTORED)
+namespace {
+
+// 7 is never stored; an unreadable stored number stays in the file until
+// the user picks another set than the "none" it was read as.
+bool AlgorithmStored(short algorithm, bool keepStored) {
+  if (algorithm < 0 || algorithm >= PREDICTED_UNSTORED)
+    return false;
+  return !(keepStored && algorithm == PREDICTED_NONE);
+}
+
+}  // namespace
+
+void TPredicted::WriteAlgorithmConstans(TProfileBatch& settings) {
+  if (!AlgorithmStored(PredictedAlgorithm, KeepStoredAlgorithm))
     return;
-  if (KeepStoredAlgorithm && PredictedAlgorithm == PREDICTED_NONE)
+  settings.In(AlgorithmSection).WriteInt(AlgorithmKey, PredictedAlgorithm);
+  KeepStoredAlgorithm = false;
+}
+
+void TPredicted::WriteAlgorithmConstans() {
+  if (!AlgorithmStored(PredictedAlgorithm, KeepStoredAlgorithm))
     return;
   TProfile profile(AlgorithmSection, IniName);
   if (profile.WriteInt(AlgorithmKey, PredictedAlgorithm))

@@ -29,6 +29,8 @@ struct TPredictedLimits {
   float MaxHeight = 0.0f;
 };
 
+class TProfileBatch;
+
 class TPredicted {
 public:
   // One parameter's equation. Reads the set's coefficient row named by the
@@ -63,6 +65,8 @@ public:
   // The equation-set number in the ini section "Predicted Algorithm", key "Algorithm".
   void ReadAlgorithmConstans();
   void WriteAlgorithmConstans();
+  // The same into a batch of writes to the settings file that the caller commits.
+  void WriteAlgorithmConstans(TProfileBatch& settings);
 
   const std::string& GetIniName() const { return IniName; }
 

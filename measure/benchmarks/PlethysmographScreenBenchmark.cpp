@@ -1,88 +1,92 @@
 // The body box's sample during a test through the window, drawing
-// included: one breathing sample through CmPlethyReady (stored, converted,
-// integrated, read by the manoeuvre) with its live segments of the loops
-// drawn into the window's frame and the changed rectangle updated, at
-// 1280 x 1024 (limit 0.2 ms).
+// included: one sample period of the simulated box through the link (the
+// frames read, the sample stored, converted, integrated, read by the
+// manoeuvre) with its live segments of the loops drawn into the window's
+// frame and the changed rectangle updated, at 1280 x 1024 (limit 0.2 ms).
+//
+// The box gets there by its own sequence on the link's manual clock, as a
+// test plays it: the door, the settling to temperature, the BTPS reading,
+// the zero, then the breathing, the operator asking for the shutter. A
+// fixed number of samples, all inside one trial, so every run measures
+// the same road; a run in which the window did not take each of them
+// reports an error.
 
 #include "measure/window/Measure.h"
 #include "measure/window/MeasureFrameScreen.h"
 
 #include "common/CommandNumbers.h"
+#include "measure/tests/BoxModelPatient.h"
 #include "platform/basekit/Message.h"
-#include "platform/portkit/tests/support/FakeDevice.h"
-#include "platform/portkit/tests/support/ManualLinkClock.h"
+#include "testing/SimulatorRig.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <memory>
-#include <numbers>
+#include <chrono>
 
 namespace {
+
+constexpr long BreathingSamples = 1500;  // 15 s: the loops, the shutter, the panting
 
 void OneBoxSampleWithItsDrawing(benchmark::State& state) {
   TMeasureInterrupt::ResetStatics();
   TMessage texts = TMessage::FromText("English", "");
-  auto clock = std::make_shared<TManualLinkClock>();
-  auto device = std::make_shared<TFakeDevice>(clock.get());
   PREDICTED_DATA patient{};
   patient.Age = 40;
   patient.Height = 180;
-  patient.Weight = 80;
+  patient.Weight = 75;
   patient.Sex = 1;
   TMeasure window(1.6f, 1024.0f / 600.0f, MEASURE_PLETHY, &texts, "", short{0}, patient, nullptr, 1.0f, false,
                   nullptr);
   window.resize(1280, 1024);
   window.SetupWindow();
-  window.TMeasureInterrupt::SetClock(clock);
-  window.SetDeviceOpener([&](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {
-    name = "COM1";
-    return std::make_unique<TFakeTransport>(device, name);
-  });
   window.SetMeasureMode(MEASURE_PLETHY);
+  TSimulatorRig rig;
+  rig.Connect(window);
   window.HasInstrument = true;
+  // Air at body temperature: the box settles in its shortest time, 30 s.
+  rig.Attach(BoxModelOptions(37.0));
+  window.ApplySettings(BoxModelSettings());
   window.InstrumentType = 0x11;
+  window.SetInstrument(4);
   window.MetronomEnable = 0;
-  window.CmStart(CM_START);
-  window.CmDoStart(CM_START);
-  // Past the box's preparation: the patient breathes, the shutter asked
-  // for, the loops drawn as they come.
-  TMeasureInterrupt::TestMode = 0;
-  window.CalculateBTPSParamsForMeasure();  // the live conversion the settling leaves
-  window.ShutterRequested = true;
-  window.SamplesLeft = 30000;
-  dynamic_cast<TMeasureFrameScreen&>(window.GetScreen()).MeasurePaint();
-  unsigned index = 1;
-  // Quiet breathing of 0.5 L/s peak every 2 s, in flow counts; the box
-  // and mouth pressures swing with it (about 10 Pa and 1.5 kPa in raw
-  // counts, as the link leaves them for the window to convert), so that
-  // the loops move on the screen with every sample.
-  const auto phase = [](std::size_t i) { return 2.0 * std::numbers::pi * static_cast<double>(i) / 200.0; };
-  const auto pressures = [&] {
-    for (std::size_t i = 0; i < window.BoxPressure[0].size() && i < window.MouthPressure[0].size(); ++i) {
-      window.BoxPressure[0][i] = static_cast<float>(std::lround(700.0 * std::sin(phase(i) + 0.3)));
-      window.MouthPressure[0][i] = static_cast<float>(std::lround(500.0 * std::sin(phase(i))));
-    }
-  };
-  const auto breathe = [&] { window.CmPlethyReady(index, std::lround(57.0 * std::sin(phase(index)))); };
-  pressures();
-  while (index < 300)  // the breath has begun
-    breathe(), ++index;
-  for (auto _ : state) {
-    breathe();
-    if (++index == 5000) {
-      state.PauseTiming();
-      index = 1;
-      window.SamplesLeft = 30000;
-      window.ResistanceStartMark = window.ResistanceEndMark = window.TGVStartMark = window.EndMark = 0;
-      pressures();
-      state.ResumeTiming();
-    }
+  window.CalibrationInterval = 0;
+  window.ZeroNeeded = false;
+  window.DispatchCommand(CM_START);
+  rig.RunEventLoopWhile([&] { return !window.IsRunning(); }, 50);
+  const auto breathing = [] { return TMeasureInterrupt::FlagBegin && TMeasureInterrupt::TestMode == 0; };
+  rig.RunEventLoopWhile([&] { return window.IsRunning() && !breathing(); }, 10000);
+  if (!window.IsRunning() || !breathing()) {
+    state.SkipWithError("the box did not come to the breathing");
+    return;
   }
-  if (!window.IsRunning() || window.SampleCount[MEASURE_PLETHY][0] < 300)
-    state.SkipWithError("the samples were not taken");
-  window.CmStop();
+  window.DispatchCommand(CM_SHUTTER);
+  // The sample the breathing began with may still be on its way.
+  const short first = window.SampleCount[MEASURE_PLETHY][0];
+
+  // Each period as the rig plays it, the simulated box's own share (its
+  // model and its frames) left out of the time: what is timed is what the
+  // program does with the period.
+  TSimulatedInstrument& box = *rig.Instrument();
+  for (auto _ : state) {
+    box.Receive(rig.Device().TakeWrittenBytes());
+    box.Tick();
+    const InstrumentProtocol::TBytes frames = box.TakeOutput();
+    const auto start = std::chrono::steady_clock::now();
+    if (!frames.empty())
+      rig.Device().Send(frames);
+    rig.Clock().Advance(TSimulatorRig::SamplePeriodMs);
+    QCoreApplication::sendPostedEvents();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+
+  const long taken = window.SampleCount[MEASURE_PLETHY][0] - first;
+  if (!window.IsRunning() || taken < static_cast<long>(state.iterations()))
+    state.SkipWithError("the window did not take every sample");
+  window.DispatchCommand(CM_STOP);
+  rig.RunEventLoopWhile([&] { return window.IsRunning(); }, 50);
 }
-BENCHMARK(OneBoxSampleWithItsDrawing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OneBoxSampleWithItsDrawing)->Iterations(BreathingSamples)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,8 +2,9 @@
 // with a one-minute trial at 1280 x 1024, and the incremental drawing of
 // one sample during a run (the segment, the live number and the update of
 // the changed rectangle), and rhinomanometry's four full curves in its
-// enlarged diagram. And the opening and closing of the window itself, on a
-// fresh ini file that it fills and on the file an earlier opening left.
+// enlarged diagram and its whole screen with them. And the opening and
+// closing of the window itself, on a fresh ini file that it fills and on
+// the file an earlier opening left.
 
 #include "measure/window/Measure.h"
 #include "measure/window/MeasureFrameScreen.h"
@@ -84,13 +85,11 @@ void OneSampleDuringARun(benchmark::State& state) {
 }
 BENCHMARK(OneSampleDuringARun)->Unit(benchmark::kMicrosecond);
 
-void FourFullRhinoCurves(benchmark::State& state) {
-  TBenchWindow bench;
-  TMeasure& w = bench.Window;
+// Each nostril and stage a minute of breaths of 300 Pa through an orifice
+// of 400 mL/s at 150 Pa: flow = k * sqrt(|P|), inspiration with positive
+// flow and negative pressure.
+void FillFourRhinoCurves(TMeasure& w) {
   w.SetMeasureMode(MEASURE_RHINO);
-  // Each nostril and stage a minute of breaths of 300 Pa through an
-  // orifice of 400 mL/s at 150 Pa: flow = k * sqrt(|P|), inspiration with
-  // positive flow and negative pressure.
   const double k = 400.0 / std::sqrt(150.0);
   for (short slot = 0; slot < 4; ++slot) {
     w.AllocateSpiroBuffer(slot, MEASURE_RHINO, false);
@@ -103,6 +102,12 @@ void FourFullRhinoCurves(benchmark::State& state) {
     }
     w.SetBufferSize(MEASURE_RHINO, slot, Samples);
   }
+}
+
+void FourFullRhinoCurves(benchmark::State& state) {
+  TBenchWindow bench;
+  TMeasure& w = bench.Window;
+  FillFourRhinoCurves(w);
   TMeasurePainter* painter = bench.Screen().GetPainter();
   const TRhinoFrame frame{0, 81.0f, false};
   QImage image(1280, 1024, QImage::Format_RGB32);
@@ -113,6 +118,20 @@ void FourFullRhinoCurves(benchmark::State& state) {
   }
 }
 BENCHMARK(FourFullRhinoCurves)->Unit(benchmark::kMillisecond);
+
+// The whole rhinomanometry window with its four curves, table and axes.
+void FullFrameOfTheRhinoScreen(benchmark::State& state) {
+  TBenchWindow bench;
+  FillFourRhinoCurves(bench.Window);
+  TMeasurePainter* painter = bench.Screen().GetPainter();
+  QImage frame(1280, 1024, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter qp(&frame);
+    TPainterSurface surface(qp);
+    painter->MeasurePaint(surface, false);
+  }
+}
+BENCHMARK(FullFrameOfTheRhinoScreen)->Unit(benchmark::kMillisecond);
 
 // The window opened for FVC and closed, with its ini file in a folder on
 // the disk; range 1 removes the file before each opening.

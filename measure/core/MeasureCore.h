@@ -47,6 +47,7 @@
 class TBinaryWriter;
 class TMessage;
 class TParamList;
+class TProfileBatch;
 struct TTDdeDialogStruct;
 class TPredicted;
 
@@ -337,6 +338,10 @@ public:
   void ReadLimits();
   void ReadUnitConstans();
   void WriteUnitConstans();
+  // What the core keeps for the next opening (the unit system, the nasal
+  // algorithm, the equation set), into the window's one closing write; the
+  // core and its list then write nothing more when they go.
+  void WriteClosingSettings(TProfileBatch& settings);
   void ReadDelayCounterConstans();
   void ReadMeasurePenSize();
   void ReadDoseUnit();

@@ -3,13 +3,17 @@
 // hand-edited value out of range is clamped to what the instrument can do.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/results/ParamList.h"
 
 #include "platform/portkit/shutter/ShutterCurve.h"
 
 #include "platform/framework/Profile.h"
+#include "platform/framework/ProfileBatch.h"
+#include "special/rhinomanometry/RhinoSettings.h"
 #include "platform/framework/Utf8.h"
 
 #include <algorithm>
+#include <utility>
 
 short TMeasureCore::SoundFrequency = 800;
 short TMeasureCore::SoundTime = 50;
@@ -74,6 +78,17 @@ void TMeasureCore::WriteUnitConstans() {
   TProfile profile("Unit of Measurement", IniFile);
   profile.WriteInt("Unit", UnitSystem);
   profile.Flush();
+}
+
+void TMeasureCore::WriteClosingSettings(TProfileBatch& settings) {
+  // In the order the destructors wrote them, so a new file's sections
+  // stand as before.
+  if (std::exchange(UnitRead, false))
+    settings.In("Unit of Measurement").WriteInt("Unit", UnitSystem);
+  if (std::exchange(Rhino.SettingsRead, false))
+    ::WriteRhinoAlgorithm(settings, Rhino.Algorithm);
+  if (ParamList)
+    ParamList->WriteClosingSettings(settings);
 }
 
 void TMeasureCore::ReadDelayCounterConstans() {

@@ -39,11 +39,16 @@ void TBTPS_DATA::ReadBTPSConstans(short btps, short temperature, short humidity,
 
 bool TBTPS_DATA::WriteBTPSConstans() const {
   TProfileBatch profile(Section, IniPath);
-  profile.WriteInt("BTPS", Record.Btps);
-  profile.WriteInt("TEMPERATURE", TextToInt(FieldText(Record.Temperature)));
-  profile.WriteInt("HUMIDITY", TextToInt(FieldText(Record.Humidity)));
-  profile.WriteInt("PRESSURE", TextToInt(FieldText(Record.Pressure)));
+  WriteBTPSConstans(profile);
   return profile.Commit();
+}
+
+void TBTPS_DATA::WriteBTPSConstans(TProfileBatch& settings) const {
+  settings.In(Section);
+  settings.WriteInt("BTPS", Record.Btps);
+  settings.WriteInt("TEMPERATURE", TextToInt(FieldText(Record.Temperature)));
+  settings.WriteInt("HUMIDITY", TextToInt(FieldText(Record.Humidity)));
+  settings.WriteInt("PRESSURE", TextToInt(FieldText(Record.Pressure)));
 }
 
 void TBTPS_DATA::SetTemperature(short temperature) { SetWhole(Record.Temperature, temperature); }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 class TMessage;
+class TProfileBatch;
 
 class TBTPS_DATA : public TConvert {
 public:
@@ -44,6 +45,8 @@ public:
   void ReadBTPSConstans(short btps, short temperature, short humidity, short pressure);
   // Writes the switch and the whole numbers of the three texts.
   bool WriteBTPSConstans() const;
+  // The same into a batch of writes to the settings file that the caller commits.
+  void WriteBTPSConstans(TProfileBatch& settings) const;
 
   void SetBTPS(short btps) { Record.Btps = btps; }
   void SetTemperature(short temperature);

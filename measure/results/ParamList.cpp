@@ -97,8 +97,14 @@ TParamList::TParamList(std::string_view iniName, short language, TEventHandler* 
 }
 
 TParamList::~TParamList() {
-  if (PredictedAlgorithm != PREDICTED_UNSTORED)
+  if (!ClosingWritten && PredictedAlgorithm != PREDICTED_UNSTORED)
     WriteAlgorithmConstans();
+}
+
+void TParamList::WriteClosingSettings(TProfileBatch& settings) {
+  if (PredictedAlgorithm != PREDICTED_UNSTORED)
+    WriteAlgorithmConstans(settings);
+  ClosingWritten = true;
 }
 
 void TParamList::SetHelpTargets(TEventHandler* client, TEventHandler* mainWindow) {

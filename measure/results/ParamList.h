@@ -28,8 +28,11 @@ public:
   // `window` is the measurement window: it answers whether a test runs and
   // receives the zoom command. It may be null (no test, no zoom).
   TParamList(std::string_view iniName, short language, TEventHandler* window, short testKind, float factor);
-  // Stores the chosen equation set unless it is the unstored 7.
+  // Stores the chosen equation set unless it is the unstored 7, or the
+  // window's closing write took it already.
   ~TParamList() override;
+  // The chosen equation set into the window's closing write.
+  void WriteClosingSettings(TProfileBatch& settings);
 
   // Who answers whether context-help mode is on: the client first, then the main window.
   void SetHelpTargets(TEventHandler* client, TEventHandler* mainWindow);
@@ -83,6 +86,7 @@ private:
   void EndFill();
 
   bool Hover = false;
+  bool ClosingWritten = false;
   short Lock = 0;
   short TestKind = 0;
   TEventHandlerPtr Window;

@@ -46,6 +46,11 @@ void ReadParmsStruct(std::string_view iniName, TParamFlags& flags) {
 
 bool WriteParmsStruct(std::string_view iniName, const TParamFlags& flags) {
   TProfileBatch profile(ParamsSection, iniName);
-  ForEachKey([&](const std::string& key, std::size_t flag) { profile.WriteInt(key, static_cast<int>(flags[flag])); });
+  WriteParmsStruct(profile, flags);
   return profile.Commit();
+}
+
+void WriteParmsStruct(TProfileBatch& settings, const TParamFlags& flags) {
+  settings.In(ParamsSection);
+  ForEachKey([&](const std::string& key, std::size_t flag) { settings.WriteInt(key, static_cast<int>(flags[flag])); });
 }

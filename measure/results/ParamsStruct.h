@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+class TProfileBatch;
+
 using TParamFlags = std::array<unsigned, ALL_PARAMETER_COUNT>;
 
 // The key of parameter i of a kind; empty outside the tables.
@@ -21,3 +23,5 @@ std::string ParamsStructKey(short kind, short i);
 void ReadParmsStruct(std::string_view iniName, TParamFlags& flags);
 // Writes every flag; false when the file could not take them.
 bool WriteParmsStruct(std::string_view iniName, const TParamFlags& flags);
+// The same into a batch of writes to the settings file that the caller commits.
+void WriteParmsStruct(TProfileBatch& settings, const TParamFlags& flags);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace RhinoChart {
 
@@ -54,6 +55,27 @@ bool OverStripLabel(const TMeasurePainter& painter, const TDrawSurface& surface,
   }
   return false;
 }
+
+// Segments gathered into lines through connected points: a segment that
+// starts where the last one ended goes on the same line.
+class TRhinoRuns {
+public:
+  void Add(TPoint from, TPoint to, TDrawSurface& surface) {
+    if (Points.empty() || Points.back() != from) {
+      Flush(surface);
+      Points.push_back(from);
+    }
+    Points.push_back(to);
+  }
+  void Flush(TDrawSurface& surface) {
+    if (Points.size() >= 2)
+      surface.Polyline(Points);
+    Points.clear();
+  }
+
+private:
+  std::vector<TPoint> Points;
+};
 
 }  // namespace
 
@@ -145,11 +167,32 @@ bool DrawRhinoSegment(const TMeasurePainter& painter, TDrawSurface& surface, con
 
 void DrawRhinoCurves(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,
                      const TRhinoFactors& factors, const TRhinoCurves& curves) {
-  const short longest = *std::max_element(curves.Counts.begin(), curves.Counts.end());
-  for (short i = 0; i < longest; ++i)
-    for (short slot = 0; slot < 4; ++slot)
-      if (curves.Counts[static_cast<std::size_t>(slot)] > i)
-        DrawRhinoSegment(painter, surface, frame, factors, curves, slot, static_cast<std::size_t>(i));
+  // The segments DrawRhinoSegment draws one by one as the samples come,
+  // joined into one line through as many points as connect: a minute of
+  // four curves is 24 000 segments, and each call to the surface costs
+  // more than the segment. The curves go one after the other, as printed.
+  const TMeasureDisplay& d = painter.Display;
+  const bool strips = frame.Running && !d.Printing;
+  TRhinoRuns curve;
+  TRhinoRuns strip;
+  for (short slot = 0; slot < 4; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    const auto count = static_cast<std::size_t>(std::max<short>(curves.Counts[s], 0));
+    surface.SetPen(painter.Pens()[slot < 2 ? 1 : 2]);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (const auto segment = CurveSegment(frame, curves.FlowMlps[s], curves.PressurePa[s], i,
+                                            static_cast<short>(slot % 2), factors))
+        curve.Add(TUtil::Scale(d.XScale, d.YScale, Rounded(segment->From)),
+                  TUtil::Scale(d.XScale, d.YScale, Rounded(segment->To)), surface);
+      if (strips)
+        if (const auto segment = VolumeSegment(curves.VolumeMl[s], i, factors);
+            segment && !OverStripLabel(painter, surface, factors, *segment))
+          strip.Add(TUtil::Scale(d.XScale, d.YScale, Rounded(segment->From)),
+                    TUtil::Scale(d.XScale, d.YScale, Rounded(segment->To)), surface);
+    }
+    curve.Flush(surface);
+    strip.Flush(surface);
+  }
 }
 
 void DrawRhinoCurvesBySlot(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,

@@ -37,7 +37,8 @@ void DrawRhinoVolumeKoordinata(const TMeasurePainter& painter, TDrawSurface& sur
 // volume strip's segment; false when none was drawn.
 bool DrawRhinoSegment(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,
                       const TRhinoFactors& factors, const TRhinoCurves& curves, short slot, std::size_t sample);
-// All four curves, sample by sample, interleaved as the window paints them.
+// All four curves in the window, one after the other: the segments
+// DrawRhinoSegment draws, joined into lines through their connected points.
 void DrawRhinoCurves(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,
                      const TRhinoFactors& factors, const TRhinoCurves& curves);
 // The four curves slot by slot, as a page or a picture takes them; with

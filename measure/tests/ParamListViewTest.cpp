@@ -7,10 +7,13 @@
 #include "testing/Artifacts.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QScrollBar>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -96,6 +99,61 @@ TEST_F(ParamListView, ShowsTheLinesInBoldLiberationMono) {
 
   List.ChangeFont(MEASURE_CALIBRATION);
   EXPECT_EQ(View.font().pointSize(), 10);
+}
+
+// The grid the window paints the list's headings on must stand where the
+// list's text stands, after every change: its rows, its size, a sideways
+// scroll, the zoom's font, a move in the window. Where the text stands is
+// read from the pixels: the first ink of the first line.
+TEST_F(ParamListView, TheTextGridFollowsTheListWhenItChanges) {
+  QWidget frame;
+  frame.resize(900, 600);
+  TParamListView& view = View;
+  view.setParent(&frame);
+  view.setGeometry(100, 50, 560, 260);
+  frame.show();
+  // The first glyph may be scrolled out of sight: then the text's start
+  // is known from the scroll, not from the pixels.
+  const auto check = [&](const char* change, bool firstGlyphShown = true) {
+    QApplication::processEvents();
+    const MeasureTexts::TListGrid grid = view.TextGrid(frame);
+    EXPECT_EQ(grid.Font.PixelHeight, QFontInfo(view.font()).pixelSize()) << change;
+    if (!firstGlyphShown)
+      return grid;
+    const QImage image = frame.grab().toImage();
+    const QRect line = view.visualItemRect(view.item(0)).translated(view.viewport()->mapTo(&frame, QPoint()));
+    int ink = -1;
+    for (int x = std::max(0, line.left()); x < image.width() && ink < 0; ++x)
+      for (int y = std::max(0, line.top()); y <= line.bottom() && y < image.height(); ++y)
+        if (qGray(image.pixel(x, y)) < 128) {
+          ink = x;
+          break;
+        }
+    // The first glyph's left side bearing: a pixel or two of the cell.
+    EXPECT_GE(ink - grid.Left, 0) << change << ": ink at " << ink << ", grid at " << grid.Left;
+    EXPECT_LE(ink - grid.Left, 3) << change << ": ink at " << ink << ", grid at " << grid.Left;
+    return grid;
+  };
+  FillFvc(false);
+  const MeasureTexts::TListGrid filled = check("rows");
+  view.move(130, 50);
+  EXPECT_EQ(check("moved").Left, filled.Left + 30);
+  view.resize(180, 200);
+  check("narrowed");
+  // The list scrolls sideways by pixels.
+  const int scrolled = view.horizontalScrollBar()->maximum() / 2;
+  ASSERT_GT(scrolled, 10) << "the lines are wider than the narrowed list";
+  view.horizontalScrollBar()->setValue(scrolled);
+  EXPECT_EQ(check("scrolled sideways", false).Left, filled.Left + 30 - scrolled);
+  view.horizontalScrollBar()->setValue(0);
+  view.resize(560, 260);
+  check("widened again");
+  const int height = check("before the zoom").Font.PixelHeight;
+  List.ChangeFont(MEASURE_CALIBRATION);
+  EXPECT_LT(check("zoomed").Font.PixelHeight, height);
+  FillFvc(true);
+  check("new rows");
+  view.setParent(nullptr);
 }
 
 TEST_F(ParamListView, ZoomCursorWhileHoveringAndAClickZooms) {

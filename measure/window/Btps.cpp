@@ -118,6 +118,11 @@ bool TBTPS::WriteBTPSConstans() {
   return TBTPS_DATA::WriteBTPSConstans();
 }
 
+void TBTPS::WriteBTPSConstans(TProfileBatch& settings) {
+  TransferFromControls();
+  TBTPS_DATA::WriteBTPSConstans(settings);
+}
+
 void TBTPS::ConvertBTPSData(short unit) {
   TransferFromControls();
   TBTPS_DATA::ConvertBTPSData(unit);

@@ -36,6 +36,7 @@ public:
 
   bool CalculatedBTPS(float& factor, short measureMode);
   bool WriteBTPSConstans();
+  void WriteBTPSConstans(TProfileBatch& settings);
   void ConvertBTPSData(short unit);
   // Shows the record in the fields, after someone changed it.
   void SetBTPSData();

@@ -15,6 +15,7 @@
 #include "platform/basekit/ui/DdeDialog.h"
 #include "platform/framework/BinaryStream.h"
 #include "platform/framework/Profile.h"
+#include "platform/framework/ProfileBatch.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -221,8 +222,6 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
 TMeasure::~TMeasure() {
   DestroyObjects();
   SetView(nullptr);
-  if (!Inert && !ExportBusy && MeasureType != MEASURE_RHINO)
-    WriteParmsStruct(GetIniFile(), ParamsStruct);
 }
 
 QRect TMeasure::Scaled(int left, int top, int width, int height) const {
@@ -304,8 +303,16 @@ void TMeasure::DestroyObjects() {
     StartId = 0;
     KillHandler();
   }
+  // What the window keeps for its next opening reaches the settings file in
+  // one write, read after the acquisition stopped so it loses nothing the
+  // stop wrote.
+  TProfileBatch settings("BTPS", GetIniFile());
   if (Btps && !Inert)
-    Btps->WriteBTPSConstans();
+    Btps->WriteBTPSConstans(settings);
+  if (!Inert && !ExportBusy && MeasureType != MEASURE_RHINO)
+    WriteParmsStruct(settings, ParamsStruct);
+  WriteClosingSettings(settings);
+  settings.Commit();
   delete NoteWindow.data();
   Btps.reset();
   delete ListView.data();

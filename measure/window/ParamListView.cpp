@@ -37,6 +37,7 @@ void TParamListView::Refresh() {
   for (const std::string& line : List.GetLines())
     addItem(QString::fromStdString(line));
   FitRhinoLines();
+  TextStart.reset();
 }
 
 void TParamListView::FitRhinoLines() {
@@ -59,17 +60,45 @@ void TParamListView::FitRhinoLines() {
     setFont(fitted);
 }
 
+MeasureTexts::TListGrid TParamListView::TextGrid(const QWidget& ancestor) const {
+  if (!TextStart) {
+    // An item's text starts a focus-frame margin and one pixel into its cell.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int cell = count() > 0 ? visualItemRect(item(0)).left() : 0;
+    TextStart = TTextStart{cell + margin, QFontInfo(font()).pixelSize()};
+  }
+  // Where the list stands in the window is asked each time: cheap, and a
+  // move of the list tells the list nothing.
+  const int left = viewport()->mapTo(&ancestor, QPoint(TextStart->Left, 0)).x();
+  return {left, {TListFont::Face, TextStart->PixelSize, TListFont::Weight}};
+}
+
 void TParamListView::resizeEvent(QResizeEvent* event) {
   QListWidget::resizeEvent(event);
   FitRhinoLines();
+  TextStart.reset();
 }
 
-MeasureTexts::TListGrid TParamListView::TextGrid(const QWidget& ancestor) const {
-  // An item's text starts a focus-frame margin and one pixel into its cell.
-  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  const int cell = count() > 0 ? visualItemRect(item(0)).left() : 0;
-  const int left = viewport()->mapTo(&ancestor, QPoint(cell + margin, 0)).x();
-  return {left, {TListFont::Face, QFontInfo(font()).pixelSize(), TListFont::Weight}};
+void TParamListView::changeEvent(QEvent* event) {
+  QListWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    TextStart.reset();
+}
+
+void TParamListView::scrollContentsBy(int dx, int dy) {
+  QListWidget::scrollContentsBy(dx, dy);
+  if (dx != 0)
+    TextStart.reset();
+}
+
+void TParamListView::rowsInserted(const QModelIndex& parent, int start, int end) {
+  QListWidget::rowsInserted(parent, start, end);
+  TextStart.reset();
+}
+
+void TParamListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  QListWidget::rowsAboutToBeRemoved(parent, start, end);
+  TextStart.reset();
 }
 
 QCursor TParamListView::ZoomCursor() {

@@ -20,7 +20,9 @@ public:
   // Takes the list's lines and font.
   void Refresh();
   // Where the lines' characters stand in the coordinates of `ancestor`
-  // (the window whose frame the headings are painted in).
+  // (the window whose frame the headings are painted in). The screen asks
+  // for it with every sample it draws; finding where an item's text starts
+  // lays the items out, so that part is kept until the list changes.
   MeasureTexts::TListGrid TextGrid(const QWidget& ancestor) const;
 
   // The cursor the system knows by its resource number 30002: a magnifier.
@@ -28,12 +30,23 @@ public:
 
 protected:
   void mouseMoveEvent(QMouseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
   // The rhinomanometry lines in a font that shows them whole across the list.
   void FitRhinoLines();
 
+  // Where an item's text starts in the viewport, and the font's height in pixels.
+  struct TTextStart {
+    int Left = 0;
+    int PixelSize = 0;
+  };
+
   TParamList& List;
+  mutable std::optional<TTextStart> TextStart;
 };

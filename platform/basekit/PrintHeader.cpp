@@ -3,7 +3,7 @@
 #include "platform/basekit/CLocaleFormat.h"
 #include "platform/basekit/Message.h"
 #include "platform/basekit/Util.h"
-#include "platform/framework/Profile.h"
+#include "platform/framework/ProfileBatch.h"
 
 #include <cstring>
 #include <ctime>
@@ -114,7 +114,7 @@ void TPrintHeader::ReadPrintStruct() {
   NoteFlag = 1;
   if (IniFile.empty())
     return;
-  const TProfile profile(Section, IniFile);
+  const TProfileBatch profile(Section, IniFile);  // one reading of the file for all 63 keys
   const auto flag = [&](const std::string& key, int fallback) {
     const int value = profile.GetInt(key, fallback);
     return value == 0 || value == 1 ? value : fallback;
@@ -129,13 +129,14 @@ void TPrintHeader::ReadPrintStruct() {
 bool TPrintHeader::WritePrintStruct() const {
   if (IniFile.empty())
     return false;
-  TProfile profile(Section, IniFile);
-  bool written = true;
+  // Every choice in one write: each print and preview passes here.
+  TProfileBatch profile(Section, IniFile);
   for (std::size_t i = 0; i < SelectionCount; ++i)
-    written = profile.WriteInt(CLocale::Format("Select%02zu", i), Selection[i] != 0 ? 1 : 0) && written;
+    profile.WriteInt(CLocale::Format("Select%02zu", i), Selection[i] != 0 ? 1 : 0);
   for (std::size_t i = 0; i < OptionCount; ++i)
-    written = profile.WriteInt(CLocale::Format("Option%02zu", i), Options[i] != 0 ? 1 : 0) && written;
-  return profile.WriteInt("Note", NoteFlag != 0 ? 1 : 0) && written;
+    profile.WriteInt(CLocale::Format("Option%02zu", i), Options[i] != 0 ? 1 : 0);
+  profile.WriteInt("Note", NoteFlag != 0 ? 1 : 0);
+  return profile.Commit();
 }
 
 void TPrintHeader::WritePrintText(TDrawSurface& surface, std::string_view text, int left, int top, int right,

@@ -7,6 +7,11 @@ TProfileBatch::TProfileBatch(std::string_view section, std::string_view fileName
   ProfileFile::Read(FileName, Document, LastError);
 }
 
+TProfileBatch& TProfileBatch::In(std::string_view section) {
+  Section = section;
+  return *this;
+}
+
 std::string TProfileBatch::GetString(std::string_view key, std::string_view defaultString) const {
   return Document.Get(Section, key).value_or(std::string(defaultString));
 }

@@ -214,8 +214,10 @@ public:
   // Whether printing asks for the printer first (tests print straight to
   // the printer's file).
   bool PrintPrompt = true;
-  // The program's one printer, made on first use.
+  // The program's one printer, made on first use: by a print, a preview or
+  // the printer's set-up, never by the commands' enablers.
   TOwnPrinter& GetPrinter();
+  bool HasPrinter() const { return Printer != nullptr; }
   // Where the demonstration files are read: beside the program, or where
   // a test puts its own.
   std::filesystem::path DemoFolder;

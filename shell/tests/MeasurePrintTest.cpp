@@ -13,7 +13,9 @@
 #include "records/window/OwnPrinter.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
+#include "testing/FileReplacements.h"
 #include "testing/PdfText.h"
+#include "testing/TemporaryFolder.h"
 #include "testing/Pictures.h"
 
 #include <QApplication>
@@ -243,6 +245,86 @@ TEST_F(MeasurePrint, AnFvcFromTheDemonstrationFilePrintedToAPdf) {
   };
   EXPECT_GT(bluePixels(0, page.width() / 2), 50);
   EXPECT_GT(bluePixels(page.width() / 2, page.width()), 50);
+}
+
+// The settings file as the disk sees it: the print options' OK, for a
+// preview and for a print, replaces it once; closing the window, which
+// keeps its BTPS panel, shown parameters, unit system and equation set
+// for the next opening, once. Nothing about the file is taken from the
+// code: the kernel counts the renames over it.
+TEST_F(MeasurePrint, APrintAPreviewAndClosingTheWindowEachRewriteTheSettingsOnce) {
+  TMeasure& window = MeasuredFvc();
+  ASSERT_FALSE(HasFailure());
+  window.GetBtps()->GetTemperatureField()->setText("21");
+  const std::filesystem::path ini = Folder / "Halvetra.ini";
+  TFileReplacements settings(ini);
+  ASSERT_EQ(settings.Count(), 0);
+
+  short offered = -1;
+  AnswerOptions(true, offered);
+  QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [] {
+      if (auto* preview = dynamic_cast<TApxPreviewWin*>(QApplication::activeModalWidget()))
+        preview->done(2);
+    });
+  });
+  Route(CM_FILEPRINTPREVIEW);
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(settings.Count(), 1) << "a preview";
+
+  settings.Reset();
+  const std::filesystem::path artifacts = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts";
+  std::filesystem::create_directories(artifacts);
+  const std::filesystem::path pdf = artifacts / "program-fvc-settings-printout.pdf";
+  std::filesystem::remove(pdf);
+  Client().PrintPrompt = false;
+  Client().GetPrinter().ShowAbortDialog = false;
+  Client().GetPrinter().Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  AnswerOptions(true, offered);
+  Route(CM_FILEPRINT);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(settings.Count(), 1) << "a print";
+
+  settings.Reset();
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_EQ(settings.Count(), 0) << "saving the test keeps no settings";
+  Client().GetMeasureFrame()->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_EQ(Client().GetMeasure(), nullptr);
+  EXPECT_EQ(settings.Count(), 1) << "closing the window";
+  // What it kept, read back as the next opening reads it.
+  const std::string text = TTemporaryFolder::Read(ini);
+  for (const char* kept : {"[BTPS]", "TEMPERATURE=21", "[Params Struct]", "[Unit of Measurement]",
+                           "[Predicted Algorithm]"})
+    EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+}
+
+// The menu's enablers build no printer: building one loads the print
+// system and asks its server. The first preview builds it.
+TEST_F(MeasurePrint, NoPrinterIsBuiltBeforeSomethingIsPrinted) {
+  TMeasure& window = MeasuredFvc();
+  ASSERT_FALSE(HasFailure());
+  App->GetActions()->UpdateAll();
+  for (const unsigned id : {CM_FILEPRINT, CM_FILEPRINTPREVIEW, CM_FILEPRINTERSETUP})
+    EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_FALSE(Client().HasPrinter());
+
+  short offered = -1;
+  AnswerOptions(true, offered);
+  int pages = 0;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      if (auto* preview = dynamic_cast<TApxPreviewWin*>(QApplication::activeModalWidget())) {
+        pages = preview->PageCount();
+        preview->done(2);
+      }
+    });
+  });
+  Route(CM_FILEPRINTPREVIEW);
+  EXPECT_EQ(pages, 1) << "the preview shows the report";
+  EXPECT_TRUE(Client().HasPrinter());
+  EXPECT_EQ(window.GetMeasureMode(), MEASURE_FVC);
 }
 
 // A diffusion unit's calibration as the window holds it once it was

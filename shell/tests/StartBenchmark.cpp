@@ -2,10 +2,14 @@
 // screen, without the greeting's two-second minimum. Each run starts this
 // program again as a child in a fresh working folder; the child builds the
 // application with a clock that does not wait, and writes one byte as soon
-// as the main window is exposed.
+// as the main window is exposed. Beside it, in the same run, the same road
+// for a bare Qt Widgets program that shows an empty maximised main window:
+// the floor any start stands on, which the program's start is measured
+// against (absolute times on a shared machine move by twice).
 //
 //   shell_start_benchmark            runs the measurement (offscreen)
 //   shell_start_benchmark --child F  one start in the working folder F
+//   shell_start_benchmark --bare F   one start of the bare program
 
 #include "shell/app/HalvetraApp.h"
 #include "shell/app/MainFrame.h"
@@ -14,19 +18,23 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -40,6 +48,22 @@ public:
   void WaitUntil(TTime) override {}
 };
 
+// Waits for the window on screen and tells the parent the processor time
+// it took to get there: on a busy machine the wall time counts the other
+// programs' turns too.
+int TellShown(const QWidget& window) {
+  QElapsedTimer patience;
+  patience.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && patience.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  timespec cpu{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  const double seconds = static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9;
+  if (::write(STDOUT_FILENO, &seconds, sizeof seconds) != sizeof seconds)
+    return 1;
+  return 0;
+}
+
 int RunChild(int argc, char** argv) {
   std::filesystem::current_path(argv[2]);
   QApplication qt(argc, argv);
@@ -51,58 +75,100 @@ int RunChild(int argc, char** argv) {
   options.Sink = &sink;
   THalvetraApp app(std::move(options));
   app.InitMainWindow();
-  QElapsedTimer patience;
-  patience.start();
-  while (!(app.GetFrame()->windowHandle() && app.GetFrame()->windowHandle()->isExposed()) && patience.elapsed() < 5000)
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  const char shown = '1';
-  if (::write(STDOUT_FILENO, &shown, 1) != 1)
-    return 1;
-  return 0;
+  return TellShown(*app.GetFrame());
 }
 
-// Seconds from spawning the child to its byte; negative when it failed.
-double StartOnce() {
+int RunBareChild(int argc, char** argv) {
+  std::filesystem::current_path(argv[2]);
+  QApplication qt(argc, argv);
+  QMainWindow window;
+  window.showMaximized();
+  return TellShown(window);
+}
+
+struct TStart {
+  double WallSeconds = -1;  // from spawning the child to its answer; negative when it failed
+  double CpuSeconds = -1;   // the processor time the child took to its window
+};
+
+// One start of the child: `--child` the program, `--bare` the bare Qt program.
+TStart StartOnce(const char* mode) {
   TTemporaryFolder folder;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0)
-    return -1;
+    return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   const std::string folderText = folder.Path().string();
-  char* childArgv[] = {SelfPath.data(), const_cast<char*>("--child"), const_cast<char*>(folderText.c_str()), nullptr};
+  char* childArgv[] = {SelfPath.data(), const_cast<char*>(mode), const_cast<char*>(folderText.c_str()), nullptr};
 
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int spawned = posix_spawn(&child, SelfPath.c_str(), &actions, nullptr, childArgv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[1]);
-  char byte = 0;
-  const bool shown = spawned == 0 && ::read(pipeEnds[0], &byte, 1) == 1;
+  double cpu = -1;
+  const bool shown = spawned == 0 && ::read(pipeEnds[0], &cpu, sizeof cpu) == sizeof cpu;
   const auto end = std::chrono::steady_clock::now();
   ::close(pipeEnds[0]);
   int status = 0;
   if (spawned == 0)
     ::waitpid(child, &status, 0);
   if (!shown || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return std::chrono::duration<double>(end - start).count();
+    return {};
+  return {std::chrono::duration<double>(end - start).count(), cpu};
 }
 
+// Each iteration starts the bare program, then the program: the ratios of
+// their medians are the program's start in units of the floor, in wall
+// time and in processor time.
 void StartToMainWindow(benchmark::State& state) {
-  StartOnce();  // the first start warms the file cache
+  StartOnce("--child");  // the first starts warm the file cache
+  StartOnce("--bare");
+  std::vector<TStart> bare;
+  std::vector<TStart> program;
   for (auto _ : state) {
-    const double seconds = StartOnce();
-    if (seconds < 0) {
-      state.SkipWithError("the child did not show its main window");
+    const TStart floor = StartOnce("--bare");
+    const TStart start = StartOnce("--child");
+    if (start.WallSeconds < 0 || floor.WallSeconds < 0) {
+      state.SkipWithError("a child did not show its main window");
       break;
     }
-    state.SetIterationTime(seconds);
+    bare.push_back(floor);
+    program.push_back(start);
+    state.SetIterationTime(start.WallSeconds);
+  }
+  const auto median = [](const std::vector<TStart>& starts, double TStart::*field) {
+    std::vector<double> values;
+    for (const TStart& s : starts)
+      values.push_back(s.*field);
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+  };
+  if (!bare.empty()) {
+    state.counters["bare_Qt_ms"] = median(bare, &TStart::WallSeconds) * 1000.0;
+    state.counters["x_bare_Qt"] = median(program, &TStart::WallSeconds) / median(bare, &TStart::WallSeconds);
+    state.counters["cpu_ms"] = median(program, &TStart::CpuSeconds) * 1000.0;
+    state.counters["bare_Qt_cpu_ms"] = median(bare, &TStart::CpuSeconds) * 1000.0;
+    state.counters["x_bare_Qt_cpu"] = median(program, &TStart::CpuSeconds) / median(bare, &TStart::CpuSeconds);
   }
 }
 BENCHMARK(StartToMainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BareQtMainWindow(benchmark::State& state) {
+  StartOnce("--bare");
+  for (auto _ : state) {
+    const TStart start = StartOnce("--bare");
+    if (start.WallSeconds < 0) {
+      state.SkipWithError("the bare program did not show its main window");
+      break;
+    }
+    state.SetIterationTime(start.WallSeconds);
+  }
+}
+BENCHMARK(BareQtMainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -110,6 +176,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
     return RunChild(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "--bare") == 0)
+    return RunBareChild(argc, argv);
   SelfPath = std::filesystem::canonical("/proc/self/exe").string();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 #include "special/rhinomanometry/RhinoSettings.h"
 
 #include "platform/framework/Profile.h"
+#include "platform/framework/ProfileBatch.h"
 
 #include <cstdint>
 
@@ -37,6 +38,10 @@ short ReadRhinoAlgorithm(std::string_view iniFile, std::vector<TRhinoSettingProb
 bool WriteRhinoAlgorithm(std::string_view iniFile, short algorithm) {
   TProfile profile(RhinoAlgorithmSection, iniFile);
   return profile.WriteInt("Algorithm", algorithm);
+}
+
+void WriteRhinoAlgorithm(TProfileBatch& settings, short algorithm) {
+  settings.In(RhinoAlgorithmSection).WriteInt("Algorithm", algorithm);
 }
 
 void ReadRhinoRows(std::string_view iniFile, TRhinoRows& anterior, TRhinoRows& posterior,

@@ -13,6 +13,8 @@
 
 // A value of the ini file that could not be used as it stands, and what was
 // taken instead.
+class TProfileBatch;
+
 struct TRhinoSettingProblem {
   std::string Section;
   std::string Key;
@@ -24,6 +26,8 @@ struct TRhinoSettingProblem {
 // outside them is reported and taken as 1.
 short ReadRhinoAlgorithm(std::string_view iniFile, std::vector<TRhinoSettingProblem>& problems);
 bool WriteRhinoAlgorithm(std::string_view iniFile, short algorithm);
+// The same into a batch of writes to the settings file that the caller commits.
+void WriteRhinoAlgorithm(TProfileBatch& settings, short algorithm);
 
 // The row flags; each missing key takes its default. A flag is shown when
 // its value is nonzero; a value other than 0 and 1 is reported and taken as

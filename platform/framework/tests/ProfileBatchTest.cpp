@@ -1,6 +1,7 @@
 #include "platform/framework/ProfileBatch.h"
 
 #include "platform/framework/Profile.h"
+#include "testing/FileReplacements.h"
 #include "testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,35 @@ TEST_F(ProfileBatchTest, TheFileIsByteForByteWhatOneWriteAtATimeLeaves) {
   EXPECT_EQ(Batched(starts[2], "Index of Parameters", writes),
             "; settings\n[Other]\na=1\n\n[Index of Parameters]\nFVC01=2\nFVC00=3\nNote=two lines\nLast=\n\n"
             "[After]\nb=2\n");
+}
+
+TEST_F(ProfileBatchTest, WritesToSeveralSectionsLeaveWhatOneWriteAtATimeLeaves) {
+  // Back and forth between sections, one of them new, one named in
+  // another spelling: each key lands in its own section.
+  struct TWrite {
+    const char* Section;
+    const char* Key;
+    const char* Value;
+  };
+  const TWrite writes[] = {{"BTPS", "BTPS", "1"}, {"Unit of Measurement", "Unit", "0"}, {"btps", "PRESSURE", "1013"},
+                           {"Predicted Algorithm", "Algorithm", "2"}, {"Unit of Measurement", "Unit", "1"}};
+  for (const char* start : {static_cast<const char*>(nullptr), "[Other]\na=1\n\n[BTPS]\nBTPS=0\n"}) {
+    Reset(start);
+    TFileReplacements oneAtATime(ini);
+    for (const TWrite& w : writes)
+      EXPECT_TRUE(TProfile(w.Section, ini).WriteString(w.Key, w.Value));
+    const std::string oneByOne = TTemporaryFolder::Read(ini);
+    EXPECT_EQ(oneAtATime.Count(), 5);
+    Reset(start);
+    TFileReplacements replaced(ini);
+    TProfileBatch batch("Other", ini);
+    for (const TWrite& w : writes)
+      batch.In(w.Section).WriteString(w.Key, w.Value);
+    EXPECT_EQ(batch.In("BTPS").GetInt("pressure"), 1013);
+    ASSERT_TRUE(batch.Commit()) << batch.GetLastError();
+    EXPECT_EQ(TTemporaryFolder::Read(ini), oneByOne) << (start ? start : "(no file)");
+    EXPECT_EQ(replaced.Count(), 1) << "one write reaches the disk";
+  }
 }
 
 TEST_F(ProfileBatchTest, ReadsSeeTheFileAndTheWritesSoFarAsTProfileReadsThem) {

@@ -235,7 +235,9 @@ void THalvetraMDIClient::CmFilePrintPreview() {
 }
 
 void THalvetraMDIClient::CmPrintEnable(TCommandEnabler& ce) {
-  GetPrinter();
+  // No printer is asked: the printer is built only for a print, a preview
+  // or its set-up, as building one loads the print system and asks its
+  // server.
   TClientView view;
   FillView(view);
   if (ce.GetId() == CM_FILEPRINTERSETUP) {
