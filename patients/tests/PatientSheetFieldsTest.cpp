@@ -57,7 +57,9 @@ TEST_F(PatientFieldsTest, AMissingRequiredFieldIsReportedOnceAndKeepsTheFocus) {
     };
     TypeAndLeave(c.id, c.typed);
     Sink.WhileShowing = nullptr;
-    EXPECT_EQ(Shown(), std::vector<std::string>{Text(272)}) << c.id;
+    // The message names the field: the name, the identifier, the date of birth.
+    const int label = c.id == Name ? 200 : c.id == Identifier ? 218 : 217;
+    EXPECT_EQ(Shown(), std::vector<std::string>{Required(label)}) << c.id;
     EXPECT_EQ(Sink.Messages[0].Caption, Text(0));
     EXPECT_EQ(Sink.Messages[0].Icon, TMessageIcon::Stop);
     EXPECT_EQ(LastFocus(), c.id);
@@ -299,7 +301,7 @@ TEST_F(PatientFieldsTest, ATabSwitchIsRefusedWhileItsFieldIsWrong) {
   Type(Identifier, "");
   sheet.TChangeID(1);
   EXPECT_EQ(sheet.GetTabPage(IdentifierTab), 0);
-  EXPECT_EQ(Shown(), std::vector<std::string>{Text(272)});
+  EXPECT_EQ(Shown(), std::vector<std::string>{Required(218)});
 }
 
 TEST_F(PatientFieldsTest, AClearedOptionalDateStaysClearedAcrossPages) {
@@ -322,7 +324,7 @@ TEST_F(PatientFieldsTest, TheFirstIdentifierIsRequiredWhateverPageIsShown) {
   // Leaving the empty first identifier for the second is refused.
   sheet.TChangeID(1);
   EXPECT_EQ(sheet.GetTabPage(IdentifierTab), 0);
-  EXPECT_EQ(Shown(), std::vector<std::string>{Text(272)});
+  EXPECT_EQ(Shown(), std::vector<std::string>{Required(218)});
 
   TypeAndLeave(Identifier, "B-1");
   sheet.TChangeID(1);
