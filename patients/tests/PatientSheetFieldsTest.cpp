@@ -194,7 +194,12 @@ TEST_F(PatientFieldsTest, DatesMustBeReadableInThePicture) {
   EXPECT_TRUE(Sink.Messages.empty());
   EXPECT_EQ(sheet.GetText(Age), "23");
 
-  for (const std::string typed : {"2001.13.01.", "0999.01.01.", "20.3.1950", "2001.02.31"}) {
+  // Without its closing dot a date is taken in the picture's own form.
+  TypeAndLeave(Date, "2001.02.31");
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_EQ(sheet.GetText(Date), "2001.02.31.");
+
+  for (const std::string typed : {"2001.13.01.", "0999.01.01.", "20.3.1950", "2001.13.01"}) {
     Sink.Messages.clear();
     TypeAndLeave(Date, typed);
     EXPECT_EQ(Shown(), std::vector<std::string>{UnreadableDate(typed)});
