@@ -70,6 +70,9 @@ protected:
     if (!Enabled(CM_START) && Enabled(CM_ZERO)) {
       ASSERT_TRUE(Route(CM_ZERO));
       QApplication::processEvents();
+      App->GetActions()->UpdateAll();
+      // The status line says the zero was read, in demonstration too.
+      EXPECT_EQ(Client().GetStatusLine(), App->GetMessages().LoadStringA(9451));
     }
     Sink.Answer = IDNO;  // no calibration now
     ASSERT_TRUE(Route(CM_START));

@@ -265,15 +265,28 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   // the breath ends 1 s after the inspiration.
   const LungModel::TPatient model;
   const auto wanted = static_cast<long>(LungModel::ForcedManoeuvre(model).size()) - 250;
+  // The status line follows the trial with no key pressed: it waits for the
+  // breath until the blast begins, then says the trial is recording.
+  std::vector<std::string> statuses;
   QElapsedTimer waited;
   waited.start();
-  while (window->SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning())
+  while (window->SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning()) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (const std::string now = App->GetFrame()->statusBar()->currentMessage().toStdString();
+        statuses.empty() || statuses.back() != now)
+      statuses.push_back(now);
+  }
   ASSERT_GE(window->SampleCount[MEASURE_FVC][0], wanted) << "the blast came";
+  // What it said before the start may stand until the line's next look.
+  if (!statuses.empty() && statuses.front() == App->GetMessages().LoadStringA(9451))
+    statuses.erase(statuses.begin());
+  EXPECT_EQ(statuses, (std::vector<std::string>{App->GetMessages().LoadStringA(9452),
+                                                 App->GetMessages().LoadStringA(9586)}));
   ASSERT_TRUE(Route(CM_STOP));
   const float* actual = window->GetAktBuffer(MEASURE_FVC, 0);
   // Half the ISO 26782 tolerances: volumes 1.5 % or 25 mL, flows 5 %.
   EXPECT_NEAR(actual[0], model.FvcL, 0.015 * model.FvcL);
+  RecordProperty("FVC", std::to_string(actual[0]));
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   long rows = 0;
   OpenTestTable(Folder / "Database/Data", "fvc.db", &App->GetMessages())->GetNumberOfRecords(rows);
@@ -303,6 +316,7 @@ void LiveRoad::SlowManoeuvreRoad(const char* manoeuvre, unsigned command, short 
     ASSERT_TRUE(Route(CM_STOP));
   }
   EXPECT_NEAR(Listed(*window, parameter), expected, tolerance);
+  RecordProperty(parameter, std::to_string(Listed(*window, parameter)));
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window->HasUnsavedResults());
   SavePicture(*window->window(), std::string("live-road-") + manoeuvre + ".png");
@@ -429,6 +443,8 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
   const double va = Listed(*window, "TLC") - 0.33;  // VA + the unit's dead space
   EXPECT_NEAR(va, model.AlveolarVolumeL, 0.02 * model.AlveolarVolumeL);
   EXPECT_NEAR(Listed(*window, "Tlco"), model.TlcoMmolMinKPa, 0.02 * model.TlcoMmolMinKPa);
+  RecordProperty("VA", std::to_string(va));
+  RecordProperty("Tlco", std::to_string(Listed(*window, "Tlco")));
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window->HasUnsavedResults());
   SavePicture(*window->window(), "live-road-dfc.png");
@@ -594,6 +610,7 @@ TEST_F(ProvocationRoad, AProvocationStepOnTheSimulatorAsTheReadmeTellsIt) {
   EXPECT_EQ(step[0], "2.5");
   EXPECT_EQ(step[1], "0.10");
   EXPECT_NEAR(step[2].toDouble(), 2.9, 0.03 * 2.9);
+  RecordProperty("steps", (window->ListBox()->item(0)->text() + " / " + window->ListBox()->item(1)->text()).toStdString());
   const double change = std::round((step[2].toDouble() / base[1].toDouble() - 1.0) * 100.0);
   EXPECT_EQ(step[3].toDouble(), change);
   EXPECT_LE(change, -21.0);
