@@ -34,6 +34,27 @@ protected:
     EXPECT_NE(control, nullptr) << id;
     return control;
   }
+  // The example doctor chosen as the treating doctor, the sheet saved, and
+  // the first stored patient read back.
+  PatientRecordType ChooseTheExampleDoctorAndSave(TPatient& sheet, TMessage& texts) {
+    PatientRecordType patient{};
+    auto* doctors = qobject_cast<QComboBox*>(Control(sheet, TreatingDoctor));
+    EXPECT_NE(doctors, nullptr);
+    if (!doctors)
+      return patient;
+    const std::string_view name = WorkFolderSetup::ExampleDoctorName;
+    const int example = doctors->findText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    EXPECT_GE(example, 0);
+    doctors->setCurrentIndex(example);
+    emit doctors->activated(example);
+    EXPECT_TRUE(Enabled(CM_PATIENT_SAVE));
+    EXPECT_TRUE(Route(CM_PATIENT_SAVE));
+    const auto engine = OpenTestTable(".\\Database\\Data", "names.db", &texts);
+    EXPECT_EQ(engine->GoTop(1), 0);
+    EXPECT_EQ(engine->GetData(patient), 0);
+    return patient;
+  }
+
   // Types the text into an edit as one key and leaves it, as a user does.
   void TypeAndLeave(TPatient& sheet, int id, const std::string& text) {
     auto* edit = qobject_cast<QLineEdit*>(Control(sheet, id));
@@ -63,20 +84,8 @@ TEST_F(FirstStart, APatientIsSavedInThePreparedWorkingFolder) {
   TypeAndLeave(*sheet, Date, "1980.05.20.");
   TypeAndLeave(*sheet, Height, "165 cm");
   TypeAndLeave(*sheet, Weight, "58 kg");
-  auto* doctors = qobject_cast<QComboBox*>(Control(*sheet, TreatingDoctor));
-  ASSERT_NE(doctors, nullptr);
-  const std::string_view name = WorkFolderSetup::ExampleDoctorName;
-  const int example = doctors->findText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-  ASSERT_GE(example, 0);
-  doctors->setCurrentIndex(example);
-  emit doctors->activated(example);
-  ASSERT_TRUE(Enabled(CM_PATIENT_SAVE));
-  ASSERT_TRUE(Route(CM_PATIENT_SAVE));
-
-  const auto engine = OpenTestTable(".\\Database\\Data", "names.db", &texts);
-  ASSERT_EQ(engine->GoTop(1), 0);
-  PatientRecordType patient;
-  ASSERT_EQ(engine->GetData(patient), 0);
+  const PatientRecordType patient = ChooseTheExampleDoctorAndSave(*sheet, texts);
+  ASSERT_FALSE(HasFailure());
   EXPECT_EQ(FieldText(patient.Name), "Kiss Anna");
   EXPECT_EQ(FieldText(patient.Id), "A-1");
   const auto stored = StoredDoctors(".\\Database", texts);
@@ -202,17 +211,8 @@ TEST_F(FirstStart, TheSheetNamesTheFieldItNeedsAndTakesADateWithoutItsLastDot) {
   EXPECT_EQ(qobject_cast<QLineEdit*>(Control(*sheet, Date))->text(), "1975.05.12.");
   TypeAndLeave(*sheet, Height, "165 cm");
   TypeAndLeave(*sheet, Weight, "58 kg");
-  const int example = doctors->findText(QString::fromUtf8(WorkFolderSetup::ExampleDoctorName.data(),
-                                                          static_cast<qsizetype>(WorkFolderSetup::ExampleDoctorName.size())));
-  ASSERT_GE(example, 0);
-  doctors->setCurrentIndex(example);
-  emit doctors->activated(example);
-  ASSERT_TRUE(Enabled(CM_PATIENT_SAVE));
-  ASSERT_TRUE(Route(CM_PATIENT_SAVE));
-  const auto engine = OpenTestTable(".\\Database\\Data", "names.db", &texts);
-  ASSERT_EQ(engine->GoTop(1), 0);
-  PatientRecordType patient;
-  ASSERT_EQ(engine->GetData(patient), 0);
+  const PatientRecordType patient = ChooseTheExampleDoctorAndSave(*sheet, texts);
+  ASSERT_FALSE(HasFailure());
   EXPECT_EQ(FieldText(patient.Date[0]), "1975.05.12.");
   EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
 }
