@@ -15,11 +15,13 @@
 #include "shell/app/ProgramWindows.h"
 #include "shell/settings/WorkFolderSetup.h"
 #include "shell/tests/ManOfForty.h"
-#include "shell/tests/ProgramPrint.h"
+#include "records/window/OwnPrinter.h"
 #include "patients/tests/DialogTesting.h"
 
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -247,16 +249,26 @@ TEST_F(DemoLaboratory, TheWindowPrintedFromStaysInFront) {
   QApplication::processEvents();
   ASSERT_EQ(Client().activeSubWindow(), Client().GetMeasureFrame());
 
-  const std::string text =
-      PrintThroughTheProgram(Client(), [this](unsigned id) { return Route(id); }, "demo-laboratory-fvc.pdf");
-  EXPECT_NE(text.find("FVC"), std::string::npos);
+  // As a real print goes: with the dialog that offers to abort it.
+  const std::filesystem::path pdf = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / "demo-laboratory-fvc.pdf";
+  std::filesystem::create_directories(pdf.parent_path());
+  std::filesystem::remove(pdf);
+  Client().PrintPrompt = false;
+  Client().GetPrinter().ShowAbortDialog = true;
+  Client().GetPrinter().Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  WhenModal([](QWidget& options) { options.findChild<QPushButton*>("1")->click(); });
+  ASSERT_TRUE(Route(CM_FILEPRINT));
+  EXPECT_TRUE(std::filesystem::exists(pdf));
   QApplication::processEvents();
   EXPECT_EQ(Client().activeSubWindow(), Client().GetMeasureFrame()) << "after the print";
+  EXPECT_EQ(Client().subWindowList(QMdiArea::StackingOrder).back(), Client().GetMeasureFrame()) << "on top";
+
 
   WhenModal([](QWidget& preview) { preview.close(); });
   ASSERT_TRUE(Route(CM_FILEPRINTPREVIEW));
   QApplication::processEvents();
   EXPECT_EQ(Client().activeSubWindow(), Client().GetMeasureFrame()) << "after the preview";
+  EXPECT_EQ(Client().subWindowList(QMdiArea::StackingOrder).back(), Client().GetMeasureFrame()) << "on top";
   Sink.Messages.clear();
 }
 

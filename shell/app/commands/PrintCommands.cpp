@@ -25,6 +25,7 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -54,13 +55,23 @@ public:
   ~TKeepFrontWindow() {
     if (!Front)
       return;
-    Client.setActiveSubWindow(Front);
-    Front->setFocus(Qt::OtherFocusReason);
+    Bring(Client, Front);
+    // The window system tells of the dialogs' end later still.
+    QTimer::singleShot(0, &Client, [&client = Client, front = Front] {
+      if (front)
+        Bring(client, front);
+    });
   }
   TKeepFrontWindow(const TKeepFrontWindow&) = delete;
   TKeepFrontWindow& operator=(const TKeepFrontWindow&) = delete;
 
 private:
+  static void Bring(QMdiArea& client, QMdiSubWindow* front) {
+    client.setActiveSubWindow(front);
+    front->raise();
+    front->setFocus(Qt::OtherFocusReason);
+  }
+
   QMdiArea& Client;
   QPointer<QMdiSubWindow> Front;
 };
