@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -150,8 +151,15 @@ protected:
     Dialogs.AudioSheetPages = AudioSheetPageFactory;
     std::vector<std::string> titles;
     QTimer confirm;
-    QObject::connect(&confirm, &QTimer::timeout, [&titles] {
+    QObject::connect(&confirm, &QTimer::timeout, [this, &titles] {
       if (auto* sheet = dynamic_cast<TOwnPropertySheet*>(QApplication::activeModalWidget())) {
+        // The spirometer's port page has tested the port it shows.
+        if (titles.empty()) {
+          const auto* status = sheet->findChild<QLabel*>("5280");
+          EXPECT_NE(status, nullptr);
+          if (status)
+            PortPageSaid = status->text().toStdString();
+        }
         titles.push_back(sheet->windowTitle().toStdString());
         sheet->accept();
       }
@@ -189,6 +197,7 @@ protected:
   }
 
   std::unique_ptr<TSimulatorProcess> Simulator;
+  std::string PortPageSaid;  // the spirometer's port page on the first start
   TTemporaryFolder Checkout;  // where the README's commands run; its run/ is the working folder
 };
 
@@ -224,6 +233,7 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   };
   const std::vector<std::string> titles = StartConfirmingTheSheets();
   EXPECT_EQ(titles, (std::vector<std::string>{plain(83), plain(425), plain(483), plain(377)}));
+  EXPECT_EQ(PortPageSaid, App->GetMessages().LoadStringA(35)) << "the instrument answers on this port";
   EXPECT_EQ(TProfile("Hardware", (Folder / "Halvetra.ini").string()).GetInt("Mode", -1), 0);
   EXPECT_EQ(TProfile("Hardware", (Folder / "Halvetra.ini").string()).GetInt("Install", -1), 1);
   EXPECT_EQ(TProfile("Hardware", (Folder / "Halvetra.ini").string()).GetInt("Demo", -1), 0);
