@@ -57,8 +57,9 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return joined;
 }
 
-// The help keys: F1 opens the contents, or the help of the highlighted
-// item of an open menu; Shift+F1 enters context-help mode; Esc leaves it.
+// The help keys: F1 opens the page of the window it is pressed in, or the
+// help of the highlighted item of an open menu; Shift+F1 enters
+// context-help mode; Esc leaves it.
 class THelpKeys final : public QObject {
 public:
   explicit THelpKeys(THalvetraApp& app) : App(app) {}
@@ -94,6 +95,8 @@ private:
   // F1 shows the page of the window it is pressed in: a dialog's own page
   // (what its Help button shows), the page of the active component window,
   // or the contents when neither has one.
+  // The key reaches the window system's window first (no widget): then
+  // the modal dialog, or the active window, is where it was pressed.
   void ShowHelpOfWindow(QWidget* pressedIn) {
     QWidget* top = pressedIn ? pressedIn->window() : QApplication::activeModalWidget();
     if (!top)
