@@ -19,6 +19,7 @@
 #include "patients/tests/DialogTesting.h"
 
 #include <QKeyEvent>
+#include <QTest>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -90,11 +91,11 @@ protected:
     Sink.Messages.clear();
   }
 
-  // F1 pressed in `widget`, as the key reaches it; the title of the help
-  // page it shows.
+  // F1 pressed in `widget`: the key goes to its window as the window system
+  // delivers it, and on to the widget; the title of the help page shown.
   static std::string HelpAfterF1(QWidget& widget) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &press);
+    widget.setFocus();
+    QTest::keyClick(widget.window()->windowHandle(), Qt::Key_F1);
     for (QWidget* window : QApplication::topLevelWidgets())
       if (auto* browser = qobject_cast<QTextBrowser*>(window); browser && window->objectName() == "HelpWindow") {
         const std::string title = browser->documentTitle().toStdString();
