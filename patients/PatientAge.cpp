@@ -18,6 +18,17 @@ bool VerifyDate(std::string_view text, std::string_view picture) {
   return !text.empty() && IsValidDate(DatePicture::Read(text, picture));
 }
 
+std::string CompleteDate(std::string_view text, std::string_view picture) {
+  const std::size_t lastPart = picture.find_last_of("YMD");
+  if (lastPart == std::string_view::npos || text.empty() || VerifyDate(text, picture))
+    return std::string(text);
+  const std::string_view closing = picture.substr(lastPart + 1);
+  std::string completed(text);
+  if (!closing.empty() && !text.ends_with(closing))
+    completed += closing;
+  return VerifyDate(completed, picture) ? completed : std::string(text);
+}
+
 int AgeInYears(const TCalendarDate& birth, const TCalendarDate& today) {
   int age = today.Year - birth.Year;
   if (birth.Month > today.Month || (birth.Month == today.Month && birth.Day > today.Day))

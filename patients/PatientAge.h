@@ -17,6 +17,9 @@ namespace PatientAge {
 // the length of the month, so the 31st of February passes.
 bool IsValidDate(const TCalendarDate& date);
 bool VerifyDate(std::string_view text, std::string_view picture);
+// A date typed without the separator that closes its picture ("1975.05.12"
+// for "YYYY.MM.DD.") in the picture's own form; any other text as it is.
+std::string CompleteDate(std::string_view text, std::string_view picture);
 // A date of the calendar with a four-digit year: the day within its month,
 // the 29th of February only in a leap year. Dates that come from another
 // program are held to it, as nobody is there to correct them.

@@ -231,6 +231,9 @@ void TPatientForm::Connect(int controlId, QWidget* control) {
   switch (ControlOf(controlId).Kind) {
     case TControlKind::Edit: {
       auto* edit = static_cast<QLineEdit*>(control);
+      // A new record's name field says so in grey until a name is typed.
+      if (controlId == PatientControl::Name)
+        edit->setPlaceholderText(QString::fromStdString(Sheet.GetPlaceholder()));
       connect(edit, &QLineEdit::textEdited, this,
               [this, controlId](const QString& text) { Sheet.EditChanged(controlId, text.toStdString()); });
       edit->installEventFilter(this);
@@ -303,10 +306,11 @@ void TPatientForm::ShowAll() {
 
 namespace {
 
-void ShowDoctors(QComboBox& combo, const TDoctorDropDown& list) {
+void ShowDoctors(QComboBox& combo, const TDoctorDropDown& list, const std::string& placeholder) {
+  // A new record's placeholder in the list names no doctor: it shows empty.
   QStringList entries;
   for (const std::string& entry : list.Entries)
-    entries.push_back(QString::fromStdString(entry));
+    entries.push_back(entry == placeholder ? QString() : QString::fromStdString(entry));
   QStringList shown;
   for (int i = 0; i < combo.count(); ++i)
     shown.push_back(combo.itemText(i));
@@ -317,7 +321,7 @@ void ShowDoctors(QComboBox& combo, const TDoctorDropDown& list) {
   if (list.Selection >= 0) {
     combo.setCurrentIndex(list.Selection);
   } else {
-    combo.setPlaceholderText(QString::fromStdString(list.Shown));
+    combo.setPlaceholderText(list.Shown == placeholder ? QString() : QString::fromStdString(list.Shown));
     combo.setCurrentIndex(-1);
   }
 }
@@ -334,7 +338,10 @@ void TPatientForm::ControlChanged(int controlId) {
   switch (ControlOf(controlId).Kind) {
     case TControlKind::Edit: {
       auto* edit = static_cast<QLineEdit*>(control);
-      const QString text = QString::fromStdString(Sheet.GetText(controlId));
+      // The new record's placeholder is no value: the field shows empty, so
+      // what the user types is not added to it.
+      const std::string& value = Sheet.GetText(controlId);
+      const QString text = value == Sheet.GetPlaceholder() ? QString() : QString::fromStdString(value);
       if (edit->text() != text)
         edit->setText(text);
       break;
@@ -346,7 +353,8 @@ void TPatientForm::ControlChanged(int controlId) {
       else if (controlId == Population)
         combo->setCurrentIndex(Sheet.GetPopulation());
       else
-        ShowDoctors(*combo, controlId == HomeDoctor ? Sheet.GetHomeDoctors() : Sheet.GetTreatingDoctors());
+        ShowDoctors(*combo, controlId == HomeDoctor ? Sheet.GetHomeDoctors() : Sheet.GetTreatingDoctors(),
+                    Sheet.GetPlaceholder());
       break;
     }
     case TControlKind::TabControl:

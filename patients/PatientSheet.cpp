@@ -279,7 +279,7 @@ TPatientFields TPatientSheet::GetPatientRec() const {
   for (std::string& id : record.Ids)
     id = Utf8::Truncate(id, TPatientFields::IdWidth);
   record.Dates = KeptDates;
-  record.Dates[DatePage] = GetText(Date);
+  record.Dates[DatePage] = TypedDate();
   for (std::string& date : record.Dates)
     date = Utf8::Truncate(date, TPatientFields::DateWidth);
 

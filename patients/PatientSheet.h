@@ -280,6 +280,11 @@ private:
   // Shows a field message and puts the focus back, unless a field message
   // is already showing (its own focus changes must not stack messages).
   void Refuse(int controlId, const std::string& text);
+  // The date field's text, a date typed without its closing separator
+  // completed.
+  std::string TypedDate() const;
+  // The message of a required field left empty, naming the field.
+  std::string RequiredMessage(int controlId) const;
   void ShowFieldMessage(const std::string& text);
   bool IsMissing(std::string_view text, std::size_t compared = std::string_view::npos) const;
   bool MayCheck() const { return Active && !Filling; }

@@ -61,6 +61,12 @@ void TPatientSheet::Refuse(int controlId, const std::string& text) {
   Focus(controlId);
 }
 
+std::string TPatientSheet::RequiredMessage(int controlId) const {
+  constexpr int TreatingDoctorText = 216;
+  const int page = controlId == Identifier ? IdPage : controlId == Date ? DatePage : 0;
+  return Texts.Format(RequiredText, {Load(controlId == TreatingDoctor ? TreatingDoctorText : LabelText(controlId, page))});
+}
+
 bool TPatientSheet::IsMissing(std::string_view text, std::size_t compared) const {
   return text.empty() || text.substr(0, compared) == std::string_view(Placeholder).substr(0, compared);
 }
@@ -161,7 +167,7 @@ void TPatientSheet::EvKillFocusName() {
     return;
   const std::string text = CorrectingString(GetText(Name));
   if (IsMissing(text)) {
-    Refuse(Name, Load(RequiredText));
+    Refuse(Name, RequiredMessage(Name));
     return;
   }
   WriteEdit(Name, text);
@@ -230,7 +236,7 @@ void TPatientSheet::EvKillFocusID() {
     return;
   const std::string text = CorrectingString(GetText(Identifier));
   if (IdPage == 0 && Modified && IsMissing(text, TPatientFields::IdWidth)) {
-    Refuse(Identifier, Load(RequiredText));
+    Refuse(Identifier, RequiredMessage(Identifier));
     return;
   }
   std::string& kept = KeptIds[static_cast<std::size_t>(IdPage)];
@@ -264,10 +270,12 @@ void TPatientSheet::EvKillFocusDate() {
     CalculateAges();
 }
 
+std::string TPatientSheet::TypedDate() const { return PatientAge::CompleteDate(GetText(Date), Settings.DatePicture); }
+
 bool TPatientSheet::ChangeDate() {
-  const std::string text = GetText(Date);
+  const std::string text = TypedDate();
   if (!MessageShowing && Modified && !Filling && DatePage == 0 && IsMissing(text)) {
-    ShowFieldMessage(Load(RequiredText));
+    ShowFieldMessage(RequiredMessage(Date));
     return false;
   }
   std::string& kept = KeptDates[static_cast<std::size_t>(DatePage)];
@@ -278,10 +286,9 @@ bool TPatientSheet::ChangeDate() {
     return true;
   }
   if (VerifyDate(text)) {
-    if (text != kept) {
-      kept = text;
+    kept = text;
+    if (GetText(Date) != text)
       WriteEdit(Date, text);
-    }
     return true;
   }
   ShowFieldMessage(Texts.Format(UnreadableDateText, {text}) + "\n" +

@@ -183,7 +183,7 @@ void TPatientSheet::CmChangeHomeDoctor(int index) {
 void TPatientSheet::EvKillFocusDoctor() {
   if (!Has(TreatingDoctor) || !MayCheck() || MessageShowing || !Modified || TreatingDoctorKey != 0)
     return;
-  Refuse(TreatingDoctor, Load(RequiredText));
+  Refuse(TreatingDoctor, RequiredMessage(TreatingDoctor));
 }
 
 std::string TPatientSheet::GetDoctor(std::size_t size) const {

@@ -261,7 +261,7 @@ bool TPatientSheet::Verified() {
   // The birth date must be a date in every layout; the other two dates may
   // be empty.
   for (std::size_t page = 0; page < KeptDates.size(); ++page) {
-    const std::string& date = DatePage == static_cast<int>(page) ? GetText(Date) : KeptDates[page];
+    const std::string date = DatePage == static_cast<int>(page) ? TypedDate() : KeptDates[page];
     if (page == 0 ? date == Placeholder || !VerifyDate(date) : !date.empty() && !VerifyDate(date))
       return false;
   }
@@ -279,7 +279,7 @@ void TPatientSheet::CmPatientSave() {
   // The command may come while its enabler says no: a patient is never
   // stored without a treating doctor.
   if (TreatingDoctorKey == 0) {
-    Refuse(TreatingDoctor, Load(RequiredText));
+    Refuse(TreatingDoctor, RequiredMessage(TreatingDoctor));
     return;
   }
   // The row edited stays locked until its save commits: a refused save

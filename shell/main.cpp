@@ -1,3 +1,4 @@
+#include "platform/framework/RuntimeFolder.h"
 #include "shell/app/AudioMeterFactory.h"
 #include "shell/settings/CommandLine.h"
 #include "shell/app/HalvetraApp.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   }
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   RaiseFileHandleLimit(200);
+  // Without a desktop session Qt would warn about its runtime folder; a
+  // folder it cannot have is left for Qt's own fallback.
+  (void)RuntimeFolder::Provide(RuntimeFolder::DefaultFallback());
   QApplication qt(argc, argv);
   QApplication::setApplicationName(THalvetraApp::Name);
 

@@ -6,8 +6,11 @@
 #include "measure/calibration/Zero.h"
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
+#include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/Protocol.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace {
@@ -23,6 +26,12 @@ constexpr int ZeroNextText = 9450;
 constexpr int ZeroReadText = 9451;
 constexpr int WaitingForBreathText = 9452;
 constexpr int NoBreathHintText = 9454;
+constexpr int BoxSettlingText = 9581;
+constexpr int BoxDoorText = 9582;
+constexpr int InstrumentStepText = 9583;
+constexpr int FirstStrokeText = 9584;
+constexpr int StrokesText = 9585;
+constexpr int RecordingText = 9586;
 
 }  // namespace
 
@@ -116,6 +125,7 @@ void TMeasureCore::CmZero() {
     // Replayed data carry no offset of this sensor.
     FlowZero = 0.0f;
     MouthZero = 0.0f;
+    ZeroDone = true;
     ZeroNeeded = false;
     ZeroPending = false;
     if (Messages)
@@ -137,17 +147,45 @@ void TMeasureCore::CmZero() {
   finish();
 }
 
+std::string TMeasureCore::RunningStepText() const {
+  switch (TestMode) {
+  case StepBoxSettling:
+    return Messages->Format(BoxSettlingText,
+                            {std::to_string(static_cast<int>(std::ceil(std::max(0.0f, Plethysmograph.ThermalWaitLeft))))});
+  case StepBoxDoor:
+    return Messages->LoadStringA(BoxDoorText);
+  case StepPlain:
+  case StepGasSampling:
+  case StepBreathHold:
+  case StepWashOutFast:
+  case StepWashOutSlow:
+    break;
+  default:
+    // Pumps, line tests, the analysers' zero and analysis, the box's leak
+    // and sensors: the instrument works on its own.
+    return Messages->LoadStringA(InstrumentStepText);
+  }
+  if (MeasureMode == MEASURE_CALIBRATION) {
+    if (!FlagBegin)
+      return Messages->LoadStringA(FirstStrokeText);
+    return Messages->Format(StrokesText, {std::to_string(StrokeCount), std::to_string(StrokesNeeded())});
+  }
+  if (HasInstrument && !FlagBegin)
+    return Messages->LoadStringA(WaitingForBreathText);
+  return Messages->LoadStringA(RecordingText);
+}
+
 std::string TMeasureCore::NextStepText() const {
   if (!Messages)
     return {};
   if (IsRunning())
-    return HasInstrument && !FlagBegin ? Messages->LoadStringA(WaitingForBreathText) : std::string();
+    return RunningStepText();
   // The same condition that keeps the start commands off.
   if (ZeroPending || (HasInstrument && ZeroNeeded))
     return Messages->LoadStringA(ZeroNextText);
   if (HasInstrument && NoBreathTrial != 0)
     return Messages->Format(NoBreathHintText, {std::to_string(NoBreathTrial)});
-  return HasInstrument && ZeroDone ? Messages->LoadStringA(ZeroReadText) : std::string();
+  return ZeroDone ? Messages->LoadStringA(ZeroReadText) : std::string();
 }
 
 void TMeasureCore::NotAvailableYet() const {

@@ -20,6 +20,23 @@ TEST(PatientAge, DatesAreCheckedForRangesNotForTheCalendar) {
   EXPECT_TRUE(PatientAge::VerifyDate("31/02/2001", "DD/MM/YYYY"));
 }
 
+TEST(PatientAge, ADateTypedWithoutItsClosingDotIsCompleted) {
+  const struct {
+    std::string_view typed;
+    std::string_view picture;
+    std::string_view taken;
+  } cases[] = {
+      {"1975.05.12", Picture, "1975.05.12."},   // the dot completed
+      {"1975.05.12.", Picture, "1975.05.12."},  // as it is
+      {"1975.13.12", Picture, "1975.13.12"},    // no date either way: left for the message
+      {"1975.05", Picture, "1975.05"},
+      {"", Picture, ""},
+      {"12/05/1975", "DD/MM/YYYY", "12/05/1975"},  // a picture that ends in a digit
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PatientAge::CompleteDate(c.typed, c.picture), c.taken) << c.typed;
+}
+
 TEST(PatientAge, AgeCountsCompletedYears) {
   struct Case {
     TCalendarDate birth, today;

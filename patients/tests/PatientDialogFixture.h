@@ -58,6 +58,8 @@ protected:
   // The texts of the messages shown so far; they count as looked at.
   std::vector<std::string> TakeMessages();
   std::string Text(int number) const { return Texts.LoadStringA(number); }
+  // The message of a required field left empty, naming the field's label.
+  std::string Required(int labelText) const { return Texts.Format(272, {Text(labelText)}); }
 
   TTemporaryFolder Folder;
   std::filesystem::path DatabaseFolder;

@@ -91,7 +91,12 @@ TEST_F(PatientRecordsOnDisk, ANewPatientIsSavedThenBrowsedCancelledAndTheLastDel
 
   // An empty table waits for a new patient.
   EXPECT_TRUE(sheet.IsTableEmpty());
-  EXPECT_EQ(Shown(Name), Text(394));
+  // The name field says "new patient" in grey; no field holds it as a value.
+  EXPECT_EQ(Shown(Name), "");
+  EXPECT_EQ(Edit(Name)->placeholderText().toStdString(), Text(394));
+  for (const int id : {Identifier, Date})
+    EXPECT_EQ(Shown(id), "") << id;
+  EXPECT_EQ(Shown(TreatingDoctor), "");
   EXPECT_FALSE(Enabled(CM_PATIENT_SAVE));
   EnterPatient("  Anna   Kovacs ", "A-1", "1980.05.20.");
   EXPECT_EQ(Shown(Name), "Anna Kovacs");
@@ -122,7 +127,7 @@ TEST_F(PatientRecordsOnDisk, ANewPatientIsSavedThenBrowsedCancelledAndTheLastDel
   for (const auto& [name, id] : {std::pair{"Csilla Toth", "C-3"}, std::pair{"Bela Nagy", "B-2"}}) {
     ASSERT_TRUE(Enabled(CM_PATIENT_NEW));
     Command(CM_PATIENT_NEW);
-    EXPECT_EQ(Shown(Identifier), Text(394));
+    EXPECT_EQ(Shown(Identifier), "");
     EXPECT_EQ(Shown(TreatingDoctor), "Dr. Weiss");
     EnterPatient(name, id, "1975.03.07.");
     ASSERT_TRUE(Enabled(CM_PATIENT_SAVE)) << name;
@@ -329,7 +334,7 @@ TEST_F(PatientRecordsOnDisk, DoctorListsShowTheDoctorsOfTheTableAndKeepThemByKey
   Choose(TreatingDoctor, Text(224));
   EXPECT_FALSE(Enabled(CM_PATIENT_SAVE));
   Leave(TreatingDoctor);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{Text(272)});
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{Required(216)});
   Choose(TreatingDoctor, "Dr. Fekete");
   Choose(HomeDoctor, Text(224));
   EXPECT_EQ(Shown(HomeDoctorAddress), "");

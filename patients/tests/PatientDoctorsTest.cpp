@@ -73,7 +73,7 @@ TEST_F(PatientDoctorsTest, ChoosingADoctorChangesTheRecordAndNoDoctorIsRefused) 
   EXPECT_EQ(sheet.GetTreatingDoctorKey(), 0);
   EXPECT_FALSE(SaveEnabled());
   sheet.EvKillFocusDoctor();
-  EXPECT_EQ(Shown(), std::vector<std::string>{Text(272)});
+  EXPECT_EQ(Shown(), std::vector<std::string>{Required(216)});
   EXPECT_EQ(View.Focused.back().Id, TreatingDoctor);
 
   // A doctor removed from the table meanwhile is no doctor.

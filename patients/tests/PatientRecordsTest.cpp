@@ -377,7 +377,7 @@ TEST_F(PatientRecordsTest, ASaveWithoutATreatingDoctorIsRefusedEvenWhenAskedDire
   ASSERT_EQ(sheet.GetTreatingDoctorKey(), 0);
   EXPECT_FALSE(SaveEnabled());
   ASSERT_EQ(sheet.Dispatch(WM_COMMAND, CM_PATIENT_SAVE, 0), 0);
-  EXPECT_EQ(Shown(), std::vector<std::string>{Text(272)});
+  EXPECT_EQ(Shown(), std::vector<std::string>{Required(216)});
   EXPECT_EQ(View.Focused.back().Id, TreatingDoctor);
   EXPECT_EQ(Database.Rows.size(), 3u);
   EXPECT_TRUE(sheet.IsNewRecord());
@@ -390,7 +390,7 @@ TEST_F(PatientRecordsTest, ASaveWithoutATreatingDoctorIsRefusedEvenWhenAskedDire
   sheet.CmChangeDoctor(0);
   ASSERT_TRUE(Database.Locked);
   sheet.CmPatientSave();
-  EXPECT_EQ(Shown(), std::vector<std::string>{Text(272)});
+  EXPECT_EQ(Shown(), std::vector<std::string>{Required(216)});
   EXPECT_EQ(Database.Rows[0].TreatingDoctorKey, 1);
   EXPECT_TRUE(Database.Locked);
   EXPECT_TRUE(sheet.IsModified());

@@ -57,7 +57,9 @@ TEST_F(PatientFieldsTest, AMissingRequiredFieldIsReportedOnceAndKeepsTheFocus) {
     };
     TypeAndLeave(c.id, c.typed);
     Sink.WhileShowing = nullptr;
-    EXPECT_EQ(Shown(), std::vector<std::string>{Text(272)}) << c.id;
+    // The message names the field: the name, the identifier, the date of birth.
+    const int label = c.id == Name ? 200 : c.id == Identifier ? 218 : 217;
+    EXPECT_EQ(Shown(), std::vector<std::string>{Required(label)}) << c.id;
     EXPECT_EQ(Sink.Messages[0].Caption, Text(0));
     EXPECT_EQ(Sink.Messages[0].Icon, TMessageIcon::Stop);
     EXPECT_EQ(LastFocus(), c.id);
@@ -192,7 +194,12 @@ TEST_F(PatientFieldsTest, DatesMustBeReadableInThePicture) {
   EXPECT_TRUE(Sink.Messages.empty());
   EXPECT_EQ(sheet.GetText(Age), "23");
 
-  for (const std::string typed : {"2001.13.01.", "0999.01.01.", "20.3.1950", "2001.02.31"}) {
+  // Without its closing dot a date is taken in the picture's own form.
+  TypeAndLeave(Date, "2001.02.31");
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_EQ(sheet.GetText(Date), "2001.02.31.");
+
+  for (const std::string typed : {"2001.13.01.", "0999.01.01.", "20.3.1950", "2001.13.01"}) {
     Sink.Messages.clear();
     TypeAndLeave(Date, typed);
     EXPECT_EQ(Shown(), std::vector<std::string>{UnreadableDate(typed)});
@@ -299,7 +306,7 @@ TEST_F(PatientFieldsTest, ATabSwitchIsRefusedWhileItsFieldIsWrong) {
   Type(Identifier, "");
   sheet.TChangeID(1);
   EXPECT_EQ(sheet.GetTabPage(IdentifierTab), 0);
-  EXPECT_EQ(Shown(), std::vector<std::string>{Text(272)});
+  EXPECT_EQ(Shown(), std::vector<std::string>{Required(218)});
 }
 
 TEST_F(PatientFieldsTest, AClearedOptionalDateStaysClearedAcrossPages) {
@@ -322,7 +329,7 @@ TEST_F(PatientFieldsTest, TheFirstIdentifierIsRequiredWhateverPageIsShown) {
   // Leaving the empty first identifier for the second is refused.
   sheet.TChangeID(1);
   EXPECT_EQ(sheet.GetTabPage(IdentifierTab), 0);
-  EXPECT_EQ(Shown(), std::vector<std::string>{Text(272)});
+  EXPECT_EQ(Shown(), std::vector<std::string>{Required(218)});
 
   TypeAndLeave(Identifier, "B-1");
   sheet.TChangeID(1);

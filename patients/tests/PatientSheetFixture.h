@@ -80,6 +80,8 @@ protected:
   static TPatientFields Patient(std::string name, std::string id, std::string birthDate);
 
   std::string Text(int number) const { return Texts.LoadStringA(number); }
+  // The message of a required field left empty, naming the field's label.
+  std::string Required(int labelText) const { return Texts.Format(272, {Text(labelText)}); }
   // The texts of the field messages shown so far.
   std::vector<std::string> Shown() const;
   bool SaveEnabled();

@@ -24,8 +24,10 @@
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QCursor>
 #include <QFontDatabase>
 #include <QIcon>
@@ -55,8 +57,9 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return joined;
 }
 
-// The help keys: F1 opens the contents, or the help of the highlighted
-// item of an open menu; Shift+F1 enters context-help mode; Esc leaves it.
+// The help keys: F1 opens the page of the window it is pressed in, or the
+// help of the highlighted item of an open menu; Shift+F1 enters
+// context-help mode; Esc leaves it.
 class THelpKeys final : public QObject {
 public:
   explicit THelpKeys(THalvetraApp& app) : App(app) {}
@@ -78,7 +81,7 @@ protected:
       if (key->modifiers() & Qt::ShiftModifier)
         App.CmHelpMode();
       else
-        App.CmHelpIndex();
+        ShowHelpOfWindow(qobject_cast<QWidget*>(watched));
       return true;
     }
     if (key->key() == Qt::Key_Escape && App.IsHelpMode()) {
@@ -89,6 +92,30 @@ protected:
   }
 
 private:
+  // F1 shows the page of the window it is pressed in: a dialog's own page
+  // (what its Help button shows), the page of the active component window,
+  // or the contents when neither has one.
+  // The key reaches the window system's window first (no widget): then
+  // the modal dialog, or the active window, is where it was pressed.
+  void ShowHelpOfWindow(QWidget* pressedIn) {
+    QWidget* top = pressedIn ? pressedIn->window() : QApplication::activeModalWidget();
+    if (!top)
+      top = QApplication::activeWindow();
+    if (top && top != App.GetFrame())
+      for (const QDialogButtonBox* box : top->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : box->buttons())
+          if (box->buttonRole(button) == QDialogButtonBox::HelpRole && button->isEnabled()) {
+            button->click();
+            return;
+          }
+    const int context =
+        App.GetClient() && (!top || top == App.GetFrame()) ? App.GetClient()->WindowHelpContext(pressedIn) : 0;
+    if (context != 0)
+      App.EvShowHelp(static_cast<TParam1>(context), 0);
+    else
+      App.CmHelpIndex();
+  }
+
   THalvetraApp& App;
 };
 

@@ -1,5 +1,7 @@
 #include "shell/app/MdiClient.h"
 
+#include "shell/client/HelpContext.h"
+
 #include "measure/window/Measure.h"
 #include "shell/app/MeasureRecordAccess.h"
 #include "shell/app/AudioRecordAccess.h"
@@ -41,6 +43,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QBrush>
+#include <QTimer>
 #include <QColor>
 #include <QScreen>
 
@@ -142,6 +145,16 @@ THalvetraMDIClient::THalvetraMDIClient(THalvetraApp& app)
       ActivatedMenu(nullptr);  // no child: the main menu alone
     previous = window;
   });
+  // A running test moves on without any input (the breath begins, the box
+  // settles, a stroke comes): the status line follows it.
+  auto* statusTimer = new QTimer(this);
+  statusTimer->setInterval(StatusRefreshMs);
+  connect(statusTimer, &QTimer::timeout, this, [this] {
+    if (const TMeasureWindow* measure = GetMeasure())
+      if (const std::string text = measure->NextStepText(); text != StatusLine)
+        App.ShowStatus(StatusLine = text);
+  });
+  statusTimer->start();
 }
 
 THalvetraMDIClient::~THalvetraMDIClient() {
@@ -480,6 +493,27 @@ void THalvetraMDIClient::KeepNoteOpen() {
 
 TResult THalvetraMDIClient::EvGetHelpMode(TParam1, TParam2) { return SendMessage(&App, WM_GET_HELP_MODE, 0, 0); }
 TResult THalvetraMDIClient::EvShowHelp(TParam1 id, TParam2) { return SendMessage(&App, WM_SHOW_HELP, id, 0); }
+
+int THalvetraMDIClient::WindowHelpContext(const QWidget* inside) const {
+  const QWidget* active = activeSubWindow();
+  for (const QWidget* up = inside; up; up = up->parentWidget())
+    if (qobject_cast<const QMdiSubWindow*>(up)) {
+      active = up;
+      break;
+    }
+  if (!active)
+    return 0;
+  for (std::size_t i = 0; i < ClientSlotCount; ++i) {
+    const auto slot = static_cast<TClientSlot>(i);
+    if (Frame(slot) != active)
+      continue;
+    std::optional<int> measureType;
+    if (const TMeasureWindow* measure = GetMeasure(); measure && slot == TClientSlot::Measure)
+      measureType = measure->GetMeasureMode();  // the test it shows now
+    return Help::WindowContext(slot, measureType);
+  }
+  return 0;
+}
 
 void THalvetraMDIClient::ForgetExamination() { BoundRecords().ClearMeetRecordKey(); }
 

@@ -164,6 +164,9 @@ public:
 
   TMeasureWindow* GetMeasure() const;
   THalvetraMDIChild* GetMeasureFrame() const;
+  // The help context of the component window that holds `inside` (F1
+  // pressed there), or of the active one when none holds it; 0 without.
+  int WindowHelpContext(const QWidget* inside) const;
   TAudioMeterWindow* GetAudioMeter() const;
   THalvetraMDIChild* GetAudioMeterFrame() const;
   TTrendWindow* GetTrend() const;
@@ -306,6 +309,7 @@ private:
   TMeasureRecords& BoundRecords();
   std::unique_ptr<TExaminationStore> OwnStore;  // over Records, unless the options give a store
   std::string StatusLine;
+  static constexpr int StatusRefreshMs = 200;
   TTInstituteStruct Institute;
   // The child frames of the component windows, null when closed.
   std::array<QPointer<THalvetraMDIChild>, ClientSlotCount> Frames;

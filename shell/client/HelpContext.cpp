@@ -2,6 +2,7 @@
 
 #include "common/CommandNumbers.h"
 
+#include <array>
 #include <string>
 #include <system_error>
 
@@ -61,6 +62,30 @@ int ContextFor(unsigned id, std::optional<int> measureType) {
   default:
     return static_cast<int>(id);
   }
+}
+
+int WindowContext(TClientSlot slot, std::optional<int> measureType) {
+  switch (slot) {
+  case TClientSlot::Patient:
+    return CM_OPEN_PATIENT;
+  case TClientSlot::Audiometer:
+    return CM_AUDIOMETER;
+  case TClientSlot::Trend:
+    return CM_TREND;
+  case TClientSlot::Provocation:
+    return CM_PROVOCATION;
+  case TClientSlot::Note:
+    return CM_PATIENT_NOTE;
+  case TClientSlot::Measure:
+    break;
+  }
+  // The measurement window's own page: its test's, the shutter's included.
+  static constexpr std::array<unsigned, 7> Tests{CM_MEASURE_FVC,    CM_MEASURE_VC,      CM_MEASURE_MVV,
+                                                 CM_MEASURE_DFC,    CM_MEASURE_PLETHY,  CM_MEASURE_SHUTTER,
+                                                 CM_MEASURE_RHINO};
+  if (!measureType || *measureType < 0 || *measureType >= static_cast<int>(Tests.size()))
+    return 0;
+  return static_cast<int>(Tests[static_cast<std::size_t>(*measureType)]);
 }
 
 bool TPages::Exists() const {

@@ -4,6 +4,8 @@
 // with "index.html" as the contents and "help.html" on using help. The
 // language texts name the folder beside the program ("help/English").
 
+#include "shell/client/ClientSlot.h"
+
 #include <filesystem>
 #include <optional>
 
@@ -14,6 +16,11 @@ namespace Help {
 // printer set-up have no topic of their own (0); every other id is its own
 // context. `measureType` is the test type of the open measurement window.
 int ContextFor(unsigned id, std::optional<int> measureType);
+
+// The page of a component window, for F1 pressed in it: the page of the
+// test the measurement window shows now (`measureType`), else the page of
+// the command that opens the window. 0 when there is none.
+int WindowContext(TClientSlot slot, std::optional<int> measureType);
 
 // The pages of one help folder.
 class TPages {

@@ -27,7 +27,9 @@ std::optional<short> KindWithoutAsking(const TInstallFlags& f, unsigned command,
 }
 
 std::array<int, 3> ButtonTexts(const TInstallFlags& f) {
-  const int first = (f.HardwareMode & 1) != 0 ? 404 : 501;
+  // The first button names the instrument of [Hardware] even when its
+  // rhinomanometer head is there: it opens FVCs and shutters too.
+  constexpr int first = 501;
   constexpr int Diffusion = 426;
   constexpr int Plethysmography = 475;
   const bool h = f.HardwareInstalled;

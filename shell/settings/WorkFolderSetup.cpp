@@ -7,6 +7,7 @@
 #include "platform/framework/Profile.h"
 #include "shell/client/ClientEnablers.h"
 #include "shell/settings/DatabaseTables.h"
+#include "shell/sheets/HardwareStatus.h"
 
 namespace WorkFolderSetup {
 namespace {
@@ -55,12 +56,29 @@ void AddExampleDoctor(const std::string& commonFolder, TMessage& messages, TRepo
     report.Failures.push_back("The example doctor could not be entered in " + Paths::Shown(commonFolder) + ".");
 }
 
+// The folder is a demonstration laboratory: with "-d" every instrument
+// counts as installed, and its option heads (rhinomanometer, nebulizer,
+// shutter) are what the spirometer's demonstration port has, so that every
+// test is offered. A live instrument's port test writes its own options.
+void SetDemonstrationOptions(const TAppSettings& settings, TReport& report) {
+  TProfile hardware(HardwareStatus::SectionOf(0), settings.IniPath);
+  if (!hardware.GetString("Mode").empty())
+    return;
+  if (!hardware.WriteInt("Mode", HardwareStatus::DemoMode)) {
+    report.Failures.push_back(hardware.GetLastError());
+    return;
+  }
+  report.Done.push_back("the spirometer's demonstration options (shutter, rhinomanometer, nebulizer) in " +
+                        Paths::Shown(settings.IniPath));
+}
+
 }  // namespace
 
 TReport Prepare(const TCommandLine& commandLine, TMessage& messages) {
   TReport report;
   TAppSettings settings = Settings::Read(commandLine);
   SetLanguageDriver(settings, messages, report);
+  SetDemonstrationOptions(settings, report);
   for (const std::string& failure : Settings::MakeFolders(settings))
     report.Failures.push_back(failure);
 

@@ -59,7 +59,7 @@ THardwareStatus Read(const std::string& iniPath, short deviceKind) {
 
 std::string Write(const std::string& iniPath, short deviceKind, const THardwareStatus& s) {
   TProfile p(SectionOf(deviceKind), iniPath);
-  bool ok = WriteAll(p, {{"Install", s.Install}, {"Demo", s.Demo}, {"Type", s.Type}, {"Mode", s.Demo ? 7 : s.Mode}});
+  bool ok = WriteAll(p, {{"Install", s.Install}, {"Demo", s.Demo}, {"Type", s.Type}, {"Mode", s.Demo ? DemoMode : s.Mode}});
   if (deviceKind == 0)
     ok = p.WriteInt("DelayCycle", s.DelayCycle) && ok;
   ok = WriteAll(p, {{"Port", s.Port}, {"VersionOfHardware", s.VersionOfHardware}}) && ok;

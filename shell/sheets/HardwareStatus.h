@@ -31,6 +31,8 @@ namespace HardwareStatus {
 
 inline constexpr short PortUsb = 6;
 inline constexpr std::size_t UsbDescriptionSize = 64;
+// The option bits of a demonstration instrument: it has every head.
+inline constexpr short DemoMode = 7;
 
 const char* SectionOf(short deviceKind);
 // The instrument kind the link is told for a device kind: 1, 3 or 4.

@@ -131,9 +131,10 @@ TEST_F(ComponentWindows, FvcOpensAndVcSwitchesTheSameWindow) {
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->windowTitle().toStdString(), Text(79));
   // Demonstration installs every instrument: the user chose the first, the
-  // rhinomanometer ([Hardware] Mode bit 0).
+  // spirometer, here with its rhinomanometer head ([Hardware] Mode bit 0);
+  // the button names the instrument.
   ASSERT_EQ(Choices.size(), 1u);
-  EXPECT_EQ(Choices[0], (std::array<std::string, 4>{App->GetMessages().LoadStringA(499), App->GetMessages().LoadStringA(404),
+  EXPECT_EQ(Choices[0], (std::array<std::string, 4>{App->GetMessages().LoadStringA(499), App->GetMessages().LoadStringA(501),
                                                    App->GetMessages().LoadStringA(426), App->GetMessages().LoadStringA(475)}));
   EXPECT_EQ(StandIns.Measure->Kind, 2);
   EXPECT_EQ(Recorder.Calls, std::vector<std::string>{"read 0"});

@@ -34,12 +34,34 @@ protected:
     EXPECT_NE(control, nullptr) << id;
     return control;
   }
+  // The example doctor chosen as the treating doctor, the sheet saved, and
+  // the first stored patient read back.
+  PatientRecordType ChooseTheExampleDoctorAndSave(TPatient& sheet, TMessage& texts) {
+    PatientRecordType patient{};
+    auto* doctors = qobject_cast<QComboBox*>(Control(sheet, TreatingDoctor));
+    EXPECT_NE(doctors, nullptr);
+    if (!doctors)
+      return patient;
+    const std::string_view name = WorkFolderSetup::ExampleDoctorName;
+    const int example = doctors->findText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    EXPECT_GE(example, 0);
+    doctors->setCurrentIndex(example);
+    emit doctors->activated(example);
+    EXPECT_TRUE(Enabled(CM_PATIENT_SAVE));
+    EXPECT_TRUE(Route(CM_PATIENT_SAVE));
+    const auto engine = OpenTestTable(".\\Database\\Data", "names.db", &texts);
+    EXPECT_EQ(engine->GoTop(1), 0);
+    EXPECT_EQ(engine->GetData(patient), 0);
+    return patient;
+  }
+
   // Types the text into an edit as one key and leaves it, as a user does.
   void TypeAndLeave(TPatient& sheet, int id, const std::string& text) {
     auto* edit = qobject_cast<QLineEdit*>(Control(sheet, id));
     ASSERT_NE(edit, nullptr) << id;
     edit->selectAll();
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromStdString(text));
+    QKeyEvent key(QEvent::KeyPress, text.empty() ? Qt::Key_Delete : Qt::Key_unknown, Qt::NoModifier,
+                  QString::fromStdString(text));
     QApplication::sendEvent(edit, &key);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(edit, &out);
@@ -62,20 +84,8 @@ TEST_F(FirstStart, APatientIsSavedInThePreparedWorkingFolder) {
   TypeAndLeave(*sheet, Date, "1980.05.20.");
   TypeAndLeave(*sheet, Height, "165 cm");
   TypeAndLeave(*sheet, Weight, "58 kg");
-  auto* doctors = qobject_cast<QComboBox*>(Control(*sheet, TreatingDoctor));
-  ASSERT_NE(doctors, nullptr);
-  const std::string_view name = WorkFolderSetup::ExampleDoctorName;
-  const int example = doctors->findText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-  ASSERT_GE(example, 0);
-  doctors->setCurrentIndex(example);
-  emit doctors->activated(example);
-  ASSERT_TRUE(Enabled(CM_PATIENT_SAVE));
-  ASSERT_TRUE(Route(CM_PATIENT_SAVE));
-
-  const auto engine = OpenTestTable(".\\Database\\Data", "names.db", &texts);
-  ASSERT_EQ(engine->GoTop(1), 0);
-  PatientRecordType patient;
-  ASSERT_EQ(engine->GetData(patient), 0);
+  const PatientRecordType patient = ChooseTheExampleDoctorAndSave(*sheet, texts);
+  ASSERT_FALSE(HasFailure());
   EXPECT_EQ(FieldText(patient.Name), "Kiss Anna");
   EXPECT_EQ(FieldText(patient.Id), "A-1");
   const auto stored = StoredDoctors(".\\Database", texts);
@@ -165,6 +175,45 @@ TEST_F(FirstStart, ADoctorEnteredInTheDialogServesAPatientWhoIsFoundAgainInOther
   ASSERT_EQ(names->GetData(stored), 0);
   EXPECT_EQ(sheet->GetPatientKey(), stored.Key);
   EXPECT_EQ(stored.Doctor, StoredDoctors(".\\Database", App->GetMessages()).at(0).Key);
+  EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+}
+
+// The new patient's sheet in the prepared folder: no field holds the
+// placeholder as a value, a required field left empty is named in its
+// message, and a date of birth typed without its last dot is taken in the
+// sheet's own form.
+TEST_F(FirstStart, TheSheetNamesTheFieldItNeedsAndTakesADateWithoutItsLastDot) {
+  TMessage texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+  TRecordingSink prepareSink;
+  texts.SetSink(&prepareSink);
+  ASSERT_TRUE(WorkFolderSetup::Prepare(TCommandLine::Parse("-d"), texts).Failures.empty());
+  Start();
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  TPatient* sheet = App->GetClient()->GetPatient();
+  ASSERT_NE(sheet, nullptr);
+  const QString placeholder = QString::fromStdString(App->GetMessages().LoadStringA(394));
+  for (const int id : {Name, Identifier, Date}) {
+    auto* edit = qobject_cast<QLineEdit*>(Control(*sheet, id));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "") << id;
+  }
+  EXPECT_EQ(qobject_cast<QLineEdit*>(Control(*sheet, Name))->placeholderText(), placeholder);
+  auto* doctors = qobject_cast<QComboBox*>(Control(*sheet, TreatingDoctor));
+  ASSERT_NE(doctors, nullptr);
+  for (int i = 0; i < doctors->count(); ++i)
+    EXPECT_NE(doctors->itemText(i), placeholder) << i;
+
+  TypeAndLeave(*sheet, Name, "Kiss Anna");
+  TypeAndLeave(*sheet, Identifier, "");
+  EXPECT_TRUE(Shown(272, {"Identifier"})) << "the message names the field";
+  TypeAndLeave(*sheet, Identifier, "A-1");
+  TypeAndLeave(*sheet, Date, "1975.05.12");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(Control(*sheet, Date))->text(), "1975.05.12.");
+  TypeAndLeave(*sheet, Height, "165 cm");
+  TypeAndLeave(*sheet, Weight, "58 kg");
+  const PatientRecordType patient = ChooseTheExampleDoctorAndSave(*sheet, texts);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(FieldText(patient.Date[0]), "1975.05.12.");
   EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
 }
 

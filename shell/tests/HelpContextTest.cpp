@@ -27,6 +27,24 @@ TEST(HelpContext, TestButtonsShowTheHelpOfTheOpenTest) {
     EXPECT_EQ(Help::ContextFor(c.id, c.measureType), c.context) << c.id;
 }
 
+TEST(HelpContext, EachWindowHasItsPage) {
+  struct Case {
+    TClientSlot slot;
+    std::optional<int> measureType;
+    int context;
+  };
+  const Case cases[] = {
+      {TClientSlot::Measure, 0, 2147},     {TClientSlot::Measure, 3, 2150},  {TClientSlot::Measure, 4, 2151},
+      {TClientSlot::Measure, 5, 2152},     {TClientSlot::Measure, 6, 2139},  {TClientSlot::Measure, 7, 0},
+      {TClientSlot::Measure, std::nullopt, 0},
+      {TClientSlot::Patient, std::nullopt, 2107}, {TClientSlot::Provocation, 0, 2134},
+      {TClientSlot::Trend, std::nullopt, 2122},   {TClientSlot::Audiometer, std::nullopt, 2126},
+      {TClientSlot::Note, std::nullopt, 2123},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Help::WindowContext(c.slot, c.measureType), c.context) << static_cast<int>(c.slot);
+}
+
 TEST(HelpContext, PagesFallBackToTheContents) {
   TTemporaryFolder folder;
   const Help::TPages pages(folder.Path());

@@ -20,6 +20,7 @@
 #include "patients/LocationDatabase.h"
 #include "patients/PatientSearch.h"
 #include "patients/StartUp.h"
+#include "platform/basekit/Message.h"
 #include "platform/basekit/ui/DdeDialog.h"
 #include "records/window/PatientBrowseMeet.h"
 #include "measure/window/RhinoDialogs.h"
@@ -186,6 +187,41 @@ TEST(HelpPages, NoPageSaysItsCommandIsNotThere) {
         TTemporaryFolder::Read(entry.path()).find("not available yet") != std::string::npos)
       stale += " " + entry.path().filename().string();
   EXPECT_EQ(stale, "");
+}
+
+// Each test's page says how to run it, in the words of the menu items the
+// technician gives: a renamed command leaves no page behind it.
+TEST(HelpPages, EachTestsPageSaysHowToRunItWithTheMenusWords) {
+  const TMessage texts("English", fs::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+  const auto item = [&texts](int number) {
+    std::string text = texts.LoadStringA(number);
+    std::erase(text, '&');
+    return text;
+  };
+  constexpr int Zero = 126, Calibration = 127, Start1 = 128, Stop = 131, Save = 287, ShutterOn = 479, Gas = 455,
+                Examination = 125, RhinoProvocation = 408, Measurement = 43;
+  const struct {
+    int page;
+    std::vector<int> items;
+    std::vector<std::string> words;
+  } pages[] = {
+      {2147, {Examination, Zero, Start1, Stop, Save}, {}},
+      {2148, {Zero, Start1, Stop, Save}, {"IVC"}},
+      {2149, {Zero, Start1, Stop, Save}, {}},
+      {2150, {Calibration, Zero, Start1, Gas, Save}, {"RV"}},
+      {2151, {Calibration, Zero, Start1, ShutterOn, Stop, Save}, {"TGV", "RV", "TLC", "IVC", "EndOfMeasurementWithIVC"}},
+      {2152, {Zero, Start1, ShutterOn, Stop, Save}, {"Raw", "port test"}},
+      {2139, {Zero, Start1, Stop, Save, RhinoProvocation}, {"port test"}},
+      {2134, {Measurement}, {"set-up panel", "limit", "baseline"}},
+  };
+  for (const auto& page : pages) {
+    const std::string html = Read(HelpFolder() / (std::to_string(page.page) + ".html"));
+    EXPECT_NE(html.find("How to run it"), std::string::npos) << page.page;
+    for (const int number : page.items)
+      EXPECT_NE(html.find(item(number)), std::string::npos) << page.page << " does not name " << item(number);
+    for (const std::string& word : page.words)
+      EXPECT_NE(html.find(word), std::string::npos) << page.page << " does not say " << word;
+  }
 }
 
 TEST(HelpPages, EveryLinkResolvesAndTheContentsReachEveryPage) {

@@ -44,7 +44,8 @@ TEST(InstrumentChoice, DialogButtonsAndTheirKinds) {
   using InstrumentChoice::ButtonTexts;
   using InstrumentChoice::KindOfButton;
   EXPECT_EQ(ButtonTexts(ChoiceFlags(true, true, true)), (std::array<int, 3>{501, 426, 475}));
-  EXPECT_EQ(ButtonTexts(ChoiceFlags(true, true, true, 1)), (std::array<int, 3>{404, 426, 475}));
+  EXPECT_EQ(ButtonTexts(ChoiceFlags(true, true, true, 1)), (std::array<int, 3>{501, 426, 475}))
+      << "the spirometer with its rhinomanometer head is still the spirometer";
   EXPECT_EQ(ButtonTexts(ChoiceFlags(true, true, false)), (std::array<int, 3>{501, 426, 0}));
   EXPECT_EQ(ButtonTexts(ChoiceFlags(true, false, true)), (std::array<int, 3>{501, 475, 0}));
   EXPECT_EQ(ButtonTexts(ChoiceFlags(false, true, true)), (std::array<int, 3>{475, 426, 0}));

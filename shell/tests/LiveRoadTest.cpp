@@ -7,16 +7,34 @@
 
 #include "common/CommandNumbers.h"
 #include "measure/window/Measure.h"
+#include "platform/framework/IniDocument.h"
+#include "platform/framework/Profile.h"
+#include "shell/app/AudioMeterFactory.h"
 #include "shell/app/MainFrame.h"
+#include "shell/app/MdiChild.h"
 #include "shell/app/ProgramWindows.h"
+#include "shell/app/sheets/OwnPropertySheet.h"
+#include "shell/settings/WorkFolderSetup.h"
 #include "shell/tests/ManOfForty.h"
+#include "special/provocation/ui/Provocation.h"
 #include "testing/SimulatorProcess.h"
 #include "testing/TemporaryFolder.h"
 #include "tools/lungmodel/LungModel.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -87,12 +105,11 @@ protected:
     Simulator = std::make_unique<TSimulatorProcess>(program.substr(program.rfind('/') + 1), commandLine << extra,
                                                     Checkout / "lungsim.log", Checkout.Path());
     EXPECT_FALSE(Simulator->Path.empty());
-    std::string ini;
-    for (const std::string& l : BlockAfter(ReadmeLiveRoad(), "run/Halvetra.ini"))
-      ini += l + "\n";
-    Folder.Write("Halvetra.ini", ini + moreIni);
+    PrepareWithReadmeKeys(moreIni);
+    // The configuration sheets of the first start were confirmed on the
+    // FVC's road.
+    Folder.Write("Halvetra.ini", TTemporaryFolder::Read(Folder / "Halvetra.ini") + "[Program]\nFirstInstall=0\n");
     Start("");
-    CreateDatabase();
     PatientRecordType man = ManOfForty();
     EXPECT_EQ(Names()->AddPatientRecord(man, 1), 0);
     EXPECT_TRUE(Route(CM_OPEN_PATIENT));
@@ -100,6 +117,57 @@ protected:
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
     EXPECT_NE(window, nullptr);
     return HasFailure() ? nullptr : window;
+  }
+
+  // The working folder as scripts/start.sh leaves it (halvetra-prepare),
+  // and the README's keys put under their sections, with `moreIni`.
+  void PrepareWithReadmeKeys(const std::string& moreIni) {
+    TMessage texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+    TRecordingSink prepareSink;
+    texts.SetSink(&prepareSink);
+    const auto report = WorkFolderSetup::Prepare(TCommandLine::Parse(""), texts);
+    ASSERT_TRUE(report.Failures.empty()) << report.Failures.front();
+    std::vector<std::string> lines = BlockAfter(ReadmeLiveRoad(), "run/Halvetra.ini");
+    ASSERT_FALSE(lines.empty());
+    std::istringstream more(moreIni);
+    for (std::string line; std::getline(more, line);)
+      lines.push_back(line);
+    TIniDocument ini = TIniDocument::Parse(TTemporaryFolder::Read(Folder / "Halvetra.ini"));
+    std::string section;
+    for (const std::string& line : lines) {
+      if (line.starts_with('[')) {
+        section = line.substr(1, line.find(']') - 1);
+      } else if (const std::size_t equals = line.find('='); equals != std::string::npos) {
+        ini.Set(section, line.substr(0, equals), line.substr(equals + 1));
+      }
+    }
+    Folder.Write("Halvetra.ini", ini.Serialize());
+  }
+
+  // The program's first start without -d: the four configuration sheets, each
+  // confirmed with OK; their titles, in turn.
+  std::vector<std::string> StartConfirmingTheSheets() {
+    Dialogs.ConfigurationSheets = {};
+    Dialogs.AudioSheetPages = AudioSheetPageFactory;
+    std::vector<std::string> titles;
+    QTimer confirm;
+    QObject::connect(&confirm, &QTimer::timeout, [this, &titles] {
+      if (auto* sheet = dynamic_cast<TOwnPropertySheet*>(QApplication::activeModalWidget())) {
+        // The spirometer's port page has tested the port it shows.
+        if (titles.empty()) {
+          const auto* status = sheet->findChild<QLabel*>("5280");
+          EXPECT_NE(status, nullptr);
+          if (status)
+            PortPageSaid = status->text().toStdString();
+        }
+        titles.push_back(sheet->windowTitle().toStdString());
+        sheet->accept();
+      }
+    });
+    confirm.start(0);
+    Start("");
+    confirm.stop();
+    return titles;
   }
 
   // The zero with the patient at rest, then the start with the calibration
@@ -129,6 +197,7 @@ protected:
   }
 
   std::unique_ptr<TSimulatorProcess> Simulator;
+  std::string PortPageSaid;  // the spirometer's port page on the first start
   TTemporaryFolder Checkout;  // where the README's commands run; its run/ is the working folder
 };
 
@@ -150,17 +219,26 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Checkout / "lungsim.log", Checkout.Path());
   ASSERT_FALSE(Simulator->Path.empty());
 
-  // 2. The ini lines, as written.
-  const std::vector<std::string> ini = BlockAfter(road, "run/Halvetra.ini");
-  ASSERT_FALSE(ini.empty());
-  std::string text;
-  for (const std::string& line : ini)
-    text += line + "\n";
-  Folder.Write("Halvetra.ini", text);
+  // 2. The ini lines, as written, in the prepared folder.
+  PrepareWithReadmeKeys("");
+  ASSERT_FALSE(HasFailure());
 
-  // 3. The program without -d, a patient open, the FVC window.
-  Start("");
-  CreateDatabase();
+  // 3. The program without -d: the four sheets of its first start, OK on
+  // each; the spirometer's port test found the simulator and wrote its
+  // options (none).
+  const auto plain = [this](int number) {
+    std::string text = App->GetMessages().LoadStringA(number);
+    std::erase(text, '&');
+    return text;
+  };
+  const std::vector<std::string> titles = StartConfirmingTheSheets();
+  EXPECT_EQ(titles, (std::vector<std::string>{plain(83), plain(425), plain(483), plain(377)}));
+  EXPECT_EQ(PortPageSaid, App->GetMessages().LoadStringA(35)) << "the instrument answers on this port";
+  EXPECT_EQ(TProfile("Hardware", (Folder / "Halvetra.ini").string()).GetInt("Mode", -1), 0);
+  EXPECT_EQ(TProfile("Hardware", (Folder / "Halvetra.ini").string()).GetInt("Install", -1), 1);
+  EXPECT_EQ(TProfile("Hardware", (Folder / "Halvetra.ini").string()).GetInt("Demo", -1), 0);
+
+  // 4. A patient open, the FVC window.
   PatientRecordType man = ManOfForty();
   ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
@@ -197,15 +275,28 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   // the breath ends 1 s after the inspiration.
   const LungModel::TPatient model;
   const auto wanted = static_cast<long>(LungModel::ForcedManoeuvre(model).size()) - 250;
+  // The status line follows the trial with no key pressed: it waits for the
+  // breath until the blast begins, then says the trial is recording.
+  std::vector<std::string> statuses;
   QElapsedTimer waited;
   waited.start();
-  while (window->SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning())
+  while (window->SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning()) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (const std::string now = App->GetFrame()->statusBar()->currentMessage().toStdString();
+        statuses.empty() || statuses.back() != now)
+      statuses.push_back(now);
+  }
   ASSERT_GE(window->SampleCount[MEASURE_FVC][0], wanted) << "the blast came";
+  // What it said before the start may stand until the line's next look.
+  if (!statuses.empty() && statuses.front() == App->GetMessages().LoadStringA(9451))
+    statuses.erase(statuses.begin());
+  EXPECT_EQ(statuses, (std::vector<std::string>{App->GetMessages().LoadStringA(9452),
+                                                 App->GetMessages().LoadStringA(9586)}));
   ASSERT_TRUE(Route(CM_STOP));
   const float* actual = window->GetAktBuffer(MEASURE_FVC, 0);
   // Half the ISO 26782 tolerances: volumes 1.5 % or 25 mL, flows 5 %.
   EXPECT_NEAR(actual[0], model.FvcL, 0.015 * model.FvcL);
+  RecordProperty("FVC", std::to_string(actual[0]));
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   long rows = 0;
   OpenTestTable(Folder / "Database/Data", "fvc.db", &App->GetMessages())->GetNumberOfRecords(rows);
@@ -235,6 +326,7 @@ void LiveRoad::SlowManoeuvreRoad(const char* manoeuvre, unsigned command, short 
     ASSERT_TRUE(Route(CM_STOP));
   }
   EXPECT_NEAR(Listed(*window, parameter), expected, tolerance);
+  RecordProperty(parameter, std::to_string(Listed(*window, parameter)));
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window->HasUnsavedResults());
   SavePicture(*window->window(), std::string("live-road-") + manoeuvre + ".png");
@@ -308,7 +400,14 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
   }
   ASSERT_EQ(section, "[Hardware Diffusion Test]") << paragraph;
 
+  // The instrument choice: "Diffusion capacity", the second button.
+  std::array<std::string, 3> offered;
+  Dialogs.SelectInstrument = [&offered](const std::string&, const std::array<std::string, 3>& buttons) {
+    offered = buttons;
+    return 5882;
+  };
   TMeasure* window = OpenOnTheSimulator(commandLine, {"--speed", "20"}, section + "\n" + keys, CM_MEASURE_DFC);
+  EXPECT_EQ(offered[1], "&Diffusion capacity");
   ASSERT_NE(window, nullptr);
   ZeroAndStart(*window);
   ASSERT_FALSE(HasFailure());
@@ -354,9 +453,180 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
   const double va = Listed(*window, "TLC") - 0.33;  // VA + the unit's dead space
   EXPECT_NEAR(va, model.AlveolarVolumeL, 0.02 * model.AlveolarVolumeL);
   EXPECT_NEAR(Listed(*window, "Tlco"), model.TlcoMmolMinKPa, 0.02 * model.TlcoMmolMinKPa);
+  RecordProperty("VA", std::to_string(va));
+  RecordProperty("Tlco", std::to_string(Listed(*window, "Tlco")));
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window->HasUnsavedResults());
   SavePicture(*window->window(), "live-road-dfc.png");
+}
+
+// The README's provocation step on the spirometer, on a fresh working
+// folder: the simulator as written there (ten times faster), the sheets of
+// the first start confirmed, the set-up and the parameter by clicks on the
+// provocation window, a baseline FVC and one typed dose, each filed from
+// the measurement window.
+class ProvocationRoad : public LiveRoad {
+protected:
+  // Runs `fill` on the modal dialog the next action opens, then presses OK.
+  static void OnNextDialog(std::function<void(QWidget&)> fill) {
+    QTimer::singleShot(0, [fill = std::move(fill)] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      fill(*dialog);
+      auto* ok = dialog->findChild<QPushButton*>(QString::number(IDOK));
+      ASSERT_NE(ok, nullptr);
+      ok->click();
+    });
+  }
+  template <class TWidget>
+  static TWidget* Child(QWidget& dialog, int id) {
+    auto* child = dialog.findChild<TWidget*>(QString::number(id));
+    EXPECT_NE(child, nullptr) << id;
+    return child;
+  }
+  static void Retype(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+
+  // In the measurement window the step opened: the zero when it waits for
+  // one, Start 1, the blast played whole, Stop, and the step filed with
+  // Tests > Provocation.
+  void MeasureAndFile(const LungModel::TPatient& patient) {
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+    if (!Enabled(CM_START)) {
+      Sink.Answer = IDOK;
+      ASSERT_TRUE(Route(CM_ZERO));
+      EXPECT_TRUE(Shown(4)) << "leave the instrument at rest";
+    }
+    ASSERT_TRUE(Route(CM_START));
+    QApplication::processEvents();
+    ASSERT_TRUE(window->IsRunning());
+    const auto wanted = static_cast<long>(LungModel::ForcedManoeuvre(patient).size()) - 250;
+    QElapsedTimer waited;
+    waited.start();
+    while (window->SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning())
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GE(window->SampleCount[MEASURE_FVC][0], wanted) << "the blast came";
+    if (window->IsRunning()) {
+      ASSERT_TRUE(Route(CM_STOP));
+    }
+    ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+    QApplication::processEvents();
+  }
+
+  TProvocation* Provocation() { return dynamic_cast<TProvocation*>(Client().GetProvocation()); }
+  void ActivateProvocation() {
+    Client().setActiveSubWindow(Client().GetProvocationFrame());
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(ProvocationRoad, AProvocationStepOnTheSimulatorAsTheReadmeTellsIt) {
+  // 1. The simulator, its command line read from the README.
+  const std::vector<std::string> command = BlockAfter(ReadmeLiveRoad(), "FEV1 before and after the dose");
+  ASSERT_EQ(command.size(), 1u);
+  QStringList arguments;
+  std::istringstream words(command[0]);
+  for (std::string word; words >> word;)
+    arguments << QString::fromStdString(word);
+  ASSERT_EQ(arguments.takeFirst(), "build/bin/halvetra-lungsim");
+  const qsizetype fev1At = arguments.indexOf("--fev1") + 1;
+  ASSERT_GT(fev1At, 0);
+  ASSERT_EQ(arguments[fev1At], "3.7,2.9");
+  std::filesystem::create_directory_symlink(Folder.Path(), Checkout / "run");
+  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments << "--speed" << "10",
+                                                  Checkout / "lungsim.log", Checkout.Path());
+  ASSERT_FALSE(Simulator->Path.empty());
+
+  // 2. and 3. The prepared folder with the FVC's keys; the first start's
+  // sheets confirmed; the patient, the provocation window.
+  PrepareWithReadmeKeys("");
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(StartConfirmingTheSheets().size(), 4u);
+  PatientRecordType man = ManOfForty();
+  ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  ASSERT_TRUE(Route(CM_PROVOCATION));
+  TProvocation* window = Provocation();
+  ASSERT_NE(window, nullptr);
+  QApplication::processEvents();
+  // The window's pixels of a point of its 800 x 600 design.
+  const auto at = [window](double x, double y) {
+    return QPoint(static_cast<int>(x * window->width() / 750.0), static_cast<int>(y * window->height() / 465.0));
+  };
+
+  // 4. The set-up panel: the agent, doses typed in, one concentration.
+  OnNextDialog([](QWidget& dialog) {
+    auto* agent = Child<QComboBox>(dialog, 5874);
+    agent->lineEdit()->setFocus();
+    QTest::keyClicks(agent->lineEdit(), "Histamine");
+    Child<QRadioButton>(dialog, 5870)->click();
+    Child<QRadioButton>(dialog, 5872)->click();
+    Retype(Child<QLineEdit>(dialog, 5891), "2.5");
+  });
+  QTest::mouseClick(window, Qt::LeftButton, {}, at(100, 150));
+  EXPECT_EQ(window->GetAgent(), "Histamine");
+
+  // 5. The head of the first parameter column: FEV1, limit -20 %.
+  OnNextDialog([](QWidget& dialog) {
+    auto* parameter = Child<QComboBox>(dialog, 5910);
+    parameter->setCurrentIndex(parameter->findText("FEV*1,0", Qt::MatchStartsWith));
+    Retype(Child<QLineEdit>(dialog, 5912), "-20");
+  });
+  QMouseEvent move(QEvent::MouseMove, QPointF(at(460, 72)), window->mapToGlobal(QPointF(at(460, 72))), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &move);
+  QTest::mouseClick(window, Qt::LeftButton, {}, at(460, 72));
+  EXPECT_EQ(window->GetAgent(), "Histamine");
+  EXPECT_EQ(window->GetModel().ParamCode(0), 2) << "FEV1";
+  ASSERT_TRUE(window->CheckProvocationOK());
+
+  // 6. The baseline: FEV1 3.7 L.
+  ActivateProvocation();
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  LungModel::TPatient patient;
+  MeasureAndFile(patient);
+  ASSERT_FALSE(HasFailure());
+
+  // 7. The dose, 0.10, and its FVC: FEV1 2.9 L.
+  ActivateProvocation();
+  OnNextDialog([](QWidget& dialog) { Retype(Child<QLineEdit>(dialog, 5940), "0.10"); });
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+  patient.Fev1L = 2.9;
+  MeasureAndFile(patient);
+  ASSERT_FALSE(HasFailure());
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+  Sink.Messages.clear();
+
+  // The list: the baseline and the step. Its columns: concentration (none
+  // for the baseline), dose, FEV1 and its change against the baseline. The
+  // program's time zero is its own back extrapolation, so FEV1 is held to
+  // the ISO 26782 volume tolerance (3 % or 50 mL) around the simulator's;
+  // the change by hand from those: 2.9 / 3.7 - 1 = -21.6 %, and from any
+  // pair within the tolerance it rounds to -22 or -21, past the -20 % limit.
+  ASSERT_EQ(window->ListBox()->count(), 2);
+  const QStringList base = window->ListBox()->item(0)->text().split(' ', Qt::SkipEmptyParts);
+  const QStringList step = window->ListBox()->item(1)->text().split(' ', Qt::SkipEmptyParts);
+  ASSERT_GE(base.size(), 3);
+  ASSERT_GE(step.size(), 4);
+  EXPECT_EQ(base[0], "0.00");
+  EXPECT_NEAR(base[1].toDouble(), 3.7, 0.03 * 3.7);
+  EXPECT_EQ(step[0], "2.5");
+  EXPECT_EQ(step[1], "0.10");
+  EXPECT_NEAR(step[2].toDouble(), 2.9, 0.03 * 2.9);
+  RecordProperty("steps", (window->ListBox()->item(0)->text() + " / " + window->ListBox()->item(1)->text()).toStdString());
+  const double change = std::round((step[2].toDouble() / base[1].toDouble() - 1.0) * 100.0);
+  EXPECT_EQ(step[3].toDouble(), change);
+  EXPECT_LE(change, -21.0);
+  EXPECT_TRUE(window->GetModel().LimitHit(0));
+  ActivateProvocation();
+  SavePicture(*window, "live-road-provocation.png");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // starts the whole program and replays a trial on the link clock (2-6 s):
 // the round trip is only seen through the real windows and tables.
 
+#include "shell/app/MdiChild.h"
 #include "shell/tests/MeasureRunFixture.h"
 
 #include "common/CommandNumbers.h"

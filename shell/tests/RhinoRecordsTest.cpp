@@ -4,6 +4,7 @@
 // back into a new window with the same flows, rows and flags; a nasal
 // provocation stores its base and then the provoked result beside it.
 
+#include "shell/app/MdiChild.h"
 #include "shell/tests/MeasureRunFixture.h"
 
 #include "common/CommandNumbers.h"

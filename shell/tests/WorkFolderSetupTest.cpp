@@ -47,7 +47,9 @@ protected:
 TEST_F(WorkFolderSetupTest, AnEmptyFolderGetsTheDriverTheTablesAndAnExampleDoctor) {
   const auto report = Prepare();
   EXPECT_TRUE(report.Failures.empty()) << report.Failures.front();
-  EXPECT_EQ(TTemporaryFolder::Read("Halvetra.ini"), "[Databases]\nLanguageDriver=latin_ci\n");
+  // The spirometer of a demonstration laboratory has every option head, so
+  // the shutter and rhinomanometry are offered with the other tests.
+  EXPECT_EQ(TTemporaryFolder::Read("Halvetra.ini"), "[Databases]\nLanguageDriver=latin_ci\n\n[Hardware]\nMode=7\n");
   EXPECT_TRUE(fs::is_regular_file("Database/doctor.db"));
   for (const char* table :
        {"names.db", "meet.db", "fvc.db", "vc.db", "mvv.db", "audio.db", "rhino.db", "dfc.db", "sh.db", "pl.db"})
@@ -66,7 +68,9 @@ TEST_F(WorkFolderSetupTest, AnEmptyFolderGetsTheDriverTheTablesAndAnExampleDocto
 
 TEST_F(WorkFolderSetupTest, WhatIsThereIsKept) {
   // A lab's own settings, doctors table (empty) and one table of its data.
-  Folder.Write("Halvetra.ini", "[Path]\nCommon=.\\Lab\nDatabase=.\\Lab\\Main\n[Databases]\nLanguageDriver=latin_ci\n");
+  // Its spirometer's port test found no option head.
+  Folder.Write("Halvetra.ini",
+               "[Path]\nCommon=.\\Lab\nDatabase=.\\Lab\\Main\n[Databases]\nLanguageDriver=latin_ci\n[Hardware]\nMode=0\n");
   fs::create_directories("Lab/Main");
   {
     TEngine engine;
@@ -85,6 +89,7 @@ TEST_F(WorkFolderSetupTest, WhatIsThereIsKept) {
   EXPECT_TRUE(fs::is_regular_file("Lab/Main/pl.db"));
   EXPECT_FALSE(fs::exists("Database"));
   EXPECT_EQ(TProfile("Databases", ".\\Halvetra.ini").GetString("LanguageDriver", ""), "latin_ci");
+  EXPECT_EQ(TProfile("Hardware", ".\\Halvetra.ini").GetString("Mode", ""), "0");
   EXPECT_TRUE(report.Failures.empty());
   // An existing doctors table gets no example doctor.
   EXPECT_TRUE(fs::is_regular_file("Lab/doctor.db"));

@@ -23,6 +23,10 @@
 #include "shell/app/commands/WindowPrintables.h"
 #include "audiometry/window/AudioMeter.h"
 
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
 namespace {
 
 constexpr short NoteOptionsDialog = 20140, TrendOptionsDialog = 20124, AudiogramOptionsDialog = 20131;
@@ -39,6 +43,37 @@ public:
 
 private:
   int& Depth;
+};
+
+// The window printed from stays in front. The print's dialogs are modal:
+// when they close, the focus goes back to the widget that held it last,
+// and a field of the patient sheet holding it would bring the sheet's
+// frame in front of the test window.
+class TKeepFrontWindow {
+public:
+  explicit TKeepFrontWindow(QMdiArea& client) : Client(client), Front(client.activeSubWindow()) {}
+  ~TKeepFrontWindow() {
+    if (!Front)
+      return;
+    Bring(Client, Front);
+    // The window system tells of the dialogs' end later still.
+    QTimer::singleShot(0, &Client, [&client = Client, front = Front] {
+      if (front)
+        Bring(client, front);
+    });
+  }
+  TKeepFrontWindow(const TKeepFrontWindow&) = delete;
+  TKeepFrontWindow& operator=(const TKeepFrontWindow&) = delete;
+
+private:
+  static void Bring(QMdiArea& client, QMdiSubWindow* front) {
+    client.setActiveSubWindow(front);
+    front->raise();
+    front->setFocus(Qt::OtherFocusReason);
+  }
+
+  QMdiArea& Client;
+  QPointer<QMdiSubWindow> Front;
 };
 
 }  // namespace
@@ -176,6 +211,7 @@ std::unique_ptr<TPrintManager> THalvetraMDIClient::MakeRunManager(TPrintRun& run
 
 void THalvetraMDIClient::CmFilePrint() {
   GetPrinter();
+  const TKeepFrontWindow front(*this);
   // Printing from the preview uses the preview's manager and choices.
   if (RunManager != nullptr) {
     TApxPrintout printout(*RunManager, "Halvetra");
@@ -213,6 +249,7 @@ void THalvetraMDIClient::PrintFromBrowser(const std::vector<BrowsePlan::TMessage
 
 void THalvetraMDIClient::CmFilePrinterSetup() {
   GetPrinter();
+  const TKeepFrontWindow front(*this);
   raise();
   Printer->Setup(this);
 }
@@ -221,6 +258,7 @@ void THalvetraMDIClient::CmFilePrintPreview() {
   GetPrinter();
   if (RunManager != nullptr)
     return;
+  const TKeepFrontWindow front(*this);
   const TDepth depth(PrintingDepth);
   TPrintRun run;
   const std::unique_ptr<TPrintManager> manager = MakeRunManager(run);

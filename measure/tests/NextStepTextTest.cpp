@@ -1,0 +1,63 @@
+// What the status line says while a test runs: what the program waits for
+// at that moment, for every step a technician meets.
+
+#include "measure/tests/MeasureCoreFixture.h"
+
+#include "platform/portkit/LinkSteps.h"
+
+namespace {
+
+class NextStepText : public MeasureCoreTest {
+protected:
+  void TearDown() override {
+    // The link's statics as a fresh program has them.
+    TMeasureData::MeasureMode = 0;
+    TMeasureInterrupt::TestMode = 0;
+    TMeasureInterrupt::FlagBegin = false;
+    Core.StartId = 0;
+    MeasureCoreTest::TearDown();
+  }
+};
+
+TEST_F(NextStepText, ARunningTestSaysWhatItWaitsForNow) {
+  const auto text = [this](int number) { return Texts.LoadStringA(number); };
+  struct Case {
+    const char* what;
+    short mode;
+    short step;
+    bool instrument;
+    bool begun;
+    float thermalLeftS;
+    unsigned short strokes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"FVC before the blast", MEASURE_FVC, StepPlain, true, false, 0, 0, text(9452)},
+      {"FVC in the blast", MEASURE_FVC, StepPlain, true, true, 0, 0, text(9586)},
+      {"a replayed FVC", MEASURE_FVC, StepPlain, false, true, 0, 0, text(9586)},
+      // 11.3 s left rounds up: the count never reaches 0 before the trial.
+      {"the box settling", MEASURE_PLETHY, StepBoxSettling, true, false, 11.3f, 0, Texts.Format(9581, {"12"})},
+      {"the box's calibration settling", MEASURE_CALIBRATION, StepBoxSettling, true, true, 40.0f, 3,
+       Texts.Format(9581, {"40"})},
+      {"the box's door", MEASURE_CALIBRATION, StepBoxDoor, true, true, 0, 3, text(9582)},
+      {"the box's leak test", MEASURE_CALIBRATION, StepBoxLeakPump, true, true, 0, 3, text(9583)},
+      {"the gas analysis", MEASURE_DFC, StepGasAnalysis, true, true, 0, 0, text(9583)},
+      {"a calibration before its strokes", MEASURE_CALIBRATION, StepPlain, true, false, 0, 0, text(9584)},
+      // Three pump cycles of a spirometer: 3 x (in + out) = 6 strokes.
+      {"a calibration under way", MEASURE_CALIBRATION, StepPlain, true, true, 0, 2, Texts.Format(9585, {"2", "6"})},
+  };
+  Core.StartId = CM_START;
+  Core.CalStrokes = 3;
+  Core.InstrumentType = 0;
+  for (const Case& c : cases) {
+    TMeasureData::MeasureMode = c.mode;
+    TMeasureInterrupt::TestMode = c.step;
+    TMeasureInterrupt::FlagBegin = c.begun;
+    Core.HasInstrument = c.instrument;
+    Core.Plethysmograph.ThermalWaitLeft = c.thermalLeftS;
+    Core.StrokeCount = c.strokes;
+    EXPECT_EQ(Core.NextStepText(), c.expected) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The demonstration laboratory that scripts/start.sh prepares: started with
+// -d, every lung-function test is offered in the Tests menu (the tool box
+// holds those it has a button for), each command is enabled, opens its
+// window, and the demonstration recording of its test plays there.
+
+#include "shell/tests/AppFixture.h"
+
+#include "common/CommandNumbers.h"
+#include "common/MeasureMode.h"
+#include "measure/window/Measure.h"
+#include "patients/Patient.h"
+#include "platform/portkit/tests/support/ManualLinkClock.h"
+#include "shell/app/MainFrame.h"
+#include "shell/app/MdiChild.h"
+#include "shell/app/ProgramWindows.h"
+#include "shell/settings/WorkFolderSetup.h"
+#include "shell/tests/ManOfForty.h"
+#include "records/window/OwnPrinter.h"
+#include "patients/tests/DialogTesting.h"
+
+#include <QKeyEvent>
+#include <QTest>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QToolButton>
+
+namespace {
+
+class DemoLaboratory : public TAppFixture {
+protected:
+  void SetUp() override {
+    Windows = ProgramWindows();
+    // The help pages beside the program, as the build installs them.
+    std::filesystem::create_directories(Folder / "help");
+    std::filesystem::copy(std::filesystem::path(HALVETRA_BIN_DIR) / "help" / "English", Folder / "help" / "English",
+                          std::filesystem::copy_options::recursive);
+    TMessage texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+    TRecordingSink prepareSink;
+    texts.SetSink(&prepareSink);
+    const auto report = WorkFolderSetup::Prepare(TCommandLine::Parse("-d"), texts);
+    ASSERT_TRUE(report.Failures.empty()) << report.Failures.front();
+    // The instrument choice names the buttons it offers; the spirometer is
+    // taken, as the tests of the spirometer's heads need it.
+    Dialogs.SelectInstrument = [this](const std::string&, const std::array<std::string, 3>& buttons) {
+      Offered = buttons;
+      return 5881;
+    };
+    Start("-d");
+    PatientRecordType man = ManOfForty();
+    ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
+    ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  }
+
+  // The main window's Tests menu, as its items stand.
+  QList<QAction*> TestsMenu() {
+    const std::string title = App->GetMessages().LoadStringA(124);
+    for (QAction* top : App->GetFrame()->menuBar()->actions())
+      if (top->menu() && top->text().toStdString() == title)
+        return top->menu()->actions();
+    ADD_FAILURE() << "no Tests menu";
+    return {};
+  }
+
+  // Zero when the window waits for it, the start, and the recording played
+  // on a manual clock until it ends or `samples` have come.
+  void Play(TMeasure& window, short kind, long samples) {
+    const auto clock = std::make_shared<TManualLinkClock>();
+    window.TMeasureInterrupt::SetClock(clock);
+    window.SeedRandom(19271);
+    Sink.Answer = IDOK;
+    if (!Enabled(CM_START) && Enabled(CM_ZERO)) {
+      ASSERT_TRUE(Route(CM_ZERO));
+      QApplication::processEvents();
+      App->GetActions()->UpdateAll();
+      // The status line says the zero was read, in demonstration too.
+      EXPECT_EQ(Client().GetStatusLine(), App->GetMessages().LoadStringA(9451));
+    }
+    Sink.Answer = IDNO;  // no calibration now
+    ASSERT_TRUE(Route(CM_START));
+    QApplication::processEvents();
+    for (int step = 0; step < 3000 && window.IsRunning() && window.SampleCount[kind][0] < samples; ++step) {
+      clock->Advance(50);
+      QApplication::processEvents();
+    }
+    EXPECT_GE(window.SampleCount[kind][0], std::min(samples, 50L)) << "the recording played";
+    if (window.IsRunning()) {
+      EXPECT_TRUE(Route(CM_STOP));
+    }
+    Sink.Messages.clear();
+  }
+
+  // F1 pressed in `widget`: the key goes to its window as the window system
+  // delivers it, and on to the widget; the title of the help page shown.
+  static std::string HelpAfterF1(QWidget& widget) {
+    widget.setFocus();
+    QTest::keyClick(widget.window()->windowHandle(), Qt::Key_F1);
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* browser = qobject_cast<QTextBrowser*>(window); browser && window->objectName() == "HelpWindow") {
+        const std::string title = browser->documentTitle().toStdString();
+        window->close();
+        return title;
+      }
+    return "no help window";
+  }
+
+  // Closed frames go at once, as they do when the event loop runs.
+  static void Settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+
+  std::array<std::string, 3> Offered;
+};
+
+TEST_F(DemoLaboratory, EveryTestIsOfferedEnabledAndOpensItsWindowWhereItsRecordingPlays) {
+  // The Tests menu offers all eight, each enabled.
+  const std::vector<unsigned> eight{CM_MEASURE_FVC,    CM_MEASURE_VC,      CM_MEASURE_MVV,   CM_MEASURE_DFC,
+                                    CM_MEASURE_PLETHY, CM_MEASURE_SHUTTER, CM_MEASURE_RHINO, CM_PROVOCATION};
+  App->GetActions()->UpdateAll();
+  std::vector<unsigned> offered;
+  for (QAction* action : TestsMenu())
+    if (const unsigned id = TCommandActions::CommandOf(action);
+        std::find(eight.begin(), eight.end(), id) != eight.end()) {
+      offered.push_back(id);
+      EXPECT_TRUE(action->isEnabled()) << id << " is greyed";
+    }
+  std::vector<unsigned> sorted = offered;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<unsigned> wanted = eight;
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(sorted, wanted);
+
+  // The tool box: the six tests it has buttons for, and its close button.
+  ASSERT_TRUE(Route(CM_MEASURE_MENU));
+  auto* box = App->GetFrame()->findChild<QDialog*>("TSubMenu");
+  ASSERT_NE(box, nullptr);
+  std::vector<unsigned> buttons;
+  for (QToolButton* button : box->findChildren<QToolButton*>())
+    buttons.push_back(button->objectName().toUInt());
+  EXPECT_EQ(buttons, (std::vector<unsigned>{CM_MEASURE_FVC, CM_MEASURE_VC, CM_MEASURE_MVV, CM_MEASURE_DFC,
+                                            CM_MEASURE_PLETHY, CM_MEASURE_SHUTTER, CM_MEASURE_MENU_CLOSE}));
+
+  // Each test from its tool button or menu item: its window, its recording.
+  struct Test {
+    unsigned command;
+    short kind;
+    long samples;  // enough to see the recording play
+  };
+  const Test tests[] = {
+      {CM_MEASURE_FVC, MEASURE_FVC, 400},     {CM_MEASURE_VC, MEASURE_VC, 400},
+      {CM_MEASURE_MVV, MEASURE_MVV, 400},     {CM_MEASURE_DFC, MEASURE_DFC, 400},
+      {CM_MEASURE_PLETHY, MEASURE_PLETHY, 400}, {CM_MEASURE_SHUTTER, MEASURE_SHUTTER, 200},
+      {CM_MEASURE_RHINO, MEASURE_RHINO, 200},
+  };
+  for (const Test& test : tests) {
+    SCOPED_TRACE(test.command);
+    Offered = {};
+    if (QDialog* open = App->GetFrame()->findChild<QDialog*>("TSubMenu");
+        open && open->findChild<QToolButton*>(QString::number(test.command))) {
+      open->findChild<QToolButton*>(QString::number(test.command))->click();
+    } else {
+      ASSERT_TRUE(Route(test.command));
+    }
+    QApplication::processEvents();
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetMeasureMode(), test.kind);
+    if (!Offered[0].empty()) {
+      // Every button names its instrument.
+      EXPECT_EQ(Offered[0], App->GetMessages().LoadStringA(501));
+    }
+    Play(*window, test.kind, test.samples);
+    ASSERT_TRUE(Enabled(test.command)) << "still offered with the window open";
+    if (window->HasUnsavedResults()) {
+      ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+    }
+    ASSERT_TRUE(Client().GetMeasureFrame()->close());
+    Settle();
+  }
+
+  ASSERT_TRUE(Route(CM_PROVOCATION));
+  EXPECT_NE(Client().GetProvocation(), nullptr);
+  Sink.Messages.clear();
+}
+
+// F1 shows the page of the window it is pressed in: each test's page in
+// its measurement window (the window keeps its page as it switches
+// tests), the provocation's in the provocation window, the patient sheet's
+// in the sheet, and a dialog's own page in the dialog.
+TEST_F(DemoLaboratory, F1ShowsThePageOfTheWindowItIsPressedIn) {
+  ASSERT_TRUE(App->IsHelpFileExists());
+  EXPECT_EQ(HelpAfterF1(*Client().GetPatient()), "Open patient");
+  const std::pair<unsigned, const char*> tests[] = {
+      {CM_MEASURE_FVC, "FVC test"},
+      {CM_MEASURE_VC, "VC test"},
+      {CM_MEASURE_DFC, "Diffusion capacity test"},
+      {CM_MEASURE_PLETHY, "Body plethysmography test"},
+      {CM_MEASURE_SHUTTER, "Shutter resistance test"},
+  };
+  // VC switches the FVC's window to its test; the others open their own.
+  for (const auto& [command, title] : tests) {
+    if (Client().GetMeasure() && command != CM_MEASURE_VC) {
+      ASSERT_TRUE(Client().GetMeasureFrame()->close());
+      Settle();
+    }
+    ASSERT_TRUE(Route(command));
+    QApplication::processEvents();
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(HelpAfterF1(*window), title) << command;
+  }
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  ASSERT_TRUE(Route(CM_MEASURE_RHINO));
+  QApplication::processEvents();
+  ASSERT_NE(Client().GetMeasure(), nullptr);
+  EXPECT_EQ(HelpAfterF1(*dynamic_cast<TMeasure*>(Client().GetMeasure())), "Rhinomanometry");
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+
+  ASSERT_TRUE(Route(CM_PROVOCATION));
+  QWidget* provocation = Client().GetProvocationFrame()->widget();
+  EXPECT_EQ(HelpAfterF1(*provocation), "Provocation");
+
+  // A dialog: the patient search, opened from the sheet.
+  ASSERT_TRUE(Client().GetProvocationFrame()->close());
+  Settle();
+  std::string dialogPage;
+  WhenModal([&dialogPage](QWidget& dialog) {
+    dialogPage = HelpAfterF1(dialog);
+    dialog.close();
+  });
+  Route(CM_PATIENT_SEARCH);
+  EXPECT_EQ(dialogPage, "Search patient");
+  Sink.Messages.clear();
+}
+
+// The window printed from stays in front after the print, its preview and
+// the printer set-up, with the patient sheet's field last holding the
+// focus.
+TEST_F(DemoLaboratory, TheWindowPrintedFromStaysInFront) {
+  App->GetFrame()->activateWindow();
+  QApplication::setActiveWindow(App->GetFrame());
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(window, nullptr);
+  Play(*window, MEASURE_FVC, 2000);
+  QApplication::processEvents();
+  ASSERT_EQ(Client().activeSubWindow(), Client().GetMeasureFrame());
+
+  // As a real print goes: with the dialog that offers to abort it.
+  const std::filesystem::path pdf = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / "demo-laboratory-fvc.pdf";
+  std::filesystem::create_directories(pdf.parent_path());
+  std::filesystem::remove(pdf);
+  Client().PrintPrompt = false;
+  Client().GetPrinter().ShowAbortDialog = true;
+  Client().GetPrinter().Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  WhenModal([](QWidget& options) { options.findChild<QPushButton*>("1")->click(); });
+  ASSERT_TRUE(Route(CM_FILEPRINT));
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  QApplication::processEvents();
+  EXPECT_EQ(Client().activeSubWindow(), Client().GetMeasureFrame()) << "after the print";
+  EXPECT_EQ(Client().subWindowList(QMdiArea::StackingOrder).back(), Client().GetMeasureFrame()) << "on top";
+
+
+  WhenModal([](QWidget& preview) { preview.close(); });
+  ASSERT_TRUE(Route(CM_FILEPRINTPREVIEW));
+  QApplication::processEvents();
+  EXPECT_EQ(Client().activeSubWindow(), Client().GetMeasureFrame()) << "after the preview";
+  EXPECT_EQ(Client().subWindowList(QMdiArea::StackingOrder).back(), Client().GetMeasureFrame()) << "on top";
+  Sink.Messages.clear();
+}
+
+}  // namespace
