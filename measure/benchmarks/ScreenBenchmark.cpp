@@ -59,8 +59,8 @@ struct TBenchWindow {
   TMeasure Window;
 };
 
-void FullFrameOfTheFvcScreen(benchmark::State& state) {
-  TBenchWindow bench;
+// Full repaints of the window's screen into a 1280 x 1024 frame.
+void PaintFullFrames(benchmark::State& state, TBenchWindow& bench) {
   TMeasurePainter* painter = bench.Screen().GetPainter();
   QImage frame(1280, 1024, QImage::Format_RGB32);
   for (auto _ : state) {
@@ -68,6 +68,11 @@ void FullFrameOfTheFvcScreen(benchmark::State& state) {
     TPainterSurface surface(qp);
     painter->MeasurePaint(surface, false);
   }
+}
+
+void FullFrameOfTheFvcScreen(benchmark::State& state) {
+  TBenchWindow bench;
+  PaintFullFrames(state, bench);
 }
 BENCHMARK(FullFrameOfTheFvcScreen)->Unit(benchmark::kMillisecond);
 
@@ -123,13 +128,7 @@ BENCHMARK(FourFullRhinoCurves)->Unit(benchmark::kMillisecond);
 void FullFrameOfTheRhinoScreen(benchmark::State& state) {
   TBenchWindow bench;
   FillFourRhinoCurves(bench.Window);
-  TMeasurePainter* painter = bench.Screen().GetPainter();
-  QImage frame(1280, 1024, QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter qp(&frame);
-    TPainterSurface surface(qp);
-    painter->MeasurePaint(surface, false);
-  }
+  PaintFullFrames(state, bench);
 }
 BENCHMARK(FullFrameOfTheRhinoScreen)->Unit(benchmark::kMillisecond);
 
