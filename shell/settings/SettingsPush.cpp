@@ -261,8 +261,10 @@ TCalibrationSettings ReadCalibration(const std::string& iniPath, const std::stri
   s.FleischPressureLoss = p.GetInt("FleischPressureLoss", 0);
   s.BalloonPressureLoss = p.GetInt("BalloonPressureLoss", 0);
   s.HasBoxReference = measureType == 4;
-  if (s.HasBoxReference)
+  if (s.HasBoxReference) {
     s.PBOXref = f("PBOXref", 15.0);
+    s.BoxCalibrationStored = !p.GetString("PBOXref").empty() && !p.GetString("Pbox").empty();
+  }
   s.PBOX = f("PBOX", 15.0);
   s.TIMEconst = f("TIMEconst", 4.0);
   return s;
