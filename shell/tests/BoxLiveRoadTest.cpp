@@ -157,7 +157,16 @@ TEST_F(BoxLiveRoad, ABoxTestOnTheSimulatorAsTheReadmeTellsIt) {
   EXPECT_NEAR(actual[pl::TGV], tgv, 0.03f * tgv);
   const float raw = 0.15f * 3.2f / tgv - 0.02f;
   EXPECT_NEAR(actual[pl::Raw], raw, 0.1f * raw);
-  EXPECT_GT(actual[pl::TLC], actual[pl::TGV]) << "the IVC after RV";
+  // RV is the closure's volume less the breath out from it: the model's
+  // 1.6 L. The IVC of the model's lung, 4.4 L, is measured as the sensor
+  // sees it and taken to body conditions by the panel's BTPS factor at the
+  // sensors' 25 °C, 50 % and 1013 hPa, 0.8973 + 0.00391 x 5 + 0.000197 x
+  // (50 - 70) - 0.0000405 x (1013 - 1050) = 0.91441, and by the default
+  // inspiratory share of 90 %: 4.4 / (0.91441 x 100 / 90) = 4.3307 L
+  // (the model's flow is the lung's own, so it reads that much low).
+  // TLC = 1.6 + 4.3307 = 5.9307 L.
+  EXPECT_NEAR(actual[pl::RV], 1.6f, 0.03f * 1.6f);
+  EXPECT_NEAR(actual[pl::TLC], 5.9307f, 0.02f * 5.9307f);
   EXPECT_GT(window->GetPlethySlot(0)->LoopCount, 0) << "loops drawn and chosen";
   ASSERT_TRUE(Enabled(CM_SAVE_MEASUREMENT)) << "the trial can be saved";
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
