@@ -70,6 +70,14 @@ protected:
       Core.DispatchCommand(CM_STOP);
   }
 
+  // Each trial's stop writes its box log into Bad\, and keeps it.
+  void LogEveryTrial() {
+    Core.HomeFolder = Folder.Path();
+    Core.LogWriteEnable = 1;
+    Core.LogMeasureMode = MEASURE_PLETHY;
+    Core.LogSaveAll = 1;
+  }
+
   TSimulatorOptions Options = BoxModelOptions(25.0);
 };
 
@@ -169,10 +177,7 @@ TEST_F(BoxRun, TheClosedBoxSettlesForAsLongAsItsAirNeedsToWarm) {
 }
 
 TEST_F(BoxRun, TheStopKeepsTheRawSamplesAndMarksInTheBoxLog) {
-  Core.HomeFolder = Folder.Path();
-  Core.LogWriteEnable = 1;
-  Core.LogMeasureMode = MEASURE_PLETHY;
-  Core.LogSaveAll = 1;
+  LogEveryTrial();
   Start();
   PlayTrial();
   ASSERT_NE(Core.EndMark, 0);
@@ -367,10 +372,7 @@ TEST_F(BoxRun, TheShutterCommandIsOffOnceAskedForAndAfterTheClosure) {
 // (the model's 1.6 + 4.4 = 6.0 L and 1.6 L); the next trial's log carries
 // the TLC its live screen worked with, where it carried 0 before.
 TEST_F(BoxRun, TheShownTrialFillsTheReferenceFieldsAndTheNextLogCarriesItsTlc) {
-  Core.HomeFolder = Folder.Path();
-  Core.LogWriteEnable = 1;
-  Core.LogMeasureMode = MEASURE_PLETHY;
-  Core.LogSaveAll = 1;
+  LogEveryTrial();
   Core.CreateParamList(0, 1.0f);
   Start();
   PlayTrial();
