@@ -394,10 +394,6 @@ public:
   TResult CmPlethyReady(TParam1 index, TParam2 sample);
   TResult CmPlethyReadyMessage(TParam1 index, TParam2 sample) { return CmPlethyReady(index, sample); }
   bool IsPlethysmographInstrument() const;
-  // What a running box test waits for before the breathing: the door, the
-  // settling with its seconds left, the sensors and the zero; empty once
-  // the breathing step has come.
-  std::string PlethyPreparationText() const;
   // The air of the box as the panel (or the box's sensors) give it.
   plethysmography::BoxAir BoxAirNow() const;
   // The steps of the sequence: the door wait, the thermal settling, the

@@ -143,12 +143,8 @@ void TMeasureCore::CmZero() {
 std::string TMeasureCore::NextStepText() const {
   if (!Messages)
     return {};
-  if (IsRunning()) {
-    // The box prepares for a minute before anybody breathes.
-    if (std::string preparing = PlethyPreparationText(); !preparing.empty())
-      return preparing;
+  if (IsRunning())
     return HasInstrument && !FlagBegin ? Messages->LoadStringA(WaitingForBreathText) : std::string();
-  }
   // The same condition that keeps the start commands off.
   if (ZeroPending || (HasInstrument && ZeroNeeded))
     return Messages->LoadStringA(ZeroNextText);

@@ -332,25 +332,6 @@ TEST_F(BoxRun, ALiveBoxStartsAfterItsZeroWhenItsTrialMeasuresTheIvc) {
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9467));
 }
 
-// The box prepares for about a minute before the patient's breath counts:
-// the status line says what it waits for at each step (the door, the
-// settling with its seconds left, 54 s at 25 °C, the sensors and the
-// zero), and only then that it waits for the breath.
-TEST_F(BoxRun, TheStatusLineFollowsTheBoxsPreparation) {
-  Start();
-  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(484)) << "the door";
-  Rig.PlayWhile([] { return TMeasureInterrupt::TestMode != StepBoxSettling; }, 1000);
-  Rig.Play(1);
-  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(485) + ": 54 s");
-  Rig.PlayWhile([] { return TMeasureInterrupt::TestMode == StepBoxSettling; }, 10000);
-  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9465)) << "the sensors and the zero";
-  Rig.PlayWhile([] { return TMeasureInterrupt::TestMode != 0; }, 1000);
-  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9452));
-  Rig.PlayWhile([] { return !TMeasureInterrupt::FlagBegin; }, 1000);
-  EXPECT_EQ(Core.NextStepText(), "") << "the breath began";
-  Core.DispatchCommand(CM_STOP);
-}
-
 // The shutter is asked for once a trial: once given, and after the
 // closure, its command stays off until the trial ends.
 TEST_F(BoxRun, TheShutterCommandIsOffOnceAskedForAndAfterTheClosure) {

@@ -52,21 +52,9 @@ protected:
     ASSERT_TRUE(Route(start));
     QApplication::processEvents();
     ASSERT_TRUE(window.IsRunning());
-    // The status line says what the box prepares: the door and the
-    // settling after it was opened, else its sensors and zero.
-    const TMessage& texts = App->GetMessages();
-    const auto preparing = [&] {
-      const std::string line = StatusLine();
-      return line == texts.LoadStringA(484) || line.starts_with(texts.LoadStringA(485) + ": ") ||
-             line == texts.LoadStringA(9465);
-    };
-    EXPECT_TRUE(WaitFor(preparing, 2000)) << StatusLine();
-    const std::string waiting = texts.LoadStringA(9452);
-    EXPECT_TRUE(WaitFor([&] { return StatusLine() == waiting || Enabled(CM_SHUTTER); }, 30000)) << StatusLine();
     ASSERT_TRUE(WaitFor([&] { return Enabled(CM_SHUTTER) || !window.IsRunning(); }, 30000))
         << "the shutter command comes once the box has settled and the breath begun";
     ASSERT_TRUE(window.IsRunning()) << StatusLine();
-    EXPECT_TRUE(WaitFor([&] { return StatusLine() != waiting; }, 2000)) << "the breath began";
     ASSERT_TRUE(Route(CM_SHUTTER));
     EXPECT_FALSE(Enabled(CM_SHUTTER)) << "the shutter is asked for once";
     ASSERT_TRUE(WaitFor([&] { return window.EndMark != 0 || !window.IsRunning(); }, 30000)) << "the shutter opened";

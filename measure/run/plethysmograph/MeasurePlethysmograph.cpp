@@ -41,8 +41,6 @@ constexpr int MessageBox[4] = {8, 67, 312, 276};
 constexpr int CommandStrip[4] = {8, 434, 741, 456};
 constexpr int CloseTheDoorText = 484;
 constexpr int ThermalWaitText = 485;
-constexpr int BoxZeroingText = 9465;
-constexpr int BoxPumpTestsText = 9464;
 
 std::size_t Slot(short trial) { return static_cast<std::size_t>(std::clamp<short>(trial, 0, 3)); }
 
@@ -66,26 +64,6 @@ void WaitOn(const TLinkClock& clock, int ms, TPass pass) {
 
 bool TMeasureCore::IsPlethysmographInstrument() const {
   return InstrumentType != 0 && (InstrumentType & 0xE0) == 0;
-}
-
-std::string TMeasureCore::PlethyPreparationText() const {
-  if (!Messages || StartId == 0 || !IsPlethysmographInstrument())
-    return {};
-  switch (TestMode) {
-  case StepBoxDoor: return Messages->LoadStringA(CloseTheDoorText);
-  case StepBoxSettling: {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s: %.0f s", Messages->LoadStringA(ThermalWaitText).c_str(),
-                  static_cast<double>(std::max(Plethysmograph.ThermalWaitLeft, 0.0f)));
-    return text;
-  }
-  case StepBoxBtpsReading:
-  case StepBoxBtpsWriting:
-  case StepZeroUnderMeasurement: return Messages->LoadStringA(BoxZeroingText);
-  case StepBoxLeakPump:
-  case StepBoxLeakHold: return Messages->LoadStringA(BoxPumpTestsText);
-  default: return {};
-  }
 }
 
 void TMeasureCore::SendPlethyWord(unsigned short word) {
