@@ -5,6 +5,7 @@
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
 #include "records/RecordTexts.h"
+#include "records/StoredRowCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,43 @@ short TExaminationLoader::Damaged(std::string_view table, const std::string& wha
   return DbResult::DamagedValue;
 }
 
+short TExaminationLoader::RefuseBadMoment(std::string_view date, std::string_view time) {
+  // A moment that is no date and time finds no examination: without a word
+  // the user would see nothing load.
+  const TEngine* meet = Index.Meet();
+  if (!meet)
+    return 0;
+  if (const std::optional<std::string> bad = StoredRowCheck::BadMoment(*meet, date, time))
+    return Damaged(meet->GetTableName(), *bad);
+  return 0;
+}
+
+std::optional<std::string> TExaminationLoader::BadRow(short kind, short n, short slot, std::span<const float> curve) {
+  TMeasureAccess* window = Windows.Measure();
+  const auto values = static_cast<std::size_t>(n);
+  for (const auto& [column, buffer] : {std::pair{"result", window->GetAktBuffer(kind, slot)},
+                                       std::pair{"predicted value", window->GetRefBuffer(kind, slot)},
+                                       std::pair{"RSD", window->GetRsdBuffer(kind)}})
+    if (buffer)
+      if (auto bad = StoredRowCheck::BadValue(column, std::span<const float>(buffer, values)))
+        return bad;
+  // Every stored test has a curve (an empty one is never written), a
+  // shutter curve its flows and then as many pressures.
+  if (curve.empty())
+    return "the curve is empty";
+  if (kind == MEASURE_SHUTTER && curve.size() % 2 != 0)
+    return "a shutter curve of " + std::to_string(curve.size()) + " values is not as many pressures as flows";
+  return std::nullopt;
+}
+
+short TExaminationLoader::Refuse(short kind, short n, short slot, std::string_view table, const std::string& what) {
+  // Nothing of the row stays in the window.
+  if (TMeasureAccess* window = Windows.Measure())
+    if (float* results = window->GetAktBuffer(kind, slot))
+      std::fill_n(results, static_cast<std::size_t>(n), 0.0f);
+  return Damaged(table, what);
+}
+
 void TExaminationLoader::ReportMissing(const std::vector<short>& kinds, std::string_view date,
                                        std::string_view time) {
   if (kinds.empty() || !Texts)
@@ -73,6 +111,8 @@ void TExaminationLoader::ReportMissing(const std::vector<short>& kinds, std::str
 }
 
 short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_view time, short loadKind) {
+  if (const short refused = RefuseBadMoment(date, time))
+    return refused;
   MEET_INFORMATION information;
   std::string dateText(date), timeText(time);
   Index.GetMeetInformation(dateText, timeText, &information, MeetStep::KeepTexts);
@@ -243,6 +283,11 @@ short TExaminationLoader::LoadSpiroRecord(short kind, short n, std::string_view 
     result = ReadSpiroRow(kind, n, slot, curve);
     if (result != 0)
       return result;
+    std::optional<std::string> bad = BadRow(kind, n, slot, curve);
+    if (!bad)
+      bad = StoredRowCheck::BadSample("curve", curve);
+    if (bad)
+      return Refuse(kind, n, slot, table->GetTableName(), *bad);
     const auto length = static_cast<int>(curve.size());
     const int samples = kind == MEASURE_SHUTTER ? length / 2 : 4 * length;
     if (samples > Capacity)
@@ -283,15 +328,17 @@ short TExaminationLoader::LoadPlethyRecord(short slot, short& count) {
   window->SetFirstBoxPressureForTGV(slot, 0.0f);
   std::vector<float> row;
   const short result = ReadSpiroRow(MEASURE_PLETHY, 19, slot, row);
-  if (result != 0 || row.empty())
+  if (result != 0)
     return result;
+  const std::string table = Index.Test(MEASURE_PLETHY)->GetTableName();
+  if (auto bad = BadRow(MEASURE_PLETHY, 19, slot, row))
+    return Refuse(MEASURE_PLETHY, 19, slot, table, *bad);
   TMeasureRecordState& state = window->State();
   (slot == 3 ? state.RvComparison : state.RvCurrent) = window->GetAktBuffer(MEASURE_PLETHY, slot)[2];
 
   // The row as the store wrote it: four loop bounds, the loops' samples,
   // the decimated flow count and the flow. Each part is checked against
   // the row's length and the window's buffers before it is used.
-  const std::string table = Index.Test(MEASURE_PLETHY)->GetTableName();
   if (row.size() < 5)
     return Damaged(table, "a plethysmograph row of " + std::to_string(row.size()) + " values");
   // Every bound is checked as the stored float, before it becomes an index:
@@ -306,6 +353,9 @@ short TExaminationLoader::LoadPlethyRecord(short slot, short& count) {
       *bounds[1] < *bounds[0] || *bounds[2] < *bounds[1] || *bounds[3] < *bounds[2])
     return Damaged(table, "loop bounds " + StoredText(row[0]) + "-" + StoredText(row[1]) + ", " + StoredText(row[2]) +
                               "-" + StoredText(row[3]));
+  // The bounds first, so that a damaged bound is named as one.
+  if (auto bad = StoredRowCheck::BadSample("curve", row))
+    return Refuse(MEASURE_PLETHY, 19, slot, table, *bad);
   const int resistanceBegin = *bounds[0], resistanceEnd = *bounds[1], tgvBegin = *bounds[2], tgvEnd = *bounds[3];
   const std::size_t loopValues = 2 * static_cast<std::size_t>(resistanceEnd - resistanceBegin + tgvEnd - tgvBegin);
   if (row.size() < 4 + loopValues + 1)
@@ -413,9 +463,13 @@ short TExaminationLoader::LoadRhinoRecord(std::string_view date, std::string_vie
   std::vector<float> data;
   long length = 0;
   result = table->GetRhinoRec(data, length, dbiREADLOCK);
-  if (result != 0 || length <= 0)
+  if (result != 0)
     return result;
+  if (length <= 0)
+    return Damaged(table->GetTableName(), "the curves are empty");
   data.resize(static_cast<std::size_t>(length));
+  if (auto bad = StoredRowCheck::BadSample("curves", data))
+    return Damaged(table->GetTableName(), *bad);
   // Both curves are checked against the row before either reaches the window.
   std::size_t at = 0;
   std::array<int, 2> counts{};
@@ -458,6 +512,8 @@ short TExaminationLoader::LoadRhinoRecord(std::string_view date, std::string_vie
 }
 
 short TExaminationLoader::LoadAudioRecord(std::string_view date, std::string_view time, int slot) {
+  if (const short refused = RefuseBadMoment(date, time))
+    return refused;
   MEET_INFORMATION information;
   std::string dateText(date), timeText(time);
   Index.GetMeetInformation(dateText, timeText, &information, MeetStep::KeepTexts);

@@ -10,6 +10,8 @@
 #include "records/RecordWindows.h"
 
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,14 @@ private:
   short Damaged(std::string_view table, const std::string& what);
   // The row's float array, sized from its stored length.
   short ReadSpiroRow(short kind, short n, short slot, std::vector<float>& curve);
+  // An examination moment that is no date and time: named (0 when it is).
+  short RefuseBadMoment(std::string_view date, std::string_view time);
+  // What is wrong with a row just read: its n result, predicted and RSD
+  // values in the window's slot, an empty curve, a shutter curve of an odd
+  // length.
+  std::optional<std::string> BadRow(short kind, short n, short slot, std::span<const float> curve);
+  // A damaged row named, and its results cleared from the window's slot.
+  short Refuse(short kind, short n, short slot, std::string_view table, const std::string& what);
 
   TMeasureIndex& Index;
   TMeasureWorkFiles& WorkFiles;

@@ -288,9 +288,14 @@ void TMeasureCore::DoRandom(short trial) {
     Flow[t][i] *= f1;
   if (mode != MEASURE_RHINO && mode != MEASURE_SHUTTER)
     return;
+  // The shutter's pressure behind the closed shutter is the patient's
+  // resistance times the flow before it: it grows with the flow, or the
+  // varied trial would show another patient's resistance (f2 / f1, from a
+  // third to four thirds of the recording's).
+  const float pressureFactor = mode == MEASURE_SHUTTER ? f1 : f2;
   const std::size_t pressureCount = std::min(count, Third[t].size());
   for (std::size_t i = 0; i < pressureCount; ++i)
     // A shutter sample of exactly 5000.0 marks a closure, not a pressure.
     if (mode == MEASURE_RHINO || Third[t][i] != 5000.0f)
-      Third[t][i] *= f2;
+      Third[t][i] *= pressureFactor;
 }

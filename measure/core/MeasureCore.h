@@ -362,6 +362,9 @@ public:
   // The final curve of the fitted points into the actual trial's flow and
   // mouth-pressure curves; Shutter.Fitted keeps as many entries as it has.
   void CalculateShutterCurve();
+  // The diagram's scale: the largest that holds every finished trial (at
+  // the stop, and for a trial loaded from the database).
+  void FitShutterScale();
   // The breathing rate from the phase table, and its line on the screen
   // (the plethysmograph's place and format in mode 4).
   void WriteBreathingRate();

@@ -140,12 +140,14 @@ void TMeasurePainter::Fill(TDrawSurface& surface, const TRect& rect, std::size_t
 
 void TMeasurePainter::FillFields(TDrawSurface& surface) const {
   const short mode = TMeasureData::MeasureMode;
-  const bool special = mode == MEASURE_RHINO || mode == MEASURE_SHUTTER;
+  // The shutter's lower area is its volume strip, on the background as
+  // while the test runs; rhinomanometry's lies on the panel.
+  const bool panel = mode == MEASURE_RHINO;
   Fill(surface, WorkArea(Display.ScreenMode), BackgroundColor);
-  if (!special)
+  if (!panel)
     Fill(surface, LowerArea(Display.ScreenIndex), BackgroundColor);
   Fill(surface, LogoBox, BackgroundColor);
-  if (special)
+  if (panel)
     Fill(surface, LowerArea(Display.ScreenIndex), MeasureTexts::PanelColor);
   Fill(surface, TitleStrip, MeasureTexts::PanelColor);
   Fill(surface, PatientStrip, MeasureTexts::PanelColor);

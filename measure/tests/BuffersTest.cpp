@@ -303,35 +303,50 @@ TEST_F(RollOver, NothingHappensUnlessAStoredTestIsShownUnchanged) {
   EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 3)[0], 0.0f);
 }
 
+// Flow varies by 0.75 to 1.49; a nasal pressure by 0.50 to 0.99 on its
+// own draw. The shutter's pressure grows with the flow it was measured at
+// (pressure = resistance x flow), so that a varied trial keeps the
+// recording's resistance.
 TEST_F(Buffers, DemonstrationCurvesVaryWithinTheirRanges) {
-  Window.SetMeasureMode(MEASURE_SHUTTER);
-  ASSERT_TRUE(Window.AllocateSpiroBuffer(0, MEASURE_SHUTTER, false));
-  std::set<int> flowPercents;
-  std::set<int> pressurePercents;
-  for (unsigned seed = 0; seed < 3000; ++seed) {
-    float* flow = Window.GetSpiroFlowBuffer(0);
-    float* pressure = Window.GetSpiroPressureBuffer(0);
-    std::fill_n(flow, 6010, 1.0f);
-    for (int i = 0; i < 6; ++i)
-      pressure[i] = i % 2 ? 5000.0f : 100.0f;
-    Window.SetBufferSize(MEASURE_SHUTTER, 0, 4);
-    Window.SeedRandom(seed);
-    Window.DoRandom(0);
-    flowPercents.insert(static_cast<int>(std::lround(flow[0] * 100.0f)));
-    pressurePercents.insert(static_cast<int>(std::lround(pressure[0])));
-    ASSERT_EQ(flow[0], flow[3]);
-    ASSERT_EQ(flow[4], 1.0f) << "beyond the count";
-    ASSERT_EQ(pressure[1], 5000.0f) << "a closure marker is no pressure";
-    ASSERT_EQ(pressure[3], 5000.0f);
-    ASSERT_EQ(pressure[2], pressure[0]);
-    ASSERT_EQ(pressure[4], 100.0f) << "beyond the count";
+  const struct {
+    short Mode;
+    int LeastPressure, MostPressure;
+    std::size_t PressureSteps;
+  } cases[] = {{MEASURE_SHUTTER, 75, 149, 75u}, {MEASURE_RHINO, 50, 99, 50u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    Window.SetMeasureMode(c.Mode);
+    ASSERT_TRUE(Window.AllocateSpiroBuffer(0, c.Mode, false));
+    std::set<int> flowPercents;
+    std::set<int> pressurePercents;
+    for (unsigned seed = 0; seed < 3000; ++seed) {
+      float* flow = Window.GetSpiroFlowBuffer(0);
+      float* pressure = Window.GetSpiroPressureBuffer(0);
+      std::fill_n(flow, 6010, 1.0f);
+      for (int i = 0; i < 6; ++i)
+        pressure[i] = i % 2 && c.Mode == MEASURE_SHUTTER ? 5000.0f : 100.0f;
+      Window.SetBufferSize(c.Mode, 0, 4);
+      Window.SeedRandom(seed);
+      Window.DoRandom(0);
+      flowPercents.insert(static_cast<int>(std::lround(flow[0] * 100.0f)));
+      pressurePercents.insert(static_cast<int>(std::lround(pressure[0])));
+      ASSERT_EQ(flow[0], flow[3]);
+      ASSERT_EQ(flow[4], 1.0f) << "beyond the count";
+      ASSERT_EQ(pressure[2], pressure[0]);
+      ASSERT_EQ(pressure[4], 100.0f) << "beyond the count";
+      if (c.Mode == MEASURE_SHUTTER) {
+        ASSERT_EQ(pressure[1], 5000.0f) << "a closure marker is no pressure";
+        ASSERT_EQ(pressure[3], 5000.0f);
+        ASSERT_FLOAT_EQ(pressure[0] / 100.0f, flow[0]) << "the resistance stays the recording's";
+      }
+    }
+    EXPECT_EQ(*flowPercents.begin(), 75);
+    EXPECT_EQ(*flowPercents.rbegin(), 149);
+    EXPECT_EQ(flowPercents.size(), 75u);
+    EXPECT_EQ(*pressurePercents.begin(), c.LeastPressure);
+    EXPECT_EQ(*pressurePercents.rbegin(), c.MostPressure);
+    EXPECT_EQ(pressurePercents.size(), c.PressureSteps);
   }
-  EXPECT_EQ(*flowPercents.begin(), 75);
-  EXPECT_EQ(*flowPercents.rbegin(), 149);
-  EXPECT_EQ(flowPercents.size(), 75u);
-  EXPECT_EQ(*pressurePercents.begin(), 50);
-  EXPECT_EQ(*pressurePercents.rbegin(), 99);
-  EXPECT_EQ(pressurePercents.size(), 50u);
 }
 
 TEST_F(Buffers, DemonstrationVariationByMode) {

@@ -10,8 +10,10 @@
 #include "measure/screen/MeasurePainter.h"
 
 #include "common/CommandNumbers.h"
+#include "measure/screen/MeasureLayout.h"
 #include "platform/basekit/PrintCanvas.h"
 #include "testing/PdfPage.h"
+#include "testing/RecordingSurface.h"
 
 #include <QImage>
 
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -96,6 +99,85 @@ TEST_F(ShutterWindow, TheEnlargedLayoutDuringTheTest) {
   }
   Window->DispatchCommand(CM_STOP);
   ASSERT_FALSE(Window->IsRunning());
+}
+
+// The screen after the trial, painted on a recording surface in the
+// window's colours.
+TRecordingSurface PaintedScreen(TMeasure& window, const TMessage& texts, const TUtil& colours) {
+  TMeasurePainter painter(window, colours, texts, nullptr);
+  TRecordingSurface surface({800, 600});
+  painter.MeasurePaint(surface, false);
+  return surface;
+}
+
+// The box around every line drawn in a colour.
+std::optional<TRect> LinesExtent(const TRecordingSurface& surface, TColor color) {
+  std::optional<TRect> box;
+  for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line))
+    if (line.Pen.Color == color)
+      for (const TPoint p : line.Points)
+        box = box ? TRect{std::min(box->Left, p.X), std::min(box->Top, p.Y), std::max(box->Right, p.X),
+                          std::max(box->Bottom, p.Y)}
+                  : TRect{p.X, p.Y, p.X, p.Y};
+  return box;
+}
+
+// The finished curve of quiet breathing: peaks of pi/2 x 1/1.6 = 0.98 L/s
+// in and pi/2 x 1/2.4 = 0.65 L/s out, at 0.3 kPa·s/L 0.29 and 0.20 kPa,
+// less where the bins average and smooth them. At the scale of the crosses
+// (index 1: 21 pixels a L/s, 93.3 a kPa) it would be a stub of some 35 by
+// 45 pixels at the origin; at the largest scale that holds it (index 3,
+// four times that: 84 pixels a L/s, 373 a kPa, the highest flow within
+// 84 pixels of the origin and its pressure within 112) it spans more than
+// half the 168 pixels of the flow axis and more than a third of the 224 of
+// the pressure axis, inside the diagram (8, 67)-(312, 276). Below, the
+// volume strip keeps the background it had while the test ran.
+TEST_F(ShutterWindow, TheFinishedCurveFillsItsDiagramAndTheStripKeepsItsBackground) {
+  Window->ZeroNeeded = false;
+  Window->DispatchCommand(CM_START);
+  Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
+  ASSERT_TRUE(Window->IsRunning());
+  Play(2050);
+  Window->DispatchCommand(CM_SHUTTER);
+  Play(20 * 40 + 5);
+  Window->DispatchCommand(CM_STOP);
+  ASSERT_FALSE(Window->IsRunning());
+  EXPECT_EQ(Window->ZoomLevel, 3) << "the largest scale that holds the curve";
+
+  const TUtil colours;
+  const TRecordingSurface screen = PaintedScreen(*Window, Texts, colours);
+  const TMeasurePainter painter(*Window, colours, Texts, nullptr);
+  const std::optional<TRect> curve =
+      LinesExtent(screen, painter.Pens()[static_cast<std::size_t>(MeasureLayout::CurvePen(0, false, false, false))].Color);
+  ASSERT_TRUE(curve.has_value()) << "the final curve is drawn";
+  EXPECT_GT(curve->Bottom - curve->Top, 84) << "flow across the diagram";
+  EXPECT_GT(curve->Right - curve->Left, 75) << "pressure across the diagram";
+  EXPECT_GE(curve->Left, 8);
+  EXPECT_GE(curve->Top, 67);
+  EXPECT_LE(curve->Right, 312);
+  EXPECT_LE(curve->Bottom, 276);
+
+  // The strip (8, 304)-(741, 444): the last fill under it has the colour
+  // that clears it while the test runs.
+  TRecordingSurface cleared({800, 600});
+  painter.ClearVolumeScreen(cleared);
+  ASSERT_FALSE(cleared.OfKind(TRecordingSurface::TKind::FillRect).empty());
+  const TColor running = cleared.OfKind(TRecordingSurface::TKind::FillRect).front().Color;
+  std::optional<TColor> after;
+  for (const auto& fill : screen.OfKind(TRecordingSurface::TKind::FillRect))
+    if (fill.Rect.Left <= 8 && fill.Rect.Top <= 304 && fill.Rect.Right >= 741 && fill.Rect.Bottom >= 444)
+      after = fill.Color;
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(*after, running) << "the strip after the trial";
+  // The diagram's own scale labels whole in their boxes.
+  for (const auto& text : screen.OfKind(TRecordingSurface::TKind::TextInRect))
+    if (text.Rect.Right <= 312 && text.Rect.Top >= 67 && text.Rect.Bottom <= 300) {
+      const TSize size = screen.MeasureText(text.Text, text.Style.Font);
+      EXPECT_LE(size.Width, text.Rect.Right - text.Rect.Left) << text.Text;
+    }
+  Picture("shutter-after-trial.png");
+  EXPECT_LE(Window->width(), 1280);
+  EXPECT_LE(Window->height(), 800);
 }
 
 TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {

@@ -37,6 +37,16 @@ double MouthPaPerCount(unsigned short type) {
   return IsPlethysmograph(type) ? PlethysmographMouthPaPerCount : ShutterMouthPaPerCount;
 }
 
+// The mouth pressure a zero reads. A shutter head sends no reading while
+// its shutter is open, only the mark 5000, and the open mouthpiece stands
+// at the room's pressure: the mark counts as 0 Pa, not as 12 kPa.
+double ZeroMouthPressurePa(const TSample& sample, unsigned short type) {
+  const std::int16_t counts = sample.Value(ChannelMouthPressure);
+  if (!IsPlethysmograph(type) && counts == ShutterOpenMark)
+    return 0.0;
+  return counts * MouthPaPerCount(type);
+}
+
 // The device open is another than the settings name: the window swapped in
 // the port of its BTPS device for a reading, or back.
 bool OtherPort(const PORT_CONFIG& open, const PORT_CONFIG& wanted) {
@@ -381,10 +391,9 @@ void TMeasureInterrupt::Store(const TSample& sample, unsigned short index) {
     // 100, after the sensors have settled.
     const std::size_t at = ZeroBufferIndex % ZeroSamples;
     ZeroBuffer[at] = static_cast<float>(sample.Value(ChannelFlow) * FlowMlpsPerCount);
-    ZeroPressureBuffer[at] =
-        sample.Has(ChannelNasalPressure)
-            ? static_cast<float>(sample.Value(ChannelNasalPressure) * NasalPaPerCount)
-            : static_cast<float>(sample.Value(ChannelMouthPressure) * MouthPaPerCount(InstrumentType));
+    ZeroPressureBuffer[at] = sample.Has(ChannelNasalPressure)
+                                 ? static_cast<float>(sample.Value(ChannelNasalPressure) * NasalPaPerCount)
+                                 : static_cast<float>(ZeroMouthPressurePa(sample, InstrumentType));
     BoxZeroBuffer[at] = static_cast<float>(sample.Value(ChannelBoxPressure) * BoxPaPerCount);
     ++ZeroBufferIndex;
     if (ZeroBufferIndex >= 2 * ZeroSamples)

@@ -11,23 +11,6 @@ namespace {
 
 class Load : public TRecordsFixture {
 protected:
-  // A meet row and a test row written as another program would.
-  long StoreRows(std::int32_t flags, std::string_view table, short n, const std::vector<float>& curve,
-                 std::string_view time = "08:15:00") {
-    auto meet = OpenTestTable(Folder.Path(), "meet.db", &Texts());
-    MeetRecordType row;
-    row.PatientKey = PatientKey;
-    SetFieldText(row.Date, "2026.11.02.");
-    SetFieldText(row.Time, time);
-    row.Flags = flags;
-    EXPECT_EQ(meet->AddMeetRecord(row, 1), 0);
-    const std::vector<float> values(static_cast<std::size_t>(n), 1.25f);
-    EXPECT_EQ(OpenTestTable(Folder.Path(), table, &Texts())
-                  ->AddSpiroRecord(values, values, values, n, curve, static_cast<long>(curve.size()), row.MeetKey, 1),
-              0);
-    return row.MeetKey;
-  }
-
   TExaminationLoader Loader{Index, WorkFiles, Windows, &Texts()};
 };
 
@@ -171,11 +154,7 @@ TEST_F(Load, DamagedPlethysmographLoopBoundsAreRefusedBeforeUse) {
 }
 
 TEST_F(Load, RhinomanometryBaselineMovesAsideForTheLoadedOne) {
-  Window.Mode = MEASURE_RHINO;
-  Window.FillTrial(MEASURE_RHINO, 0, 1.0f, 30);
-  Window.FillTrial(MEASURE_RHINO, 1, 2.0f, 20);
-  Window.State().NewResult[MEASURE_RHINO] = true;
-  Window.State().RhinoBaseline = true;
+  MeasureRhinoBaseline();
   ASSERT_EQ(Store.SaveMeasurement(), 0);
   auto meet = OpenTestTable(Folder.Path(), "meet.db", &Texts());
   MeetRecordType stored;

@@ -37,6 +37,22 @@ long TRecordsFixture::RowCount(std::string_view table) const {
   return count;
 }
 
+long TRecordsFixture::StoreRows(std::int32_t flags, std::string_view table, short n, const std::vector<float>& curve,
+                                std::string_view time) {
+  auto meet = OpenTestTable(Folder.Path(), "meet.db", &Texts());
+  MeetRecordType row;
+  row.PatientKey = PatientKey;
+  SetFieldText(row.Date, "2026.11.02.");
+  SetFieldText(row.Time, time);
+  row.Flags = flags;
+  EXPECT_EQ(meet->AddMeetRecord(row, 1), 0);
+  const std::vector<float> values(static_cast<std::size_t>(n), 1.25f);
+  EXPECT_EQ(OpenTestTable(Folder.Path(), table, &Texts())
+                ->AddSpiroRecord(values, values, values, n, curve, static_cast<long>(curve.size()), row.MeetKey, 1),
+            0);
+  return row.MeetKey;
+}
+
 void TRecordsFixture::Measure(short kind, float lead, int samples) {
   Window.FillTrial(kind, 0, lead, samples);
   Window.State().ActualTrial = {1, 0, 0};
@@ -51,4 +67,12 @@ void TRecordsFixture::MeasurePlethy() {
   Window.SetEndResistanceLoop(0, 20);
   Window.SetBeginTGVLoop(0, 30);
   Window.SetEndTGVLoop(0, 35);
+}
+
+void TRecordsFixture::MeasureRhinoBaseline() {
+  Window.Mode = MEASURE_RHINO;
+  Window.FillTrial(MEASURE_RHINO, 0, 1.0f, 30);
+  Window.FillTrial(MEASURE_RHINO, 1, 2.0f, 20);
+  Window.State().NewResult[MEASURE_RHINO] = true;
+  Window.State().RhinoBaseline = true;
 }

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 class TRecordsFixture : public ::testing::Test {
 protected:
@@ -31,8 +33,16 @@ protected:
   // A new plethysmograph trial of 400 samples (lead 6.0) with its
   // resistance loop at 10-20 and its TGV loop at 30-35.
   void MeasurePlethy();
+  // A new rhinomanometry baseline: the right side of 30 samples (lead 1.0)
+  // and the left of 20 (lead 2.0).
+  void MeasureRhinoBaseline();
   // The rows of a table as another program counts them.
   long RowCount(std::string_view table) const;
+  // A meet row of 2026.11.02 at `time` and a test row of `table` with n
+  // values of 1.25 each and `curve`, written as another program would;
+  // the meet key.
+  long StoreRows(std::int32_t flags, std::string_view table, short n, const std::vector<float>& curve,
+                 std::string_view time = "08:15:00");
 
   TTemporaryFolder Folder;
   TRecordingSink Sink;

@@ -219,13 +219,21 @@ void TMeasureRecordAccess::ChangeButtonColor() { W.ChangeButtonColor(); }
 
 void TMeasureRecordAccess::ShowPrePost() {
   Sync();
+  FitLoadedScale();
   W.DispatchCommand(CM_PREPOST);
 }
 
 void TMeasureRecordAccess::Repaint() {
   Sync();
+  FitLoadedScale();
   W.UpdateParamListBox();
   W.Repaint();
+}
+
+void TMeasureRecordAccess::FitLoadedScale() {
+  // A loaded shutter trial is shown as its stop showed it.
+  if (W.GetMeasureMode() == MEASURE_SHUTTER)
+    W.FitShutterScale();
 }
 
 void TMeasureRecordAccess::SetCaption(std::string_view caption) {

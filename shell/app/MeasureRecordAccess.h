@@ -80,6 +80,8 @@ private:
   void Sync() const;
   void SyncRhino() const;
   void SyncPlethysmograph() const;
+  // The scale of a loaded shutter trial's diagram.
+  void FitLoadedScale();
 
   TMeasure& W;
   mutable TMeasureRecordState Record;

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -65,32 +66,41 @@ protected:
   std::unique_ptr<TSimulatorProcess> Simulator;
 };
 
+// The road of the README: the simulator at its defaults (a patient of
+// Raw 0.15 kPa·s/L breathing 0.6 L every 4 s, who rests 3 s after the
+// stream comes on and opens with one deeper breath), only faster; the
+// zero, the start, the series, the stop, the save.
 TEST_F(ShutterInProgram, ATestOnTheInstrumentIsStoredBrowsedAndLoadedBackUnchanged) {
-  // Quiet breathing, 1 L every 4 s, through 0.3 kPa·s/L.
-  constexpr double RawKpaSpL = 0.3;
-  const QStringList arguments{"--manoeuvre", "tidal", "--trigger", "stream", "--lead-in", "0.5", "--noise", "0",
-                              "--speed", "10", "--tv", "1", "--breath", "4", "--raw", QString::number(RawKpaSpL),
-                              "--capabilities", QString::number(InstrumentProtocol::CapabilityShutter)};
+  constexpr double RawKpaSpL = 0.15;  // the simulator's default
+  const QStringList arguments{"--manoeuvre", "tidal", "--capabilities",
+                              QString::number(InstrumentProtocol::CapabilityShutter), "--speed", "10"};
   Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Folder / "lungsim.log");
   ASSERT_FALSE(Simulator->Path.empty());
   Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path +
-                                   "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=5\n");
+                                   "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=4\n");
   Start("");
   TMeasure* window = OpenShutter();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
 
-  // The start after a good zero (taken elsewhere), the calibration
-  // reminder answered No.
-  window->CreateZeroTimer();
+  // The zero with the patient at rest, as the menu gives it; then the
+  // start, the calibration reminder answered No.
+  EXPECT_FALSE(Enabled(CM_START)) << "Start waits for the zero";
+  Sink.Answer = IDOK;
+  ASSERT_TRUE(Route(CM_ZERO));
+  EXPECT_TRUE(Shown(4)) << "leave the instrument at rest";
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "the zero was refused: " << message;
+  Sink.Messages.clear();
+  ASSERT_TRUE(Enabled(CM_START)) << "the zero was read";
   Sink.Answer = IDNO;
   ASSERT_TRUE(Route(CM_START));
   QApplication::processEvents();
   Sink.Messages.clear();
   ASSERT_TRUE(window->IsRunning());
 
-  // The operator arms the series once the breathing has settled, then
-  // waits for twenty closures.
+  // The opening breath starts the test; the operator arms the series once
+  // the breathing has settled, then waits for twenty closures.
   ASSERT_TRUE(WaitFor([&] { return Enabled(CM_SHUTTER) || !window->IsRunning(); }, 30000))
       << "the shutter button comes after a few breaths";
   ASSERT_TRUE(window->IsRunning());
@@ -110,8 +120,11 @@ TEST_F(ShutterInProgram, ATestOnTheInstrumentIsStoredBrowsedAndLoadedBackUnchang
   const TShutterTrial measured = TrialOf(*window, 0);
   ASSERT_FALSE(measured.Params.empty());
   EXPECT_NEAR(measured.Params[0], RawKpaSpL, 0.1 * RawKpaSpL) << "Raw";
+  RecordProperty("Raw", std::to_string(measured.Params[0]));
   ASSERT_GT(measured.Flow.size(), 2u);
   SavePicture(*window->window(), "shutter-in-program.png");
+  const short measuredScale = window->ZoomLevel;
+  EXPECT_EQ(measuredScale, 3) << "quiet breathing's curve fits the largest scale";
 
   // The browser lists the examination; loading it opens the shutter window
   // on the stored trial.
@@ -132,49 +145,61 @@ TEST_F(ShutterInProgram, ATestOnTheInstrumentIsStoredBrowsedAndLoadedBackUnchang
   // saved: the same day.
   EXPECT_TRUE(std::equal(back.When.begin(), back.When.begin() + 3, measured.When.begin()));
   EXPECT_FALSE(loaded->HasUnsavedResults()) << "a loaded test is not new";
+  EXPECT_EQ(loaded->ZoomLevel, measuredScale) << "the diagram's scale of the stop, not a stub";
   loaded->GetView().RedrawScreenBmp();
   SavePicture(*loaded->window(), "shutter-loaded-back.png");
 }
 
 // The demonstration link plays ShDemo.bin's counts as the instrument
 // would, after the replay has varied them as every demonstration trial is
-// varied: flow by f1 = (r1 mod 75 + 75) / 100 and pressure by
-// f2 = (r2 mod 50 + 50) / 100 from the window's first two draws. Seed 19271
-// draws r1 mod 75 = 25 and r2 mod 50 = 49: f1 = 1.00, f2 = 0.99, the
-// recording almost as made. It was made from a patient of Raw
-// 0.15 kPa·s/L (tools/lungmodel), so the window finds 0.15 x 0.99 = 0.1485.
+// varied: flow by f1 = (r1 mod 75 + 75) / 100 from the window's first
+// draw, and the pressure behind the shutter with it, since it is the
+// patient's resistance times the flow before the closure. The file was made
+// from the lung model's patient: Raw 0.15 kPa·s/L (K1, no Rohrer term),
+// quiet breathing of 0.6 L every 4 s; so the window finds 0.15 kPa·s/L
+// whatever f1, and Gaw 1 / 0.15 = 6.7 L/(kPa·s). The window's generator
+// at its own first seed (5489) draws r1 mod 75 = 39, f1 = 1.14, with
+// r2 mod 50 = 2 after it (the pressure's old factor 0.52 read Raw 0.01);
+// seed 19271 draws 25 and 49, the recording almost as made.
 TEST_F(ShutterInProgram, TheDemonstrationReplaysToThePatientsResistance) {
-  constexpr unsigned Seed = 19271;
+  constexpr double RawKpaSpL = 0.15;
   Folder.Write("Halvetra.ini", "[Hardware]\nInstall=1\nMode=5\n");
   Start();
   TMeasure* window = OpenShutter();
   ASSERT_NE(window, nullptr);
   const auto clock = std::make_shared<TManualLinkClock>();
   window->TMeasureInterrupt::SetClock(clock);
-  window->SeedRandom(Seed);
-  ASSERT_TRUE(Route(CM_START));
-  QApplication::processEvents();
-  ASSERT_TRUE(window->IsRunning());
-  for (int step = 0; step < 20000 && window->IsRunning(); ++step) {
-    clock->Advance(10);
-    QApplication::processEvents();
+  const struct {
+    std::optional<unsigned> Seed;  // none: the window's own
+    unsigned FlowDraw, PressureDraw;
+  } trials[] = {{std::nullopt, 39, 2}, {19271u, 25, 49}};
+  for (const auto& trial : trials) {
+    SCOPED_TRACE(trial.Seed.value_or(5489));
+    std::mt19937 draws(trial.Seed.value_or(std::mt19937::default_seed));
+    ASSERT_EQ((draws() & 0x7FFFFFFF) % 75, trial.FlowDraw);
+    ASSERT_EQ((draws() & 0x7FFFFFFF) % 50, trial.PressureDraw);
+    if (trial.Seed)
+      window->SeedRandom(*trial.Seed);
+    ASSERT_TRUE(Route(CM_START));
+    ASSERT_TRUE(WaitFor([&] { return window->IsRunning(); }, 5000)) << "the deferred start";
+    for (int step = 0; step < 20000 && window->IsRunning(); ++step) {
+      clock->Advance(10);
+      QApplication::processEvents();
+    }
+    if (window->IsRunning()) {
+      ASSERT_TRUE(Route(CM_STOP));
+    }
+    ASSERT_FALSE(window->IsRunning());
+    const short slot = window->TrialIndex;
+    const float* results = window->GetAktBuffer(MEASURE_SHUTTER, slot);
+    EXPECT_GT(window->GetBufferSize(MEASURE_SHUTTER, slot), 2) << "a curve";
+    EXPECT_NEAR(results[0], RawKpaSpL, 0.1 * RawKpaSpL) << "Raw";
+    EXPECT_NEAR(results[3], 1.0f / results[0], 1e-3f) << "Gaw";
+    EXPECT_TRUE(window->HasUnsavedResults());
+    window->GetView().RedrawScreenBmp();
+    SavePicture(*window->window(), "shutter-demo-in-program-" + std::to_string(slot) + ".png");
   }
-  if (window->IsRunning()) {
-    ASSERT_TRUE(Route(CM_STOP));
-  }
-  ASSERT_FALSE(window->IsRunning());
-
-  std::mt19937 draws(Seed);
-  ASSERT_EQ((draws() & 0x7FFFFFFF) % 75, 25u);
-  ASSERT_EQ((draws() & 0x7FFFFFFF) % 50, 49u);
-  const double expected = 0.15 * 0.99;
-  EXPECT_GT(window->GetBufferSize(MEASURE_SHUTTER, 0), 2) << "a curve";
-  EXPECT_NEAR(window->GetAktBuffer(MEASURE_SHUTTER, 0)[0], expected, 0.1 * expected) << "Raw";
-  EXPECT_NEAR(window->GetAktBuffer(MEASURE_SHUTTER, 0)[3], 1.0f / window->GetAktBuffer(MEASURE_SHUTTER, 0)[0], 1e-3f)
-      << "Gaw";
-  EXPECT_TRUE(window->HasUnsavedResults());
-  window->GetView().RedrawScreenBmp();
-  SavePicture(*window->window(), "shutter-demo-in-program.png");
 }
 
 }  // namespace
+

@@ -255,6 +255,12 @@ std::vector<double> TidalBreathing(const TPatient& p, int breaths) {
   return curve.Flows();
 }
 
+std::vector<double> OpeningBreath(const TPatient& p) {
+  TVolumeCurve curve(Frc(p));
+  curve.Tidal(1, 1.5 * p.TidalL, p.BreathS);
+  return curve.Flows();
+}
+
 TShutterTrial ShutterTrial(const TPatient& p) {
   TShutterTrial trial;
   TShutterHead head(p);

@@ -194,6 +194,12 @@ private:
 // tidal volume and breath time from the resting level and back.
 std::vector<double> TidalBreathing(const TPatient& patient, int breaths);
 
+// Quiet breathing as a test of it begins: asked to, the patient takes one
+// breath half as deep again as a quiet one, then breathes quietly. A test
+// of quiet breathing starts on an inspiration of 0.6 L/s, which a quiet
+// breath of 0.6 L in 1.6 s (peak pi/2 x 0.6/1.6 = 0.59 L/s) never reaches.
+std::vector<double> OpeningBreath(const TPatient& patient);
+
 // The shutter series over quiet breathing, for the demonstration file.
 struct TShutterTrial {
   std::vector<double> FlowLps;

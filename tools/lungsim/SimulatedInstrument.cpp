@@ -191,7 +191,7 @@ void TSimulatedInstrument::StartManoeuvre() {
   else if (m == "dfc")
     script = LungModel::DiffusionInspiration(p);
   else if (m == "tidal")
-    script = LungModel::TidalBreathing(p, 1);
+    script = LungModel::OpeningBreath(p);
   Flows.insert(Flows.end(), script.begin(), script.end());
   Hold = m == "dfc" ? THold::Waiting : THold::None;
   Bag.Empty();

@@ -14,9 +14,10 @@ standard output and plays a lung-function instrument on it until stopped.
   --instrument K     spirometer (default), diffusion or plethysmograph
   --version N        the hardware version it reports (0, 0x70, 0x11 by kind)
   --capabilities N   1 rhinomanometer head, 2 nebulizer output, 4 shutter head
-  --manoeuvre M      rest (default), tidal (quiet breathing at --tv and
-                     --breath until stopped), fvc, vc, mvv, syringe, dfc,
-                     plethysmograph, rhino
+  --manoeuvre M      rest (default), tidal (one breath half as deep again,
+                     on which the program starts, then quiet breathing at
+                     --tv and --breath until stopped), fvc, vc, mvv,
+                     syringe, dfc, plethysmograph, rhino
   --trigger T        word: begin with the start word; stream: each time the
                      stream is switched on. A plain spirometer (version 0)
                      gets no start word, so stream is its default; word is

@@ -385,7 +385,7 @@ TEST(SimulatedInstrument, AShutterSeriesClosesTenSamplesOfEveryForty) {
 }
 
 // Quiet breathing goes on breath after breath: 0.5 L in 1.6 s and out in
-// 2.4 s, at 15 breaths a minute.
+// 2.4 s, at 15 breaths a minute, after an opening breath of 0.75 L.
 TEST(SimulatedInstrument, TidalBreathingGoesOnUntilTheStreamEnds) {
   TSimulatorOptions options = Quiet();
   options.Manoeuvre = "tidal";
@@ -407,9 +407,36 @@ TEST(SimulatedInstrument, TidalBreathingGoesOnUntilTheStreamEnds) {
     if (i > 0 && (samples[i - 1].Value(ChannelFlow) > 0) != (samples[i].Value(ChannelFlow) > 0))
       ++reversals;
   }
-  EXPECT_NEAR(highestL, 0.5, 0.01);
+  EXPECT_NEAR(highestL, 0.75, 0.01) << "the opening breath";
   EXPECT_NEAR(volumeL, 0.0, 0.01) << "every breath returns to the resting level";
   EXPECT_NEAR(reversals, 30, 1) << "two reversals a breath";
+}
+
+// A test of quiet breathing starts on an inspiration of 600 mL/s. The
+// default patient's quiet breath, 0.6 L in 0.4 x 4 s as a half cosine,
+// peaks at pi/2 x 0.6 / 1.6 = 0.589 L/s, under it; the opening breath of
+// 0.9 L peaks at pi/2 x 0.9 / 1.6 = 0.884 L/s. So the start comes with the
+// opening breath, and only there, whatever the lead-in.
+TEST(SimulatedInstrument, QuietBreathingOpensWithABreathATestStartsOn) {
+  for (const double leadInS : {0.0, 3.0}) {
+    SCOPED_TRACE(leadInS);
+    TSimulatorOptions options = Quiet();
+    options.Manoeuvre = "tidal";
+    options.StartOnStream = true;
+    options.LeadInS = leadInS;
+    TRig rig(options);
+    rig.Stream(true);
+    const auto samples = rig.Samples(static_cast<std::size_t>(leadInS * 100) + 2000);  // the lead-in, 5 breaths
+    const auto peakMlps = [&](std::size_t from, std::size_t to) {
+      int most = 0;
+      for (std::size_t i = from; i < to; ++i)
+        most = std::max<int>(most, samples[i].Value(ChannelFlow));
+      return most * 8.7890625;
+    };
+    const auto opening = static_cast<std::size_t>(leadInS * 100);
+    EXPECT_NEAR(peakMlps(opening, opening + 400), 884.0, 9.0);
+    EXPECT_NEAR(peakMlps(opening + 400, samples.size()), 589.0, 9.0);
+  }
 }
 
 TEST(SimulatedInstrument, LineFaultsAndInstrumentFaultsCanBeScripted) {

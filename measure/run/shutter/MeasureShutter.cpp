@@ -6,6 +6,7 @@
 
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/screen/ShutterGeometry.h"
 
 #include "platform/basekit/Message.h"
 #include "platform/portkit/Protocol.h"
@@ -156,11 +157,29 @@ void TMeasureCore::StopShutterTest() {
     return;
   const auto t = static_cast<std::size_t>(TrialIndex);
   SampleCount[MEASURE_SHUTTER][t] = static_cast<short>(Shutter.Fitted.size());
-  if (SampleCount[MEASURE_SHUTTER][t] > 0)
+  if (SampleCount[MEASURE_SHUTTER][t] > 0) {
     CalculateShParams();
+    FitShutterScale();
+  }
   SearchTheBest(MEASURE_SHUTTER);
   // A curve is a result the user must save or be asked about.
   SetDirtyFlag();
+}
+
+void TMeasureCore::FitShutterScale() {
+  // Quiet breathing's curve is a stub at the origin on the scale of the
+  // live crosses: the finished trials take the largest scale that holds
+  // each of them.
+  short scale = 3;
+  for (std::size_t slot = 0; slot < 3; ++slot) {
+    const std::size_t n = std::min({static_cast<std::size_t>(std::max<short>(SampleCount[MEASURE_SHUTTER][slot], 0)),
+                                    Flow[slot].size(), Third[slot].size()});
+    if (n > 0)
+      scale = std::min(scale, ShutterGeometry::FittingScaleIndex(std::span<const float>(Flow[slot]).first(n),
+                                                                 std::span<const float>(Third[slot]).first(n)));
+  }
+  ZoomLevel = scale;
+  View->SetCurrentFactor();
 }
 
 void TMeasureCore::FollowBreathingPhase(std::size_t i) {

@@ -107,6 +107,12 @@ std::optional<Point> ClosurePoint(std::span<const std::int16_t, GroupSize> flows
   if (!moment)
     return std::nullopt;
   const double counts = ModelValue(*fit, *moment);
+  // The closure's first sample is the moment of closure, position 0, where
+  // x(A + Bx), A·x/(1 + Bx) and A·x^B run through 0 whatever the plateau,
+  // and a guarded model has no value: such a model says nothing of the
+  // alveolar pressure, and a point at 0 kPa would pull the resistance down.
+  if (!(counts > 0.0))
+    return std::nullopt;
 
   const std::size_t i = FlowSample(flows);
   Point point;

@@ -68,7 +68,8 @@ struct Calibration {
 
 // The whole closure: its point, or nothing when the closure is dropped (no
 // qualifying model, no rise of the pressure inside the group, a zero
-// pressure at the stop).
+// pressure at the stop, a model with no pressure above 0 at the moment of
+// closure).
 std::optional<Point> ClosurePoint(std::span<const std::int16_t, GroupSize> flows,
                                   std::span<const std::int16_t, GroupSize> pressures, const Calibration& calibration);
 

@@ -339,6 +339,38 @@ TEST_F(LinkTest, APolledReadCountsEverySampleAndFillsTheZeroRings) {
                   -125 * 2.44140625f);
 }
 
+// A shutter head sends the mark 5000 while its shutter is open: the zero of
+// a shutter window reads that as the open mouthpiece's 0 Pa, not as
+// 5000 x 2.44140625 = 12207 Pa, which would refuse every zero. A
+// plethysmograph has no such mark: its 5000 counts are 5000 x 2.9296875 Pa.
+TEST_F(LinkTest, TheShutterHeadsOpenMarkIsNoPressureInTheZeroRing) {
+  const struct {
+    const char* Case;
+    unsigned short Type;
+    std::int16_t Counts;
+    float Pa;
+  } cases[] = {
+      {"shutter head, open", 0, 5000, 0.0f},
+      {"shutter head, a reading", 0, 40, 40 * 2.44140625f},
+      {"shutter head, one count off the mark", 0, 4999, 4999 * 2.44140625f},
+      {"plethysmograph", 0x11, 5000, 5000 * 2.9296875f},
+  };
+  Start();
+  TMeasureData::pThis = nullptr;
+  TMeasureData::MeasureMode = MEASURE_ZERO;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    Link.InstrumentType = c.Type;
+    TMeasureData::ZeroBufferIndex = 0;
+    TSample sample;
+    sample.Set(ChannelFlow, 0);
+    sample.Set(ChannelMouthPressure, c.Counts);
+    Device->SendSample(sample);
+    Link.ReadDataFromSerialPortToBuffer(static_cast<TParam1>(TMeasureData::IdCommDev));
+    EXPECT_FLOAT_EQ(TMeasureData::ZeroPressureBuffer[0], c.Pa);
+  }
+}
+
 TEST_F(LinkTest, SensorWordsAndStatusInputsAreKept) {
   Start();
   TBytes stream;

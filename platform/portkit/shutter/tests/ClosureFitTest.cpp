@@ -170,6 +170,16 @@ TEST(ClosureFit, ClosuresThatGiveNoPoint) {
   EXPECT_FALSE(ClosurePoint(flows, Group{30, 28, 26, 24, 22, 20, 15, 10, 5, 0}, {}));
   // The last three pressures fit no model.
   EXPECT_FALSE(ClosurePoint(flows, Group{2, 102, 104, 106, 108, 110, 112, 100, 200, 100}, {}));
+  // A small plateau rounded to whole counts, 14, 14, 15 at x = 7, 8, 9:
+  // the straight line y = 10.83 + 0.5x leaves 0.167 of the spread 0.667
+  // (R² 0.75), and the logarithmic and reciprocal forms of models 2 to 6
+  // and 8 fit no better; model 7, y/x = 2.000, 1.750, 1.667 against x,
+  // fits with R² 0.92. But x(A + Bx) is 0 at the closure (position 0)
+  // whatever the plateau: no point, rather than one at 0 kPa.
+  const Group rounded{0, 10, 11, 12, 12, 13, 13, 14, 14, 15};
+  ASSERT_EQ(FitClosure({14.0, 14.0, 15.0})->model, 7);
+  EXPECT_EQ(ClosureMoment(rounded), 0.0);
+  EXPECT_FALSE(ClosurePoint(flows, rounded, {}));
 }
 
 // A closure in no flow at all: the flow is 0 and its pressure negative.
