@@ -62,7 +62,7 @@ inline constexpr std::array<std::string_view, DFC_PARAMETER_COUNT> DfcParameterU
 inline constexpr std::array<std::string_view, PLETHY_PARAMETER_COUNT> PlethyParameterUnits{
     "[L]",      "[L]",       "[L]",       "[%]",       "[kPa*s/L]", "[kPa*s/L]", "[kPa*s/L]",
     "[kPa*s/L]", "[kPa*s]",  "[kPa*s]",   "[kPa*s]",   "[L/kPa*s]", "[L/kPa*s]", "[L/kPa*s]",
-    "[/kPa*s]", "[/kPa*s]",  "[/kPa*s]",  "[1/min]",   "[W]"};
+    "[/kPa*s]", "[/kPa*s]",  "[/kPa*s]",  "[1/min]",   "[mW]"};
 
 inline constexpr std::array<std::string_view, SHUTTER_PARAMETER_COUNT> ShutterParameterUnits{
     "[kPa*s/L]", "[kPa*s/L]", "[kPa*s/L]", "[L/kPa*s]", "[1/min]"};
@@ -112,4 +112,18 @@ constexpr short ParameterOffset(short kind) {
   for (short k = 0; k < kind; ++k)
     offset = static_cast<short>(offset + ParameterCounts[static_cast<std::size_t>(k)]);
   return offset;
+}
+
+// Whether a result record of a test kind (its ParameterCount values, or
+// null) holds a result. The leading value marks one; a body-box trial
+// measures its TLC only from an IVC, so without one its TGV and its
+// resistances are the result and any of its values counts.
+inline bool RecordHoldsResult(short kind, const float* values) {
+  if (values == nullptr || kind < 0 || kind >= TEST_KIND_COUNT)
+    return false;
+  const short count = kind == 4 ? ParameterCount(kind) : short{1};
+  for (short k = 0; k < count; ++k)
+    if (values[k] != 0.0f)
+      return true;
+  return false;
 }

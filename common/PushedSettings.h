@@ -90,6 +90,9 @@ struct TCalibrationSettings {
   // number (a hand-edited "nan" or "inf"): they keep their defaults, and
   // the window says so.
   std::vector<std::string> NotFinite;
+  // The body box's constants outside what its calibration can give, and
+  // the values used in their place, for the window to tell.
+  std::vector<TPlethysmographSettings::TReplaced> Replaced;
 
   static constexpr int MaxTimeOut = 168;
 };

@@ -47,4 +47,7 @@ public:
   virtual void GetConcAndDose(double& /*concentration*/, double& /*dose*/) {}
   // The provocation agent; the second agent is Steps().ThirdAgent.
   virtual std::string GetAgent() const { return {}; }
+  // The doses given step by step as the list shows them, joined by ", "
+  // ("0.025, 0.075"); empty before the first.
+  virtual std::string DoseStepsText() const { return {}; }
 };

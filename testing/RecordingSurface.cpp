@@ -51,6 +51,8 @@ void TRecordingSurface::TextInRect(const TRect& rect, std::string_view text, con
 }
 
 TSize TRecordingSurface::MeasureText(std::string_view text, const TFontSpec& font) const {
+  if (Measure)
+    return Measure(text, font);
   int characters = 0;
   for (const char c : text)
     characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;

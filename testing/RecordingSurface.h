@@ -2,13 +2,15 @@
 
 #include "platform/basekit/DrawSurface.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 // A drawing surface that notes every call, so that tests see what a
 // painting routine drew, in which order, with which pen, font and colours,
 // without a display. Texts measure as a fixed-pitch font whose characters
-// are 0.6 of its height wide.
+// are 0.6 of its height wide, or as `Measure` says (a test that judges
+// whether texts fit their boxes hands it the real fonts' metrics).
 class TRecordingSurface final : public TDrawSurface {
 public:
   enum class TKind { Pen, Line, Polyline, FrameRect, FillRect, Ellipse, TextAt, TextInRect, Picture, Clip, ResetClip };
@@ -42,6 +44,7 @@ public:
   void ResetClip() override;
 
   std::vector<TCall> Calls;
+  std::function<TSize(std::string_view, const TFontSpec&)> Measure;
 
   // The calls of one kind, in order.
   std::vector<TCall> OfKind(TKind kind) const;

@@ -36,7 +36,7 @@ constexpr std::array<std::string_view, 19> PlNames = {
 constexpr std::array<std::string_view, 19> PlUnits = {
   "[L]", "[L]", "[L]", "[%]", "[kPa*s/L]", "[kPa*s/L]", "[kPa*s/L]", "[kPa*s/L]", "[kPa*s]",
   "[kPa*s]", "[kPa*s]", "[L/kPa*s]", "[L/kPa*s]", "[L/kPa*s]", "[/kPa*s]", "[/kPa*s]",
-  "[/kPa*s]", "[1/min]", "[W]"};
+  "[/kPa*s]", "[1/min]", "[mW]"};
 constexpr std::array<std::string_view, 5> ShNames = {"Raw", "Rin", "Rex", "Gaw", "Rfreq"};
 constexpr std::array<std::string_view, 5> ShUnits = {
   "[kPa*s/L]", "[kPa*s/L]", "[kPa*s/L]", "[L/kPa*s]", "[1/min]"};

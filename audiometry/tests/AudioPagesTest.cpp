@@ -96,6 +96,9 @@ TEST_F(AudioPages, TheServicePageSendsACommandAndCountsTheAnswers) {
   while (Status(page, 5294) == "0" && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_NE(Status(page, 5294), "0") << "the audiometer's answer was counted";
+  // The count's label says what it counts, not a spirometer's channel.
+  EXPECT_NE(Status(page, 5288), Texts.LoadStringA(157));
+  EXPECT_NE(Status(page, 5288).find("Answers"), std::string::npos) << Status(page, 5288);
   EXPECT_TRUE(page.findChild<QCheckBox*>("5324")->isChecked()) << "0x20 follows the level command";
   SavePicture(page, "audio-service-page.png");
   SendMessage(&page, WM_COMMAND, CM_STOP);

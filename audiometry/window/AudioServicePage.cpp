@@ -24,6 +24,7 @@ namespace {
 
 constexpr int TextNeedsLiveAudiometer = 143;
 constexpr int TextNoAnswer = 36;
+constexpr int AnswerCountText = 7039;
 constexpr std::array<const char*, 8> CodeLabels{"62.5", "125", "250", "500", "1K", "2K", "4K", "8K"};
 
 QString QtText(const TMessage* texts, int number) {
@@ -87,7 +88,7 @@ TAudioServicePage::TAudioServicePage(short demo, TMessage* texts, std::string in
   values->addLayout(arrows(Value, 5615, 0, 255), 0, 1);
   values->addWidget(new QLabel("dB HL", this), 1, 0);
   values->addLayout(arrows(Db, 5611, -10, 110), 1, 1);
-  values->addWidget(Named(new QLabel(QtText(texts, 157), this), 5288), 2, 0);
+  values->addWidget(Named(new QLabel(QtText(texts, AnswerCountText), this), 5288), 2, 0);
   values->addWidget(Counter, 2, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(StartStop);

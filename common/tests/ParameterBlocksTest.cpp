@@ -29,7 +29,7 @@ TEST(ParameterBlocks, UnitsMatchTheNamesAndTheBlocksLineUp) {
   EXPECT_EQ(FvcParameterUnits[3], "[%]");
   EXPECT_EQ(MvvParameterUnits[0], "[L/min]");
   EXPECT_EQ(DfcParameterUnits[9], "[mmol/min*kPa]");
-  EXPECT_EQ(PlethyParameterUnits[18], "[W]");
+  EXPECT_EQ(PlethyParameterUnits[18], "[mW]");
   EXPECT_EQ(ShutterParameterUnits[3], "[L/kPa*s]");
   EXPECT_EQ(ALL_PARAMETER_COUNT, 63);
   const short offsets[] = {0, 19, 24, 26, 39, 58};

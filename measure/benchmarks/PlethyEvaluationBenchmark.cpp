@@ -3,8 +3,8 @@
 // the loops, from CurveMove (limit 20 ms).
 
 #include "measure/core/MeasureCore.h"
+#include "measure/tests/AnalyticTrialInWindow.h"
 
-#include "platform/portkit/plethysmography/Smoothing.h"
 #include "platform/portkit/plethysmography/tests/AnalyticTrial.h"
 
 #include <benchmark/benchmark.h>
@@ -38,15 +38,7 @@ void EvaluateASixtySecondPlethysmographTrial(benchmark::State& state) {
   state.counters["samples"] = static_cast<double>(n);
   for (auto _ : state) {
     state.PauseTiming();
-    std::copy_n(recorded.flowLps.begin(), n, core.Flow[0].begin());
-    std::copy_n(recorded.boxPa.begin(), n, core.BoxPressure[0].begin());
-    std::copy_n(recorded.mouthKPa.begin(), n, core.MouthPressure[0].begin());
-    core.SampleCount[MEASURE_PLETHY][0] = static_cast<short>(n);
-    core.ResistanceStartMark = static_cast<short>(recorded.marks.resistanceStart);
-    core.ResistanceEndMark = static_cast<short>(recorded.marks.resistanceEnd);
-    core.TGVStartMark = static_cast<short>(recorded.marks.tgvStart);
-    core.EndMark = static_cast<short>(recorded.marks.end);
-    pl::IntegrateVolume(core.PlethySignals(0), core.Extremes);
+    PutAnalyticTrial(core, recorded);
     state.ResumeTiming();
     core.CurveMove();
     benchmark::DoNotOptimize(core.AktParams[MEASURE_PLETHY][0].data());

@@ -187,7 +187,7 @@ std::span<const std::string_view> TMeasureCore::GetUnitStr(short kind) {
 bool TMeasureCore::WasKind(short kind, short n) const {
   const auto& slots = AktParams[Index(kind)];
   for (short slot = 0; slot < std::min<short>(n, SlotCount); ++slot)
-    if (slots[Index(slot)][0] != 0.0f)
+    if (RecordHoldsResult(kind, slots[Index(slot)].data()))
       return true;
   return false;
 }

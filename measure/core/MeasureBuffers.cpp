@@ -200,8 +200,8 @@ void TMeasureCore::WatchHaveToCopyAktToPre() {
   bool hasPrevious = false;
   bool hasActual = false;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
-    hasPrevious = hasPrevious || AktParams[Index(kind)][Index(PreviousSlot)][0] != 0.0f;
-    hasActual = hasActual || AktParams[Index(kind)][0][0] != 0.0f;
+    hasPrevious = hasPrevious || RecordHoldsResult(kind, AktParams[Index(kind)][Index(PreviousSlot)].data());
+    hasActual = hasActual || RecordHoldsResult(kind, AktParams[Index(kind)][0].data());
   }
   if (Dirty || !StoredTest || !hasActual)
     return;
@@ -215,7 +215,7 @@ void TMeasureCore::WatchHaveToCopyAktToPre() {
     if (kind == mode)
       continue;
     Send(WM_RESTORE_BACKUP, kind, 0);
-    if (AktParams[Index(kind)][0][0] == 0.0f)
+    if (!RecordHoldsResult(kind, AktParams[Index(kind)][0].data()))
       continue;
     SearchTheBest(kind);
     if (hasPrevious)

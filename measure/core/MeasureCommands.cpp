@@ -236,7 +236,7 @@ void TMeasureCore::SetMeasureMode(short mode) {
       if (!StageView) {
         const bool loaded = std::any_of(AktParams[static_cast<std::size_t>(mode)].begin(),
                                         AktParams[static_cast<std::size_t>(mode)].end(),
-                                        [](const TParameterRecord& r) { return r[0] != 0.0f; });
+                                        [mode](const TParameterRecord& r) { return RecordHoldsResult(mode, r.data()); });
         if (!loaded)
           CalculatePredictedRSD();
       }

@@ -42,6 +42,12 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
     for (const TPlethysmographSettings::TReplaced& r : settings.Plethysmograph.Replaced)
       Messages->MessageBoxText(Messages->Format(SettingReplacedText, {r.Key, r.Read, r.Used}), 0,
                                TMessageIcon::Stop);
+  constexpr int ConstantReplacedText = 9486;
+  if (Messages)
+    for (const TPlethysmographSettings::TReplaced& r : settings.Calibration.Replaced)
+      Messages->MessageBoxText(
+          Messages->Format(ConstantReplacedText, {r.Key, settings.Calibration.Section, r.Read, r.Used}), 0,
+          TMessageIcon::Stop);
   if (settings.Calibration.HasInspGasFactor)
     InspGasFactor = settings.Calibration.InspGasFactor;
   ApplyDiffusionSettings(settings.Diffusion);

@@ -817,6 +817,9 @@ protected:
   // The room temperature and barometric pressure of the BTPS panel; without
   // one, the box sensors' last reading, else 20 °C and 1013.25 hPa.
   virtual void BtpsConditions(float& temperatureC, float& pressureHpa) const;
+  // The relative humidity, per cent, from the same source: the panel, else
+  // the sensors' last reading, else 50 %.
+  virtual float BtpsHumidityPercent() const;
 
   TMessage* Messages;
   TMeasureClient* Client;
@@ -912,6 +915,7 @@ private:
   void ZeroSampleUnderMeasurement();
   void BreathingSample(std::size_t i, TParam2 sample);
   void FollowManoeuvre(std::size_t i, float measuredLps);
+  void FollowReplayedMarks(std::size_t i);
   plethysmography::SensorReading SensorReadingNow() const;
   void TakeBtpsReading(const plethysmography::SensorReading& reading, bool writeSection);
   void StartPlethyCalibration();

@@ -83,7 +83,12 @@ std::string TMeasureCore::PrePostNoteText(std::string_view noteEdit) {
   if (Dirty)
     SetNote(1, noteEdit);
   std::string date1, date2, time1, time2;
-  SetDateTimeStr(date1, date2, time1, time2, TrialOrder[0]);
+  // A nasal test's results stand in slot pairs of their own, not in the
+  // trial order of the spirometric tests.
+  if (MeasureType == MEASURE_RHINO)
+    SetRhinoDateTimeStr(date1, date2, time1, time2);
+  else
+    SetDateTimeStr(date1, date2, time1, time2, TrialOrder[0]);
   std::string text = date1 + " " + time1 + "\r\n" + GetNoteText(1) + "\r\n" + date2 + " " + time2 + "\r\n" +
                      GetNoteText(2);
   return std::string(Utf8::Truncate(text, 300));

@@ -8,6 +8,7 @@
 #include "measure/results/ParamList.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/plethysmography/Trial.h"
+#include "platform/portkit/rhinomanometry/ShownValues.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ void TMeasureCore::UpdateParamListBox() {
   if (!ParamList || TableZoomed || ScreenMode != 1)
     return;
   if (MeasureMode == MEASURE_RHINO)
-    ParamList->FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows());
+    ParamList->FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows(),
+                                  rhinomanometry::CellsMeasured(SampleCount[MEASURE_RHINO]));
   else if (PrePostMode)
     WritePrePostParamsTable();
   else

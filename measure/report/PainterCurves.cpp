@@ -6,6 +6,7 @@
 #include "measure/screen/ShutterPainter.h"
 
 #include "common/MeasureMode.h"
+#include "common/ParameterBlocks.h"
 #include "measure/core/MeasureCore.h"
 #include "measure/screen/MeasureLayout.h"
 #include "measure/screen/PressureChart.h"
@@ -112,7 +113,7 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
     case MEASURE_VC:
     case MEASURE_DFC:
     case MEASURE_PLETHY:
-      if (values[0] != 0.0f)
+      if (RecordHoldsResult(kind, values))
         fit(raised(values[0], 0), 0.0f);
       break;
     case MEASURE_MVV:

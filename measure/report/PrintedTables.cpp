@@ -2,6 +2,7 @@
 
 #include "platform/basekit/CLocaleFormat.h"
 #include "platform/basekit/Message.h"
+#include "special/provocation/ProvocationStep.h"
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@ namespace PrintedTables {
 namespace {
 
 constexpr TColor Black = TColor::Black();
+constexpr int DoseStepsText = 9534;
 constexpr TColor White = TColor::White();
 
 TColor ShadeOf(int rowCounter) { return rowCounter % 2 == 0 ? TPrintCanvas::Shade : White; }
@@ -133,8 +135,13 @@ void DrawProvocationTitle(TPrintCanvas& canvas, const TMessage& texts, const TTi
   const std::string act = SharedTitle(canvas, texts, title, TPrintCanvas::Right);
   TitleText(canvas, 0, texts.LoadStringA(295), 446, 611, TTextAlign::Centre);
   TitleText(canvas, 0, texts.LoadStringA(secondStage ? 299 : 73), 611, 741, TTextAlign::Centre);
+  // Each stage under its head with the date and time it was measured.
+  const auto when = [](const std::string& date, const std::string& time) {
+    return date.empty() ? time : time.empty() ? date : date + ' ' + time;
+  };
+  TitleText(canvas, 1, when(title.Date2, title.Time2), 446, 611, TTextAlign::Centre);
   if (secondStage)
-    TitleText(canvas, 1, title.Time3, 611, 741, TTextAlign::Centre);
+    TitleText(canvas, 1, when(title.Date3, title.Time3), 611, 741, TTextAlign::Centre);
   const std::string middle = CLocale::Format("%5.24s %7s", act.c_str(), "  %  ");
   TitleText(canvas, 2, middle, 456, 611, TTextAlign::Centre);
   TitleText(canvas, 2, secondStage ? middle : CLocale::Format("ABS. %8s", "  %  "), 626, 741, TTextAlign::Centre);
@@ -167,9 +174,26 @@ void DrawProvocationSteps(TPrintCanvas& canvas, const TMessage& texts, const TPr
   row(1, 297, CLocale::Format("%6.2f mg/ml", static_cast<double>(steps.ConcentrationMgPerMl)), {});
   const bool inMl = steps.DoseUnit == 0;
   const double dose = inMl ? steps.VolumeMl : steps.ConcentrationMgPerMl * steps.VolumeMl;
-  row(2, 298, CLocale::Format("%6.2f    %s", dose, inMl ? "ml" : "mg"), {});
-  canvas.Rule(y0 + ProvocationStepsHeight);
-  canvas.PrintY = y0 + ProvocationStepsHeight;
+  // A small dose as it was given: 0.075 ml, not 0.08.
+  const std::string doseText = ProvocationStep::DoseText(static_cast<float>(dose));
+  row(2, 298, CLocale::Format("%6s    %s", doseText.c_str(), inMl ? "ml" : "mg"), {});
+  if (!steps.DoseSteps.empty()) {
+    // The doses step by step across the result columns, which no rule divides.
+    const int top = y0 + 5 + 13 * 3;
+    const TColor shade = ShadeOf(rowCounter + 3);
+    canvas.Text(texts.LoadStringA(DoseStepsText), 66, top, 251, top + 13, TTextAlign::Left, true, shade);
+    canvas.Text(steps.DoseSteps + ' ' + (inMl ? "ml" : "mg"), 256, top, 736, top + 13, TTextAlign::Centre, false,
+                shade);
+    for (const int x : {51, 251, 741})
+      canvas.Line(x, top - 3, x, top + 13, 2);
+  }
+  const int height = ProvocationStepsHeightOf(steps);
+  canvas.Rule(y0 + height);
+  canvas.PrintY = y0 + height;
+}
+
+int ProvocationStepsHeightOf(const TProvocationSteps& steps) {
+  return ProvocationStepsHeight + (steps.DoseSteps.empty() ? 0 : 13);
 }
 
 namespace {

@@ -25,6 +25,7 @@ struct TTitleTexts {
   // Whether a previous test is printed beside the actual one; without one
   // the block has no previous and no change column.
   bool Previous = true;
+  std::string Date3{};  // of a provocation's third stage
 };
 
 // Without a previous test a pre/post block ends at the actual column's
@@ -56,7 +57,12 @@ struct TProvocationSteps {
   float ConcentrationMgPerMl = 0.0f;
   float VolumeMl = 0.0f;
   short DoseUnit = 0;       // 0 the dose in ml, else in mg
+  // The doses given step by step, as the provocation window lists them
+  // ("0.025, 0.075"); empty when the report is not of an open provocation.
+  std::string DoseSteps{};
 };
+// The steps table's height: a row more for the doses given step by step.
+int ProvocationStepsHeightOf(const TProvocationSteps& steps);
 void DrawProvocationSteps(TPrintCanvas& canvas, const TMessage& texts, const TProvocationSteps& steps,
                           short rowCounter);
 

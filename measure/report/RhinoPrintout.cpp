@@ -18,6 +18,8 @@ constexpr TColor RhinoWhite = TColor::White();
 constexpr int RightNostrilText = 313;
 constexpr int LeftNostrilText = 312;
 constexpr int RhinoRowHeight = RhinoReport::RowHeight;
+// How far the title box's date row reaches above its first rule's place.
+constexpr int DateRowAbove = 8;
 
 // The nine value cells, 53 units each from x = 251: the first result's
 // right, left and sum, the second's, and the changes in per cent.
@@ -76,11 +78,25 @@ void TRhinoPrintout::WritePrintRhinoTable(TPrintCanvas& canvas) {
 void TRhinoPrintout::DrawTitle(TPrintCanvas& canvas) const {
   std::string firstDate, secondDate, firstTime, secondTime;
   Core.SetRhinoDateTimeStr(firstDate, secondDate, firstTime, secondTime);
+  // A pair nothing was measured in has no date: the bare picture
+  // ("YYYY.MM.DD.") would read as a test whose date was lost.
+  const rhinomanometry::MeasuredCells measured = rhinomanometry::CellsMeasured(Core.SampleCount[MEASURE_RHINO]);
+  if (!measured[RHINO_FLOW_COUNT - 1]) {
+    firstDate.clear();
+    firstTime.clear();
+  }
+  if (!measured[2 * RHINO_FLOW_COUNT - 1]) {
+    secondDate.clear();
+    secondTime.clear();
+  }
   const int y = canvas.PrintY + 20;
-  canvas.Line(TPrintCanvas::Left, y, TPrintCanvas::Right, y, 2);
-  canvas.Line(TPrintCanvas::Left, y, TPrintCanvas::Left, y + 30, 2);
-  canvas.Line(TPrintCanvas::Right, y, TPrintCanvas::Right, y + 30, 2);
-  DrawRhinoTableColumn(canvas, y + 3, 27);
+  // The box's top rule runs above its date row, which reaches 6 units
+  // above y.
+  const int top = y - DateRowAbove;
+  canvas.Line(TPrintCanvas::Left, top, TPrintCanvas::Right, top, 2);
+  canvas.Line(TPrintCanvas::Left, top, TPrintCanvas::Left, y + 30, 2);
+  canvas.Line(TPrintCanvas::Right, top, TPrintCanvas::Right, y + 30, 2);
+  DrawRhinoTableColumn(canvas, top + 3, y + 27 - top);
   canvas.Text(firstDate, 251, y - 6, 411, y + 5, TTextAlign::Centre);
   canvas.Text(secondDate, 411, y - 6, 571, y + 5, TTextAlign::Centre);
   canvas.Text(Texts.LoadStringA(73), 571, y - 6, 741, y + 5, TTextAlign::Centre);
@@ -108,6 +124,7 @@ int TRhinoPrintout::WriteParamTables(TPrintCanvas& canvas) const {
   const TRhinoRows& flags = Core.Rhino.ShownRows();
   const std::vector<rhinomanometry::RhinoLine> lines =
       rhinomanometry::RhinoLines(Core.Rhino.ParamsAkt, Core.Rhino.ParamsPre, flags, Core.Rhino.Provoked);
+  const rhinomanometry::MeasuredCells measured = rhinomanometry::CellsMeasured(Core.SampleCount[MEASURE_RHINO]);
   int n = 0;
   for (const rhinomanometry::RhinoLine& line : lines) {
     const int y = canvas.PrintY + RhinoRowHeight * n + 5;
@@ -118,6 +135,8 @@ int TRhinoPrintout::WriteParamTables(TPrintCanvas& canvas) const {
     canvas.Text(std::string(line.Unit()) + " ", 66, y, 241, y + RhinoRowHeight, TTextAlign::Right, false, shade);
     const int precision = line.Precision();
     for (int cell = 0; cell < 6; ++cell) {
+      if (!measured[static_cast<std::size_t>(cell)])
+        continue;
       const float value = line.values[static_cast<std::size_t>(cell)];
       const TColor colour = cell < 3 ? ResultCells::LightBlue : value == 0.0f ? RhinoBlack : ResultCells::DarkRed;
       canvas.Text(rhinomanometry::Fixed(value, precision, 5), CellLeft(cell), y, CellRight(cell), y + RhinoRowHeight,

@@ -1,6 +1,7 @@
 #include "measure/report/TestPrintout.h"
 
 #include "common/CommandNumbers.h"
+#include "common/ParameterBlocks.h"
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/report/SpiroExport.h"
@@ -69,7 +70,7 @@ bool TTestPrintout::KindIncluded(short kind) const {
 
 bool TTestPrintout::HoldsResult(short kind) const {
   for (short slot = 0; slot < 4; ++slot)
-    if (const float* results = Core.GetAktBuffer(kind, slot); results && results[0] != 0.0f)
+    if (RecordHoldsResult(kind, Core.GetAktBuffer(kind, slot)))
       return true;
   return false;
 }
@@ -79,9 +80,7 @@ bool TTestPrintout::HaveToDraw() const {
   if (kind < 0 || kind >= KindCount)
     return false;
   const short actual = Core.TrialOrder[0] > 0 ? static_cast<short>(Core.TrialOrder[0] - 1) : short{0};
-  const float* first = Core.GetAktBuffer(kind, actual);
-  const float* pre = Core.GetAktBuffer(kind, 3);
-  return (first != nullptr && first[0] != 0.0f) || (pre != nullptr && pre[0] != 0.0f);
+  return RecordHoldsResult(kind, Core.GetAktBuffer(kind, actual)) || RecordHoldsResult(kind, Core.GetAktBuffer(kind, 3));
 }
 
 void TTestPrintout::ChangeMeasureMode(short mode, short load) {
@@ -133,7 +132,9 @@ PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
   if (Provocation) {
     title.Date1 = dateOf(0);
     title.Time1 = timeOf(0);
+    title.Date2 = dateOf(1);
     title.Time2 = timeOf(1);
+    title.Date3 = dateOf(2);
     title.Time3 = timeOf(2);
   } else {
     const short actual = static_cast<short>(Core.TrialOrder[0] - 1);
@@ -157,7 +158,7 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
       h += PrintedTables::TableHeight(CurrentTable()) +
            (Provocation ? 0 : PrintedTables::RemarkHeight(CurrentTableRemark()));
   }
-  h += Provocation ? PrintedTables::ProvocationStepsHeight : PrintedTables::DiagnosisHeight(canvas, Notes);
+  h += Provocation ? PrintedTables::ProvocationStepsHeightOf(Steps) : PrintedTables::DiagnosisHeight(canvas, Notes);
   TextHeight = h;
 
   GraphPrinted.fill(false);
@@ -365,6 +366,5 @@ void TTestPrintout::DrawGraph(TPrintCanvas& canvas, short kind, bool plethyUnder
   Curves->DrawSlot(canvas, kind, actual, FirstCurvePen, false, whole, beside);
   SendProgress();
   Curves->DrawSlot(canvas, kind, 3, ThirdCurvePen, DottedLines, whole, beside);
-  const float* previous = Core.GetAktBuffer(kind, 3);
-  PreviousDrawn = PreviousDrawn || (previous != nullptr && previous[0] != 0.0f);
+  PreviousDrawn = PreviousDrawn || RecordHoldsResult(kind, Core.GetAktBuffer(kind, 3));
 }

@@ -55,6 +55,8 @@ float TBTPS_DATA::GetTemperature() const {
   return Unit ? TemperatureConvert(value, 0) : value;
 }
 
+float TBTPS_DATA::GetHumidity() const { return TextToFloat(FieldText(Record.Humidity)); }
+
 float TBTPS_DATA::GetPressure() const {
   const float value = TextToFloat(FieldText(Record.Pressure));
   return Unit ? PressureConvert(value, 0) : value;

@@ -56,6 +56,8 @@ public:
   // The values in metric units (degrees Celsius, hPa) whatever the display unit.
   float GetTemperature() const;
   float GetPressure() const;
+  // The relative humidity, per cent (the same in both units).
+  float GetHumidity() const;
 
   // Stops at the first value outside the limits of the display unit, with its message.
   bool CheckBTPSData(float temperature, float humidity, float pressure) const;

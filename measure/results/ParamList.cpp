@@ -2,6 +2,7 @@
 
 #include "common/CommandNumbers.h"
 #include "common/MeasureMode.h"
+#include "measure/results/RhinoListColumns.h"
 #include "platform/basekit/CLocaleFormat.h"
 
 #include <cmath>
@@ -206,7 +207,8 @@ void TParamList::FillPrePostParamList(std::span<const float> actual, std::span<c
 }
 
 void TParamList::FillRhinoParamList(const RHINO_PARAMS& first, const RHINO_PARAMS& second,
-                                    std::span<const unsigned> selected) {
+                                    std::span<const unsigned> selected,
+                                    const std::array<bool, 2 * RHINO_FLOW_COUNT>& measured) {
   SetRedraw(false);
   ClearList();
   // Whole flows as the table shows them; each resistance divides the
@@ -223,18 +225,20 @@ void TParamList::FillRhinoParamList(const RHINO_PARAMS& first, const RHINO_PARAM
       }
     }
   }
-  // The flow lines of the chosen steps first, then their resistance lines.
+  // The flow lines of the chosen steps first, then their resistance lines;
+  // a value nothing measured leaves its cell blank.
   const auto rows = [&](const auto& values, const char* title, const char* format) {
     for (std::size_t step = 0; step < RHINO_PRESSURE_COUNT; ++step) {
       if (At(selected, step) == 0)
         continue;
-      const auto& v = values[step];
-      const std::string label = CLocale::Format(title, RhinoPressures[step]);
-      AddString(CLocale::Format(format, label.c_str(), v[0], v[1], v[2], v[3], v[4], v[5]));
+      std::string line = CLocale::Format("%-10s", CLocale::Format(title, RhinoPressures[step]).c_str());
+      for (std::size_t c = 0; c < RhinoListColumns::ValueCount; ++c)
+        line += measured[c] ? CLocale::Format(format, static_cast<double>(values[step][c])) : std::string(6, ' ');
+      AddString(line);
     }
   };
-  rows(flows, "Flow [%3.0f]", "%-10s %5.0f %5.0f %5.0f %5.0f %5.0f %5.0f");
-  rows(resistances, "RES  [%3.0f]", "%-10s %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f");
+  rows(flows, "Flow [%3.0f]", " %5.0f");
+  rows(resistances, "RES  [%3.0f]", " %5.2f");
   SetRedraw(true);
 }
 

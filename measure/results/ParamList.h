@@ -49,8 +49,12 @@ public:
                             std::span<const float> preReference, std::span<const std::string_view> names,
                             unsigned short count, std::span<const short, 3> trials, unsigned short kind,
                             std::span<const unsigned> selected);
-  // `selected` holds one flag per pressure step.
-  void FillRhinoParamList(const RHINO_PARAMS& first, const RHINO_PARAMS& second, std::span<const unsigned> selected);
+  // `selected` holds one flag per pressure step; a value whose flag in
+  // `measured` is false (right, left and both of each pair) leaves its
+  // cell blank (measure/results/RhinoListColumns.h places the cells).
+  void FillRhinoParamList(const RHINO_PARAMS& first, const RHINO_PARAMS& second, std::span<const unsigned> selected,
+                          const std::array<bool, 2 * RHINO_FLOW_COUNT>& measured = AllRhinoCellsMeasured);
+  static constexpr std::array<bool, 2 * RHINO_FLOW_COUNT> AllRhinoCellsMeasured{true, true, true, true, true, true};
 
   // Replaces the line at `index` with the text; -1 appends.
   void PutString(const std::string& text, short index);

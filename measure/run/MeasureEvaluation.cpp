@@ -153,8 +153,10 @@ void TMeasureCore::SetDirtyFlag() {
   if (!ValidSlot(TrialIndex))
     return;
   bool dirty = false;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
-    dirty = dirty || AktParams[Index(kind)][Index(TrialIndex)][0] >= 0.01f;
+  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+    const TParameterRecord& record = AktParams[Index(kind)][Index(TrialIndex)];
+    dirty = dirty || (kind == MEASURE_PLETHY ? RecordHoldsResult(kind, record.data()) : record[0] >= 0.01f);
+  }
   const short mode = MeasureMode;
   if (!dirty && mode >= MEASURE_FVC && mode <= MEASURE_SHUTTER && SampleCount[Index(mode)][Index(TrialIndex)] == 0)
     dirty = WasKind(mode, 3);

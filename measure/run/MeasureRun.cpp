@@ -351,6 +351,11 @@ void TMeasureCore::CountStroke(std::size_t i) {
 }
 
 void TMeasureCore::CmStop() {
+  // Nothing runs: a stop now (a second one the link posted, a menu entry
+  // not yet greyed) would evaluate the finished trial again, on signals
+  // its evaluation has already converted.
+  if (StartId == 0)
+    return;
   const unsigned id = StartId;
   StartId = 0;
   // A hang-up, a silent line or lost samples end the run before the
@@ -409,9 +414,10 @@ void TMeasureCore::CmStop() {
       if (SelectOneCurve())
         Dirty = NewResult[Index(mode)] = true;
     } else if (mode >= MEASURE_FVC && mode < MEASURE_RHINO && !noBreath) {
-      // A slot whose leading value is 0 counts as empty: a trial the window
-      // could not evaluate leaves nothing to store.
-      noResult = TrialIndex >= 0 && TrialIndex < 3 && AktParams[Index(mode)][Index(TrialIndex)][0] == 0.0f;
+      // A slot without a result (for most kinds its leading value is 0):
+      // a trial the window could not evaluate leaves nothing to store.
+      noResult = TrialIndex >= 0 && TrialIndex < 3 &&
+                 !RecordHoldsResult(mode, AktParams[Index(mode)][Index(TrialIndex)].data());
       if (!noResult)
         NewResult[Index(mode)] = true;
     }

@@ -287,7 +287,6 @@ void TMeasurePainter::DrawGrid(TDrawSurface& surface, int x, int y, int width, i
 
 void TMeasurePainter::DrawScale(TDrawSurface& surface, int x, int y, float pixelsPerUnit, bool vertical, int first,
                                 int last, int step, float zoomFactor, bool plainLabels) const {
-  const int out = Display.Printing ? 25 : 0;
   // No test's mode: the plain rule of every step labelled.
   constexpr short PlainScale = -1;
   for (const TTick& tick : ScaleTicks(x, y, pixelsPerUnit, vertical, first, last, step, zoomFactor,
@@ -299,21 +298,55 @@ void TMeasurePainter::DrawScale(TDrawSurface& surface, int x, int y, float pixel
       DrawLine(surface, tick.At.X, tick.At.Y - half, 0, 2 * half, 0);
     if (tick.Label.empty())
       continue;
-    // The volume-time diagram's volume scale has its labels inside: on the
-    // screen it stands at the window's left edge, on a printed page at the
-    // right column's edge, next to the flow-volume loop.
-    const bool inside = vertical && (tick.At.X < 40 || (Display.Printing && tick.At.X == PrintVolumeTimeLeft));
-    const TRect box = !vertical ? TRect{tick.At.X - 14, tick.At.Y + 6 + out, tick.At.X + 14, tick.At.Y + 17 + out}
-                      : inside  ? TRect{tick.At.X + 6, tick.At.Y - 6, tick.At.X + InsideLabelsEnd, tick.At.Y + 6}
-                                : TRect{tick.At.X - 34 - out, tick.At.Y - 6, tick.At.X - 6 - out, tick.At.Y + 6};
-    TUtil::TextRectOut(surface, Display.XScale, Display.YScale, box, tick.Label, Color(BackgroundColor),
-                       Color(AxisColor), ScalePoints, "Courier New", !vertical ? 1 : inside ? 0 : 2, 700, false);
+    // A plain vertical scale (the volume strip's) has a label on the time
+    // axis it crosses: its box keeps the line from striking the label.
+    const TScaleLabel label = ScaleLabelPlace(surface, tick, vertical);
+    surface.TextInRect(label.Box, tick.Label,
+                       {ScaleFont(), Color(AxisColor), Color(BackgroundColor), plainLabels && vertical, label.Align});
   }
 }
 
+TFontSpec TMeasurePainter::ScaleFont() const {
+  return TUtil::LayoutFont("Courier New", ScalePoints, Display.YScale, 700);
+}
+
+TMeasurePainter::TScaleLabel TMeasurePainter::ScaleLabelPlace(const TDrawSurface& surface, const TTick& tick,
+                                                              bool vertical) const {
+  const int out = Display.Printing ? 25 : 0;
+  // The volume-time diagram's volume scale has its labels inside: on the
+  // screen it stands at the window's left edge, on a printed page at the
+  // right column's edge, next to the flow-volume loop.
+  const bool inside = vertical && (tick.At.X < 40 || (Display.Printing && tick.At.X == PrintVolumeTimeLeft));
+  const TRect box = !vertical ? TRect{tick.At.X - 14, tick.At.Y + 6 + out, tick.At.X + 14, tick.At.Y + 17 + out}
+                    : inside  ? TRect{tick.At.X + 6, tick.At.Y - 6, tick.At.X + InsideLabelsEnd, tick.At.Y + 6}
+                              : TRect{tick.At.X - 34 - out, tick.At.Y - 6, tick.At.X - 6 - out, tick.At.Y + 6};
+  const TTextAlign align = !vertical ? TTextAlign::Centre : inside ? TTextAlign::Left : TTextAlign::Right;
+  return {TextBox(surface, box, tick.Label, align), align};
+}
+
+TRect TMeasurePainter::TextBox(const TDrawSurface& surface, const TRect& layoutBox, std::string_view text,
+                               TTextAlign align) const {
+  // The layout's boxes are sized for the reference screen; where the font
+  // grows faster than the width (a window taller than 4:3, a page) the box
+  // widens about its anchor, so that no label loses a sign or a digit.
+  TRect box = TUtil::Scale(Display.XScale, Display.YScale, layoutBox);
+  const int needed = surface.MeasureText(text, ScaleFont()).Width + 2;
+  if (box.Width() >= needed)
+    return box;
+  if (align == TTextAlign::Left) {
+    box.Right = box.Left + needed;
+  } else if (align == TTextAlign::Right) {
+    box.Left = box.Right - needed;
+  } else {
+    box.Left -= (needed - box.Width()) / 2;
+    box.Right = box.Left + needed;
+  }
+  return box;
+}
+
 void TMeasurePainter::WriteScaleUnit(TDrawSurface& surface, int x, int y, std::string_view unit) const {
-  TUtil::TextRectOut(surface, Display.XScale, Display.YScale, TRect{x, y, x + 40, y + 12}, unit,
-                     Color(BackgroundColor), Color(AxisColor), ScalePoints, "Courier New", 0, 700, false);
+  surface.TextInRect(TextBox(surface, TRect{x, y, x + 40, y + 12}, unit, TTextAlign::Left), unit,
+                     {ScaleFont(), Color(AxisColor), Color(BackgroundColor), false, TTextAlign::Left});
 }
 
 void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {

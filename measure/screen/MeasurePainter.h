@@ -108,7 +108,8 @@ public:
   // numbers its pens its own way).
   void SegmentTo(TDrawSurface& surface, int pen, TPoint from, TPoint to) const;
   void DrawGrid(TDrawSurface& surface, int x, int y, int width, int height, float stepX, float stepY, int kind) const;
-  // `plainLabels`: every step labelled as its value, whatever the test's
+  // `plainLabels`: every step labelled as its value (a vertical scale's
+  // labels on the plot's background, over any line through them), whatever the test's
   // own rule (rhinomanometry's volume strip under its diagram).
   void DrawScale(TDrawSurface& surface, int x, int y, float pixelsPerUnit, bool vertical, int first, int last,
                  int step, float zoomFactor, bool plainLabels = false) const;
@@ -117,6 +118,14 @@ public:
   // such a scale's top label starts past them.
   static constexpr int InsideLabelsEnd = 34;
   void WriteScaleUnit(TDrawSurface& surface, int x, int y, std::string_view unit) const;
+  // Where a labelled tick's label stands on the surface, and how it is
+  // aligned in its box: below a horizontal scale, beside a vertical one.
+  struct TScaleLabel {
+    TRect Box;
+    TTextAlign Align = TTextAlign::Left;
+  };
+  TScaleLabel ScaleLabelPlace(const TDrawSurface& surface, const MeasureLayout::TTick& tick, bool vertical) const;
+  TFontSpec ScaleFont() const;
   void DrawKoordinata(TDrawSurface& surface);
   // The segment of `trial` that ends at sample i; false when none was drawn.
   // On paper it is cut at its diagram's frame (the calibration strokes
@@ -164,6 +173,9 @@ public:
 
 private:
   void Fill(TDrawSurface& surface, const TRect& rect, std::size_t colorEntry) const;
+  // A layout box on the surface, widened about its anchor (the side
+  // `align` names, or its centre) to hold `text` in the scale font.
+  TRect TextBox(const TDrawSurface& surface, const TRect& layoutBox, std::string_view text, TTextAlign align) const;
   int TopY() const { return Display.Printing ? Display.PrintLine : MeasureLayout::DiagramTop; }
 
   TMeasureCore& MeasureCore;

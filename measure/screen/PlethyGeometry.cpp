@@ -1,6 +1,7 @@
 #include "measure/screen/PlethyGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace PlethyGeometry {
 
@@ -22,7 +23,9 @@ TLoopFrame Frame(int left, int top, int size) {
   return {{left, top, left + width, top + height}, top + height / 2, size};
 }
 
-int Truncated(float v) { return static_cast<int>(v); }
+// A plot distance truncated; a wild sample lands far outside every frame
+// instead of overflowing the integer.
+int Truncated(float v) { return std::isnan(v) ? 1000000 : static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); }
 
 }  // namespace
 
@@ -73,15 +76,16 @@ TPoint PrintedTgvPoint(const TLoopFrame& frame, float scale, float offsetPa, flo
           frame.AxisY + Truncated(mouthKPa / scale * PrintTgvYPerKPa)};
 }
 
-TPoint ResistancePoint(const TLoopFrame& frame, const TFactors& factors, float alveolarKPa, float flowLps) {
+TPoint ResistancePoint(const TLoopFrame& frame, const TFactors& factors, float alveolarKPa, float flowLps,
+                       float shiftKPa) {
   const auto size = static_cast<float>(frame.Size);
-  return {frame.Area.Left + Truncated((alveolarKPa / factors[4] + ResistanceShiftKPa) * ResistanceXPerKPa * size),
+  return {frame.Area.Left + Truncated((alveolarKPa / factors[4] + shiftKPa) * ResistanceXPerKPa * size),
           frame.AxisY - Truncated(flowLps * ResistanceYPerLps * size / factors[3])};
 }
 
-TPoint TgvPoint(const TLoopFrame& frame, const TFactors& factors, float boxPa, float mouthKPa) {
+TPoint TgvPoint(const TLoopFrame& frame, const TFactors& factors, float boxPa, float mouthKPa, float shiftPa) {
   const auto size = static_cast<float>(frame.Size);
-  return {frame.Area.Left + Truncated((boxPa / factors[4] + TgvShiftPa) * TgvXPerPa * size),
+  return {frame.Area.Left + Truncated((boxPa / factors[4] + shiftPa) * TgvXPerPa * size),
           frame.AxisY + Truncated(mouthKPa * TgvYPerKPa * size / factors[5])};
 }
 

@@ -44,22 +44,36 @@ TLoopFrame TgvFrame(short screenMode);
 TLoopFrame PrintedResistanceFrame(int top);
 TLoopFrame PrintedTgvFrame(int top);
 
-// Plot units across and up.
+// Plot units across and up. Up, the frame's half-height (45) holds the zoom
+// step's range, 4 x the divisor (6, 4, 2, 1 L/s or kPa): the loops fill the
+// frame the step promises instead of two thirds of it, which left a quiet
+// breath's loop a few pixels high at the widest step.
 inline constexpr float ResistanceXPerKPa = 25.2f;
-inline constexpr float ResistanceYPerLps = 7.5f;
+inline constexpr float ResistanceYPerLps = 11.25f;
 inline constexpr float TgvXPerPa = 1.4f;
-inline constexpr float TgvYPerKPa = 7.5f;
-// The loops are drawn shifted right so that both branches show.
+inline constexpr float TgvYPerKPa = 11.25f;
+// The loops are drawn shifted right so that both branches show; the
+// previous result beside the actual trial stands near the frame's right
+// end (8 of its 10 kPa, 150 of its 180 Pa), so the two do not cover each
+// other.
 inline constexpr float ResistanceShiftKPa = 2.0f;
 inline constexpr float TgvShiftPa = 30.0f;
+inline constexpr float ReferenceResistanceShiftKPa = 8.0f;
+inline constexpr float ReferenceTgvShiftPa = 150.0f;
 
 // A resistance-loop sample: alveolar pressure from the loop's first sample
-// (kPa) across, flow up.
-TPoint ResistancePoint(const TLoopFrame& frame, const TFactors& factors, float alveolarKPa, float flowLps);
+// (kPa) across, flow up; `shiftKPa` moves it right (in divided units).
+TPoint ResistancePoint(const TLoopFrame& frame, const TFactors& factors, float alveolarKPa, float flowLps,
+                       float shiftKPa = ResistanceShiftKPa);
 // A TGV-loop sample: box pressure from the loop's first sample (Pa) across,
-// mouth pressure (kPa) along the vertical.
-TPoint TgvPoint(const TLoopFrame& frame, const TFactors& factors, float boxPa, float mouthKPa);
-// Plot units on paper, per scaled unit.
+// mouth pressure (kPa) along the vertical, positive downwards.
+TPoint TgvPoint(const TLoopFrame& frame, const TFactors& factors, float boxPa, float mouthKPa,
+                float shiftPa = TgvShiftPa);
+// Plot units on paper, per scaled unit. A page would have room for 56 per
+// kPa, 28 per L/s and 1.867 per Pa; the loops print at three quarters of
+// that so that their frames, ±4 scaled units high (168), fit with their
+// numbers the 195-pixel height of the exported picture, which draws the
+// same block below its legend.
 inline constexpr float PrintResistanceXPerKPa = 42.0f;
 inline constexpr float PrintResistanceYPerLps = 21.0f;
 inline constexpr float PrintTgvXPerPa = 1.4f;

@@ -6,6 +6,7 @@
 #include "measure/screen/PlethyGeometry.h"
 #include "measure/screen/PlethyStrokeChart.h"
 #include "measure/screen/PlethyPanels.h"
+#include "measure/screen/PlethyScale.h"
 #include "measure/screen/PressureChart.h"
 
 #include <algorithm>
@@ -17,6 +18,22 @@ namespace PlethyPainter {
 namespace {
 
 using PlethyGeometry::TLoopFrame;
+
+// Plot units between ticks and between the numbers up an axis (a number is
+// 12 high; those at the frame's ends move inwards by up to half their
+// height), and the unit text's width.
+constexpr float TickGap = 7.0f;
+constexpr float UpLabelGap = 19.0f;
+constexpr int UnitWidth = 40;
+
+// Across, numbers stand as far apart as the widest of them needs: 8 units
+// a digit and 8 between them, so that they stay apart where the window
+// draws its 800 x 600 design smaller and the type keeps its size.
+float AcrossLabelGap(float unitsPerValue, int lengthUnits) {
+  const float largest = static_cast<float>(lengthUnits) / unitsPerValue;
+  const int digits = largest >= 100.0f ? 3 : largest >= 10.0f ? 2 : 1;
+  return 8.0f * static_cast<float>(digits) + 8.0f;
+}
 
 short Zoom(const TMeasurePainter& painter) { return std::clamp<short>(painter.Core().ZoomLevel, 0, 3); }
 
@@ -43,32 +60,71 @@ PlethyPanels::TPanels PanelsOf(const TMeasurePainter& painter) {
 
 void Segment(const TMeasurePainter& painter, TDrawSurface& surface, const TLoopFrame& frame, TPoint from, TPoint to,
              int pen) {
-  // A loop larger than the zoom step's range is cut at its frame.
-  if (from == to || !PlethyGeometry::Inside(frame, from) || !PlethyGeometry::Inside(frame, to))
+  // A loop larger than the zoom step's range is cut at its frame: the part
+  // inside is drawn, up to the frame's edge.
+  if (from == to)
     return;
-  painter.SegmentTo(surface, pen, from, to);
+  if (const auto inside = MeasureLayout::ClipToFrame(frame.Area, from, to))
+    painter.SegmentTo(surface, pen, inside->first, inside->second);
+}
+
+// Ticks and numbers of one loop axis: along the horizontal axis from the
+// vertical one, and up and down the vertical axis from the horizontal one.
+// `upSign` is the sign of the values drawn above the horizontal axis (the
+// TGV loop draws its mouth pressure downwards). A number that would run
+// into the unit at the axis's end is left out.
+void DrawPlethyScale(const TMeasurePainter& painter, TDrawSurface& surface, const TLoopFrame& frame,
+                     float unitsPerValue, bool vertical, float upSign) {
+  const TRect& a = frame.Area;
+  const TMeasureDisplay& d = painter.Display;
+  const auto write = [&](const TRect& box, float value, int align) {
+    TUtil::TextRectOut(surface, d.XScale, d.YScale, box, PlethyScale::Label(value), painter.Color(0),
+                       painter.Color(2), 8, "Courier New", align, 700, false);
+  };
+  if (!vertical) {
+    for (const PlethyScale::TMark& m :
+         PlethyScale::Marks(unitsPerValue, a.Width(), TickGap, AcrossLabelGap(unitsPerValue, a.Width()))) {
+      const int x = a.Left + m.Offset;
+      painter.DrawLine(surface, x, frame.AxisY - 4, 0, 8, 0);
+      if (m.Labelled && x + 14 <= a.Right - UnitWidth)
+        write({x - 14, frame.AxisY + 5, x + 14, frame.AxisY + 16}, m.Value, 1);
+    }
+    return;
+  }
+  for (const PlethyScale::TMark& m : PlethyScale::Marks(unitsPerValue, frame.AxisY - a.Top, TickGap, UpLabelGap))
+    for (const float side : {1.0f, -1.0f}) {
+      const int y = frame.AxisY - static_cast<int>(side) * m.Offset;
+      painter.DrawLine(surface, a.Left - 4, y, 8, 0, 0);
+      if (!m.Labelled)
+        continue;
+      // The numbers at the frame's ends stay within its height.
+      const int top = std::clamp(y - 6, a.Top, a.Bottom - 12);
+      write({a.Left - 30, top, a.Left - 5, top + 12}, side * upSign * m.Value, 2);
+    }
 }
 
 // One loop's axes: the vertical axis on the left edge, the horizontal one
-// at mid-height, the grid, tick marks every unit of the range and the units.
+// at mid-height, the grid at the labelled steps, the numbers and the units.
 void LoopAxes(const TMeasurePainter& painter, TDrawSurface& surface, const TLoopFrame& frame, float xPerUnit,
-              float yPerUnit, int xStep, int yStep, const char* xUnit, const char* yUnit) {
+              float yPerUnit, float upSign, const char* xUnit, const char* yUnit) {
   const TRect& a = frame.Area;
-  if (painter.Display.Grid != 0)
-    painter.DrawGrid(surface, a.Left, a.Top, a.Width(), a.Height(), xPerUnit * static_cast<float>(xStep),
-                     yPerUnit * static_cast<float>(yStep), 1);
+  if (painter.Display.Grid != 0) {
+    const auto step = [](float perUnit, int length, float gap) {
+      for (const PlethyScale::TMark& m : PlethyScale::Marks(perUnit, length, TickGap, gap))
+        if (m.Labelled)
+          return m.Value * perUnit;
+      return static_cast<float>(length);
+    };
+    painter.DrawGrid(surface, a.Left, a.Top, a.Width(), a.Height(),
+                     step(xPerUnit, a.Width(), AcrossLabelGap(xPerUnit, a.Width())),
+                     step(yPerUnit, frame.AxisY - a.Top, UpLabelGap), 1);
+  }
   painter.DrawLine(surface, a.Left, a.Top, 0, a.Height(), 0);
   painter.DrawLine(surface, a.Left, frame.AxisY, a.Width(), 0, 0);
-  for (int n = 1; static_cast<float>(n * xStep) * xPerUnit <= static_cast<float>(a.Width()); ++n)
-    painter.DrawLine(surface, a.Left + static_cast<int>(static_cast<float>(n * xStep) * xPerUnit), frame.AxisY - 4, 0,
-                     8, 0);
-  for (int n = 1; static_cast<float>(n * yStep) * yPerUnit <= static_cast<float>(a.Height() / 2); ++n) {
-    const int d = static_cast<int>(static_cast<float>(n * yStep) * yPerUnit);
-    painter.DrawLine(surface, a.Left - 4, frame.AxisY - d, 8, 0, 0);
-    painter.DrawLine(surface, a.Left - 4, frame.AxisY + d, 8, 0, 0);
-  }
+  DrawPlethyScale(painter, surface, frame, xPerUnit, false, upSign);
+  DrawPlethyScale(painter, surface, frame, yPerUnit, true, upSign);
   painter.WriteScaleUnit(surface, a.Left + 4, a.Top - 2, yUnit);
-  painter.WriteScaleUnit(surface, a.Right - 40, frame.AxisY + 6, xUnit);
+  painter.WriteScaleUnit(surface, a.Right - UnitWidth, frame.AxisY + 6, xUnit);
 }
 
 // Below the loops: the syringe strokes of a calibration (in both
@@ -98,22 +154,21 @@ void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
     // On paper the loops' own scales take the place of the zoom step.
     const PlethyPrintLoops::TPrintLoops& p = painter.Display.PlethyPrint;
     LoopAxes(painter, surface, res, PlethyGeometry::PrintResistanceXPerKPa / p.ResistanceScale,
-             PlethyGeometry::PrintResistanceYPerLps / p.ResistanceScale, 1, 1, "[kPa]", "[L/s]");
+             PlethyGeometry::PrintResistanceYPerLps / p.ResistanceScale, 1.0f, "[kPa]", "[L/s]");
     LoopAxes(painter, surface, tgv, PlethyGeometry::PrintTgvXPerPa / p.TgvScale,
-             PlethyGeometry::PrintTgvYPerKPa / p.TgvScale, p.TgvScale > 1.0f ? 30 : p.TgvScale > 0.5f ? 20 : 10, 1,
-             "[Pa]", "[kPa]");
+             PlethyGeometry::PrintTgvYPerKPa / p.TgvScale, -1.0f, "[Pa]", "[kPa]");
     if (PanelShown(painter))
       PlethyPanels::DrawKoordinata(painter, surface, PanelsOf(painter));
     return;
   }
   const auto size = static_cast<float>(res.Size);
   LoopAxes(painter, surface, res, PlethyGeometry::ResistanceXPerKPa * size / f[4],
-           PlethyGeometry::ResistanceYPerLps * size / f[3], 1, 1, "[kPa]", "[L/s]");
+           PlethyGeometry::ResistanceYPerLps * size / f[3], 1.0f, "[kPa]", "[L/s]");
   // A calibration has no loops: at full size the strokes take the place of
   // the TGV loop's frame.
   if (TMeasureData::MeasureMode != MEASURE_CALIBRATION || tgv.Area.Bottom < PlethyStrokeChart::ScreenFrame.Top)
     LoopAxes(painter, surface, tgv, PlethyGeometry::TgvXPerPa * size / f[4], PlethyGeometry::TgvYPerKPa * size / f[5],
-             zoom == 0 ? 30 : zoom == 1 ? 20 : 10, 1, "[Pa]", "[kPa]");
+             -1.0f, "[Pa]", "[kPa]");
   LowerAxes(painter, surface);
 }
 
@@ -169,9 +224,13 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
   const float tgvFirst = tgvLive ? core.Plethysmograph.FirstBoxPressureForTGV[t] : slot.Values[1];
   const PlethyPrintLoops::TPrintLoops& print = painter.Display.PlethyPrint;
   const bool paper = painter.Display.Printing;
+  // Beside the actual trial, the previous result stands further right.
+  const bool reference = painter.Display.PrePost && trial == 3;
+  const float tgvShift = reference ? PlethyGeometry::ReferenceTgvShiftPa : PlethyGeometry::TgvShiftPa;
+  const float resShift = reference ? PlethyGeometry::ReferenceResistanceShiftKPa : PlethyGeometry::ResistanceShiftKPa;
   const auto tgvAt = [&](std::size_t k) {
     return paper ? PlethyGeometry::PrintedTgvPoint(tgv, print.TgvScale, print.TgvOffset[t], box[k] - tgvFirst, mouth[k])
-                 : PlethyGeometry::TgvPoint(tgv, f, box[k] - tgvFirst, mouth[k]);
+                 : PlethyGeometry::TgvPoint(tgv, f, box[k] - tgvFirst, mouth[k], tgvShift);
   };
   if (loopsDown && (inside(i, slot.BeginTGVLoop, slot.EndTGVLoop) || tgvLive)) {
     Segment(painter, surface, tgv, tgvAt(i - 1), tgvAt(i), pen);
@@ -191,7 +250,7 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
       b = static_cast<float>(plethysmography::LiveAlveolarPressureKPa(b, volume[k], core.Plethysmograph.Live));
     return paper ? PlethyGeometry::PrintedResistancePoint(res, print.ResistanceScale, print.ResistanceOffset[t], b,
                                                           flow[k])
-                 : PlethyGeometry::ResistancePoint(res, f, b, flow[k]);
+                 : PlethyGeometry::ResistancePoint(res, f, b, flow[k], resShift);
   };
   if (loopsDown && (inside(i, slot.BeginResistanceLoop, slot.EndResistanceLoop) || resLive)) {
     Segment(painter, surface, res, resAt(i - 1), resAt(i), pen);

@@ -24,8 +24,6 @@ int PanelPixels(float value) {
   return std::isnan(value) ? 1000000 : static_cast<int>(std::clamp(value, -1.0e6f, 1.0e6f));
 }
 
-bool WithinPanel(const TRect& r, TPoint p) { return p.X > r.Left && p.X < r.Right && p.Y > r.Top && p.Y < r.Bottom; }
-
 MeasureLayout::TFactors CurveFactors(const PlethyGeometry::TFactors& f) { return {f[0], f[1], f[2]}; }
 
 float TimePixelsPerSecond(const TPanels& panels, const PlethyGeometry::TFactors& f) {
@@ -120,6 +118,19 @@ TPanelPoints Points(const TPanels& panels, const PlethyGeometry::TFactors& facto
           {panels.VolumeTimeLeft + PanelPixels(c.T), panels.VolumeTimeBase - PanelPixels(c.Y)}};
 }
 
+TRect FlowVolumeFrame(const TPanels& panels) {
+  const TPoint o = panels.FlowVolumeOrigin;
+  const int top = FlowAxisTop(panels);
+  return {o.X, top, o.X + static_cast<int>(static_cast<float>(VolumeAxisSteps) * VolumePixelsPerL),
+          o.Y + (o.Y - top)};
+}
+
+TRect VolumeTimeFrame(const TPanels& panels, const PlethyGeometry::TFactors& factors) {
+  const int left = panels.VolumeTimeLeft;
+  const auto width = static_cast<int>(static_cast<float>(panels.Seconds) * TimePixelsPerSecond(panels, factors));
+  return {left, VolumeTimeTop(panels), left + width, panels.VolumeTimeBase};
+}
+
 std::optional<TRect> PredictedBand(TPoint origin, const PlethyGeometry::TFactors& factors, float predictedL,
                                    float rsdL) {
   if (predictedL == 0.0f || !std::isfinite(predictedL) || !std::isfinite(rsdL))
@@ -199,17 +210,21 @@ void DrawSegment(const TMeasurePainter& painter, TDrawSurface& surface, const TP
   const PlethyGeometry::TFactors f = FactorsOf(painter);
   const TPanelPoints from = Points(panels, f, flowLps[i - 1], volumeL[i - 1] + volumeOffsetL, index - 1);
   const TPanelPoints to = Points(panels, f, flowLps[i], volumeL[i] + volumeOffsetL, index);
-  const auto segment = [&](const TRect& area, TPoint a, TPoint b) {
-    if (a != b && WithinPanel(area, a) && WithinPanel(area, b))
-      painter.SegmentTo(surface, pen, a, b);
+  const auto segment = [&](const TRect& frame, TPoint a, TPoint b) {
+    if (a == b)
+      return;
+    if (const auto inside = MeasureLayout::ClipToFrame(frame, a, b))
+      painter.SegmentTo(surface, pen, inside->first, inside->second);
   };
-  segment(panels.FlowVolumeArea, from.FlowVolume, to.FlowVolume);
-  segment(panels.VolumeTimeArea, from.VolumeTime, to.VolumeTime);
+  const TRect flowVolume = FlowVolumeFrame(panels);
+  const TRect volumeTime = VolumeTimeFrame(panels, f);
+  segment(flowVolume, from.FlowVolume, to.FlowVolume);
+  segment(volumeTime, from.VolumeTime, to.VolumeTime);
   if (!marked)
     return;
-  for (const auto& [area, p] : {std::pair{panels.FlowVolumeArea, to.FlowVolume},
-                                std::pair{panels.VolumeTimeArea, to.VolumeTime}})
-    segment(area, {p.X, p.Y - 6}, {p.X, p.Y + 6});
+  for (const auto& [frame, p] : {std::pair{flowVolume, to.FlowVolume}, std::pair{volumeTime, to.VolumeTime}})
+    if (p.X >= frame.Left && p.X <= frame.Right && p.Y >= frame.Top && p.Y <= frame.Bottom)
+      segment(frame, {p.X, p.Y - 6}, {p.X, p.Y + 6});
 }
 
 }  // namespace PlethyPanels

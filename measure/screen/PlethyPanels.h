@@ -52,6 +52,14 @@ struct TPanelPoints {
 TPanelPoints Points(const TPanels& panels, const PlethyGeometry::TFactors& factors, float flowLps, float volumeL,
                     int sample);
 
+// The frames of the panels' axes: the flow-volume panel from the origin to
+// the volume axis's end and its flow axis's ends, the volume-time panel
+// from its volume axis to the end of its time axis, down to its base line.
+// Curves are cut at them, so that they neither run into the other panel
+// nor over the scales' numbers.
+TRect FlowVolumeFrame(const TPanels& panels);
+TRect VolumeTimeFrame(const TPanels& panels, const PlethyGeometry::TFactors& factors);
+
 // The normal range of a predicted volume (predicted ± 1.64 RSD) on the
 // flow-volume panel's volume axis, 3 units high on it; none when the
 // predicted value is 0, when the range reaches below 0 or past the axis.

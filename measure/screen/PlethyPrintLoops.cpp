@@ -17,7 +17,9 @@ void Widen(float& scale, const TLoopExtremes& e, const std::array<float, 4>& acr
   if (e.Empty)
     return;
   const float across = std::max(std::fabs(e.Smallest), std::fabs(e.Largest));
-  const float up = std::max(std::fabs(e.UpAtSmallest), std::fabs(e.UpAtLargest));
+  // The whole loop, not only its ends across, fits the chosen range: a
+  // flow peak between them would otherwise be cut at the frame.
+  const float up = std::max({std::fabs(e.UpAtSmallest), std::fabs(e.UpAtLargest), std::fabs(e.UpMost)});
   for (std::size_t k = 0; k < Scales.size(); ++k)
     if (across <= acrossLimits[k] && up <= PressureLimitsKPa[k]) {
       scale = std::max(scale, Scales[k]);
@@ -37,6 +39,7 @@ TLoopExtremes Extremes(std::span<const float> across, std::span<const float> up,
   for (long k = begin; k < last; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const float x = across[i] - first;
+    e.UpMost = std::max(e.UpMost, std::fabs(up[i]));
     if (e.Empty || x < e.Smallest) {
       e.Smallest = x;
       e.UpAtSmallest = up[i];

@@ -21,6 +21,9 @@ struct TLoopExtremes {
   float Largest = 0.0f;
   float UpAtLargest = 0.0f;
   bool Empty = true;
+  // The largest value up anywhere on the loop, by its size: a loop's flow
+  // (mouth pressure) peaks between its ends across.
+  float UpMost = 0.0f;
 };
 // Over samples `begin` to `end` - 1 of a loop (the closing line joins the
 // last to the first); across is taken from `first`. Empty when the bounds

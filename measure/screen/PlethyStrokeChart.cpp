@@ -1,6 +1,7 @@
 #include "measure/screen/PlethyStrokeChart.h"
 
 #include "measure/core/MeasureCore.h"
+#include "measure/screen/MeasureLayout.h"
 #include "measure/screen/MeasurePainter.h"
 #include "platform/basekit/Message.h"
 #include "platform/basekit/Util.h"
@@ -28,7 +29,9 @@ PlethyGeometry::TFactors FactorsOf(const TMeasurePainter& painter) {
   return PlethyGeometry::Factors(std::clamp<short>(painter.Core().ZoomLevel, 0, 3));
 }
 
-int Truncated(float v) { return static_cast<int>(v); }
+// A plot distance truncated; a wild sample lands far outside the area
+// instead of overflowing the integer.
+int Truncated(float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); }
 
 void Caption(const TMeasurePainter& painter, TDrawSurface& surface, const TRect& rect, int text, int alignment) {
   TUtil::TextRectOut(surface, painter.Display.XScale, painter.Display.YScale, rect, painter.Texts().LoadStringA(text),
@@ -108,10 +111,15 @@ bool DrawSegment(const TMeasurePainter& painter, TDrawSurface& surface, int samp
   const TStrokePoints to = PointsAt(frame, f, size, i, flow[i], volume[i]);
   bool drawn = false;
   const auto segment = [&](TPoint a, TPoint b) {
-    // A stroke larger than the zoom step's range is cut at the area.
-    if (a == b || !Inside(frame, a) || !Inside(frame, b))
+    // A stroke larger than the zoom step's range is cut at the area's
+    // edge: drawn up to it, never past it into the panels or the strips
+    // around.
+    if (a == b)
       return;
-    painter.SegmentTo(surface, StrokePen, a, b);
+    const auto inside = MeasureLayout::ClipToFrame({frame.Left, frame.Top, frame.Right, frame.Bottom}, a, b);
+    if (!inside)
+      return;
+    painter.SegmentTo(surface, StrokePen, inside->first, inside->second);
     drawn = true;
   };
   segment(from.Flow, to.Flow);

@@ -17,6 +17,44 @@ constexpr std::size_t AxisColor = 2;
 
 TPoint Rounded(TLayoutPoint p) { return {static_cast<int>(std::lround(p.X)), static_cast<int>(std::lround(p.Y))}; }
 
+// The volume strip's volume scale at its left edge, every step of 250 mL
+// (times the volume factor) labelled. The trace rests 56 units (500 mL)
+// above the time axis, so that the expiration a recording begins with has
+// room below it: the scale reads 500 down to -750 mL, its 0 on that line.
+constexpr float StripMlUnits = 0.112f;
+constexpr int StripAxisX = 15;
+constexpr int StripTop = 294;
+constexpr int StripFirstStep = 2;
+constexpr int StripLastStep = -3;
+constexpr short PlainLabels = -1;
+
+std::vector<MeasureLayout::TTick> StripVolumeTicks(const TRhinoFactors& factors) {
+  return MeasureLayout::ScaleTicks(StripAxisX, StripTop, StripMlUnits * 250.0f, true, StripFirstStep, StripLastStep,
+                                   1, 250.0f * factors.Volume, PlainLabels);
+}
+
+// The strip's volume labels stand inside its axis, where the trace of the
+// first seconds runs: the trace leaves a gap at a label rather than write
+// over it.
+bool OverStripLabel(const TMeasurePainter& painter, const TDrawSurface& surface, const TRhinoFactors& factors,
+                    const TLayoutSegment& segment) {
+  constexpr float LabelsEnd = StripAxisX + 2.0f * TMeasurePainter::InsideLabelsEnd;
+  if (segment.From.X > LabelsEnd && segment.To.X > LabelsEnd)
+    return false;
+  const TMeasureDisplay& d = painter.Display;
+  const TPoint a = TUtil::Scale(d.XScale, d.YScale, Rounded(segment.From));
+  const TPoint b = TUtil::Scale(d.XScale, d.YScale, Rounded(segment.To));
+  const TRect line{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1};
+  for (const MeasureLayout::TTick& tick : StripVolumeTicks(factors)) {
+    if (tick.Label.empty())
+      continue;
+    const TRect box = painter.ScaleLabelPlace(surface, tick, true).Box;
+    if (line.Left < box.Right && box.Left < line.Right && line.Top < box.Bottom && box.Top < line.Bottom)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TRhinoCurves CurvesOf(const TMeasureCore& core) {
@@ -58,20 +96,25 @@ void DrawRhinoKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, 
   // The reference pressure of the results, whatever the scale.
   painter.DrawLine(surface, origin.X + static_cast<int>(150.0f * 0.1867f * k), top, 0, 168 * ki, 0);
   painter.WriteScaleUnit(surface, frame.ZoomState == 1 ? 162 : 320, d.Printing ? top - 5 : 76, "[mL/s]");
-  painter.WriteScaleUnit(surface, 259 * ki, origin.Y + 19, "[Pa]");
+  // On paper the pressure labels stand 25 units further down: the unit
+  // takes their place on the screen, clear of them.
+  painter.WriteScaleUnit(surface, 259 * ki, origin.Y + (d.Printing ? 6 : 19), "[Pa]");
 }
 
 void DrawRhinoVolumeKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFactors& factors) {
-  constexpr float MlUnits = 0.112f;
   if (painter.Display.Grid != 0)
-    painter.DrawGrid(surface, 15, 294, 720, 140, 60.0f, MlUnits * 250.0f, 1);
+    painter.DrawGrid(surface, StripAxisX, StripTop, 720, 140, 60.0f, StripMlUnits * 250.0f, 1);
   painter.DrawLine(surface, 12, 406, 723, 0, 0);
   painter.DrawScale(surface, 15, 406, 12.0f, false, 0, 60, 5, 1.0f, true);
   painter.WriteScaleUnit(surface, 720, 426, "[s]");
-  // Steps of 250 mL from 1000 down to -250.
-  painter.DrawLine(surface, 15, 294, 0, 140, 0);
-  painter.DrawScale(surface, 15, 294, MlUnits * 250.0f, true, 4, -1, 1, 250.0f * factors.Volume, true);
-  painter.WriteScaleUnit(surface, 55, 289, "[mL]");
+  painter.DrawLine(surface, StripAxisX, StripTop, 0, 140, 0);
+  painter.DrawScale(surface, StripAxisX, StripTop, StripMlUnits * 250.0f, true, StripFirstStep, StripLastStep, 1,
+                    250.0f * factors.Volume, true);
+  // The unit beside the top label, past it where the label's box widened.
+  const std::vector<MeasureLayout::TTick> ticks = StripVolumeTicks(factors);
+  const int labelEnd = painter.ScaleLabelPlace(surface, ticks.front(), true).Box.Right;
+  const int unitX = std::max(55, static_cast<int>(std::ceil(static_cast<float>(labelEnd) / painter.Display.XScale)) + 4);
+  painter.WriteScaleUnit(surface, unitX, 289, "[mL]");
 }
 
 bool DrawRhinoSegment(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,
@@ -92,7 +135,8 @@ bool DrawRhinoSegment(const TMeasurePainter& painter, TDrawSurface& surface, con
     drawn = true;
   }
   if (frame.Running && !d.Printing)
-    if (const auto strip = VolumeSegment(curves.VolumeMl[s], sample, factors)) {
+    if (const auto strip = VolumeSegment(curves.VolumeMl[s], sample, factors);
+        strip && !OverStripLabel(painter, surface, factors, *strip)) {
       draw(*strip);
       drawn = true;
     }

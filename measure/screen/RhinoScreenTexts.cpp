@@ -1,5 +1,6 @@
 #include "measure/screen/RhinoScreenTexts.h"
 
+#include "measure/results/RhinoListColumns.h"
 #include "measure/screen/MeasurePainter.h"
 #include "measure/screen/MeasureTexts.h"
 #include "platform/basekit/CLocaleFormat.h"
@@ -13,13 +14,12 @@ namespace {
 
 constexpr const char* HeadFace = "Courier New";
 constexpr short Bold = 700;
-constexpr int Centred = 1;
 constexpr int ProvocationTitle = 582;
 constexpr std::size_t PlotBackground = 0;
 constexpr std::size_t AxisInk = 2;
 constexpr int BigTableTop = 122;
 constexpr int BigTableRow = 15;
-constexpr int FirstColumn = 420;  // the left edge of the first pair's columns
+constexpr int ReferenceListLeft = 321;  // the list's first character on the reference screen
 
 }  // namespace
 
@@ -35,39 +35,54 @@ void WriteRhinoTable(const TMeasurePainter& painter, TDrawSurface& surface, cons
   const TColor ink = painter.Color(MeasureTexts::TextColor);
   const int y = TableRow(head.ScreenIndex);
   const int points = head.ScreenIndex == 0 ? 10 : 11;
-  const auto centred = [&](const TRect& rect, const std::string& text) {
-    TUtil::TextRectOut(surface, d.XScale, d.YScale, rect, text, panel, ink, points, HeadFace, Centred, Bold, false);
+  // The heads stand on the parameter list's characters, in its font, so
+  // that each value is read under its own side and pair. Without a list
+  // (a test's surface) the list's reference place and font stand in.
+  const MeasureTexts::TListGrid grid =
+      d.ListGrid ? *d.ListGrid
+                 : MeasureTexts::TListGrid{TUtil::Scale(d.XScale, d.YScale, TPoint{ReferenceListLeft, y}).X,
+                                           TUtil::LayoutFont(HeadFace, points, d.YScale, Bold)};
+  const auto xOf = [&](int characters) {
+    return grid.Left + surface.MeasureText(std::string(static_cast<std::size_t>(characters), '0'), grid.Font).Width;
   };
-  // The label's font grows with the height and its room with the width: on
-  // a screen taller than the layout's shape it takes a smaller font, so
-  // that it ends where the first column begins.
+  const auto rowOf = [&](int top, int bottom) {
+    return std::pair{TUtil::Scale(d.XScale, d.YScale, TPoint{0, top}).Y,
+                     TUtil::Scale(d.XScale, d.YScale, TPoint{0, bottom}).Y};
+  };
+  // A text centred over the characters from `first` to `end`, its font
+  // made smaller only where the text is wider than they are.
+  const auto over = [&](int first, int end, std::pair<int, int> rows, const std::string& text) {
+    TFontSpec font = grid.Font;
+    const int room = xOf(end) - xOf(first);
+    while (font.PixelHeight > 1 && surface.MeasureText(text, font).Width > room)
+      --font.PixelHeight;
+    surface.TextInRect({xOf(first), rows.first, xOf(end), rows.second}, text,
+                       {font, ink, panel, false, TTextAlign::Centre});
+  };
+  // The label ends where the first value begins.
   const std::string label = CLocale::Format("%-11s", texts.LoadStringA(44).c_str());
-  const TPoint at = TUtil::Scale(d.XScale, d.YScale, TPoint{321, y});
-  const int room = TUtil::Scale(d.XScale, d.YScale, TPoint{FirstColumn, y}).X - at.X;
-  TFontSpec font = TUtil::LayoutFont(HeadFace, points, d.YScale, Bold);
+  TFontSpec font = grid.Font;
+  const int room = xOf(RhinoListColumns::FirstOf(0)) - grid.Left;
   while (font.PixelHeight > 1 && surface.MeasureText(label, font).Width > room)
     --font.PixelHeight;
-  surface.TextAt(at, label, {font, ink, panel, true, TTextAlign::Left});
+  surface.TextAt({grid.Left, rowOf(y, y).first}, label, {font, ink, panel, true, TTextAlign::Left});
   // Over each pair: its stored date and time, or what it holds (the base
   // and the provoked result, or the actual and the previous one).
-  constexpr std::array<int, 2> left{431, 590};
-  constexpr std::array<int, 2> right{580, 740};
   for (std::size_t pair = 0; pair < 2; ++pair) {
+    const int first = RhinoListColumns::FirstOf(3 * pair);
+    const int end = RhinoListColumns::EndOf(3 * pair + 2);
     if (head.PairStored[pair]) {
-      centred({left[pair], 68, right[pair], 83}, head.Date[pair]);
-      centred({left[pair], 83, right[pair], 98}, head.Time[pair]);
+      over(first, end, rowOf(68, 83), head.Date[pair]);
+      over(first, end, rowOf(83, 98), head.Time[pair]);
     } else {
       const int text = (head.Provoked ? 294 : 302) + static_cast<int>(pair);
-      centred({left[pair], y - 20, right[pair], y}, texts.LoadStringA(text));
+      over(first, end, rowOf(y - 20, y), texts.LoadStringA(text));
     }
   }
   // The column names of both results: right, left and the sum (sigma).
   const std::array<std::string, 3> names{texts.LoadStringA(313), texts.LoadStringA(312), "\xCE\xA3"};
-  for (const int x0 : {FirstColumn, 580})
-    for (std::size_t c = 0; c < names.size(); ++c) {
-      const int x = x0 + 60 * static_cast<int>(c);
-      centred({x, y, x + 60, y + 20}, names[c]);
-    }
+  for (std::size_t value = 0; value < RhinoListColumns::ValueCount; ++value)
+    over(RhinoListColumns::FirstOf(value), RhinoListColumns::EndOf(value), rowOf(y, y + 20), names[value % 3]);
 }
 
 void WriteRhinoProvocation(const TMeasurePainter& painter, TDrawSurface& surface, const TMessage& texts,
@@ -94,7 +109,7 @@ void WriteRhinoProvocation(const TMeasurePainter& painter, TDrawSurface& surface
 
 void DrawRhinoBigTable(TMeasurePainter& painter, TDrawSurface& surface, const TMessage& texts,
                        const RHINO_PARAMS& first, const RHINO_PARAMS& second, std::span<const unsigned> rowFlags,
-                       bool provoked) {
+                       bool provoked, const rhinomanometry::MeasuredCells& measured) {
   const MeasureTexts::TBigTableLayout layout = MeasureTexts::BigTableLayout(false, true);
   const int x1 = layout.Edge(1);
   const auto fill = [&](const TRect& rect, std::size_t colour) {
@@ -154,7 +169,8 @@ void DrawRhinoBigTable(TMeasurePainter& painter, TDrawSurface& surface, const TM
       text({at.Left, top, at.Right - 5, top + 15}, shown, 2, AxisInk, PlotBackground, true);
     };
     for (std::size_t c = 0; c < line.values.size(); ++c)
-      value(c + 1, rhinomanometry::Fixed(line.values[c], line.Precision(), 5));
+      if (measured[c])
+        value(c + 1, rhinomanometry::Fixed(line.values[c], line.Precision(), 5));
     for (std::size_t c = 0; c < line.changesPercent.size(); ++c)
       if (line.changesPercent[c] != 0.0f)
         value(c + 7, rhinomanometry::Fixed(line.changesPercent[c], 0, 5));

@@ -6,6 +6,7 @@
 // in the volume strip's place after a provocation; and the big table.
 
 #include "common/RhinoParams.h"
+#include "platform/portkit/rhinomanometry/ShownValues.h"
 
 #include <array>
 #include <span>
@@ -42,9 +43,11 @@ void WriteRhinoProvocation(const TMeasurePainter& painter, TDrawSurface& surface
 
 // The big table in the diagram's place: a flow row and a resistance row
 // for each chosen pressure, both results side by side and their change in
-// per cent, on the window's rhinomanometry column set.
+// per cent, on the window's rhinomanometry column set; a value nothing
+// measured (`measured`) leaves its cell empty.
 void DrawRhinoBigTable(TMeasurePainter& painter, TDrawSurface& surface, const TMessage& texts,
                        const RHINO_PARAMS& first, const RHINO_PARAMS& second, std::span<const unsigned> rowFlags,
-                       bool provoked);
+                       bool provoked,
+                       const rhinomanometry::MeasuredCells& measured = {true, true, true, true, true, true});
 
 }  // namespace RhinoScreenTexts

@@ -138,7 +138,7 @@ TEST_F(Accessors, ParameterTablesByKind) {
       {2, 0, "MVV", "[L/min]"},      {2, 1, "MVV*f", "[1/min]"},   {3, 9, "Tlco", "[mmol/min*kPa]"},
       {3, 10, "Klco", "[mmol/min*kPa*L]"}, {3, 11, "BHtime", "[s]"}, {4, 4, "Raw", "[kPa*s/L]"},
       {4, 8, "sRaw", "[kPa*s]"},     {4, 11, "Gaw", "[L/kPa*s]"}, {4, 14, "sGaw", "[/kPa*s]"},
-      {4, 18, "W", "[W]"},           {5, 3, "Gaw", "[L/kPa*s]"},  {5, 4, "Rfreq", "[1/min]"},
+      {4, 18, "W", "[mW]"},          {5, 3, "Gaw", "[L/kPa*s]"},  {5, 4, "Rfreq", "[1/min]"},
   };
   for (const TPair& pair : pairs) {
     EXPECT_EQ(TMeasureCore::GetParamStr(pair.Kind)[pair.Index], pair.Name);

@@ -17,6 +17,7 @@
 #include "measure/screen/PressureChart.h"
 #include "measure/window/MeasureFrameScreen.h"
 #include "platform/basekit/PrintCanvas.h"
+#include "platform/portkit/LinkSteps.h"
 #include "testing/Artifacts.h"
 #include "testing/PdfPage.h"
 #include "testing/PdfText.h"
@@ -25,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -303,6 +306,53 @@ TEST_F(BoxCalibrationWindow, ASimulatedCalibrationIsChartedAsItRuns) {
   EXPECT_NEAR(Window->BoxReferencePressure, 15.828f, 0.05f);
   EXPECT_NEAR(Window->BoxConstant, 15.828f, 15.828f * 0.01f);
   EXPECT_NEAR(Window->TimeConstant, 5.0f, 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+// The leak test as the box reports it: whole counts of 0.0146484 Pa, less
+// the zero, stored as float. A box that does not leak shows the pressure
+// falling or rising in equal steps (a straight line: no decay), and its
+// time constant is 0, whatever the float rounding of equal steps; one
+// that leaks with 5 s, rounded to whole counts from 20 Pa, still gives
+// its 5 s (the rounding of a count moves the three samples the formula
+// reads by 0.2 % at most).
+TEST_F(BoxCalibrationWindow, TheLeakTestOfWholeCountsGivesItsTimeConstant) {
+  constexpr double PaPerCount = 0.014648437;
+  struct Case {
+    const char* Name;
+    float Zero;                  // Pa
+    std::function<long(int)> Count;  // at sample i
+    double TauS;                 // expected; 0 for no decay
+  };
+  const Case cases[] = {
+      {"one count down a sample", 0.0f, [](int i) { return 2000L - i; }, 0.0},
+      {"one count down a sample, after a zero", -1.3f, [](int i) { return 2000L - i; }, 0.0},
+      {"two counts up a sample", 0.1f, [](int i) { return 100L + 2L * i; }, 0.0},
+      {"a leak of 5 s", 0.0f,
+       [](int i) { return std::lround(20.0 / PaPerCount * std::exp(-0.01 * i / 5.0)); }, 5.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Window->PressureA.assign(TMeasureCore::LinePressureSamples, 0.0f);
+    Window->Plethysmograph.LeakCount = 0;
+    Window->Plethysmograph.BoxLeakageTime = -1.0f;
+    Window->BoxZero = c.Zero;
+    Window->StartId = CM_CALIBRATION;
+    TMeasureInterrupt::TestMode = StepBoxLeakPump;
+    // 15 s of the record, then the sample that ends it.
+    for (int i = 0; i <= BoxLastSample + 1; ++i)
+      SendMessage(Window.get(), WM_PLETHY_DATA_READY, static_cast<TParam1>(i), static_cast<TParam2>(c.Count(i)));
+    EXPECT_EQ(Window->Plethysmograph.LeakCount, BoxLastSample);
+    if (c.TauS == 0.0)
+      EXPECT_EQ(Window->Plethysmograph.BoxLeakageTime, 0.0f);
+    else
+      EXPECT_NEAR(Window->Plethysmograph.BoxLeakageTime, c.TauS, 0.01 * c.TauS);
+  }
+  Window->StartId = 0;
+  TMeasureInterrupt::TestMode = StepPlain;
 }
 
 }  // namespace

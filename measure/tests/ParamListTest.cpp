@@ -5,6 +5,7 @@
 #include "common/CommandNumbers.h"
 #include "common/MeasureMode.h"
 #include "platform/framework/Profile.h"
+#include "platform/portkit/rhinomanometry/ShownValues.h"
 #include "testing/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -213,6 +214,23 @@ TEST_F(ParamList, RhinomanometryRoundsFlowsBeforeDividing) {
                 "RES  [ 50]" " " " 0.20" " " " 0.00" " " " 0.10" " " "25.00" " " " 0.50" " " " 0.00",
                 "RES  [300]" " " " 0.50" " " " 1.00" " " " 0.33" " " " 0.00" " " " 0.00" " " " 0.00",
             }));
+}
+
+// After the left nostril alone and no previous test: the right nostril's
+// and the whole second pair's cells are empty, not 0 for a flow nothing
+// measured; each value keeps its place in the line.
+TEST_F(ParamList, RhinomanometryLeavesCellsNothingMeasuredEmpty) {
+  TParamList list(Ini(), 0, &Window, MEASURE_RHINO, 1.0f);
+  RHINO_PARAMS first;
+  first.Flows[3] = {0.0f, 400.0f, 400.0f};
+  const std::array<unsigned, 5> selected{0, 0, 0, 1, 0};
+  const std::array<short, 4> counts{899, 0, 0, 0};  // the left nostril's slot alone holds a curve
+  list.FillRhinoParamList(first, RHINO_PARAMS{}, selected, rhinomanometry::CellsMeasured(counts));
+  EXPECT_EQ(list.GetLines(), (std::vector<std::string>{
+                                 "Flow [150]" "      " "   400" "   400" "      " "      " "      ",
+                                 // 150 / 400
+                                 "RES  [150]" "      " "  0.38" "  0.38" "      " "      " "      ",
+                             }));
 }
 
 TEST_F(ParamList, PutStringAndDeleteNullString) {

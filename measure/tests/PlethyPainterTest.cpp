@@ -3,6 +3,7 @@
 // hand), the axes with their units, the loops closed and kept inside
 // their frames, and nothing drawn for a trial without its buffers.
 
+#include "measure/screen/MeasureLayout.h"
 #include "measure/screen/MeasurePainter.h"
 #include "measure/screen/PlethyGeometry.h"
 #include "measure/screen/PlethyPainter.h"
@@ -30,10 +31,10 @@ TEST(PlethyGeometryTable, TheZoomStepsDivideTheAxesAsTabled) {
   EXPECT_EQ(PlethyGeometry::Ranges(3).FlowLps, 1.0f);
 }
 
-// Worked by hand from the plot units (25.2 per kPa and 7.5 per L/s across
-// and up; 1.4 per Pa and 7.5 per kPa), the shifts (2 kPa, 30 Pa) and the
-// frames' left edges and axes (40 / 120 and 225 beside the table, 80 / 165
-// full size, twice the units).
+// Worked by hand from the plot units (25.2 per kPa across; up, the frame's
+// half-height of 45 holding ±4 L/s or kPa at zoom 1, 11.25 per unit; 1.4 per
+// Pa across), the shifts (2 kPa, 30 Pa) and the frames' left edges and axes
+// (40 / 120 and 225 beside the table, 80 / 165 full size, twice the units).
 TEST(PlethyGeometryTable, SamplesFallWhereTheUnitsPutThem) {
   const PlethyGeometry::TFactors one = PlethyGeometry::Factors(1);
   struct TCase {
@@ -43,16 +44,19 @@ TEST(PlethyGeometryTable, SamplesFallWhereTheUnitsPutThem) {
     TPoint Expected;
   };
   const TCase cases[] = {
-      // 40 + (0.5 + 2) x 25.2 = 103; 120 - 2 x 7.5 = 105
-      {1, true, 0.5f, 2.0f, {103, 105}},
-      // 80 + 2.5 x 25.2 x 2 = 206; 165 - 2 x 7.5 x 2 = 135
-      {0, true, 0.5f, 2.0f, {206, 135}},
-      // 40 + (-1 + 2) x 25.2 = 65.2; 120 + 1 x 7.5 = 127.5, truncated
-      {1, true, -1.0f, -1.0f, {65, 127}},
-      // 40 + (10 + 30) x 1.4 = 96; 225 + 1 x 7.5 = 232.5
-      {1, false, 10.0f, 1.0f, {96, 232}},
-      // 80 + (10 + 30) x 1.4 x 2 = 192; 360 + 1 x 7.5 x 2 = 375
-      {0, false, 10.0f, 1.0f, {192, 375}},
+      // 40 + (0.5 + 2) x 25.2 = 103; 120 - 2 x 11.25 = 97.5, the 22.5 truncated
+      {1, true, 0.5f, 2.0f, {103, 98}},
+      // 80 + 2.5 x 25.2 x 2 = 206; 165 - 2 x 11.25 x 2 = 120
+      {0, true, 0.5f, 2.0f, {206, 120}},
+      // 40 + (-1 + 2) x 25.2 = 65.2; 120 + 1 x 11.25 = 131.25, truncated
+      {1, true, -1.0f, -1.0f, {65, 131}},
+      // 40 + (10 + 30) x 1.4 = 96; 225 + 1 x 11.25 = 236.25
+      {1, false, 10.0f, 1.0f, {96, 236}},
+      // 80 + (10 + 30) x 1.4 x 2 = 192; 360 + 1 x 11.25 x 2 = 382.5
+      {0, false, 10.0f, 1.0f, {192, 382}},
+      // The zoom step's range reaches the frame's edge: 4 L/s up from 120
+      // is 120 - 45 = 75, the resistance frame's top.
+      {1, true, 0.0f, 4.0f, {90, 75}},
   };
   for (const TCase& c : cases) {
     const TPoint p = c.Resistance
@@ -172,6 +176,140 @@ TEST_F(PlethyPainterTest, ALoopBeyondTheRangeIsCutAtTheFrame) {
   for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line))
     for (const TPoint p : line.Points)
       EXPECT_TRUE(Within(res.Area, p) || Within(tgv.Area, p) || p.Y >= 283) << p.X << "," << p.Y;
+}
+
+// The numbers along both loops' axes beside the table, worked by hand from
+// the plot units: at zoom 1 the resistance loop has 25.2 units a kPa across
+// (a number every kPa, the one at 8 kPa, 40 + 201.6, would run into the
+// "[kPa]" at the frame's end) and 11.25 a L/s up (every 2 L/s to the 45
+// of the half-height); the TGV loop 1.4 a Pa (numbers of three digits
+// want 8 x 3 + 8 = 32 units apart: every 30 Pa, 42 units, to 120 at 40 +
+// 168) and 11.25 a kPa, its mouth pressure positive downwards. At zoom 3
+// (divided by 0.25) 100.8 a kPa (only 1 kPa), 5.6 a Pa (every 10 to 30 Pa)
+// and 45 a unit up (±1). Every number stands within the curve box beside
+// the table, none on another, each horizontal one centred on its tick.
+TEST_F(PlethyPainterTest, TheLoopAxesCarryTheirNumbers) {
+  struct TCase {
+    short Zoom;
+    std::vector<std::string> Numbers;  // both loops, sorted
+  };
+  const auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const TCase cases[] = {
+      {1, sorted({" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 2", " 4", "-2", "-4", "30", "60", "90", "120", " 2",
+                  " 4", "-2", "-4"})},
+      {3, sorted({" 1", " 1", "-1", "10", "20", "30", " 1", "-1"})},
+  };
+  const TRect curveBox = MeasureLayout::WorkArea(1);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("zoom " + std::to_string(c.Zoom));
+    Core.ZoomLevel = c.Zoom;
+    TRecordingSurface surface({800, 600});
+    PlethyPainter::DrawKoordinata(Painter, surface);
+    std::vector<std::string> numbers;
+    for (const auto& call : surface.OfKind(TRecordingSurface::TKind::TextInRect)) {
+      if (call.Rect.Top >= MeasureLayout::LowerArea(1).Top || call.Text.front() == '[')
+        continue;  // the panels below, the units
+      numbers.push_back(call.Text);
+      const TRect box = surface.TextFootprint(call);
+      EXPECT_TRUE(box.Left >= curveBox.Left && box.Right <= curveBox.Right && box.Top >= curveBox.Top &&
+                  box.Bottom <= curveBox.Bottom)
+          << call.Text << " at " << box.Left << "," << box.Top;
+    }
+    EXPECT_EQ(sorted(numbers), c.Numbers);
+    EXPECT_TRUE(surface.OverlappingTexts().empty()) << surface.OverlappingTexts().front();
+    // The resistance loop's 1 kPa, centred on its tick: 40 + 25.2 (zoom 1)
+    // or 40 + 100.8 (zoom 3), truncated; under the axis at 120.
+    const int x = c.Zoom == 1 ? 65 : 140;
+    const auto calls = surface.OfKind(TRecordingSurface::TKind::TextInRect);
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const auto& call) {
+      return call.Text == " 1" && call.Rect == TRect{x - 14, 125, x + 14, 136};
+    })) << "1 kPa under its tick";
+  }
+  // At full size every number stands inside the work area as well.
+  Painter.Display.ScreenMode = 0;
+  for (short zoom = 0; zoom < 4; ++zoom) {
+    Core.ZoomLevel = zoom;
+    TRecordingSurface surface({800, 600});
+    PlethyPainter::DrawKoordinata(Painter, surface);
+    const TRect area = MeasureLayout::WorkArea(0);
+    int numbers = 0;
+    for (const auto& call : surface.OfKind(TRecordingSurface::TKind::TextInRect)) {
+      const TRect box = surface.TextFootprint(call);
+      numbers += call.Text.front() != '[' ? 1 : 0;
+      EXPECT_TRUE(box.Left >= area.Left && box.Right <= area.Right && box.Top >= area.Top && box.Bottom <= area.Bottom)
+          << "zoom " << zoom << ": " << call.Text;
+    }
+    EXPECT_GE(numbers, 8) << "zoom " << zoom;
+    EXPECT_TRUE(surface.OverlappingTexts().empty()) << "zoom " << zoom;
+  }
+}
+
+// The zoom step's range fills its frame: a loop whose flow (mouth
+// pressure) reaches ±6, ±4, ±2, ±1 L/s (kPa) at zoom 0 to 3 reaches the
+// frame's top and foot, 45 units from the axis; one half again as large is
+// cut at the frame's edges, drawn up to them.
+TEST_F(PlethyPainterTest, TheZoomStepsRangeFillsTheFrameAndBeyondItIsCut) {
+  const TLoopFrame res = PlethyGeometry::ResistanceFrame(1);
+  const TLoopFrame tgv = PlethyGeometry::TgvFrame(1);
+  for (short zoom = 0; zoom < 4; ++zoom)
+    for (const float share : {1.0f, 1.5f}) {
+      SCOPED_TRACE("zoom " + std::to_string(zoom) + " share " + std::to_string(share));
+      const float range = PlethyGeometry::Ranges(zoom).FlowLps * share;
+      Loops(range, 0.1f, 5.0f);
+      for (int i = 120; i < 170; ++i)
+        Core.MouthPressure[0][static_cast<std::size_t>(i)] *= range;
+      Core.ZoomLevel = zoom;
+      TRecordingSurface surface({800, 600});
+      for (int i = 1; i < 200; ++i)
+        PlethyPainter::DrawCurve(Painter, surface, 0, i);
+      int resTop = res.AxisY, tgvFoot = tgv.AxisY;
+      for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line))
+        for (const TPoint p : line.Points) {
+          if (p.Y >= 283)
+            continue;
+          EXPECT_TRUE(Within(res.Area, p) || Within(tgv.Area, p)) << p.X << "," << p.Y;
+          if (Within(res.Area, p))
+            resTop = std::min(resTop, p.Y);
+          else
+            tgvFoot = std::max(tgvFoot, p.Y);
+        }
+      // sin reaches 1 at the loop's quarter; the truncation may keep a unit.
+      EXPECT_NEAR(resTop, res.Area.Top, 1);
+      EXPECT_NEAR(tgvFoot, tgv.Area.Bottom, 1);
+    }
+}
+
+// In the pre/post view the previous result (trial 3) stands beside the
+// actual trial instead of on it: the same loops, drawn 8 - 2 = 6 kPa x 25.2
+// = 151.2 units further right in the resistance loop and 150 - 30 = 120 Pa
+// x 1.4 = 168 in the TGV loop, both still inside their frames.
+TEST_F(PlethyPainterTest, ThePreviousResultStandsBesideTheActualTrial) {
+  Loops(1.0f, 0.2f, 8.0f);
+  for (auto* curve : {&Core.Flow, &Core.Volume, &Core.BoxPressure, &Core.MouthPressure})
+    (*curve)[3] = (*curve)[0];
+  *Core.GetPlethySlot(3) = *Core.GetPlethySlot(0);
+  Core.SampleCount[MEASURE_PLETHY][3] = 200;
+  Painter.Display.PrePost = true;
+  const TLoopFrame res = PlethyGeometry::ResistanceFrame(1);
+  const TLoopFrame tgv = PlethyGeometry::TgvFrame(1);
+  const auto leftmost = [&](short trial, const TLoopFrame& frame) {
+    TRecordingSurface surface({800, 600});
+    for (int i = 1; i < 200; ++i)
+      PlethyPainter::DrawCurve(Painter, surface, trial, i);
+    int left = 10000;
+    for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line))
+      for (const TPoint p : line.Points)
+        if (Within(frame.Area, p)) {
+          EXPECT_TRUE(Within(frame.Area, line.Points[0]) && Within(frame.Area, line.Points[1]));
+          left = std::min(left, p.X);
+        }
+    return left;
+  };
+  EXPECT_NEAR(leftmost(3, res) - leftmost(0, res), 151, 1);
+  EXPECT_NEAR(leftmost(3, tgv) - leftmost(0, tgv), 168, 1);
 }
 
 TEST_F(PlethyPainterTest, ATrialWithoutItsBuffersDrawsNothing) {

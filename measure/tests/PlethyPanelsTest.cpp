@@ -133,15 +133,24 @@ TEST_F(PlethyPanelsTest, TheAxesCarryTheirScalesUnitsAndThePredictedBand) {
     PlethyPainter::DrawKoordinata(Painter, surface);
     const auto texts = surface.Texts();
     const auto count = [&](const char* text) { return std::count(texts.begin(), texts.end(), std::string(text)); };
+    // The loops above carry numbers of their own; the panels' stand in the
+    // lower area.
+    std::vector<std::string> lowerTexts;
+    for (const auto& call : surface.OfKind(TRecordingSurface::TKind::TextInRect))
+      if (call.Rect.Top >= MeasureLayout::LowerArea(1).Top)
+        lowerTexts.push_back(call.Text);
+    const auto inPanels = [&](const char* text) {
+      return std::count(lowerTexts.begin(), lowerTexts.end(), std::string(text));
+    };
     EXPECT_EQ(count("[L/s]"), 2) << "the resistance loop and the flow-volume panel";
     EXPECT_EQ(count("[L]"), 2) << "both panels";
     EXPECT_EQ(count("[s]"), 1);
-    EXPECT_EQ(count("60"), 1) << "the time axis holds a trial's 60 s";
+    EXPECT_EQ(inPanels("60"), 1) << "the time axis holds a trial's 60 s";
     // The flow labels every 4 steps of 1 L/s (zoom 1) or 0.25 L/s (zoom 3),
     // the volume labels every 2 of 1 L or 0.25 L, where whole.
     for (const char* label : zoom == 1 ? std::vector<const char*>{"8", "-8", "4", "-4", "6"}
                                        : std::vector<const char*>{"2", "-2", "1", "-1"})
-      EXPECT_GE(count(label), 1) << label;
+      EXPECT_GE(inPanels(label), 1) << label;
     EXPECT_TRUE(surface.OverlappingTexts().empty()) << surface.OverlappingTexts().front();
     // The band of TLC at zoom 1; at zoom 3 it would pass the 2-L axis.
     const auto frames = surface.OfKind(TRecordingSurface::TKind::FrameRect);
@@ -149,6 +158,45 @@ TEST_F(PlethyPanelsTest, TheAxesCarryTheirScalesUnitsAndThePredictedBand) {
       return call.Rect == TRect{129, 357, 156, 360} && call.Pen.Color == Colours.GetColor(MeasureTexts::NormalRangeColor);
     });
     EXPECT_EQ(band, zoom == 1);
+  }
+}
+
+// A trial drawn at zoom 3 (its lung volume of 1.6 to 6 L past the 2-L
+// axes) and a failed one whose volume ran 2 L below zero: every panel line
+// stays inside its axes' frame, by hand the flow-volume panel from its
+// origin (45, 358) 8 x 14 = 112 across and 10 x 6 = 60 up and down, the
+// volume-time panel from its axis at 185 over 60 s x 6 = 360 and 8 x 14 =
+// 112 above its base line at 416, whose numbers stand below it. Lines
+// reaching a frame's edge are cut there, not left out.
+TEST_F(PlethyPanelsTest, PanelCurvesAreCutAtTheirAxesFrames) {
+  const TPanels panels = PlethyPanels::ScreenPanels();
+  EXPECT_EQ(PlethyPanels::FlowVolumeFrame(panels), (TRect{45, 298, 157, 418}));
+  EXPECT_EQ(PlethyPanels::VolumeTimeFrame(panels, PlethyGeometry::Factors(3)), (TRect{185, 304, 545, 416}));
+  for (const bool failed : {false, true}) {
+    SCOPED_TRACE(failed ? "a volume below zero" : "lung volumes past the axes");
+    if (failed)
+      for (std::size_t i = 0; i < 1400; ++i)
+        Core.Volume[0][i] -= 2.0f + 0.003f * static_cast<float>(i);
+    Core.ZoomLevel = 3;
+    TRecordingSurface surface({800, 600});
+    DrawTrial(surface, 0);
+    const TRect fv = PlethyPanels::FlowVolumeFrame(panels);
+    const TRect vt = PlethyPanels::VolumeTimeFrame(panels, PlethyGeometry::Factors(3));
+    const auto within = [](const TRect& r, TPoint p) {
+      return p.X >= r.Left && p.X <= r.Right && p.Y >= r.Top && p.Y <= r.Bottom;
+    };
+    int onEdge = 0;
+    for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line)) {
+      if (line.Points[0].Y < MeasureLayout::LowerArea(1).Top)
+        continue;  // the loops above
+      const bool inFv = within(fv, line.Points[0]) && within(fv, line.Points[1]);
+      const bool inVt = within(vt, line.Points[0]) && within(vt, line.Points[1]);
+      EXPECT_TRUE(inFv || inVt) << line.Points[0].X << "," << line.Points[0].Y << " - " << line.Points[1].X << ","
+                                << line.Points[1].Y;
+      for (const TPoint p : line.Points)
+        onEdge += p.Y == vt.Top || p.Y == vt.Bottom || p.X == fv.Right || p.X == fv.Left ? 1 : 0;
+    }
+    EXPECT_GT(onEdge, 0) << "the curve runs to the frame's edge";
   }
 }
 

@@ -31,6 +31,7 @@ TEST(PlethyPrintLoops, TheExtremesComeFromTheLoopsSamplesOnly) {
   EXPECT_FLOAT_EQ(e.UpAtSmallest, -0.8f);
   EXPECT_FLOAT_EQ(e.Largest, 1.5f - 1.0f);
   EXPECT_FLOAT_EQ(e.UpAtLargest, 0.6f);
+  EXPECT_FLOAT_EQ(e.UpMost, 0.8f) << "the largest flow by its size, between the ends or at them";
   struct TBounds {
     long Begin, End;
   };
@@ -60,6 +61,9 @@ TEST(PlethyPrintLoops, EachLoopWidensItsScaleToTheNarrowestStepThatHoldsIt) {
            TCase{"pressure 3.9 fits 4", PrintLoopOf(-3.9f, 0.0f, 1.0f, 0.0f), none, 1.0f, 0.25f},
            TCase{"beyond every range", PrintLoopOf(-7.0f, 0.0f, 1.0f, 0.0f), PrintLoopOf(-200.0f, 0.0f, 1.0f, 0.0f),
                  1.5f, 1.5f},
+           // Ends within 1, a flow of 1.05 L/s (mouth 2.5 kPa) between them.
+           TCase{"a peak between the ends", TLoopExtremes{-0.3f, 0.2f, 0.3f, -0.1f, false, 1.05f},
+                 TLoopExtremes{-20.0f, 0.5f, 20.0f, -0.5f, false, 2.5f}, 0.5f, 1.0f},
        }) {
     TPrintLoops loops;
     PlethyPrintLoops::StartPrintout(loops, false);

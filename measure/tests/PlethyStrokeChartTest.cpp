@@ -126,6 +126,24 @@ TEST_F(PlethyStrokeChartTest, StrokesBeyondTheRangeAreCutAtTheArea) {
   EXPECT_LE(strokes->Bottom, PlethyStrokeChart::ScreenFrame.Bottom);
 }
 
+// A step of the volume from 0 to -10 L between two samples (a jolt of the
+// syringe's line) is drawn from the base line down to the area's foot, cut
+// there, instead of being left out: at zoom 1, 14 units a litre, the step
+// ends 140 below the base (368), the foot stands at 453; the time moves
+// 0.12 units a sample, so both ends stand at x 15.
+TEST_F(PlethyStrokeChartTest, AStepPastTheAreaIsDrawnDownToItsEdge) {
+  Core.ZoomLevel = 1;
+  Core.CalFlow[1] = 0.0f;
+  Core.CalVolume[0] = 0.0f;
+  Core.CalVolume[1] = -10.0f;
+  Core.CalFlow[0] = 0.0f;
+  TRecordingSurface surface({800, 600});
+  EXPECT_TRUE(PlethyStrokeChart::DrawSegment(Painter, surface, 1));
+  const std::optional<TRect> drawn = Extent(surface, StrokeColor());
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_EQ(*drawn, (TRect{15, 368, 15, PlethyStrokeChart::ScreenFrame.Bottom}));
+}
+
 // The first corrected sample, 20.03 s in (15 + trunc(240.36) = 255 across):
 // one green line through the area, the inspiratory strokes' caption above
 // the axis and the expiratory one below it, in bold Times New Roman.

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -236,7 +237,85 @@ TEST_F(PlethyWindow, ATestBesideThePreviousOne) {
     EXPECT_GT(PixelsIn(image, panels.FlowVolumeArea, PenColour(pen)), 30);
     EXPECT_GT(PixelsIn(image, panels.VolumeTimeArea, PenColour(pen)), 100);
   }
+  Pictures("plethy-prepost");
   Window->DispatchCommand(CM_PREPOST);
+}
+
+// However a trial ends, with or without a TLC, it is a result: the window
+// holds it as unsaved (what the Save command and the question on closing
+// ask), as new for the store, and as a body-box result (what the Print
+// command asks). Without an IVC (none after RV, no VC trial shown) the TLC
+// is 0 beside the model's TGV of 3.2 L.
+TEST_F(PlethyWindow, EveryWayATrialEndsLeavesItToSave) {
+  struct Case {
+    const char* Name;
+    bool Ivc;
+    bool Stopped;  // by the operator; otherwise at its own end (60 s)
+  };
+  for (const Case c : {Case{"stopped, with TLC", true, true}, Case{"stopped, without TLC", false, true},
+                       Case{"at its end, with TLC", true, false}, Case{"at its end, without TLC", false, false}}) {
+    SCOPED_TRACE(c.Name);
+    TMeasureSettings settings = BoxModelSettings();
+    settings.Plethysmograph.EndOfMeasurementWithIVC = c.Ivc ? 1 : 0;
+    Window->ApplySettings(settings);
+    Options.Box.Box.Ivc = c.Ivc;
+    Window->ClearAktBuffer(MEASURE_PLETHY, 0);
+    Window->SetUnsavedResults(false);
+    Window->NewResult[MEASURE_PLETHY] = false;
+    Start();
+    PlayIntoTheBreathToRv();
+    if (c.Stopped)
+      PlayToTheEnd();
+    else
+      PlayWhile([] { return true; }, 20000);
+    RunUntilIdle(50);
+    ASSERT_FALSE(Window->IsRunning());
+    const float* r = Window->GetAktBuffer(MEASURE_PLETHY, 0);
+    EXPECT_NEAR(r[plethysmography::TGV], 3.2f, 3.2f * 0.02f);
+    EXPECT_EQ(r[plethysmography::TLC] != 0.0f, c.Ivc);
+    EXPECT_TRUE(Window->HasUnsavedResults());
+    EXPECT_TRUE(Window->NewResult[MEASURE_PLETHY]);
+    EXPECT_TRUE(Window->WasPlethy(3));
+  }
+}
+
+// A stop that comes when no test runs (a second one the link posted, a
+// menu entry not yet greyed) leaves the evaluated trial as it is: its
+// signals are converted already, and a second evaluation of them would
+// give other figures.
+TEST_F(PlethyWindow, AStopWithNoTestRunningLeavesTheTrialAsItIs) {
+  Start();
+  PlayIntoTheBreathToRv();
+  PlayToTheEnd();
+  const float* r = Window->GetAktBuffer(MEASURE_PLETHY, 0);
+  const std::vector<float> record(r, r + PLETHY_PARAMETER_COUNT);
+  const std::vector<float> box(Window->BoxPressure[0].begin(), Window->BoxPressure[0].end());
+  Window->SetUnsavedResults(false);
+  Window->NewResult[MEASURE_PLETHY] = false;
+  Window->DispatchCommand(CM_STOP);
+  RunUntilIdle(50);
+  EXPECT_EQ(std::vector<float>(r, r + PLETHY_PARAMETER_COUNT), record);
+  EXPECT_EQ(std::vector<float>(Window->BoxPressure[0].begin(), Window->BoxPressure[0].end()), box);
+  EXPECT_FALSE(Window->HasUnsavedResults());
+  EXPECT_FALSE(Window->NewResult[MEASURE_PLETHY]);
+}
+
+// Saved (the store clears the flags), then another loop chosen: its
+// figures are on the screen and the trial is unsaved and new again.
+TEST_F(PlethyWindow, AnotherLoopChosenMakesTheTrialUnsaved) {
+  Start();
+  PlayIntoTheBreathToRv();
+  PlayToTheEnd();
+  const TPlethySlot* slot = Window->GetPlethySlot(0);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_GT(slot->LoopCount, 1);
+  Window->SetUnsavedResults(false);
+  Window->NewResult[MEASURE_PLETHY] = false;
+  const float raw = Window->GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw];
+  Window->DispatchCommand(CM_RESISTANCE_LOOP1);
+  EXPECT_NE(Window->GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw], raw);
+  EXPECT_TRUE(Window->HasUnsavedResults());
+  EXPECT_TRUE(Window->NewResult[MEASURE_PLETHY]);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(RhinoDialogs, TheProvocationDialogKeepsItsMaterials) {
   dialog.GetConcentrationEdit()->setText("2.5");
   dialog.GetDoseEdit()->setText("0.1");
   QTest::mouseClick(dialog.findChild<QPushButton*>(QString::number(9)), Qt::LeftButton);
-  EXPECT_EQ(Main.Help, std::vector<TParam1>{20125});
+  EXPECT_EQ(Main.Help, std::vector<TParam1>{20136});
   dialog.accept();
   ASSERT_TRUE(dialog.Entry());
   EXPECT_EQ(dialog.Entry()->Material, "Capsaicin");

@@ -26,19 +26,26 @@ protected:
     // previous result.
     Core.Rhino.ParamsAkt.Flows[3] = {350.4f, 400.6f, 751.0f};
     Core.Rhino.ParamsPre.Flows[3] = {300.0f, 320.0f, 620.0f};
+    // The curves the results come from: both nostrils of the first pair.
+    Curve(0, 20);
+    Curve(1, 20);
     SecondPairCurve(20);
   }
 
   // A short breath of the second pair's right nostril (slot 2): up to
   // 200 mL/s at 100 Pa, near the diagram's origin.
-  void SecondPairCurve(short samples) {
-    Core.Flow[2].assign(static_cast<std::size_t>(samples), 0.0f);
-    Core.Third[2].assign(static_cast<std::size_t>(samples), 0.0f);
+  void SecondPairCurve(short samples) { Curve(2, samples); }
+
+  // A short breath in `slot`, as above.
+  void Curve(short slot, short samples) {
+    const auto s = static_cast<std::size_t>(slot);
+    Core.Flow[s].assign(static_cast<std::size_t>(samples), 0.0f);
+    Core.Third[s].assign(static_cast<std::size_t>(samples), 0.0f);
     for (short i = 0; i < samples; ++i) {
-      Core.Flow[2][static_cast<std::size_t>(i)] = 10.0f * i;
-      Core.Third[2][static_cast<std::size_t>(i)] = 5.0f * i;
+      Core.Flow[s][static_cast<std::size_t>(i)] = 10.0f * i;
+      Core.Third[s][static_cast<std::size_t>(i)] = 5.0f * i;
     }
-    Core.SampleCount[MEASURE_RHINO][2] = samples;
+    Core.SampleCount[MEASURE_RHINO][s] = samples;
   }
 
   // The report on a tall recording page from line 100; what it advanced.
@@ -153,6 +160,7 @@ TEST_F(RhinoReportTest, TheLegendsSecondLineOnlyWithTheSecondPairsCurve) {
 TEST_F(RhinoReportTest, SecondPairValuesInDarkRedUnlessZero) {
   Core.Rhino.RowsAnterior = {0, 0, 0, 1, 0};
   Core.Rhino.ParamsPre.Flows[3] = {0.0f, 320.0f, 320.0f};
+  Curve(3, 20);  // the second pair's right nostril measured, never reaching 150 Pa
   TRecordingSurface surface({800, 2000});
   int height = 0;
   Printed(surface, height);
@@ -194,6 +202,52 @@ TEST_F(RhinoReportTest, TheSecondLegendSampleIsDashedOnlyWithDottedLines) {
         const bool second = call.Points[0].Y == top + 13;
         EXPECT_EQ(call.Pen.Color, second ? (TColor{128, 0, 0}) : (TColor{0, 0, 255})) << second;
       }
+  }
+}
+
+// The title box's dates and times stand between its rules, and a pair
+// nothing was measured in prints no date or time (the bare pictures would
+// read as a test whose date was lost) and no values.
+TEST_F(RhinoReportTest, TheTitleDatesStandClearOfTheRulesAndOnlyForAMeasuredPair) {
+  Core.Rhino.RowsAnterior = {0, 0, 0, 1, 0};
+  Core.MeasureDate[MEASURE_RHINO][0] = {.Year = 2026, .Day = 11, .Month = 12};
+  Core.MeasureTime[MEASURE_RHINO][0] = {.Minute = 30, .Hour = 9};
+  Core.MeasureDate[MEASURE_RHINO][2] = {.Year = 2026, .Day = 1, .Month = 10};
+  Core.MeasureTime[MEASURE_RHINO][2] = {.Minute = 15, .Hour = 8};
+  for (const bool previous : {true, false}) {
+    SCOPED_TRACE(previous ? "a previous test" : "none");
+    SecondPairCurve(previous ? 20 : 0);
+    if (!previous)
+      Core.Rhino.ParamsPre = {};
+    TRecordingSurface surface({800, 2000});
+    int height = 0;
+    Printed(surface, height);
+    const std::vector<std::string> texts = surface.Texts();
+    const auto has = [&](const std::string& text) {
+      return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(has("2026.12.11."));
+    EXPECT_EQ(has("2026.10.01."), previous);
+    EXPECT_EQ(has("08:15:00"), previous);
+    EXPECT_FALSE(has("YYYY.MM.DD.") || has("HH:MM:SS"));
+    // The second pair's cells (x 410 to 569, the rows from 155) hold its
+    // values, or nothing.
+    int secondPairValues = 0;
+    for (const auto& call : surface.OfKind(RecordedKind::TextInRect))
+      secondPairValues += call.Rect.Left >= 410 && call.Rect.Right <= 571 && call.Rect.Top > 150 &&
+                          call.Rect.Bottom < 200 && call.Text.find_first_of("0123456789") != std::string::npos;
+    EXPECT_EQ(secondPairValues > 0, previous);
+    // No horizontal rule runs through a date or time.
+    for (const auto& text : surface.OfKind(RecordedKind::TextInRect)) {
+      if (text.Text.find(':') == std::string::npos && text.Text.find("2026") == std::string::npos)
+        continue;
+      const TRect box = surface.TextFootprint(text);
+      for (const auto& line : surface.OfKind(RecordedKind::Line))
+        if (line.Points[0].Y == line.Points[1].Y && line.Points[0].Y > box.Top && line.Points[0].Y < box.Bottom &&
+            std::min(line.Points[0].X, line.Points[1].X) < box.Right &&
+            std::max(line.Points[0].X, line.Points[1].X) > box.Left)
+          ADD_FAILURE() << "a rule at y " << line.Points[0].Y << " strikes \"" << text.Text << "\"";
+    }
   }
 }
 
@@ -310,6 +364,23 @@ TEST_F(RhinoReportTest, TheBigTableShowsBothResultsAndTheirChange) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end()) << expected;
 }
 
+// Without a previous test the big table's second pair and its changes
+// stay empty, as the list's do.
+TEST_F(RhinoReportTest, TheBigTableLeavesCellsNothingMeasuredEmpty) {
+  const TUtil colours = TMeasurePrintout::PrintColours();
+  TMeasurePainter painter(Core, colours, Texts, nullptr);
+  Core.Rhino.ParamsPre = {};
+  const std::array<short, 4> counts{20, 20, 0, 0};
+  TRecordingSurface surface;
+  RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.Rhino.ParamsAkt, Core.Rhino.ParamsPre,
+                                      TRhinoRows{0, 0, 0, 1, 0}, false, rhinomanometry::CellsMeasured(counts));
+  const std::vector<std::string> texts = surface.Texts();
+  for (const char* shown : {"  350", "  401", "  751"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+  for (const char* empty : {"    0", " 0.00"})
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), empty), texts.end()) << empty;
+}
+
 // The big table's labels and units side by side in their column, on the
 // same screens as the head.
 TEST_F(RhinoReportTest, TheBigTablesLabelsAndUnitsNeverOverlap) {
@@ -339,15 +410,27 @@ TEST_F(RhinoReportTest, TheVolumeStripIsLabelledAtEveryStep) {
   const TMeasurePainter painter(Core, colours, Texts, nullptr);
   struct Case {
     short scaleIndex;
-    std::vector<std::string> volumes;  // 1000 to -250 mL times the volume factor, 0 unlabelled
+    // 500 to -750 mL times the volume factor, 0 (the trace's rest line)
+    // unlabelled; the trace of a volume stands at that volume's label.
+    std::vector<std::string> volumes;
+    float tracedMl;
+    const char* tracedLabel;
   };
-  const Case cases[] = {{1, {"1000", "750", "500", "250", "-250"}}, {0, {"1500", "1125", "750", "375", "-375"}}};
+  const Case cases[] = {{1, {"500", "250", "-250", "-500", "-750"}, 250.0f, "250"},
+                        {0, {"750", "375", "-375", "-750", "-1125"}, -750.0f, "-750"}};
   for (const Case& c : cases) {
     TRecordingSurface surface;
     RhinoChart::DrawRhinoVolumeKoordinata(painter, surface, RhinoFactors(c.scaleIndex));
     const std::vector<std::string> texts = surface.Texts();
     for (const std::string& expected : c.volumes)
       EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+    const std::vector<float> held(2, c.tracedMl);
+    const auto trace = VolumeSegment(held, 1, RhinoFactors(c.scaleIndex));
+    ASSERT_TRUE(trace.has_value());
+    for (const auto& call : surface.OfKind(RecordedKind::TextInRect))
+      if (call.Text == c.tracedLabel) {
+        EXPECT_NEAR(0.5f * static_cast<float>(call.Rect.Top + call.Rect.Bottom), trace->To.Y, 1.0f) << c.tracedLabel;
+      }
     // Seconds every 5 up to 60, whatever rhinomanometry's diagram labels.
     for (const char* expected : {"5", "30", "60", "[s]", "[mL]"})
       EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;

@@ -2,12 +2,10 @@
 // parameter list of the shown rows, the diagram in both layouts and at
 // two scales, and a picture of each for a person to look at.
 
-#include "measure/tests/MeasureWindowFixture.h"
+#include "measure/tests/RhinoWindowFixture.h"
 
 #include "measure/results/ParamList.h"
 #include "measure/window/RhinoBitmapExport.h"
-#include "platform/portkit/rhinomanometry/SideAverage.h"
-#include "tools/lungmodel/RhinoModel.h"
 
 #include <QImage>
 
@@ -17,37 +15,10 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <numbers>
 
 namespace {
 
-class RhinoWindow : public MeasureWindowFixture {
-protected:
-  RhinoWindow() { Open(MEASURE_RHINO); }
-
-  // Slot `slot` holds the evaluated recording of a nose of `at150` mL/s:
-  // three breaths of 300 Pa.
-  void Measured(short slot, double at150) {
-    TMeasure& w = *Window;
-    ASSERT_TRUE(w.AllocateSpiroBuffer(slot, MEASURE_RHINO, true));
-    const auto s = static_cast<std::size_t>(slot);
-    std::size_t n = 0;
-    for (int half = 0; half < 6; ++half)
-      for (int i = 0; i < 150; ++i, ++n) {
-        const double p = (half % 2 == 0 ? 300.0 : -300.0) * std::sin(std::numbers::pi * (i + 0.5) / 150.0);
-        w.Third[s][n] = static_cast<float>(p);
-        w.Flow[s][n] = static_cast<float>(LungModel::NasalFlowMlps(LungModel::TNose{at150, 0.2}, p));
-      }
-    rhinomanometry::RhinoCurve curve{w.Flow[s], w.Third[s], n};
-    ASSERT_TRUE(rhinomanometry::AverageCurve(curve));
-    w.SampleCount[MEASURE_RHINO][s] = static_cast<short>(curve.count);
-    w.MeasureDate[MEASURE_RHINO][s] = {2026, 11, 12};
-    w.MeasureTime[MEASURE_RHINO][s] = {30, 9, 0, 0};
-    w.TrialIndex = slot;
-    w.Rhino.Side = static_cast<short>(slot % 2);
-    w.CalculateRhinoParams();
-  }
-};
+using RhinoWindow = RhinoWindowFixture;
 
 TEST_F(RhinoWindow, BothPairsInTheListAndTheDiagram) {
   Measured(0, 400.0);

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -31,6 +32,33 @@ protected:
     Core.GetAktBuffer(kind, 0)[0] = 3.0f;
     Core.TrialOrder = {1, 0, 0};
     Core.SetMeasureMode(MEASURE_FVC);
+  }
+
+  // A plethysmograph trial of one resistance loop (flow 0.8 sin(a) L/s
+  // against 0.5 sin(a + 0.3) kPa) and one TGV loop (mouth sin(a) kPa
+  // against box -20 sin(a) Pa).
+  void BothLoops() {
+    Core.SetMeasureMode(MEASURE_PLETHY);
+    for (auto* curve : {&Core.Flow[0], &Core.Volume[0], &Core.BoxPressure[0], &Core.MouthPressure[0]})
+      curve->assign(6010, 0.0f);
+    TPlethySlot& slot = *Core.GetPlethySlot(0);
+    slot.BeginResistanceLoop = 10;
+    slot.EndResistanceLoop = 110;
+    slot.BeginTGVLoop = 120;
+    slot.EndTGVLoop = 220;
+    for (std::size_t i = 10; i < 110; ++i) {
+      const double a = 2.0 * std::numbers::pi * static_cast<double>(i - 10) / 100.0;
+      Core.Flow[0][i] = static_cast<float>(0.8 * std::sin(a));
+      Core.BoxPressure[0][i] = static_cast<float>(0.5 * std::sin(a + 0.3));
+    }
+    for (std::size_t i = 120; i < 220; ++i) {
+      const double a = 2.0 * std::numbers::pi * static_cast<double>(i - 120) / 100.0;
+      Core.MouthPressure[0][i] = static_cast<float>(std::sin(a));
+      Core.BoxPressure[0][i] = static_cast<float>(-20.0 * std::sin(a));
+    }
+    Core.SetBufferSize(MEASURE_PLETHY, 0, 300);
+    Core.GetAktBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;
+    Core.TrialOrder = {1, 0, 0};
   }
 };
 
@@ -97,27 +125,7 @@ TEST_F(SpiroBitmapExportTest, TheShutterPictureHoldsItsCurve) {
 // and x = 420 + 8 x 1.4 = 431.2, truncated. Below the legend (y 25) the
 // frames are 168 high, so the loops end above the picture's foot.
 TEST_F(SpiroBitmapExportTest, ThePlethysmographPictureHoldsBothLoopsWhereThePaperPutsThem) {
-  Core.SetMeasureMode(MEASURE_PLETHY);
-  for (auto* curve : {&Core.Flow[0], &Core.Volume[0], &Core.BoxPressure[0], &Core.MouthPressure[0]})
-    curve->assign(6010, 0.0f);
-  TPlethySlot& slot = *Core.GetPlethySlot(0);
-  slot.BeginResistanceLoop = 10;
-  slot.EndResistanceLoop = 110;
-  slot.BeginTGVLoop = 120;
-  slot.EndTGVLoop = 220;
-  for (std::size_t i = 10; i < 110; ++i) {
-    const double a = 2.0 * std::numbers::pi * static_cast<double>(i - 10) / 100.0;
-    Core.Flow[0][i] = static_cast<float>(0.8 * std::sin(a));
-    Core.BoxPressure[0][i] = static_cast<float>(0.5 * std::sin(a + 0.3));
-  }
-  for (std::size_t i = 120; i < 220; ++i) {
-    const double a = 2.0 * std::numbers::pi * static_cast<double>(i - 120) / 100.0;
-    Core.MouthPressure[0][i] = static_cast<float>(std::sin(a));
-    Core.BoxPressure[0][i] = static_cast<float>(-20.0 * std::sin(a));
-  }
-  Core.SetBufferSize(MEASURE_PLETHY, 0, 300);
-  Core.GetAktBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;
-  Core.TrialOrder = {1, 0, 0};
+  BothLoops();
   const auto bmp = Folder / "plethy.bmp";
   ASSERT_TRUE(SaveTextAndBmpForSpiro(Core, Texts, MEASURE_PLETHY, Folder / "plethy.txt", bmp, {}));
   const QImage image(QString::fromStdString(bmp.string()), "BMP");
@@ -135,6 +143,37 @@ TEST_F(SpiroBitmapExportTest, ThePlethysmographPictureHoldsBothLoopsWhereThePape
   };
   EXPECT_EQ(leftmost(95, 370), 98);
   EXPECT_EQ(leftmost(426, 700), 431);
+  Core.SetMeasureMode(MEASURE_FVC);
+}
+
+// The picture's loops carry their numbers, and at the printed units (42 a
+// scaled kPa, 21 a scaled L/s, 1.4 a scaled Pa) the frames with their
+// numbers stay inside the picture's 195 rows below the legend: both loops
+// print at scale 0.25, so by hand the resistance loop reads 1 kPa at 90 +
+// 168 across and ±1 L/s at 84 units from its axis (25 + 84 = 109), at the
+// frame's top and foot; the TGV loop every 10 Pa (56 units) to 40 Pa, its
+// mouth pressure ±1 kPa.
+TEST_F(SpiroBitmapExportTest, ThePlethysmographPictureCarriesItsLoopsNumbersInsideIt) {
+  BothLoops();
+  TRecordingSurface surface({751, 195});
+  DrawGraphs(surface, Core, Texts, MEASURE_PLETHY);
+  std::vector<std::string> numbers;
+  for (const auto& call : surface.OfKind(TRecordingSurface::TKind::TextInRect)) {
+    const TRect box = surface.TextFootprint(call);
+    EXPECT_TRUE(box.Left >= 0 && box.Top >= 0 && box.Right <= 751 && box.Bottom <= 195)
+        << call.Text << " at " << box.Left << "," << box.Top << " - " << box.Right << "," << box.Bottom;
+    if (!call.Text.empty() && (std::isdigit(static_cast<unsigned char>(call.Text.back())) != 0))
+      numbers.push_back(call.Text);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  std::vector<std::string> expected{" 1", " 1", "-1", "10", "20", "30", "40", " 1", "-1"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(numbers, expected);
+  EXPECT_TRUE(surface.OverlappingTexts().empty()) << surface.OverlappingTexts().front();
+  const auto calls = surface.OfKind(TRecordingSurface::TKind::TextInRect);
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& call) {
+    return call.Text == " 1" && call.Rect == TRect{244, 114, 272, 125};
+  })) << "1 kPa under its tick at 258";
   Core.SetMeasureMode(MEASURE_FVC);
 }
 

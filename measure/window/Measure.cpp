@@ -422,6 +422,10 @@ void TMeasure::BtpsConditions(float& temperatureC, float& pressureHpa) const {
   pressureHpa = Btps->GetPressure();
 }
 
+float TMeasure::BtpsHumidityPercent() const {
+  return Btps ? Btps->GetHumidity() : TMeasureCore::BtpsHumidityPercent();
+}
+
 void TMeasure::SetPredictedAlgorithm(int algorithm, bool verify) {
   if (!PredictedList || !ParamList)
     return;

@@ -94,6 +94,7 @@ protected:
   bool CalculatedBTPS(short kind) override;
   std::string BtpsRecordBytes() const override;
   void BtpsConditions(float& temperatureC, float& pressureHpa) const override;
+  float BtpsHumidityPercent() const override;
   void ShowBtpsReading(const plethysmography::SensorReading& reading, bool written) override;
   void ShowNote(const std::string& note) override;
   void LetWaitingEventsThrough() override;

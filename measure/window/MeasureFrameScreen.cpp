@@ -84,7 +84,8 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
     };
     Painter->Hooks[TPaintStep::RhinoBigTable] = [this](TDrawSurface& surface) {
       RhinoScreenTexts::DrawRhinoBigTable(*Painter, surface, *W.GetMessages(), W.Rhino.ParamsAkt, W.Rhino.ParamsPre,
-                                          W.Rhino.ShownRows(), W.Rhino.Provoked);
+                                          W.Rhino.ShownRows(), W.Rhino.Provoked,
+                                          rhinomanometry::CellsMeasured(W.SampleCount[MEASURE_RHINO]));
     };
     Painter->Hooks[TPaintStep::PressureText] = [this](TDrawSurface& surface) {
       PressureChart::DrawPressureLoss(*Painter, surface, W.GetMessages()->LoadStringA(442), W.FleischPressureLoss,

@@ -3,10 +3,13 @@
 #include "measure/results/ParamList.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+
+#include <algorithm>
 
 TParamListView::TParamListView(TParamList& list, QWidget* parent) : QListWidget(parent), List(list) {
   setObjectName(QString::number(TCalibList::ControlId));
@@ -33,6 +36,32 @@ void TParamListView::Refresh() {
   clear();
   for (const std::string& line : List.GetLines())
     addItem(QString::fromStdString(line));
+  FitRhinoLines();
+}
+
+void TParamListView::FitRhinoLines() {
+  // The nasal table's lines are read across their columns, the second
+  // pair's sum last: on a narrow window the font gives way rather than the
+  // table scrolling that column out of sight. Its headings take the font
+  // from the list (TextGrid).
+  if (List.GetTestKind() != 6)
+    return;
+  const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  int longest = 0;
+  for (const std::string& line : List.GetLines())
+    longest = std::max(longest, static_cast<int>(line.size()));
+  QFont fitted = font();
+  fitted.setPointSize(List.GetFont().Points);
+  while (fitted.pointSize() > 6 &&
+         QFontMetrics(fitted).horizontalAdvance(QString(longest, '0')) + margin > viewport()->width())
+    fitted.setPointSize(fitted.pointSize() - 1);
+  if (fitted != font())
+    setFont(fitted);
+}
+
+void TParamListView::resizeEvent(QResizeEvent* event) {
+  QListWidget::resizeEvent(event);
+  FitRhinoLines();
 }
 
 MeasureTexts::TListGrid TParamListView::TextGrid(const QWidget& ancestor) const {

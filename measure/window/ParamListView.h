@@ -28,8 +28,12 @@ public:
 
 protected:
   void mouseMoveEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
 private:
+  // The rhinomanometry lines in a font that shows them whole across the list.
+  void FitRhinoLines();
+
   TParamList& List;
 };

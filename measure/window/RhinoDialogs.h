@@ -35,7 +35,8 @@ public:
   void TakeTypedMaterial();
   void accept() override;
 
-  static constexpr int HelpId = 20125;
+  // Its own page (20125 is the bronchial provocation's set-up).
+  static constexpr int HelpId = 20136;
 
 private:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "measure/window/SpiroBitmapExport.h"
 
+#include "common/ParameterBlocks.h"
 #include "measure/core/MeasureCore.h"
 #include "measure/screen/MeasurePainter.h"
 #include "measure/report/MeasurePrintout.h"
@@ -21,10 +22,8 @@ short ActualSlot(const TMeasureCore& core) {
   return core.TrialOrder[0] > 0 ? static_cast<short>(core.TrialOrder[0] - 1) : short{0};
 }
 
-// A slot holds a result when its first parameter is set.
 bool SlotHasResult(TMeasureCore& core, short kind, short slot) {
-  const float* values = core.GetAktBuffer(kind, slot);
-  return values != nullptr && values[0] != 0.0f;
+  return RecordHoldsResult(kind, core.GetAktBuffer(kind, slot));
 }
 
 bool HasResult(TMeasureCore& core, short kind) {

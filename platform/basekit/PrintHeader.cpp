@@ -18,6 +18,8 @@ constexpr int AlgorithmText = 7023;
 constexpr int PrintedText = 7024;
 constexpr int ActualAlgorithmText = 7025;
 constexpr int SexAndBirthText = 7026;
+constexpr int EvaluationText = 7037;
+constexpr int ActualEvaluationText = 7038;
 constexpr int MaleText = 69;
 constexpr int FemaleText = 70;
 constexpr int FaceText = 53;
@@ -197,9 +199,11 @@ void TPrintHeader::HeaderPrint(TDrawSurface& surface, std::string_view title, st
     WritePrintText(surface, SexAndBirthLine(), Left, 92, Right, 104, 2, 9, 400);
     // Without a previous test there is no previous equation set to name;
     // a printout without predicted values (an audiogram) names none.
+    const int both = AlgorithmsEvaluate ? EvaluationText : AlgorithmText;
+    const int actual = AlgorithmsEvaluate ? ActualEvaluationText : ActualAlgorithmText;
     const std::string algorithms = Algorithm1.empty() && Algorithm2.empty() ? std::string()
-                                   : Algorithm2.empty() ? Text(Texts, ActualAlgorithmText, {Algorithm1})
-                                                        : Text(Texts, AlgorithmText, {Algorithm1, Algorithm2});
+                                   : Algorithm2.empty() ? Text(Texts, actual, {Algorithm1})
+                                                        : Text(Texts, both, {Algorithm1, Algorithm2});
     WritePrintText(surface, algorithms, Left, 104, Right, 116, 0, 9, 400);
   }
   WritePrintText(surface, Text(Texts, PrintedText, {PrintDate ? PrintDate() : std::string()}), Left,

@@ -54,6 +54,7 @@ public:
   std::array<int, SelectionCount> Selection{};   // the second field
   std::string Algorithm1;                        // equation set of the actual test
   std::string Algorithm2;                        // of the pre test
+  bool AlgorithmsEvaluate = false;               // the two name evaluation algorithms, not equation sets
   AUTHOR_DATA Author;
   bool NoProgress = true;
   short NoteFlag = 1;

@@ -97,6 +97,8 @@ TResult SendMessage(TEventHandler* target, unsigned msg, TParam1 wParam, TParam2
   return target ? target->Dispatch(msg, wParam, lParam) : 0;
 }
 
+bool IsPostedMessage(const QEvent& event) { return event.type() == PostedMessageType; }
+
 bool PostMessage(TEventHandler* target, unsigned msg, TParam1 wParam, TParam2 lParam) {
   if (!target)
     return false;

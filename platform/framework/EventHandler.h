@@ -28,6 +28,7 @@
 #include <span>
 #include <type_traits>
 
+class QEvent;
 class QObject;
 class TEventHandler;
 
@@ -110,6 +111,10 @@ private:
 TResult SendMessage(TEventHandler* target, unsigned msg, TParam1 wParam = 0, TParam2 lParam = 0);
 // Queues the message; false for no target.
 bool PostMessage(TEventHandler* target, unsigned msg, TParam1 wParam = 0, TParam2 lParam = 0);
+// Whether a Qt event is a message posted by PostMessage (or Post) on its
+// way to its handler: what the command enablers watch besides input,
+// since a posted message may change what a command may do.
+bool IsPostedMessage(const QEvent& event);
 
 namespace Response {
 

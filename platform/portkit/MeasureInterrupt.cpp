@@ -404,8 +404,10 @@ void TMeasureInterrupt::Store(const TSample& sample, unsigned short index) {
   for (std::size_t channel = 0; channel < LogBuffer.size(); ++channel)
     if (index < LogBuffer[channel].size())
       LogBuffer[channel][index] = raw[channel];
-  if (MeasureMode == MEASURE_PLETHY && TrialIndex >= 0 && TrialIndex < 4) {
-    // Raw counts; the window converts each sample it keeps.
+  // Raw counts; the window converts each sample it keeps. A replay's
+  // buffers already hold its converted trial, which the counts it plays
+  // back from them would only round.
+  if (MeasureMode == MEASURE_PLETHY && HasInstrument && TrialIndex >= 0 && TrialIndex < 4) {
     const auto slot = static_cast<std::size_t>(TrialIndex);
     if (index < BoxPressure[slot].size())
       BoxPressure[slot][index] = raw[1];

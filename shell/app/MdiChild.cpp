@@ -20,6 +20,11 @@ THalvetraMDIChild::THalvetraMDIChild(THalvetraMDIClient& client, const QString& 
   scroller->setFrameShape(QFrame::NoFrame);
   scroller->setWidgetResizable(true);
   scroller->setWidget(component);
+  // A window that takes the keyboard gets it when its frame is activated,
+  // not the scroll area around it: its keys (the provocation's Esc) work
+  // without a click into it first.
+  if (component && component->focusPolicy() != Qt::NoFocus)
+    scroller->setFocusProxy(component);
   setWidget(scroller);
   if (shrinkToClient && component)
     resize(WholeSize());

@@ -9,7 +9,8 @@
 
 namespace Help {
 
-inline constexpr std::array<int, 12> DialogHelpIds{
+inline constexpr std::array<int, 15> DialogHelpIds{
+    64,     // the pressures the rhinomanometry tables show
     29,     // choice of the parameters shown
     2100,   // creation of a database
     2108,   // institute
@@ -21,6 +22,8 @@ inline constexpr std::array<int, 12> DialogHelpIds{
     2125,   // doctors and a doctor's data
     20125,  // provocation set-up
     20126,  // a provocation column's parameter and limit
+    20127,  // the dose of a provocation step
+    20136,  // the agent of a nasal provocation
     20135,  // export into a spreadsheet
 };
 

@@ -80,7 +80,6 @@ void TProvocationDriver::MoveWorkFileToStage(short type, const std::string& stag
 // --- The step command -------------------------------------------------------------
 
 void TProvocationDriver::CmProvocationStep() {
-  Host.SetAskToSave(false);
   TProvocationWindow* provocation = Host.ProvocationWindow();
   if (!provocation)
     return;
@@ -91,6 +90,9 @@ void TProvocationDriver::CmProvocationStep() {
 }
 
 void TProvocationDriver::MeasurementStep(TMeasureWindow& measure, TProvocationWindow& provocation) {
+  // The flag stays clear until the measurement is filed and the provocation
+  // window opened again: a measurement that cannot be filed is left out.
+  Host.SetAskToSave(false);
   TProvocationSteps& steps = provocation.Steps();
   steps.UnsavedCopy = measure.HasUnsavedResults();
   if (steps.UnsavedCopy) {
@@ -112,8 +114,7 @@ void TProvocationDriver::MeasurementStep(TMeasureWindow& measure, TProvocationWi
       for (short type = 0; type < TestTypes; ++type)
         MoveWorkFileToStage(type, Files.StageFile(*stage, type));
       steps.Stages[static_cast<std::size_t>(*stage)] = Now ? Now() : TStageTime{};
-    }
-    if (!steps.End) {
+      // Every measurement filed into a stage joins the list, the solvent's too.
       const short selected = measure.GetTrialSelection();
       const short trial = selected > 0 ? static_cast<short>(selected - 1) : short{0};
       std::array<float, 3> values{};
@@ -224,6 +225,9 @@ void TProvocationDriver::NextMeasurement(TProvocationWindow& provocation) {
   TMeasureWindow* measure = Host.MeasureWindow();
   if (!measure)
     return;
+  // A measurement is open that no stage holds yet; the roads that end the
+  // series or wait for a dose open none and leave the flag as it was.
+  Host.SetAskToSave(false);
   steps.UnsavedCopy = false;
   measure->SetUnsavedResults(false);
   TProvocationResults& results = measure->ProvocationResults();
@@ -260,9 +264,10 @@ void TProvocationDriver::CmProvocationClosed() {
   if (Texts.MessageBox(StoreResultsText, CaptionQuestion, TMessageIcon::Question, TMessageButtons::YesNo) != IDYES)
     return;  // the stage files are left to the clean-up of the temporary files
   Closed = provocation;
-  // A step's measurement not yet filed into its stage is not stored; the
-  // stages filed before it are.
-  if (!Host.GetAskToSave())
+  // A step's measurement made but not yet filed into its stage is not
+  // stored; the stages filed before it are. A measurement opened and never
+  // taken leaves nothing out.
+  if (!Host.GetAskToSave() && measure->HasUnsavedResults())
     Texts.MessageBox(NotIncludedText, CaptionProgram, TMessageIcon::Information);
   Host.ForgetMeetKey();
   StoreStageSet(0, BaselineFlag);

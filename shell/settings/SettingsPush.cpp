@@ -6,7 +6,9 @@
 #include "shell/sheets/TestParameters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace SettingsPush {
@@ -190,14 +192,36 @@ int ReadFilterPasses(const TProfile& p, std::vector<TPlethysmographSettings::TRe
   return used;
 }
 
+// A number of the box in the unit the settings hold it, within what an
+// instrument can have (bounds included). Anything else, no number ("nan")
+// or one no box has (a cabin of 1e30 L, a sensor of 1e11), would turn the
+// results into nonsense without a word: it is named, and the default used.
+double ReadBoxNumber(const TProfile& p, const char* key, double fallback, double low, double high,
+                     std::vector<TPlethysmographSettings::TReplaced>& replaced) {
+  const double read = p.GetFloat(key, fallback);
+  if (std::isfinite(read) && read >= low && read <= high)
+    return read;
+  std::array<char, 32> used{};
+  std::snprintf(used.data(), used.size(), "%g", fallback);
+  replaced.push_back({key, p.GetString(key), used.data()});
+  return fallback;
+}
+
 }  // namespace
 
 TPlethysmographSettings ReadPlethysmograph(const std::string& iniPath) {
   const TProfile p("Plethysmograph Parameters", iniPath);
   TPlethysmographSettings s;
-  const auto f = [&p](const char* key, double value) { return static_cast<float>(p.GetFloat(key, value)); };
-  s.VolumeOfCabinL = f("VolumeOfCabin", 960);
-  s.CalibrationVolumeL = f("CalibrationVolume", 150) * 0.001f;
+  // Within what a box can have: from an infant's box to three adult ones;
+  // a pump of 10 mL to 1 L; up to half a litre between mouth and shutter;
+  // a flow sensor of up to 0.5 kPa*s/L (a patient's airway is about
+  // 0.2); the two shares of the BTPS effect as the settings page keeps
+  // them; leak times up to 10 minutes.
+  const auto bounded = [&](const char* key, double value, double low, double high) {
+    return static_cast<float>(ReadBoxNumber(p, key, value, low, high, s.Replaced));
+  };
+  s.VolumeOfCabinL = bounded("VolumeOfCabin", 960, 50, 3000);
+  s.CalibrationVolumeL = bounded("CalibrationVolume", 150, 10, 1000) * 0.001f;
   s.EnableAutomaticBTPS = p.GetInt("EnableAutomaticBTPS", 1) != 0;
   s.NumberOfResistance = p.GetInt("NumberOfResistance", 4);
   s.NumberOfTGV = p.GetInt("NumberOfTGV", 4);
@@ -206,19 +230,17 @@ TPlethysmographSettings ReadPlethysmograph(const std::string& iniPath) {
   s.Matthys = p.GetInt("Matthys", 0);
   s.ResistanceLoopSelection = p.GetInt("ResistanceLoopSelection", 0);
   s.DeepExpiration = p.GetInt("DeepExpiration", 1);
-  s.ResistanceOfSensor = static_cast<float>(p.GetInt("ResistanceOfSensor", 20)) * 0.001f;
+  // A whole number of thousandths, as the settings page writes it.
+  s.ResistanceOfSensor = std::trunc(bounded("ResistanceOfSensor", 20, 0, 500)) * 0.001f;
   s.BarometerOffset = p.GetInt("BarometerOffset", 0);
-  s.VolumeOfSensorL = f("VolumeOfSensor", 80) * 0.001f;
-  s.BTPSCorrectionEffect = f("BTPSCorrectionEffect", 45) * 0.01f;
+  s.VolumeOfSensorL = bounded("VolumeOfSensor", 80, 0, 500) * 0.001f;
+  s.BTPSCorrectionEffect = bounded("BTPSCorrectionEffect", 45, 20, 120) * 0.01f;
   s.BTPSAutoSetStep = ReadAutoSetStep(p, s.Replaced);
-  float insp = f("InspBTPSCorrectionEffect", 90);
-  if (insp <= 0.0f)  // a quotient by zero or a negative effect is no setting
-    insp = 90.0f;
-  s.InspBTPSFactor = 100.0f / insp;
+  s.InspBTPSFactor = 100.0f / bounded("InspBTPSCorrectionEffect", 90, 40, 100);
   s.EndOfMeasurementWithIVC = p.GetInt("EndOfMeasurementWithIVC", 0);
   s.NumberOfPart = p.GetInt("NumberOfPart", 3);
-  s.MinBoxLeakageTimeS = f("MinBoxLeakageTime", 3.0);
-  s.MaxBoxLeakageTimeS = f("MaxBoxLeakageTime", 12.0);
+  s.MinBoxLeakageTimeS = bounded("MinBoxLeakageTime", 3.0, 0, 600);
+  s.MaxBoxLeakageTimeS = bounded("MaxBoxLeakageTime", 12.0, 0, 600);
   return s;
 }
 
@@ -262,8 +284,24 @@ TCalibrationSettings ReadCalibration(const std::string& iniPath, const std::stri
   s.BalloonPressureLoss = p.GetInt("BalloonPressureLoss", 0);
   s.HasBoxReference = measureType == 4;
   if (s.HasBoxReference) {
-    s.PBOXref = f("PBOXref", 15.0);
+    // What a calibration of the body box can have stored: flow factors
+    // within 40 % of 1 (it refuses others), swings of a few tens of Pa, a
+    // leak time of minutes at most.
+    const auto bounded = [&](const char* key, double value, double low, double high) {
+      return static_cast<float>(ReadBoxNumber(p, key, value, low, high, s.Replaced));
+    };
+    // One that is no number has been named already.
+    const auto flowFactor = [&](const char* key, float current) {
+      const bool named = std::find(s.NotFinite.begin(), s.NotFinite.end(), key) != s.NotFinite.end();
+      return named ? current : bounded(key, 1.0, 0.6, 1.0 / 0.6);
+    };
+    s.InspFactor = flowFactor("FlowInspirationConstans", s.InspFactor);
+    s.ExpFactor = flowFactor("FlowExpirationConstans", s.ExpFactor);
+    s.PBOXref = bounded("PBOXref", 15.0, 0, 200);
     s.BoxCalibrationStored = !p.GetString("PBOXref").empty() && !p.GetString("Pbox").empty();
+    s.PBOX = bounded("PBOX", 15.0, 0, 200);
+    s.TIMEconst = bounded("TIMEconst", 4.0, 0, 600);
+    return s;
   }
   s.PBOX = f("PBOX", 15.0);
   s.TIMEconst = f("TIMEconst", 4.0);

@@ -22,6 +22,7 @@
 #include "patients/StartUp.h"
 #include "platform/basekit/ui/DdeDialog.h"
 #include "records/window/PatientBrowseMeet.h"
+#include "measure/window/RhinoDialogs.h"
 #include "special/provocation/ui/ProvDialogs.h"
 
 #include "testing/TemporaryFolder.h"
@@ -50,7 +51,8 @@ constexpr bool Listed(int id) {
 static_assert(Listed(TParamChoice::HelpId) && Listed(TDatabaseCreateAndSelect::HelpId) && Listed(TDoctor::HelpId) &&
               Listed(TDoctorInput::HelpId) && Listed(TInstitute::HelpId) && Listed(TLocationDatabase::HelpId) &&
               Listed(TPatientSearch::HelpId) && Listed(TStartUp::HelpId) && Listed(TDdeDialog::HelpId) &&
-              Listed(TPatientBrowseMeet::HelpId) && Listed(TProvSetup::ResourceId) && Listed(TProvParam::ResourceId));
+              Listed(TPatientBrowseMeet::HelpId) && Listed(TProvSetup::ResourceId) && Listed(TProvParam::ResourceId) &&
+              Listed(TProvInput::HelpId) && Listed(TRhinoProv::HelpId) && Listed(TRhinoParam::HelpId));
 
 fs::path HelpFolder() { return fs::path(HALVETRA_BIN_DIR) / "help" / "English"; }
 
@@ -150,6 +152,28 @@ TEST(HelpPages, EveryCommandDialogAndTestHasItsPage) {
     if (pages.ForContext(context) == pages.Index())
       missing += " " + std::to_string(context);
   EXPECT_EQ(missing, "");
+}
+
+// The help button of each provocation dialog, bronchial and nasal, opens
+// the page about that dialog: the nasal agent's dialog once opened the
+// bronchial set-up's page, and the dose's own page was never reached.
+TEST(HelpPages, EachProvocationDialogOpensItsOwnPage) {
+  const Help::TPages pages(HelpFolder());
+  ASSERT_TRUE(pages.Exists()) << HelpFolder();
+  struct TDialog {
+    const char* name;
+    int helpId;
+    const char* title;
+  };
+  for (const TDialog& d : {TDialog{"bronchial set-up", TProvSetup::ResourceId, "Provocation set-up"},
+                           {"column parameter", TProvParam::ResourceId, "Parameter and limit"},
+                           {"dose of a step", TProvInput::HelpId, "Dose of the next step"},
+                           {"nasal agent", TRhinoProv::HelpId, "Agent of a nasal provocation"},
+                           {"rhinomanometry rows", TRhinoParam::HelpId, "Rhinomanometry rows"}}) {
+    const fs::path page = pages.ForContext(Help::ContextFor(static_cast<unsigned>(d.helpId), std::nullopt));
+    EXPECT_NE(Read(page).find(std::string("<title>") + d.title + "</title>"), std::string::npos)
+        << d.name << " opens " << page.filename();
+  }
 }
 
 // A page describes what its command does in this version: the audiometer's

@@ -59,10 +59,13 @@ protected:
     return static_cast<float>((static_cast<int>(random() & 0x7FFFFFFF) % 75 + 75) * 0.01);
   }
 
-  // The examination stored first, read back as the browser asks for it.
-  void LoadFirstStoredExamination() {
+  // The examination stored first (or last), read back as the browser asks
+  // for it.
+  void LoadFirstStoredExamination() { LoadStoredExamination(false); }
+  void LoadLastStoredExamination() { LoadStoredExamination(true); }
+  void LoadStoredExamination(bool last) {
     std::unique_ptr<TEngine> meet = OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages());
-    ASSERT_EQ(meet->GoTop(), 0);
+    ASSERT_EQ(last ? meet->GoBottom() : meet->GoTop(), 0);
     MeetRecordType stored;
     ASSERT_EQ(meet->GetData(stored), 0);
     const std::string key = FieldText(stored.Date) + "@" + FieldText(stored.Time);

@@ -18,11 +18,13 @@
 #include "measure/window/Measure.h"
 #include "platform/portkit/MeasureInterrupt.h"
 #include "platform/portkit/Protocol.h"
+#include "shell/app/MainFrame.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
 #include "shell/app/ProgramWindows.h"
 #include "shell/tests/ManOfForty.h"
 #include "special/provocation/ui/Provocation.h"
+#include "testing/Pictures.h"
 #include "testing/SimulatorProcess.h"
 
 #include <QElapsedTimer>
@@ -110,40 +112,55 @@ protected:
     return tail;
   }
 
+  // The simulator breathing quietly (0.5 L every 4 s) at ten times life
+  // through the nebulizer's mouthpiece; the program on its line with a dose
+  // step of its own (Type=2) nebulised (Mode=1) from the purple head of
+  // 0.12 ml a minute, the mouth-pressure trigger at 50 Pa, well under the
+  // quiet inspiration's pressure at the mouthpiece; the provocation window
+  // open and its baseline filed (FEV1 3.00 L).
+  void BaselineOnTheLine(TProvocation*& provocation) {
+    const QStringList arguments{"--manoeuvre", "tidal",   "--trigger", "stream", "--lead-in",     "0",
+                                "--noise",     "0",       "--speed",   "10",     "--tv",          "0.5",
+                                "--breath",    "4",       "--capabilities",
+                                QString::number(InstrumentProtocol::CapabilityNebulizer)};
+    Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Folder / "lungsim.log");
+    ASSERT_FALSE(Simulator->Path.empty());
+    Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path +
+                                     "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=0\n"
+                                     "[Nebulizer]\nInstall=1\nPort=0\nHeadPurple=0.12\nMouthPressure=50\n"
+                                     "[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
+                                     "[Metacholine]\nMode=1\nType=2\nQueue=1\nAccum=1\nHead=0\n");
+    Start("");
+    CreateDatabase();
+    PatientRecordType man = ManOfForty();
+    ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
+    ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+    ASSERT_TRUE(Route(CM_PROVOCATION));
+    provocation = dynamic_cast<TProvocation*>(Client().GetProvocation());
+    ASSERT_NE(provocation, nullptr);
+    ASSERT_TRUE(provocation->GetModel().NebulizerReady) << "the instrument drives the nebulizer";
+    ASSERT_TRUE(provocation->CheckProvocationOK());
+    // The baseline: the step opens the FVC window on the line.
+    ActivateProvocationFrame();
+    ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+    ASSERT_NO_FATAL_FAILURE(FileTrialWithFev1(3.0f));
+  }
+
+  // The simulator's lines that switch the compressor, in order.
+  std::vector<std::string> CompressorLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : Simulator->Log())
+      if (line == "nebulizer on" || line == "nebulizer off")
+        lines.push_back(line);
+    return lines;
+  }
+
   std::unique_ptr<TSimulatorProcess> Simulator;
 };
 
 TEST_F(NebulisedInProgram, TheCountedDoseIsWhatTheSimulatorSprayed) {
-  // Quiet breathing of 0.5 L every 4 s through the nebulizer's mouthpiece.
-  const QStringList arguments{"--manoeuvre", "tidal",   "--trigger", "stream", "--lead-in",     "0",
-                              "--noise",     "0",       "--speed",   "10",     "--tv",          "0.5",
-                              "--breath",    "4",       "--capabilities",
-                              QString::number(InstrumentProtocol::CapabilityNebulizer)};
-  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Folder / "lungsim.log");
-  ASSERT_FALSE(Simulator->Path.empty());
-  // A dose step of its own (Type=2) nebulised (Mode=1) from the purple head
-  // of 0.12 ml a minute; the mouth-pressure trigger at 50 Pa, well under the
-  // quiet inspiration's pressure at the mouthpiece.
-  Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path +
-                                   "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=0\n"
-                                   "[Nebulizer]\nInstall=1\nPort=0\nHeadPurple=0.12\nMouthPressure=50\n"
-                                   "[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
-                                   "[Metacholine]\nMode=1\nType=2\nQueue=1\nAccum=1\nHead=0\n");
-  Start("");
-  CreateDatabase();
-  PatientRecordType man = ManOfForty();
-  ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  ASSERT_TRUE(Route(CM_PROVOCATION));
-  auto* provocation = dynamic_cast<TProvocation*>(Client().GetProvocation());
-  ASSERT_NE(provocation, nullptr);
-  ASSERT_TRUE(provocation->GetModel().NebulizerReady) << "the instrument drives the nebulizer";
-  ASSERT_TRUE(provocation->CheckProvocationOK());
-
-  // The baseline: the step opens the FVC window on the line.
-  ActivateProvocationFrame();
-  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
-  ASSERT_NO_FATAL_FAILURE(FileTrialWithFev1(3.0f));
+  TProvocation* provocation = nullptr;
+  ASSERT_NO_FATAL_FAILURE(BaselineOnTheLine(provocation));
 
   // 0.02 ml at 0.12 ml a minute: 0.02 x 6000 / 0.12 = 1000 samples, 10 s of
   // inspiration, sprayed over some 25 s of quiet breathing: 2.5 s here.
@@ -186,6 +203,55 @@ TEST_F(NebulisedInProgram, TheCountedDoseIsWhatTheSimulatorSprayed) {
   EXPECT_NEAR(provocation->GetModel().StepList().back().Dose, 0.02f, 1e-6f);
   EXPECT_NEAR(provocation->GetModel().StepList().back().Changes[0], -25.0f, 1e-3f);
   EXPECT_TRUE(provocation->GetModel().LimitHit(0));
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+}
+
+// Esc while the nebulizer sprays, as a technician stops it in a hurry: the
+// provocation window's accelerator stops the run, the instrument hears the
+// compressor's off, and nothing is sprayed after it.
+TEST_F(NebulisedInProgram, EscStopsTheNebulizerOnTheLine) {
+  TProvocation* provocation = nullptr;
+  ASSERT_NO_FATAL_FAILURE(BaselineOnTheLine(provocation));
+
+  // 0.1 ml: 5000 samples of inspiration, far more than the Esc lets through.
+  ActivateProvocationFrame();
+  Sink.Answer = IDYES;
+  AnswerDoseDialog("0.1");
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  Sink.Take(App->GetMessages().LoadStringA(358));
+  ASSERT_TRUE(provocation->IsNebulizerRunning());
+  ASSERT_TRUE(WaitFor([&] { return !CompressorLines().empty() && CompressorLines().back() == "nebulizer on"; }, 5000))
+      << "the nebulizer never sprayed: " << LogTail();
+
+  // The key goes where the keyboard's focus is, inside the provocation
+  // window of the program's frame on the screen.
+  QWidget* frame = App->GetFrame();
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  ActivateProvocationFrame();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  ASSERT_TRUE(focus == provocation || provocation->isAncestorOf(focus)) << focus->metaObject()->className();
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_FALSE(provocation->IsNebulizerRunning());
+  const float given = provocation->GetModel().AccumulatedDose();
+  EXPECT_GT(given, 0.0f);
+  EXPECT_LT(given, 0.1f);
+  ASSERT_TRUE(WaitFor([&] { return CompressorLines().back() == "nebulizer off"; }, 2000))
+      << "the instrument never heard the off: " << LogTail();
+  // Two breaths more at ten times life: no inspiration switches it on again.
+  const std::size_t switched = CompressorLines().size();
+  QElapsedTimer breaths;
+  breaths.start();
+  while (breaths.elapsed() < 1000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(CompressorLines().size(), switched) << LogTail();
+  // The step was not taken: the provocation waits, no measurement opened.
+  EXPECT_EQ(provocation->GetModel().StepList().size(), 1u);
+  EXPECT_NEAR(provocation->GetModel().AccumulatedDose(), given, 1e-7f);
+  SavePicture(*provocation, "provocation-after-esc-on-the-line.png");
   for (const std::string& text : Sink.Texts())
     ADD_FAILURE() << "shown: " << text;
 }

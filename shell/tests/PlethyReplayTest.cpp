@@ -8,6 +8,8 @@
 #include "measure/report/MeasurePrintout.h"
 #include "measure/report/PainterCurves.h"
 #include "measure/screen/MeasurePainter.h"
+#include "measure/screen/PlethyGeometry.h"
+#include "testing/RecordingSurface.h"
 #include "platform/basekit/PrintCanvas.h"
 #include "platform/basekit/ui/PrintOptionsDialog.h"
 #include "testing/PdfPage.h"
@@ -119,6 +121,13 @@ protected:
   }
 
   static float Value(TMeasure& window, pl::PlethyParameter p) { return window.GetAktBuffer(MEASURE_PLETHY, 0)[p]; }
+
+  // An attribute of the first element from `from` on in pdftotext's
+  // -bbox output; -1 when there is none.
+  static double Attribute(const std::string& boxes, std::size_t from, const char* name) {
+    const std::size_t at = boxes.find(std::string(name) + "=\"", from);
+    return at == std::string::npos ? -1.0 : std::stod(boxes.substr(at + std::strlen(name) + 2));
+  }
 };
 
 // The model patient: TGV 3.2 L, ERV 1.6 L, IVC 4.4 L, Raw 0.15 kPa·s/L, in a
@@ -164,6 +173,89 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   }
 }
 
+// The demonstration trial plays as a live one: its marks start at 0 and
+// each is set as the replay reaches the sample where the recording set it
+// (within the ten samples a step of the clock brings), the loops grow on
+// the screen while it plays, and when the shutter opens the metronome
+// stops and the closing instruction ("With IVC!") shows in the command
+// strip, while the breath to RV and TLC still plays.
+TEST_F(PlethyReplay, TheDemonstrationTrialSetsItsMarksAsItReachesThem) {
+  TMeasure& window = OpenTest(CM_MEASURE_PLETHY);
+  ASSERT_TRUE(Enabled(CM_START));
+  ASSERT_TRUE(Route(CM_START));
+  QApplication::processEvents();
+  ASSERT_TRUE(window.IsRunning());
+  EXPECT_EQ(window.ResistanceStartMark, 0);
+  EXPECT_EQ(window.ResistanceEndMark, 0);
+  EXPECT_EQ(window.TGVStartMark, 0);
+  EXPECT_EQ(window.EndMark, 0);
+  const auto strip = [&] {
+    // Pixels of the command strip that are not its background.
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TRect r = TUtil::Scale(window.GetXScale(), window.GetYScale(), TRect{8, 434, 741, 456});
+    const QRgb background = image.pixel(r.Left + 1, r.Bottom - 1);
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        n += image.pixel(x, y) != background ? 1 : 0;
+    return n;
+  };
+  const int stripBefore = strip();
+  const auto inLoopFrame = [&] {
+    // Pixels of the resistance loop's frame that are neither its
+    // background nor the axes' grey.
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TRect r = TUtil::Scale(window.GetXScale(), window.GetYScale(), TRect{41, 76, 291, 164});
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) {
+        const QRgb p = image.pixel(x, y);
+        n += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p) ? 1 : 0;
+      }
+    return n;
+  };
+  const int loopFrameBefore = inLoopFrame();
+  std::array<short*, 4> marks{&window.ResistanceStartMark, &window.ResistanceEndMark, &window.TGVStartMark,
+                              &window.EndMark};
+  std::array<int, 4> seenAt{};  // the sample count when the mark appeared
+  int beatsBeforeEnd = 0, beatsAfterEnd = 0, stepsAfterEnd = 0;
+  bool loopsWhilePlaying = false;
+  for (int step = 0; step < 800 && window.IsRunning(); ++step) {
+    const short beat = TMeasureCore::StateOfMetronom;
+    LinkClock->Advance(100);
+    QApplication::processEvents();
+    const bool ended = window.EndMark != 0;
+    (ended ? beatsAfterEnd : beatsBeforeEnd) += TMeasureCore::StateOfMetronom != beat ? 1 : 0;
+    const int count = window.GetBufferSize(MEASURE_PLETHY, 0);
+    for (std::size_t m = 0; m < marks.size(); ++m)
+      if (seenAt[m] == 0 && *marks[m] != 0) {
+        seenAt[m] = count;
+        EXPECT_LE(*marks[m], count) << "mark " << m << " set before the replay reached it";
+        EXPECT_GT(*marks[m], count - 12) << "mark " << m << " set late";
+      }
+    if (ended && window.IsRunning() && ++stepsAfterEnd == 5) {
+      EXPECT_GT(strip(), stripBefore + 50) << "the closing instruction";
+      SavePicture(*window.window(), "measure-plethy-demo-closing.png");
+      // The resistance loops drawn while the trial still plays.
+      loopsWhilePlaying = inLoopFrame() > loopFrameBefore + 40;
+    }
+  }
+  ASSERT_FALSE(window.IsRunning());
+  for (std::size_t m = 0; m < marks.size(); ++m)
+    EXPECT_NE(seenAt[m], 0) << "mark " << m << " never set";
+  // In the manoeuvre's order: the loops, their end, the closure, the opening.
+  EXPECT_LT(window.ResistanceStartMark, window.ResistanceEndMark);
+  EXPECT_LE(window.ResistanceEndMark, window.TGVStartMark);
+  EXPECT_LT(window.TGVStartMark, window.EndMark);
+  EXPECT_LT(seenAt[0], seenAt[3]);
+  EXPECT_GT(stepsAfterEnd, 10) << "the breath to RV and TLC plays after the shutter opened";
+  EXPECT_GT(beatsBeforeEnd, 10) << "the metronome ran while the patient breathed";
+  EXPECT_EQ(beatsAfterEnd, 0) << "the metronome stopped when the shutter opened";
+  EXPECT_TRUE(loopsWhilePlaying) << "the loops grow while the trial plays";
+  // And the trial evaluates as before.
+  EXPECT_NEAR(Value(window, pl::TGV), 3.1828f, 0.02f * 3.1828f);
+}
+
 // The page printed through the program, with and without the second
 // graph: the table holds TGV, RV, TLC and Raw near the hand-worked figures
 // of the model (above), the loop titles stand under the table, the second
@@ -200,10 +292,7 @@ TEST_F(PlethyReplay, ThePrintedPageHoldsTheResultsAndTheLoopsWithAndWithoutTheSe
 
     // Every word inside the page.
     const std::string boxes = Poppler("pdftotext", pdf, {"-bbox"});
-    const auto attribute = [&](std::size_t from, const char* name) {
-      const std::size_t at = boxes.find(std::string(name) + "=\"", from);
-      return at == std::string::npos ? -1.0 : std::stod(boxes.substr(at + std::strlen(name) + 2));
-    };
+    const auto attribute = [&](std::size_t from, const char* name) { return Attribute(boxes, from, name); };
     const std::size_t page = boxes.find("<page ");
     ASSERT_NE(page, std::string::npos);
     const double width = attribute(page, "width");
@@ -270,6 +359,95 @@ TEST_F(PlethyReplay, ThePrintedPageHoldsTheResultsAndTheLoopsWithAndWithoutTheSe
   }
 }
 
+// The printed loops carry their numbers. The block as the printout's
+// painter draws it, recorded: every number and unit inside the page and
+// beside its loop's frame (left of the upright axis or under the level
+// one), none on another, every loop line inside its frame. Then the page
+// printed through the program: its loop numbers are words of the PDF
+// below the loop titles, inside the page.
+TEST_F(PlethyReplay, ThePrintedLoopsCarryTheirNumbersInsideTheirFrames) {
+  TMeasure& window = RunDemonstration();
+  ASSERT_FALSE(HasFailure());
+  constexpr int Top = 300;
+  TRecordingSurface surface({800, 1131});
+  {
+    TPrintCanvas canvas(surface, 1.0f, 1.0f);
+    canvas.PrintY = Top;
+    const TUtil colours(TMeasurePrintout::PrintColours());
+    TMeasurePainter painter(window, colours, App->GetMessages(), nullptr);
+    TPainterCurves curves(painter);
+    curves.SaveScreenState();
+    curves.CalculatePrintZoom(MEASURE_PLETHY, false, false);
+    curves.DrawAxes(canvas, MEASURE_PLETHY, false);
+    curves.DrawSlot(canvas, MEASURE_PLETHY, 0, 0, false, true, false);
+    curves.RestoreScreenState();
+  }
+  const PlethyGeometry::TLoopFrame res = PlethyGeometry::PrintedResistanceFrame(Top);
+  const PlethyGeometry::TLoopFrame tgv = PlethyGeometry::PrintedTgvFrame(Top);
+  const auto within = [](const TRect& r, TPoint p) {
+    return p.X >= r.Left && p.X <= r.Right && p.Y >= r.Top && p.Y <= r.Bottom;
+  };
+  // A frame widened by the numbers' room: 30 to the left, 17 below.
+  const auto withLabels = [](const TRect& r) { return TRect{r.Left - 30, r.Top, r.Right, r.Bottom + 17}; };
+  int numbers = 0;
+  for (const auto& call : surface.OfKind(TRecordingSurface::TKind::TextInRect)) {
+    const TRect box = surface.TextFootprint(call);
+    EXPECT_TRUE(box.Left >= 0 && box.Top >= 0 && box.Right <= 800 && box.Bottom <= 1131) << call.Text;
+    if (call.Text.front() == '[')
+      continue;
+    ++numbers;
+    const bool beside = [&] {
+      for (const TRect& r : {withLabels(res.Area), withLabels(tgv.Area)})
+        if (within(r, {box.Left, box.Top}) && within(r, {box.Right, box.Bottom}))
+          return true;
+      return false;
+    }();
+    EXPECT_TRUE(beside) << call.Text << " at " << box.Left << "," << box.Top;
+  }
+  EXPECT_GE(numbers, 8);
+  EXPECT_TRUE(surface.OverlappingTexts().empty()) << surface.OverlappingTexts().front();
+  int loopLines = 0;
+  for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line)) {
+    const bool inRes = within(res.Area, line.Points[0]) && within(res.Area, line.Points[1]);
+    const bool inTgv = within(tgv.Area, line.Points[0]) && within(tgv.Area, line.Points[1]);
+    // The ticks reach 4 past the upright axes.
+    const bool tick = line.Points[0].X == res.Area.Left - 4 || line.Points[0].X == tgv.Area.Left - 4;
+    EXPECT_TRUE(inRes || inTgv || tick) << line.Points[0].X << "," << line.Points[0].Y << " - " << line.Points[1].X
+                                        << "," << line.Points[1].Y;
+    if (line.Pen.Color == TColor(0, 0, 0))
+      continue;  // the axes
+    ++loopLines;
+    // The printed scale holds the whole loop: none is cut at its frame.
+    for (const TPoint p : line.Points)
+      EXPECT_TRUE(p.Y != res.Area.Top && p.Y != res.Area.Bottom && p.Y != tgv.Area.Top && p.Y != tgv.Area.Bottom)
+          << "a loop cut at " << p.X << "," << p.Y;
+  }
+  EXPECT_GT(loopLines, 100) << "both loops drawn";
+
+  const std::filesystem::path pdf = PrintPage(false);
+  const std::string boxes = Poppler("pdftotext", pdf, {"-bbox"});
+  const auto attribute = [&](std::size_t from, const char* name) { return Attribute(boxes, from, name); };
+  const std::size_t page = boxes.find("<page ");
+  ASSERT_NE(page, std::string::npos);
+  const std::size_t title = boxes.find(">Resistance<");
+  ASSERT_NE(title, std::string::npos);
+  const double titleBottom = attribute(boxes.rfind("<word ", title), "yMax");
+  int printedNumbers = 0;
+  for (std::size_t w = boxes.find("<word ", title); w != std::string::npos; w = boxes.find("<word ", w + 1)) {
+    const std::size_t text = boxes.find('>', w) + 1;
+    const std::string word = boxes.substr(text, boxes.find('<', text) - text);
+    if (word.empty() || word.find_first_not_of("-0123456789") != std::string::npos)
+      continue;
+    if (attribute(w, "yMin") < titleBottom)
+      continue;
+    ++printedNumbers;
+    EXPECT_GE(attribute(w, "xMin"), 0.0);
+    EXPECT_LE(attribute(w, "xMax"), attribute(page, "width"));
+    EXPECT_LE(attribute(w, "yMax"), attribute(page, "height"));
+  }
+  EXPECT_GE(printedNumbers, 8) << "the loops' numbers on the page";
+}
+
 // Each loop command steps trial 1, 2 or 3 to its next valid loop and
 // measures the resistance on it; the last loop wraps to the first, which
 // gives its figures back.
@@ -326,7 +504,7 @@ TEST_F(PlethyReplay, ATrialFileCutShortGivesOneMessageAndTheWindowKeepsNothing) 
     EXPECT_EQ(window.GetBufferSize(MEASURE_PLETHY, 0), 0);
     EXPECT_EQ(window.GetAktBuffer(MEASURE_PLETHY, 0)[pl::TGV], 0.0f);
     EXPECT_FALSE(window.HasUnsavedResults());
-    Route(CM_SAVE_MEASUREMENT);
+    EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT)) << "nothing to save";
     long rows = 0;
     if (std::filesystem::exists(Folder / "Database/Data/pl.db"))
       OpenTestTable(Folder / "Database/Data", "pl.db", &App->GetMessages())->GetNumberOfRecords(rows);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -179,13 +180,16 @@ TEST_F(ProvocationDriverTest, EachMeasurementIsFiledIntoItsStageAndItsColumnsJoi
   EXPECT_EQ(Provocation.State.Stages[1], Clock);
   EXPECT_EQ(Measure.Results.StageKeys[1], 2.6f);
 
-  // After the end with a second agent: the third set, no row, and the end is said.
+  // After the end with a second agent: the third set, its row in the list
+  // (the solvent's measurement is shown as every other), and the end is said.
   Provocation.State.End = true;
   Provocation.State.ThirdAgent = "Salbutamol";
+  Measure.Akt[{0, 0, 5}] = 2.9f;
   Measured("third", 2.9f);
   Driver.CmProvocationStep();
   EXPECT_EQ(Content(Files.StageFile(2, 1)), "type 1 third");
-  EXPECT_EQ(Provocation.Rows.size(), 2u);
+  ASSERT_EQ(Provocation.Rows.size(), 3u);
+  EXPECT_EQ(Provocation.Rows.at(2), (std::array<float, 3>{2.9f, 0.0f, 0.0f}));
   EXPECT_EQ(Sink.Texts(), std::vector<std::string>{Text(543)});
 }
 
@@ -283,6 +287,7 @@ TEST_F(ProvocationDriverTest, StepsFromTheProvocationWindow) {
     Sink.Shown.clear();
     Calls.clear();
     MeasureOpen = MeasureActive = false;
+    AskToSave = true;  // as the provocation window was opened
     Measure.Unsaved = true;
     Measure.Results = {1.0f, 2.0f, {}, 3.0f};
     Driver.ProvocationOpened();
@@ -301,7 +306,9 @@ TEST_F(ProvocationDriverTest, StepsFromTheProvocationWindow) {
     EXPECT_EQ(Provocation.State.End, c.end);
     EXPECT_EQ(Driver.IsThirdStage(), c.thirdStage);
     EXPECT_EQ(Provocation.Log.Calls, c.windowCalls);
-    EXPECT_FALSE(AskToSave);
+    // Only a measurement opened for the step waits to be filed; the roads
+    // that end the series or wait for a dose leave nothing pending.
+    EXPECT_EQ(AskToSave, !c.measures);
     if (c.measures) {
       // The next measurement starts clean and linked.
       EXPECT_FALSE(Measure.Unsaved);
@@ -387,14 +394,59 @@ TEST_F(ProvocationClosing, NoKeepsTheStageFilesAndAPendingMeasurementIsSaidToBeL
   EXPECT_TRUE(Store.Calls.empty());
   EXPECT_TRUE(fs::exists(Files.StageFile(0, 0)));
 
-  // A step opened the next measurement (ask-to-save clear): it is left out,
-  // the filed stages are stored.
+  // A step opened the next measurement (ask-to-save clear) and it was
+  // made: it is left out, the filed stages are stored.
   AskToSave = false;
+  Measure.Unsaved = true;
   Sink.Shown.clear();
   Sink.Answers = {IDYES};
   Driver.CmProvocationClosed();
   EXPECT_EQ(Sink.Texts(), (std::vector<std::string>{Text(288), Text(554)}));
   EXPECT_EQ(Store.Calls.size(), 2u);
+}
+
+// The series ended by each of its roads after both stages were filed: the
+// limit (No to the further dose), the end of the queue, a dose dialog
+// cancelled. Closing stores both stages and says nothing was left out; a
+// measurement opened and never made leaves nothing out either.
+TEST_F(ProvocationClosing, AnEndedSeriesClosesWithoutSayingAMeasurementWasLeftOut) {
+  struct TEnd {
+    const char* name;
+    std::function<void(TStandInProvocation&)> setUp;
+    std::deque<int> answers;
+    bool opensMeasurement;
+  };
+  const std::vector<TEnd> ends{
+      {"No to a further dose", [](auto&) {}, {IDNO}, false},
+      {"the queue used up", [](auto& p) { p.State.DoseStep = 2; p.QueueUsedUp = true; }, {IDYES}, false},
+      {"the dose dialog cancelled", [](auto& p) { p.NextDoseTaken = false; }, {IDYES}, false},
+      {"a measurement opened, nothing measured", [](auto&) {}, {IDYES}, true},
+  };
+  for (const TEnd& end : ends) {
+    SCOPED_TRACE(end.name);
+    Provocation.State = {};
+    Provocation.State.TestCommand = 2147;
+    Provocation.QueueUsedUp = false;
+    Provocation.NextDoseTaken = true;
+    Provocation.Rows.clear();
+    Driver.ProvocationOpened();
+    for (short set = 0; set < TWorkFiles::StageSetCount; ++set)
+      for (short type = 0; type < TWorkFiles::TestTypeCount; ++type)
+        fs::remove(Files.StageFile(set, type));
+    Store.Calls.clear();
+    FileTwoStages();
+    ASSERT_TRUE(AskToSave);
+    end.setUp(Provocation);
+    Sink.Shown.clear();
+    Sink.Answers = end.answers;
+    Driver.CmProvocationStep();
+    EXPECT_EQ(Calls.size(), end.opensMeasurement ? 1u : 0u);
+    Sink.Shown.clear();
+    Sink.Answers = {IDYES};
+    Driver.CmProvocationClosed();
+    EXPECT_EQ(Sink.Texts(), std::vector<std::string>{Text(288)});
+    EXPECT_EQ(Store.Calls, (std::vector<std::string>{"stage 8: 0 1 2 4 5", "stage 16: 0 1 2 4 5"}));
+  }
 }
 
 TEST_F(ProvocationClosing, WithoutABaselineNothingIsAsked) {

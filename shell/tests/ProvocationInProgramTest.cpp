@@ -12,6 +12,7 @@
 #include "platform/dbkit/Records.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
+#include "special/provocation/ProvocationStep.h"
 #include "special/provocation/ui/Provocation.h"
 #include "records/window/OwnPrinter.h"
 #include "testing/PdfText.h"
@@ -27,6 +28,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+
+#include <regex>
 
 namespace {
 
@@ -78,6 +81,26 @@ protected:
     ASSERT_TRUE(Enabled(CM_PROVOCATION_STEP));
     ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
     QApplication::processEvents();
+  }
+
+  // The stages filed so far printed from the provocation's frame, its
+  // options confirmed, into build/artifacts/<name>; the PDF's text.
+  void PrintStages(const std::string& name, std::string& text) {
+    ASSERT_TRUE(Enabled(CM_FILEPRINT));
+    const std::filesystem::path pdf = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / name;
+    std::filesystem::remove(pdf);
+    Client().PrintPrompt = false;
+    TOwnPrinter& printer = Client().GetPrinter();
+    printer.ShowAbortDialog = false;
+    printer.Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    QTimer::singleShot(0, [] {
+      QWidget* options = QApplication::activeModalWidget();
+      ASSERT_NE(options, nullptr);
+      options->findChild<QPushButton*>("1")->click();
+    });
+    Route(CM_FILEPRINT);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    text = PdfText(pdf);
   }
 
   int Filed = 0;
@@ -180,22 +203,8 @@ TEST_F(ProvocationInProgram, TypedDosesGiveStepsAndStoreTheStages) {
 
   // The stages filed so far print from the provocation's frame.
   ActivateProvocation();
-  ASSERT_TRUE(Enabled(CM_FILEPRINT));
-  const std::filesystem::path pdf =
-      std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / "provocation-stages.pdf";
-  std::filesystem::remove(pdf);
-  Client().PrintPrompt = false;
-  TOwnPrinter& printer = Client().GetPrinter();
-  printer.ShowAbortDialog = false;
-  printer.Printer().setOutputFileName(QString::fromStdString(pdf.string()));
-  QTimer::singleShot(0, [] {
-    QWidget* options = QApplication::activeModalWidget();
-    ASSERT_NE(options, nullptr);
-    options->findChild<QPushButton*>("1")->click();
-  });
-  Route(CM_FILEPRINT);
-  ASSERT_TRUE(std::filesystem::exists(pdf));
-  const std::string text = PdfText(pdf);
+  std::string text;
+  ASSERT_NO_FATAL_FAILURE(PrintStages("provocation-stages.pdf", text));
   for (const char* expected : {"Histamine", "2.50 mg/ml", "FEV*1,0"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
@@ -216,6 +225,90 @@ TEST_F(ProvocationInProgram, TypedDosesGiveStepsAndStoreTheStages) {
   EXPECT_EQ(FieldText(rows[1].Agent), "Histamine");
   EXPECT_FLOAT_EQ(rows[1].Concentration, 2.5f);
   EXPECT_FLOAT_EQ(rows[1].Dose, 0.70f);
+}
+
+// The series ended by its limit, as a technician meets it: a dosimeter's
+// small doses typed as they are (0.025 and 0.05 ml of 2.5 mg/ml), the
+// second crossing the -20 % limit (FEV1 2.25 / 3.00 -> -25 %), then the
+// next step warns, the question whether to go on is answered No and the
+// provocation ends. Both stages were filed, so closing asks only whether to
+// store them, and says nothing of a measurement left out.
+TEST_F(ProvocationInProgram, TheSeriesEndedByItsLimitClosesWithoutAFalseMessage) {
+  int filed = 0;
+  StageClock = [&filed] {
+    ++filed;
+    return TStageTime{2026, 12, 11, 10, 5 * filed, 0, 0};
+  };
+  Folder.Write("Halvetra.ini", "[Hardware]\nInstall=1\nMode=0\n"
+                               "[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\nParam2=\nParam3=\n"
+                               "[Metacholine]\nMode=0\nType=0\nConcentration=2.5\nAccum=1\nMaximum=1.0\n");
+  Start();
+  CreateDatabase();
+  AddTestPatient();
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  ASSERT_TRUE(Route(CM_PROVOCATION));
+  TProvocation* window = Provocation();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  ASSERT_TRUE(window->CheckProvocationOK());
+
+  ActivateProvocation();
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  MeasureFev1(3.00f);
+  for (const auto& [dose, fev1] : {std::pair{"0.025", 2.85f}, {"0.05", 2.25f}}) {
+    ActivateProvocation();
+    Sink.Answer = IDYES;  // go on with the next dose
+    AnswerDialog([dose = QString(dose)](QWidget& dialog) { Type(Find<QLineEdit>(dialog, 5940), dose); });
+    ASSERT_TRUE(Route(CM_PROVOCATION_STEP)) << dose;
+    Sink.Take(App->GetMessages().LoadStringA(358));
+    MeasureFev1(fev1);
+  }
+  // 0.025 + 0.05 = 0.075 ml; 2.85 / 3.00 -> -5 %, 2.25 / 3.00 -> -25 %.
+  ASSERT_EQ(window->GetModel().StepList().size(), 3u);
+  EXPECT_EQ(ProvocationStep::Cells(window->GetModel().StepList()[1])[1], "0.025");
+  EXPECT_EQ(ProvocationStep::Cells(window->GetModel().StepList()[2])[1], "0.075");
+  EXPECT_TRUE(window->GetModel().LimitHit(0));
+  ActivateProvocation();
+  SavePicture(*window, "provocation-ended-by-its-limit.png");
+
+  // The stages' report: the provoked stage under its head with the date and
+  // time of its measurement, the last dose as given (0.075, not 0.08) and
+  // the dose of each step.
+  std::string printed;
+  ASSERT_NO_FATAL_FAILURE(PrintStages("provocation-small-doses.pdf", printed));
+  const std::size_t provoked = printed.find("Provoked");
+  ASSERT_NE(provoked, std::string::npos) << printed;
+  EXPECT_TRUE(std::regex_search(printed.substr(provoked, 120), std::regex(R"(\d{4}\.\d\d\.\d\d\. \d\d:\d\d:\d\d)")))
+      << "no date and time under the provoked stage's head:\n" << printed;
+  EXPECT_NE(printed.find("0.025, 0.075 ml"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("0.075    ml"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("0.08 "), std::string::npos) << printed;
+
+  // The next step: the crossed limit is named, No to a further dose, the end.
+  const std::string crossed = window->LimitCrossedText();
+  ASSERT_FALSE(crossed.empty());
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  EXPECT_TRUE(Sink.Take(crossed));
+  EXPECT_TRUE(Shown(358));
+  EXPECT_TRUE(Shown(543));
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+
+  Sink.Answer = IDYES;
+  Client().GetProvocationFrame()->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown(288));  // store the stages?
+  EXPECT_FALSE(Shown(554)) << "every measurement was filed";
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+  const std::vector<MeetRecordType> rows = MeetRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Flags & 0x038, 0x008);
+  EXPECT_EQ(rows[1].Flags & 0x038, 0x010);
+  EXPECT_EQ(FieldText(rows[1].Time), "10:15:00");  // the last provoked step filed
+  EXPECT_FLOAT_EQ(rows[1].Concentration, 2.5f);
+  EXPECT_FLOAT_EQ(rows[1].Dose, 0.075f);  // as typed, not 0.02 + 0.05
 }
 
 }  // namespace

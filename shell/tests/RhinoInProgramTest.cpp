@@ -84,15 +84,21 @@ protected:
     const QStringList arguments{"--manoeuvre", "rhino", "--capabilities",
                                 QString::number(InstrumentProtocol::CapabilityRhinomanometer), "--speed", "10",
                                 "--noise", "0", "--trigger", "stream", "--rhino-flows", flows};
+    // The head sends the nose's flow as the model makes it, at no room
+    // conditions: the BTPS switch is off, so the program reports it as the
+    // head measured it.
+    return OpenOn(arguments, "[BTPS]\nBTPS=0\n");
+  }
+
+  // The simulator on `arguments`, the program on it with the settings
+  // lines of the README's road and `more`, the rhinomanometry window open.
+  TMeasure* OpenOn(const QStringList& arguments, const std::string& more) {
     Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Folder / "lungsim.log");
     EXPECT_FALSE(Simulator->Path.empty());
     if (Simulator->Path.empty())
       return nullptr;
-    // The head sends the nose's flow as the model makes it, at no room
-    // conditions: the BTPS switch is off, so the program reports it as the
-    // head measured it.
     Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path +
-                                     "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=1\n[BTPS]\nBTPS=0\n");
+                                     "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=1\n" + more);
     Start("");
     TMeasure* window = OpenForManOfForty(CM_MEASURE_RHINO, MEASURE_RHINO);
     if (window) {
@@ -240,6 +246,11 @@ TEST_F(RhinoInProgram, BothNostrilsMeasuredStoredBrowsedAndLoadedBackUnchanged) 
   const std::string printed = PrintThroughTheProgram(Client(), [this](unsigned id) { return Route(id); },
                                                      "rhino-in-program.pdf");
   EXPECT_NE(printed.find("1/1"), std::string::npos) << printed;
+  // The header names the evaluation algorithm as what it is; without a
+  // previous test no date pictures stand in for the missing pair.
+  EXPECT_NE(printed.find("Evaluation: Average"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Predicted values"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("YYYY"), std::string::npos) << printed;
   const std::filesystem::path pdf = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / "rhino-in-program.pdf";
   EXPECT_EQ(LineOf(Poppler("pdfinfo", pdf), "Pages:"), "Pages:           1");
   const std::string at150 = LineOf(printed, "Flow [150]");
@@ -289,6 +300,42 @@ TEST_F(RhinoInProgram, BothNostrilsMeasuredStoredBrowsedAndLoadedBackUnchanged) 
 }
 
 }  // namespace
+
+// The README's road on the simulator's own defaults (only sped up): the
+// zero, Left-Anterior, the breaths, Stop and Save. The simulated nose passes
+// 400 mL/s at 150 Pa as the head measures it; the BTPS switch is on by
+// default (25 °C, 50 %, 1070 hPa), so the program reports it at body
+// conditions, divided by the panel's factor 0.8973 + 0.00391 x (25 - 20)
+// + 0.000197 x (50 - 70) - 0.0000405 x (1070 - 1050) = 0.91209: by hand
+// 400 / 0.91209 = 438.6 mL/s. The head's flow noise (a count, 8.8 mL/s,
+// either way) and the read-off between 4-Pa bins keep it within 2.5 %.
+TEST_F(RhinoInProgram, ALiveNasalTestOnTheSimulatorsDefaults) {
+  TMeasure* window = OpenOn({"--manoeuvre", "rhino", "--capabilities", "1", "--speed", "10"}, "");
+  ASSERT_NE(window, nullptr);
+  Zero();
+  ASSERT_FALSE(HasFailure());
+  Record(*window, CM_START, 0);
+  ASSERT_FALSE(HasFailure());
+  const auto& akt = window->Rhino.ParamsAkt.Flows;
+  std::printf("[ live nose ] left at 150 Pa %.1f mL/s (75 Pa %.1f, 100 Pa %.1f)\n", static_cast<double>(akt[3][1]),
+              static_cast<double>(akt[1][1]), static_cast<double>(akt[2][1]));
+  EXPECT_NEAR(akt[3][1], 438.6f, 0.025f * 438.6f) << "the left nostril at 150 Pa";
+  // Rohrer's orifice passes sqrt(75 / 150) = 0.7071 of it at 75 Pa: 310.1.
+  EXPECT_NEAR(akt[1][1], 310.1f, 0.03f * 310.1f) << "at 75 Pa";
+  EXPECT_EQ(akt[3][0], 0.0f) << "the right nostril was not measured";
+  ASSERT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  long rows = 0;
+  OpenTestTable(Folder / "Database/Data", "rhino.db", &App->GetMessages())->GetNumberOfRecords(rows);
+  EXPECT_EQ(rows, 1) << "the test is stored";
+  bool started = false;
+  for (const std::string& line : Simulator->Log())
+    started = started || line.find("nose of 400") != std::string::npos;
+  EXPECT_TRUE(started) << "the head played its nose on the program's own start";
+  window->GetView().RedrawScreenBmp();
+  SavePicture(*window->window(), "rhino-live-defaults.png");
+}
 
 TEST_F(RhinoInProgram, ThePosteriorStartMeasuresTheWholeNose) {
   TMeasure* window = OpenOnTheHead("650");

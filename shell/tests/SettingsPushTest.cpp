@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -290,6 +294,77 @@ TEST_F(SettingsPushTest, FilterPassesOutsideTheirRangeAreBroughtIntoItAndNamed) 
       Ini("[Plethysmograph Parameters]\nNumberOfFilterCycle=5000\nBTPSAutoSetStep=2000\n"));
   EXPECT_EQ(both.Replaced, (std::vector<TPlethysmographSettings::TReplaced>{
                                {"NumberOfFilterCycle", "5000", "100"}, {"BTPSAutoSetStep", "2000", "1000"}}));
+}
+
+// Every float of the body box is read as a finite number within what a
+// box can have (bounds included): a cabin of 50 to 3000 L, a pump of 10 to
+// 1000 mL, up to 500 mL between mouth and shutter, a flow sensor of up to
+// 500 thousandths of a kPa*s/L, the two shares of the BTPS effect within
+// the settings page's 20 to 120 and 40 to 100 %, leak limits up to 600 s.
+// Anything else is named with the text read and replaced by its default.
+TEST_F(SettingsPushTest, BoxNumbersNoBoxCanHaveAreNamedAndTheirDefaultsUsed) {
+  using P = TPlethysmographSettings;
+  struct Case {
+    const char* key;
+    const char* text;
+    double used;  // in the settings' own unit
+    const char* named;  // the default's text, or null when the value is used
+  };
+  const std::map<std::string, std::function<double(const P&)>> field{
+      {"VolumeOfCabin", [](const P& p) { return p.VolumeOfCabinL; }},
+      {"CalibrationVolume", [](const P& p) { return p.CalibrationVolumeL * 1000.0; }},
+      {"VolumeOfSensor", [](const P& p) { return p.VolumeOfSensorL * 1000.0; }},
+      {"ResistanceOfSensor", [](const P& p) { return p.ResistanceOfSensor * 1000.0; }},
+      {"BTPSCorrectionEffect", [](const P& p) { return p.BTPSCorrectionEffect * 100.0; }},
+      {"InspBTPSCorrectionEffect", [](const P& p) { return 100.0 / p.InspBTPSFactor; }},
+      {"MinBoxLeakageTime", [](const P& p) { return p.MinBoxLeakageTimeS; }},
+      {"MaxBoxLeakageTime", [](const P& p) { return p.MaxBoxLeakageTimeS; }},
+  };
+  const Case cases[] = {
+      {"VolumeOfCabin", "50", 50, nullptr},          {"VolumeOfCabin", "3000", 3000, nullptr},
+      {"VolumeOfCabin", "1e30", 960, "960"},         {"VolumeOfCabin", "0", 960, "960"},
+      {"VolumeOfCabin", "nan", 960, "960"},          {"CalibrationVolume", "10", 10, nullptr},
+      {"CalibrationVolume", "inf", 150, "150"},      {"CalibrationVolume", "-150", 150, "150"},
+      {"VolumeOfSensor", "0", 0, nullptr},           {"VolumeOfSensor", "500", 500, nullptr},
+      {"VolumeOfSensor", "-5", 80, "80"},            {"ResistanceOfSensor", "0", 0, nullptr},
+      {"ResistanceOfSensor", "500", 500, nullptr},   {"ResistanceOfSensor", "99999999999", 20, "20"},
+      {"ResistanceOfSensor", "-1", 20, "20"},        {"BTPSCorrectionEffect", "20", 20, nullptr},
+      {"BTPSCorrectionEffect", "120", 120, nullptr}, {"BTPSCorrectionEffect", "nan", 45, "45"},
+      {"BTPSCorrectionEffect", "1e30", 45, "45"},    {"InspBTPSCorrectionEffect", "40", 40, nullptr},
+      {"InspBTPSCorrectionEffect", "0", 90, "90"},   {"InspBTPSCorrectionEffect", "1e9", 90, "90"},
+      {"MinBoxLeakageTime", "-inf", 3, "3"},         {"MaxBoxLeakageTime", "600", 600, nullptr},
+      {"MaxBoxLeakageTime", "1e9", 12, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+    const P p = SettingsPush::ReadPlethysmograph(
+        Ini(std::string("[Plethysmograph Parameters]\n") + c.key + "=" + c.text + "\n"));
+    EXPECT_NEAR(field.at(c.key)(p), c.used, 1e-4 * c.used);
+    if (c.named)
+      EXPECT_EQ(p.Replaced, (std::vector<P::TReplaced>{{c.key, c.text, c.named}}));
+    else
+      EXPECT_TRUE(p.Replaced.empty());
+  }
+
+  // The box's calibration: flow factors within 40 % of 1 (the calibration
+  // refuses others), swings and a leak time of what a box can give. A
+  // factor that is no number is named once, as before.
+  const TCalibrationSettings box = SettingsPush::ReadCalibration(
+      Ini("[CalibrationOfPlethysmograph]\nFlowInspirationConstans=1e30\nFlowExpirationConstans=nan\n"
+          "PBOXref=15.83\nPBOX=-3\nTIMEconst=1e12\n"),
+      "CalibrationOfPlethysmograph", 4, 3);
+  EXPECT_EQ(box.InspFactor, 1.0f);
+  EXPECT_EQ(box.ExpFactor, 1.0f);
+  EXPECT_FLOAT_EQ(box.PBOXref, 15.83f);
+  EXPECT_EQ(box.PBOX, 15.0f);
+  EXPECT_EQ(box.TIMEconst, 4.0f);
+  EXPECT_EQ(box.NotFinite, (std::vector<std::string>{"FlowExpirationConstans"}));
+  EXPECT_EQ(box.Replaced, (std::vector<TPlethysmographSettings::TReplaced>{
+                              {"FlowInspirationConstans", "1e30", "1"}, {"PBOX", "-3", "15"}, {"TIMEconst", "1e12", "4"}}));
+  EXPECT_TRUE(SettingsPush::ReadCalibration(Ini("[CalibrationOfPlethysmograph]\nFlowInspirationConstans=0.6\n"
+                                                "FlowExpirationConstans=1.6\nTIMEconst=0\n"),
+                                            "CalibrationOfPlethysmograph", 4, 3)
+                  .Replaced.empty());
 }
 
 TEST_F(SettingsPushTest, LinksOfTheThreeInstruments) {

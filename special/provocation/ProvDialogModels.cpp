@@ -104,8 +104,11 @@ bool TProvSetupModel::IsOkEnabled() const {
     return false;
   if (Solution.find_first_of("\r\n") != std::string::npos)
     return false;
+  // What the window would refuse to step with is not stored either.
+  if (!ProvocationSetup::SetupNumber(Maximum))
+    return false;
   if (Type == 0)
-    return !Concentration.empty();
+    return !Concentration.empty() && ProvocationSetup::SetupNumber(Concentration);
   if (Type == 1 || Type == 2) {
     if (Queue[0].empty())
       return false;
@@ -172,7 +175,10 @@ bool TProvParamModel::IsOkEnabled() const {
 TProvInputModel::TProvInputModel(float start, float maximum, bool accumulate, unsigned short unit)
     : Start(start), Maximum(maximum), Accumulate(accumulate), Unit(unit) {}
 
-float TProvInputModel::Dose() const { return std::strtof(Text.c_str(), nullptr); }
+float TProvInputModel::Dose() const {
+  // What is no plain number ("1e39", "inf") is no dose.
+  return ProvocationSetup::SetupNumber(Text).value_or(0.0f);
+}
 
 bool TProvInputModel::IsOkEnabled() const {
   const float v = Dose();

@@ -113,6 +113,9 @@ private:
 // The dose of the next step.
 class TProvInputModel {
 public:
+  // The dose box's characters: a dose to the ten-thousandth ("0.0125").
+  static constexpr int DoseTextSize = 7;
+
   // `start` the accumulated dose; `maximum` 0 for none; the edit starts "0.00".
   TProvInputModel(float start, float maximum, bool accumulate, unsigned short unit);
 

@@ -31,7 +31,7 @@ constexpr std::array<TParameterName, 2> Mvv{{{"MVV", L}, {"MVV*f", PerMin}}};
 constexpr std::array<TParameterName, 19> Plethy{{
     {"TLC", L},     {"TGV", L},      {"RV", L},       {"RV/TLC", Pct}, {"Raw", Res},   {"Rin", Res},  {"Rex", Res},
     {"Req", Res},   {"sRaw", SRes},  {"sRin", SRes},  {"sRex", SRes},  {"Gaw", Cond},  {"Gin", Cond}, {"Gex", Cond},
-    {"sGaw", SCond}, {"sGin", SCond}, {"sGex", SCond}, {"Rfreq", PerMin}, {"W", "[W]"},
+    {"sGaw", SCond}, {"sGin", SCond}, {"sGex", SCond}, {"Rfreq", PerMin}, {"W", "[mW]"},
 }};
 constexpr std::array<TParameterName, 5> Shutter{
     {{"Raw", Res}, {"Rin", Res}, {"Rex", Res}, {"Gaw", Cond}, {"Rfreq", PerMin}}};

@@ -29,18 +29,21 @@ double CalculateStepX(const std::vector<TProvStep>& steps, int line) {
   return dose == 0.0 ? 1.0 : dose;
 }
 
-int XFactor(const std::vector<TProvStep>& steps) {
-  if (steps.size() <= 1)
+int XFactor(const std::vector<TProvStep>& steps, double maximumDose) {
+  double span = steps.size() <= 1 ? 0.0 : CalculateStepX(steps, static_cast<int>(steps.size()) - 1);
+  if (std::isfinite(maximumDose) && maximumDose > span)
+    span = maximumDose;
+  if (span <= 0.0)
     return AxisLength;
-  const double factor = AxisLength / CalculateStepX(steps, static_cast<int>(steps.size()) - 1);
-  return static_cast<int>(std::min(factor, 1.0e6));
+  return static_cast<int>(std::min(AxisLength / span, 1.0e6));
 }
 
-TPoint PointOf(const std::vector<TProvStep>& steps, int line, std::size_t parameter, short zoomState) {
+TPoint PointOf(const std::vector<TProvStep>& steps, int line, std::size_t parameter, short zoomState,
+               double maximumDose) {
   int percent = ProvocationStep::ShownChange(steps.at(static_cast<std::size_t>(line)), parameter);
   if (percent == 0)
     percent = 1;
-  const double x = line == 0 ? OriginX : OriginX + CalculateStepX(steps, line) * XFactor(steps);
+  const double x = line == 0 ? OriginX : OriginX + CalculateStepX(steps, line) * XFactor(steps, maximumDose);
   return {x, YOfPercent(percent, zoomState)};
 }
 
@@ -61,21 +64,35 @@ std::optional<TSegment> ClipToBand(TSegment s, double top, double bottom) {
   return s;
 }
 
-std::vector<TSegment> Curve(const std::vector<TProvStep>& steps, std::size_t parameter, short zoomState) {
+std::vector<TSegment> Curve(const std::vector<TProvStep>& steps, std::size_t parameter, short zoomState,
+                            double maximumDose) {
   std::vector<TSegment> segments;
   for (std::size_t i = 1; i < steps.size(); ++i) {
-    const TSegment segment{PointOf(steps, static_cast<int>(i) - 1, parameter, zoomState),
-                           PointOf(steps, static_cast<int>(i), parameter, zoomState)};
+    const TSegment segment{PointOf(steps, static_cast<int>(i) - 1, parameter, zoomState, maximumDose),
+                           PointOf(steps, static_cast<int>(i), parameter, zoomState, maximumDose)};
     if (const auto clipped = ClipToBand(segment, AreaTop, AreaBottom))
       segments.push_back(*clipped);
   }
   return segments;
 }
 
-double MarkerX(const std::vector<TProvStep>& steps, int selectedLine) {
+double MarkerX(const std::vector<TProvStep>& steps, int selectedLine, double maximumDose) {
   if (selectedLine <= 0 || static_cast<std::size_t>(selectedLine) >= steps.size())
     return OriginX;
-  return OriginX + CalculateStepX(steps, selectedLine) * XFactor(steps);
+  return OriginX + CalculateStepX(steps, selectedLine) * XFactor(steps, maximumDose);
+}
+
+std::array<std::string, 9> DoseLabels(const std::vector<TProvStep>& steps, double maximumDose) {
+  constexpr int TickStep = 72;
+  const int factor = std::max(XFactor(steps, maximumDose), 1);
+  std::array<std::string, 9> labels;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    std::array<char, 24> text{};
+    const double dose = static_cast<double>(TickStep) * static_cast<double>(i + 1) / factor;
+    std::snprintf(text.data(), text.size(), "%.3g", dose);
+    labels[i] = text.data();
+  }
+  return labels;
 }
 
 std::optional<int> LimitY(short limit, short zoomState) {

@@ -38,20 +38,28 @@ double YOfPercent(double percent, short zoomState);
 
 // The dose of a line as the graph places it: 0 is taken as 1.
 double CalculateStepX(const std::vector<TProvStep>& steps, int line);
-// Pixels per dose unit: the whole part of 720 / the last line's dose with
-// more than one line (a last dose of 0 taken as 1), else 720.
-int XFactor(const std::vector<TProvStep>& steps);
+// Pixels per dose unit: the whole part of 720 / the dose the axis spans:
+// the last line's dose with more than one line (a last dose of 0 taken as
+// 1), or the set-up's maximum dose where that is larger, so that a first
+// small step of a long series does not reach across the whole axis; 720
+// with one line and no maximum. A maximum of 0 (or not a number) is none.
+int XFactor(const std::vector<TProvStep>& steps, double maximumDose = 0.0);
 // A line's point of parameter k: the baseline on the y axis, later lines
 // at their dose; a change shown as 0 is plotted as 1.
-TPoint PointOf(const std::vector<TProvStep>& steps, int line, std::size_t parameter, short zoomState);
+TPoint PointOf(const std::vector<TProvStep>& steps, int line, std::size_t parameter, short zoomState,
+               double maximumDose = 0.0);
 // Parameter k's curve, each segment clipped to the graph area's top and
 // bottom along itself.
-std::vector<TSegment> Curve(const std::vector<TProvStep>& steps, std::size_t parameter, short zoomState);
+std::vector<TSegment> Curve(const std::vector<TProvStep>& steps, std::size_t parameter, short zoomState,
+                            double maximumDose = 0.0);
 // Clips a segment to y in [top, bottom]; nothing when it lies wholly beyond.
 std::optional<TSegment> ClipToBand(TSegment segment, double top, double bottom);
 
 // The x of the marker at the selected line.
-double MarkerX(const std::vector<TProvStep>& steps, int selectedLine);
+double MarkerX(const std::vector<TProvStep>& steps, int selectedLine, double maximumDose = 0.0);
+// The doses at the x axis's ticks 1 to 9 (72 pixels apart), "%.3g": the
+// scale a dose is read against. Tick 10 carries the unit instead.
+std::array<std::string, 9> DoseLabels(const std::vector<TProvStep>& steps, double maximumDose = 0.0);
 // The y of a limit line (whole, cut toward zero); nothing unless it lies
 // strictly inside the y axis.
 std::optional<int> LimitY(short limit, short zoomState);

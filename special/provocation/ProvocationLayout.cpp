@@ -1,6 +1,7 @@
 #include "special/provocation/ProvocationLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ProvocationLayout {
 
@@ -31,13 +32,16 @@ TRect ListRect(short index) {
   return Rects.at(index >= 0 && index < 6 ? static_cast<std::size_t>(index) : 1);
 }
 
-TRect ListRectOnScreen(short index, float yScale) {
+TRect ListRectOnScreen(short index, float xScale, float yScale) {
   constexpr int HeaderRows = 2;
   constexpr int HeaderRowHeight = 17;  // the rows at 800 x 600: (102 - 67) / 2
   TRect rect = ListRect(index);
+  rect.Left = static_cast<int>(static_cast<float>(ParameterPanel.Left) * xScale);
+  rect.Right = static_cast<int>(std::lround(static_cast<float>(ListRight) * xScale));
   rect.Top = std::max(rect.Top, static_cast<int>((ParameterPanel.Top + HeaderRows * HeaderRowHeight) * yScale));
-  // As far as the graph's first row, which the table's lists reach.
-  rect.Bottom = std::min(rect.Bottom, static_cast<int>(GraphArea.Top * yScale) + 1);
+  // As far as the graph's first row, which the table's lists reach, at
+  // whatever size the window was made.
+  rect.Bottom = static_cast<int>(GraphArea.Top * yScale) + 1;
   return rect;
 }
 
@@ -55,6 +59,17 @@ TRect SetupPanel(short index) {
                                                {8, 67, 314, 277},
                                                {8, 67, 314, 277}}};
   return Rects.at(index >= 0 && index < 6 ? static_cast<std::size_t>(index) : 1);
+}
+
+std::array<std::pair<int, int>, 8> StepCells() {
+  std::array<std::pair<int, int>, 8> cells{{{Columns[0], Columns[1]}, {Columns[1], Columns[2]}}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const int left = Columns[2 + k];
+    const int half = (Columns[3 + k] - left) / 2;
+    cells[2 + 2 * k] = {left, left + half};
+    cells[3 + 2 * k] = {left + half, Columns[3 + k]};
+  }
+  return cells;
 }
 
 bool InSetupArea(double x, double y) { return x > 8 && x < 311 && y > 67 && y < 275; }

@@ -7,6 +7,7 @@
 #include "platform/basekit/DrawSurface.h"
 
 #include <array>
+#include <utility>
 
 namespace ProvocationLayout {
 
@@ -15,10 +16,12 @@ short ResolutionIndex(int screenWidth);
 
 // The step list in screen pixels (not scaled), by screen class.
 TRect ListRect(short resolutionIndex);
-// The same kept inside the parameter panel at the window's vertical scale:
-// the table's pixels suit screens of 4:3; on a wider or taller one the list
-// leaves room for the two header rows and ends at the graph.
-TRect ListRectOnScreen(short resolutionIndex, float yScale);
+// The same kept inside the parameter panel at the window's scales: the
+// table's pixels suit screens of 4:3; on a wider or taller one the list
+// leaves room for the two header rows and ends at the graph. Across, it
+// spans the panel's columns at the window's own scale (the table's values
+// are that design scaled), so each value stands under its heading.
+TRect ListRectOnScreen(short resolutionIndex, float xScale, float yScale);
 // The countdown box and the set-up panel in the design, by screen class.
 TRect CountdownBox(short resolutionIndex);
 TRect SetupPanel(short resolutionIndex);
@@ -29,6 +32,12 @@ inline constexpr TRect ParameterPanel{320, 67, 741, 276};
 inline constexpr TRect GraphArea{8, 283, 741, 456};
 // The parameter panel's column borders: concentration, dose, three parameters.
 inline constexpr std::array<int, 6> Columns{320, 370, 412, 513, 615, 710};
+// The step list's right edge in the design.
+inline constexpr int ListRight = 742;
+// The eight cells of a step row in the design, left and right: the
+// concentration, the dose, then each parameter's value ("Akt.") and change
+// ("%") in the halves of its column.
+std::array<std::pair<int, int>, 8> StepCells();
 inline constexpr TPoint CountdownText{11, 18};
 
 // Mouse areas in the design (strict bounds).

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -57,7 +59,11 @@ void TProvocationModel::MirrorSetup() {
   State.ThirdAgent = SetupRecord.MaterialOfSolution;
 }
 
-float TProvocationModel::MaximumDose() const { return Number(SetupRecord.Maximum); }
+float TProvocationModel::MaximumDose() const {
+  // A maximum that is no number never widens what may be given, as 0 (no
+  // maximum) would: no dose passes NaN.
+  return ProvocationSetup::SetupNumber(SetupRecord.Maximum).value_or(std::numeric_limits<float>::quiet_NaN());
+}
 
 // --- Parameters ---------------------------------------------------------------------
 
@@ -112,6 +118,15 @@ std::vector<std::string> TProvocationModel::Lines() const {
 }
 
 void TProvocationModel::AddDataToProvListBox(const std::array<float, 3>& values) {
+  if (State.End && State.BaselineDone) {
+    TProvStep solvent;
+    solvent.Solvent = true;
+    solvent.Values = values;
+    for (std::size_t i = 0; i < 3; ++i)
+      solvent.Changes[i] = ProvocationStep::PercentChange(values[i], BaselineValues[i]);
+    StepRecords.push_back(std::move(solvent));
+    return;
+  }
   TProvStep step;
   if (SetupRecord.Type != 0)
     step.Concentration = GetCurrentQueueItem(SetupRecord.Queue);
@@ -137,6 +152,21 @@ void TProvocationModel::AddDataToProvListBox(const std::array<float, 3>& values)
   StepRecords.push_back(std::move(step));
   if (SetupRecord.Type != 0)
     ++QueueAt;
+}
+
+std::vector<TProvStep> TProvocationModel::DoseSteps() const {
+  std::vector<TProvStep> steps;
+  std::copy_if(StepRecords.begin(), StepRecords.end(), std::back_inserter(steps),
+               [](const TProvStep& step) { return !step.Solvent; });
+  return steps;
+}
+
+std::string TProvocationModel::DoseStepsText() const {
+  const std::vector<TProvStep> steps = DoseSteps();
+  std::string text;
+  for (std::size_t i = 1; i < steps.size(); ++i)
+    text += (text.empty() ? "" : ", ") + ProvocationStep::DoseText(steps[i].Dose);
+  return text;
 }
 
 // --- Queue --------------------------------------------------------------------------
@@ -215,11 +245,12 @@ void TProvocationModel::TakeCurrentConcentration() {
 }
 
 bool TProvocationModel::GetConcAndDose(double& concentration, double& dose) const {
-  if (StepRecords.empty())
+  const auto last = std::find_if(StepRecords.rbegin(), StepRecords.rend(),
+                                 [](const TProvStep& step) { return !step.Solvent; });
+  if (last == StepRecords.rend())
     return false;
-  const TProvStep& last = StepRecords.back();
-  concentration = Number(last.Concentration);
-  dose = ProvocationStep::ShownDose(last);
+  concentration = Number(last->Concentration);
+  dose = ProvocationStep::ShownDose(*last);
   if (Nebulizer.UnitOfDose != 0 && concentration != 0.0)
     dose /= concentration;
   return true;

@@ -42,7 +42,8 @@ public:
   void ReloadSetup();
   const TProvSetupRecord& Setup() const { return SetupRecord; }
   const std::vector<TSetupIssue>& SetupIssues() const { return Issues; }
-  // The set-up's maximum as a number; 0 when empty or 0 (no maximum).
+  // The set-up's maximum as a number; 0 when empty or 0 (no maximum); not
+  // a number (NaN, which no dose passes) when the text is none.
   float MaximumDose() const;
 
   // --- The three parameters and their limits ([Provocation] "Param%d", "Limit%d").
@@ -77,8 +78,16 @@ public:
   const std::vector<TProvStep>& StepList() const { return StepRecords; }
   std::vector<std::string> Lines() const;
   // Adds the line of a measurement's three values: the baseline first,
-  // then each provoked step with its changes; checks the limits.
+  // then each provoked step with its changes; checks the limits. After the
+  // end it is the solvent's measurement: its changes from the baseline,
+  // no concentration or dose, no limit checked.
   void AddDataToProvListBox(const std::array<float, 3>& values);
+  // The lines of the doses given (the solvent's left out): what the graph
+  // plots against the dose.
+  std::vector<TProvStep> DoseSteps() const;
+  // The accumulated dose of each step after the baseline, as the list
+  // shows it, joined by ", "; empty before the first.
+  std::string DoseStepsText() const;
   bool LimitReached() const { return AnyLimitHit; }
   bool LimitHit(std::size_t column) const { return Hit.at(column); }
   const std::array<float, 3>& Baseline() const { return BaselineValues; }

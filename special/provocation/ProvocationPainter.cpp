@@ -6,6 +6,7 @@
 #include "special/provocation/ProvocationGraph.h"
 #include "special/provocation/ProvocationLayout.h"
 #include "special/provocation/ProvocationModel.h"
+#include "special/provocation/ProvocationStep.h"
 #include "special/provocation/ProvocationTexts.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ constexpr std::string_view Times = "Times New Roman";
 constexpr int Left = 0;
 constexpr int Centre = 1;
 constexpr int Right = 2;
+// The dose labels' row, between the y axis's foot (434) and the graph's (456).
+constexpr int DoseLabelTop = 437;
+constexpr int DoseLabelBottom = 453;
 
 // A coordinate on the surface; doses far beyond the last one stay drawable.
 int Pixel(double value) { return static_cast<int>(std::clamp(value, -1.0e6, 1.0e6)); }
@@ -64,6 +68,13 @@ void DrawGird(TDrawSurface& s, const TProvPaintContext& c, int x0, int y0, int w
       Line(s, c, x, y, 0, 2, grid);
 }
 
+// The font made smaller, down to 6 pixels, until the text fits its width.
+TFontSpec FittingFont(const TDrawSurface& s, TFontSpec font, std::string_view text, int width) {
+  while (font.PixelHeight > 6 && s.MeasureText(text, font).Width > width)
+    --font.PixelHeight;
+  return font;
+}
+
 std::string Unit(const TProvocationModel& model) { return model.Nebulizer.UnitOfDose == 0 ? "ml" : "mg"; }
 
 bool IsNonZero(const std::string& number) { return std::strtof(number.c_str(), nullptr) != 0.0f; }
@@ -71,7 +82,7 @@ bool IsNonZero(const std::string& number) { return std::strtof(number.c_str(), n
 }  // namespace
 
 int HeaderHeight(const TProvPaintContext& c) {
-  const double listTop = ListRectOnScreen(c.ResolutionIndex, c.YScale).Top / static_cast<double>(c.YScale);
+  const double listTop = ListRectOnScreen(c.ResolutionIndex, c.XScale, c.YScale).Top / static_cast<double>(c.YScale);
   return static_cast<int>((listTop - ParameterPanel.Top) * 0.5);
 }
 
@@ -169,14 +180,40 @@ void WriteProvParam(TDrawSurface& s, const TProvPaintContext& c) {
       Text(s, c, cell, name, Centre, panel, Curve(c, k), 9, Courier);
   }
   const TColor colour = Role(c, TUtil::Text);
-  Text(s, c, {Columns[0], top + h, Columns[1], top + 2 * h}, "[mg/ml]", Centre, panel, colour, 9, Courier);
-  Text(s, c, {Columns[1], top + h, Columns[2], top + 2 * h}, '[' + Unit(c.Model) + ']', Centre, panel, colour, 9,
-       Courier);
-  for (std::size_t k = 0; k < 3; ++k) {
-    const int left = Columns[2 + k];
-    const int half = (Columns[3 + k] - left) / 2;
-    Text(s, c, {left, top + h, left + half, top + 2 * h}, "  Akt.", Centre, panel, colour, 9, Courier);
-    Text(s, c, {left + half, top + h, Columns[3 + k], top + 2 * h}, "  %", Centre, panel, colour, 9, Courier);
+  // The heads of the step list's cells, over the very cells its rows fill.
+  const auto cells = StepCells();
+  const std::array<std::string, 8> heads{"[mg/ml]", '[' + Unit(c.Model) + ']', "  Akt.", "  %", "  Akt.", "  %",
+                                         "  Akt.", "  %"};
+  // One font for the row, small enough for the widest head in its cell.
+  TFontSpec font = TUtil::LayoutFont(Courier, 9, c.YScale, 700);
+  std::array<TRect, 8> rects{};
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    rects[i] = TUtil::Scale(c.XScale, c.YScale, TRect{cells[i].first, top + h, cells[i].second, top + 2 * h});
+    font = FittingFont(s, font, heads[i], rects[i].Width());
+  }
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    s.TextInRect(rects[i], heads[i], {font, colour, panel, false, TTextAlign::Centre});
+}
+
+void WriteStepRow(TDrawSurface& s, const TProvPaintContext& c, const TProvStep& step, int top, int bottom,
+                  TColor colour) {
+  std::array<bool, 3> chosen{};
+  for (std::size_t k = 0; k < chosen.size(); ++k)
+    chosen[k] = c.Model.ParamCode(k) != ProvocationCodes::NoParameter;
+  const std::array<std::string, 8> texts = ProvocationStep::ShownCells(step, chosen);
+  const auto cells = StepCells();
+  constexpr int Margin = 1;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (texts[i].empty())
+      continue;
+    const TRect cell{Pixel(cells[i].first * c.XScale) + Margin, top, Pixel(cells[i].second * c.XScale) - Margin,
+                     bottom};
+    TTextStyle style;
+    style.Font = FittingFont(s, {std::string(Courier), std::max(6, bottom - top - 2), 700}, texts[i], cell.Width());
+    style.Color = colour;
+    style.Opaque = false;
+    style.Align = TTextAlign::Centre;
+    s.TextInRect(cell, texts[i], style);
   }
 }
 
@@ -195,23 +232,33 @@ void DrawKoordinata(TDrawSurface& s, const TProvPaintContext& c) {
   Line(s, c, G::OriginX, G::AxisTop, 0, G::AxisHeight, axis);
   Line(s, c, G::OriginX, G::ZeroY, G::AxisLength, 0, axis);
   DrawScale(s, c, G::OriginX, G::ZeroY, 72, false, 0, 10, 1);
-  Text(s, c, {710, 367, 770, 387}, '[' + Unit(c.Model) + ']', Left, Role(c, TUtil::Background), axisColour, 8,
-       Courier);
+  // The doses under the graph, below the lowest limit line can lie, and
+  // the unit at the axis's end among them: nothing there for a limit line
+  // or a curve near zero to cross.
+  const auto doses = G::DoseLabels(c.Model.DoseSteps(), c.Model.MaximumDose());
+  for (std::size_t i = 0; i < doses.size(); ++i) {
+    const int x = G::OriginX + 72 * static_cast<int>(i + 1);
+    Text(s, c, {x - 30, DoseLabelTop, x + 30, DoseLabelBottom}, doses[i], Centre, Role(c, TUtil::Background),
+         axisColour, 8, Courier);
+  }
+  Text(s, c, {GraphArea.Right - 45, DoseLabelTop, GraphArea.Right - 1, DoseLabelBottom}, '[' + Unit(c.Model) + ']',
+       Right, Role(c, TUtil::Background), axisColour, 8, Courier);
 }
 
 void DrawCurve(TDrawSurface& s, const TProvPaintContext& c) {
+  const std::vector<TProvStep> doseSteps = c.Model.DoseSteps();
   for (std::size_t k = 0; k < 3; ++k) {
     if (c.Model.ParamCode(k) == ProvocationCodes::NoParameter)
       continue;
     s.SetPen({Curve(c, k), 2});
-    for (const G::TSegment& segment : G::Curve(c.Model.StepList(), k, c.Model.ZoomState))
+    for (const G::TSegment& segment : G::Curve(doseSteps, k, c.Model.ZoomState, c.Model.MaximumDose()))
       s.Line({Pixel(segment.From.X * c.XScale), Pixel(segment.From.Y * c.YScale)},
              {Pixel(segment.To.X * c.XScale), Pixel(segment.To.Y * c.YScale)});
   }
 }
 
 void DrawMarker(TDrawSurface& s, const TProvPaintContext& c) {
-  const double x = G::MarkerX(c.Model.StepList(), c.Model.SelectedLine);
+  const double x = G::MarkerX(c.Model.DoseSteps(), c.Model.SelectedLine, c.Model.MaximumDose());
   Line(s, c, x, G::AxisTop, 0, G::AxisHeight, {Role(c, TUtil::Axis), 1});
 }
 
@@ -219,8 +266,9 @@ void DrawLimits(TDrawSurface& s, const TProvPaintContext& c) {
   for (std::size_t k = 0; k < 3; ++k) {
     if (c.Model.ParamCode(k) == ProvocationCodes::NoParameter)
       continue;
+    // Dashed, so that the limit is not taken for the curve of its colour.
     if (const auto y = G::LimitY(c.Model.Limit(k), c.Model.ZoomState))
-      Line(s, c, G::OriginX, *y, G::AxisLength, 0, {Curve(c, k), 1});
+      Line(s, c, G::OriginX, *y, G::AxisLength, 0, {Curve(c, k), 1, TPenStyle::Dash});
   }
 }
 

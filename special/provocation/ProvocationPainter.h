@@ -11,6 +11,8 @@
 #include <string>
 
 class TDrawSurface;
+struct TColor;
+struct TProvStep;
 class TMessage;
 class TPicture;
 class TProvocationModel;
@@ -49,5 +51,12 @@ void DrawCountdown(TDrawSurface& surface, const TProvPaintContext& context);
 // The header row's height in the design: half of the space between the
 // panel's top (67) and the step list's top.
 int HeaderHeight(const TProvPaintContext& context);
+
+// One row of the step list in the surface's pixels, between `top` and
+// `bottom`: each of the step's values centred in its heading's cell, in a
+// font made smaller where a wide value would leave its cell; nothing in
+// the columns of a parameter not chosen.
+void WriteStepRow(TDrawSurface& surface, const TProvPaintContext& context, const TProvStep& step, int top, int bottom,
+                  TColor colour);
 
 }  // namespace ProvocationPainter

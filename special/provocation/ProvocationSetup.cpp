@@ -3,7 +3,9 @@
 #include "platform/framework/Profile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ProvocationSetup {
 
@@ -21,6 +23,24 @@ std::string ReadText(const TProfile& profile, std::string_view key, std::string_
 
 unsigned short ReadWord(const TProfile& profile, std::string_view key) {
   return static_cast<unsigned short>(profile.GetInt(key, 0));
+}
+
+// The dosing type: a type the set-up does not know is named, and taken as
+// the one concentration, which asks for every dose.
+unsigned short ReadType(const TProfile& profile, std::vector<TSetupIssue>& issues) {
+  const std::string text = profile.GetString("Type", "0");
+  if (text == "0" || text == "1" || text == "2")
+    return static_cast<unsigned short>(text[0] - '0');
+  issues.push_back({TSetupIssue::TKind::NoSuchType, "Type", text});
+  return 0;
+}
+
+std::string ReadNumber(const TProfile& profile, std::string_view key, std::string_view fallback,
+                       std::vector<TSetupIssue>& issues) {
+  std::string value = ReadText(profile, key, fallback, TProvSetupRecord::NumberSize, issues);
+  if (!SetupNumber(value))
+    issues.push_back({TSetupIssue::TKind::NotANumber, std::string(key), value});
+  return value;
 }
 
 void CheckQueueInto(std::string_view queue, std::vector<TSetupIssue>& issues) {
@@ -42,6 +62,17 @@ bool IsSectionName(std::string_view name) {
 
 bool IsNumeric(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+std::optional<float> SetupNumber(std::string_view text) {
+  if (!IsNumeric(text) || std::count(text.begin(), text.end(), '.') > 1 || text == ".")
+    return std::nullopt;
+  // At most 99 characters of digits: a float holds any such number but
+  // those beyond its range, which are no dose.
+  const float value = std::strtof(std::string(text).c_str(), nullptr);
+  if (!std::isfinite(value))
+    return std::nullopt;
+  return value;
 }
 
 std::string QueueItem(std::string_view list, std::size_t index) {
@@ -113,12 +144,12 @@ TSetupRead ReadForDialog(const std::string& iniFile, std::string_view material) 
     return read;  // no section can hold it: the defaults
   const TProfile profile(material, iniFile);
   r.Mode = ReadWord(profile, "Mode");
-  r.Type = ReadWord(profile, "Type");
+  r.Type = ReadType(profile, read.Issues);
   r.Queue = profile.GetString("Queue", "");
   CheckQueueInto(r.Queue, read.Issues);
-  r.Concentration = ReadText(profile, "Concentration", "", TProvSetupRecord::NumberSize, read.Issues);
+  r.Concentration = ReadNumber(profile, "Concentration", "", read.Issues);
   r.Head = ReadWord(profile, "Head");
-  r.Maximum = ReadText(profile, "Maximum", "1.0", TProvSetupRecord::NumberSize, read.Issues);
+  r.Maximum = ReadNumber(profile, "Maximum", "1.0", read.Issues);
   r.Accum = ReadWord(profile, "Accum");
   r.MaterialOfSolution = ReadText(profile, "MaterialOfSolution", "", TProvSetupRecord::NameSize, read.Issues);
   return read;
@@ -130,15 +161,15 @@ TSetupRead ReadForWindow(const std::string& iniFile) {
   if (r.Material.empty() || !read.Issues.empty())
     return read;
   const TProfile profile(r.Material, iniFile);
-  r.Type = ReadWord(profile, "Type");
-  r.Maximum = ReadText(profile, "Maximum", "0.0", TProvSetupRecord::NumberSize, read.Issues);
+  r.Type = ReadType(profile, read.Issues);
+  r.Maximum = ReadNumber(profile, "Maximum", "0.0", read.Issues);
   r.Accum = ReadWord(profile, "Accum");
   r.Mode = ReadWord(profile, "Mode");
   if (r.Type != 0) {
     r.Queue = profile.GetString("Queue", "");
     CheckQueueInto(r.Queue, read.Issues);
   } else {
-    r.Concentration = ReadText(profile, "Concentration", "", TProvSetupRecord::NumberSize, read.Issues);
+    r.Concentration = ReadNumber(profile, "Concentration", "", read.Issues);
   }
   if (r.Mode != 0)
     r.Head = ReadWord(profile, "Head");

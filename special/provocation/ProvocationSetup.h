@@ -46,6 +46,8 @@ struct TSetupIssue {
     QueueTooLong,   // more than 16 entries or 79 characters
     QueueEntry,     // an entry longer than 4 characters or not a number
     TooLong,        // a text wider than its field
+    NotANumber,     // a maximum or concentration that is no number of at least 0
+    NoSuchType,     // a dosing type other than 0, 1 and 2
   };
   TKind Kind;
   std::string Key;
@@ -68,6 +70,10 @@ inline constexpr std::string_view SolutionListSection = "Material of Solution";
 bool IsSectionName(std::string_view name);
 // Every character a digit or "."; the empty text counts as numeric.
 bool IsNumeric(std::string_view text);
+// A maximum or concentration as the set-up's boxes take it: digits with
+// at most one ".", so never negative, never beyond a float; the empty text
+// is 0 (none). Nothing for any other text ("abc", "-1", "nan", "1e39").
+std::optional<float> SetupNumber(std::string_view text);
 
 // Entry k of a comma-separated list (0-based); empty past the last.
 std::string QueueItem(std::string_view list, std::size_t index);

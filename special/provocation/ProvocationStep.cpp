@@ -15,9 +15,26 @@ std::string Print(const char* format, TArgs... args) {
   return text.data();
 }
 
-std::string DoseText(float dose) { return Print("%5.2f", static_cast<double>(dose)); }
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 }  // namespace
+
+std::string DoseText(float dose) {
+  constexpr int FewestDecimals = 2;
+  constexpr int MostDecimals = 5;
+  constexpr double Tolerance = 5e-4;  // of the dose: 0.05 %
+  const double value = static_cast<double>(dose);
+  std::string text;
+  for (int decimals = FewestDecimals; decimals <= MostDecimals; ++decimals) {
+    text = Print("%.*f", decimals, value);
+    if (std::fabs(std::strtod(text.c_str(), nullptr) - value) <= Tolerance * std::fabs(value))
+      break;
+  }
+  return text;
+}
 
 float PercentChange(float value, float baseline) {
   if (value == 0.0f || baseline == 0.0f)
@@ -42,10 +59,23 @@ int ShownChange(const TProvStep& step, std::size_t parameter) {
 std::array<std::string, 8> Cells(const TProvStep& step) {
   std::array<std::string, 8> cells;
   cells[0] = Print("%4s", step.Concentration.c_str());
-  cells[1] = Print("%5s", DoseText(step.Dose).c_str());
+  cells[1] = Print("%5s", step.Solvent ? "" : DoseText(step.Dose).c_str());
   for (std::size_t i = 0; i < 3; ++i) {
     cells[2 + 2 * i] = Print("%5.2f", static_cast<double>(step.Values[i]));
     cells[3 + 2 * i] = Print("%4.0f", static_cast<double>(step.Changes[i]));
+  }
+  return cells;
+}
+
+std::array<std::string, 8> ShownCells(const TProvStep& step, const std::array<bool, 3>& chosen) {
+  std::array<std::string, 8> cells = Cells(step);
+  for (std::string& cell : cells)
+    cell = Trimmed(cell);
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (chosen[i])
+      continue;
+    cells[2 + 2 * i].clear();
+    cells[3 + 2 * i].clear();
   }
   return cells;
 }

@@ -14,6 +14,7 @@ struct TProvStep {
   float Dose = 0.0f;              // the accumulated dose when the line was added
   std::array<float, 3> Values{};  // the three parameters' values
   std::array<float, 3> Changes{}; // their change in percent of the baseline
+  bool Solvent = false;           // the solvent's measurement after the end: no concentration, no dose
 };
 
 namespace ProvocationStep {
@@ -22,16 +23,27 @@ namespace ProvocationStep {
 float PercentChange(float value, float baseline);
 
 // The list's line: "%4s %5s %5.2f %4.0f %5.2f %4.0f %5.2f %4.0f" of the
-// concentration, the dose as "%5.2f", and each value with its change.
+// concentration, the dose (DoseText, right-aligned in five), and each
+// value with its change.
 std::string Line(const TProvStep& step);
 
-// The number the shown text gives: the dose to two decimals, the change
-// as a whole percent (rounded as the line shows it).
+// A dose as the list, the sheet and the stored stage keep it: two decimals
+// at least, more where a small dose needs them, so that the text holds the
+// dose to within 0.05 % (three significant figures and more: 0.025 stays
+// 0.025, 0.0125 stays 0.0125, 0.7 is 0.70); at most five decimals.
+std::string DoseText(float dose);
+
+// The number the shown text gives: the dose as DoseText writes it, the
+// change as a whole percent (rounded as the line shows it).
 float ShownDose(const TProvStep& step);
 int ShownChange(const TProvStep& step, std::size_t parameter);
 
 // The eight cells of the spreadsheet row: each field of the line as the
 // line formats it, blanks kept.
 std::array<std::string, 8> Cells(const TProvStep& step);
+
+// The cells the window's table shows: the line's fields without their
+// padding, and nothing in the columns of a parameter not chosen.
+std::array<std::string, 8> ShownCells(const TProvStep& step, const std::array<bool, 3>& chosen);
 
 }  // namespace ProvocationStep

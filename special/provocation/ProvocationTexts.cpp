@@ -20,6 +20,10 @@ int ReasonOf(TSetupIssue::TKind kind) {
     return QueueEntryReason;
   case TSetupIssue::TKind::TooLong:
     return TooLongReason;
+  case TSetupIssue::TKind::NotANumber:
+    return NotANumberReason;
+  case TSetupIssue::TKind::NoSuchType:
+    return NoSuchTypeReason;
   case TSetupIssue::TKind::MaterialName:
     break;
   }
@@ -32,8 +36,15 @@ std::string IssueText(const TMessage& texts, const TSetupIssue& issue, const std
   return texts.Format(SettingUnusable, {issue.Key, issue.Value, material, texts.LoadStringA(ReasonOf(issue.Kind))});
 }
 
-std::string IssueText(const TMessage& texts, const TParamIssue& issue) {
-  return texts.Format(ParamUnusable, {issue.Key, issue.Value});
+std::string IssueText(const TMessage& texts, const TParamIssue& issue, const TProvocationModel& model) {
+  // "Param2", "Limit3": the column is the key's last digit.
+  const std::size_t column = issue.Key.empty() ? 0 : static_cast<std::size_t>(issue.Key.back() - '1');
+  std::string shown = texts.LoadStringA(NoParameterShown);
+  if (column < 3) {
+    if (const std::string name = ProvocationCodes::DisplayName(model.ParamCode(column)); !name.empty())
+      shown = texts.Format(ParameterWithLimit, {name, std::to_string(model.Limit(column))});
+  }
+  return texts.Format(ParamUnusable, {issue.Key, issue.Value, shown});
 }
 
 std::string LimitCrossedText(const TMessage& texts, const TProvocationModel& model) {

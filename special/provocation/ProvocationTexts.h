@@ -35,6 +35,11 @@ inline constexpr int QueueEntryReason = 9242;
 inline constexpr int TooLongReason = 9243;
 inline constexpr int MaterialNameReason = 9244;
 inline constexpr int ParamUnusable = 9245;
+inline constexpr int NotANumberReason = 9530;
+inline constexpr int NoSuchTypeReason = 9531;
+// What a column shows after a setting it could not use.
+inline constexpr int NoParameterShown = 9532;
+inline constexpr int ParameterWithLimit = 9533;
 // The warning before a further dose once a parameter crossed its limit.
 inline constexpr int LimitCrossedLine = 9247;
 inline constexpr int LimitCrossedWarning = 9248;
@@ -57,7 +62,8 @@ namespace ProvocationTexts {
 
 // "The setting Queue=... of the provocation material ... cannot be used: ..."
 std::string IssueText(const TMessage& texts, const TSetupIssue& issue, const std::string& material);
-std::string IssueText(const TMessage& texts, const TParamIssue& issue);
+// The message also says what the issue's column shows now.
+std::string IssueText(const TMessage& texts, const TParamIssue& issue, const TProvocationModel& model);
 
 // The warning that names each parameter that crossed its limit, the limit
 // and the parameter's change at the last step; empty while none crossed.

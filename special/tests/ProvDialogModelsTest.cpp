@@ -3,6 +3,8 @@
 #include "platform/framework/Profile.h"
 #include "special/tests/ProvocationFixture.h"
 
+#include <limits>
+
 using SetupDialogTest = ProvocationFixture;
 
 TEST_F(SetupDialogTest, OpeningWithoutMaterialChoosesNothing) {
@@ -85,6 +87,18 @@ TEST_F(SetupDialogTest, OkNeedsWhatTheTypeUsesAndANameThatNamesASection) {
   setup.SetType(0);
   EXPECT_FALSE(setup.IsOkEnabled());  // no concentration
   setup.SetConcentration("2.5");
+  EXPECT_TRUE(setup.IsOkEnabled());
+  // A maximum or concentration that is no number of at least 0 is not
+  // stored: the window would refuse to take a step with it.
+  for (const char* bad : {"-1", "abc", "1.0.0"}) {
+    setup.SetMaximum(bad);
+    EXPECT_FALSE(setup.IsOkEnabled()) << "maximum " << bad;
+    setup.SetMaximum("1.0");
+    setup.SetConcentration(bad);
+    EXPECT_FALSE(setup.IsOkEnabled()) << "concentration " << bad;
+    setup.SetConcentration("2.5");
+  }
+  setup.SetMaximum("");  // no maximum
   EXPECT_TRUE(setup.IsOkEnabled());
   for (int type : {1, 2}) {
     setup.SetType(type);
@@ -172,7 +186,13 @@ TEST(ProvInputDialog, TheDoseMustBePositiveAndKeepTheMaximum) {
                         {5.0f, 0.0f, true, "7", true},          // no maximum
                         {0.0f, 1.0f, true, "0.00", false},
                         {0.0f, 1.0f, true, "abc", false},
-                        {0.0f, 1.0f, true, "-0.5", false}}) {
+                        {0.0f, 1.0f, true, "-0.5", false},
+                        // A small dose of a dosimeter protocol, to the thousandth.
+                        {0.1f, 0.2f, true, "0.025", true},
+                        {5.0f, 0.0f, true, "1e39", false},      // no plain number, no dose
+                        {5.0f, 0.0f, true, "inf", false},
+                        // A maximum that is no number lets nothing pass.
+                        {0.0f, std::numeric_limits<float>::quiet_NaN(), true, "0.1", false}}) {
     TProvInputModel input(c.Start, c.Maximum, c.Accumulate, 0);
     EXPECT_EQ(input.DoseText(), "0.00");
     input.SetDoseText(c.Typed);
@@ -181,5 +201,7 @@ TEST(ProvInputDialog, TheDoseMustBePositiveAndKeepTheMaximum) {
   TProvInputModel input(0.8f, 1.0f, true, 1);
   input.SetDoseText("0.2");
   EXPECT_EQ(input.Dose(), 0.2f);  // the typed dose, not the total
+  input.SetDoseText("0.0125");
+  EXPECT_EQ(input.Dose(), 0.0125f);
   EXPECT_EQ(input.UnitLabel(), "mg");
 }

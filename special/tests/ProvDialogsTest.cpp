@@ -161,9 +161,26 @@ TEST_F(ProvDialogs, InputGivesTheTypedDoseWithinTheMaximum) {
   Type(Find<QLineEdit>(dialog, 5940), "0.2");
   EXPECT_TRUE(dialog.OkButton()->isEnabled());
   Find<QPushButton>(dialog, 9)->click();
-  EXPECT_EQ(Main.Received.back(), (std::pair<unsigned, TParam1>{WM_SHOW_HELP, 2134}));
+  EXPECT_EQ(Main.Received.back(), (std::pair<unsigned, TParam1>{WM_SHOW_HELP, 20127}));
   dialog.OkButton()->click();
   EXPECT_FLOAT_EQ(dose, 0.2f);
+}
+
+// The thousandths of a dosimeter protocol are typed whole: 0.025 is not
+// cut to 0.02 (a dose 20 % short), and 0.0125 keeps its last figure.
+TEST_F(ProvDialogs, ASmallDoseIsTypedWhole) {
+  for (const char* typed : {"0.025", "0.0125"}) {
+    float dose = 0.0f;
+    TProvInput dialog(Texts, &dose, 0.0f, 1, 0, &Main, &Main);
+    dialog.show();
+    auto* edit = Find<QLineEdit>(dialog, 5940);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    EXPECT_EQ(edit->text().toStdString(), typed);
+    ASSERT_TRUE(dialog.OkButton()->isEnabled());
+    dialog.OkButton()->click();
+    EXPECT_FLOAT_EQ(dose, std::strtof(typed, nullptr));
+  }
 }
 
 }  // namespace

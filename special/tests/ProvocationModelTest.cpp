@@ -3,7 +3,10 @@
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/Profile.h"
+#include "special/provocation/ProvDialogModels.h"
 #include "special/provocation/ProvocationTexts.h"
+
+#include <optional>
 
 using ModelTest = ProvocationFixture;
 
@@ -284,4 +287,125 @@ TEST_F(ModelTest, CountedDoseFromSprayedSamples) {
   model.ReloadSetup();
   model.Nebulizer.UnitOfDose = 0;
   EXPECT_NEAR(model.CountedDose(6000), 0.3f, 1e-6f);  // the green head's 0.3 ml/min
+}
+
+// A maximum, type or concentration that is no sound number is named and
+// never widens what may be given: "abc" and "1e39" once read as 0 (no
+// maximum, so 10 ml after 0.5 passed without a word), "nan" and "-1"
+// refused every dose without one. Each is now an issue that blocks the
+// step, and the dose check under it refuses 10 ml after 0.5 whatever the
+// text. Sound values: an empty maximum and "0" are none (10 ml passes),
+// "1.0" keeps 0.5 + 10 out and 0.5 + 0.5 in.
+TEST_F(ModelTest, ASetupValueThatIsNoNumberIsNamedAndWidensNothing) {
+  using TKind = TSetupIssue::TKind;
+  struct TCase {
+    const char* section;
+    std::optional<TSetupIssue> issue;
+    bool tenAfterHalf;  // the dose check: 10 ml more after 0.5 ml
+  };
+  const std::vector<TCase> cases{
+      {"Maximum=abc\n", TSetupIssue{TKind::NotANumber, "Maximum", "abc"}, false},
+      {"Maximum=1e39\n", TSetupIssue{TKind::NotANumber, "Maximum", "1e39"}, false},
+      {"Maximum=nan\n", TSetupIssue{TKind::NotANumber, "Maximum", "nan"}, false},
+      {"Maximum=-1\n", TSetupIssue{TKind::NotANumber, "Maximum", "-1"}, false},
+      {"Maximum=1.0.0\n", TSetupIssue{TKind::NotANumber, "Maximum", "1.0.0"}, false},
+      {"Maximum=\n", std::nullopt, true},
+      {"Maximum=0\n", std::nullopt, true},
+      {"Maximum=1.0\n", std::nullopt, false},
+      {"Maximum=1.0\nType=65535\n", TSetupIssue{TKind::NoSuchType, "Type", "65535"}, false},
+      {"Maximum=1.0\nType=abc\n", TSetupIssue{TKind::NoSuchType, "Type", "abc"}, false},
+      {"Maximum=1.0\nConcentration=-2.5\n", TSetupIssue{TKind::NotANumber, "Concentration", "-2.5"}, false},
+      {"Maximum=1.0\nConcentration=abc\n", TSetupIssue{TKind::NotANumber, "Concentration", "abc"}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.section);
+    WriteIni("Histamine", std::string("Accum=1\n") + c.section);
+    TProvocationModel model = Open();
+    if (c.issue) {
+      EXPECT_EQ(model.SetupIssues(), std::vector<TSetupIssue>{*c.issue});
+      EXPECT_FALSE(model.CheckProvocationOK());
+    } else {
+      EXPECT_TRUE(model.SetupIssues().empty());
+      EXPECT_TRUE(model.CheckProvocationOK());
+    }
+    TProvInputModel dose(0.5f, model.MaximumDose(), true, 0);
+    dose.SetDoseText("10");
+    EXPECT_EQ(dose.IsOkEnabled(), c.tenAfterHalf);
+    dose.SetDoseText("0.5");
+    EXPECT_EQ(dose.IsOkEnabled(), !c.issue || c.issue->Key != "Maximum");
+  }
+}
+
+// The texts that name them, and what a column shows after a parameter or
+// limit it could not read: "XYZ" leaves the first column as it was after
+// opening (FVC, the parameter of code 0, limit 0), "FVC99" names no
+// parameter; the message says which.
+TEST_F(ModelTest, AnUnreadableColumnSaysWhatItNowShows) {
+  const TMessage texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+  Folder.Write("Halvetra.ini", "[Provocation]\nParam1=XYZ\nParam2=FVC99\nParam3=VC03\nLimit3=abc\n");
+  TProvocationModel model(Ini);
+  const std::vector<TParamIssue> issues = model.ReadSelectedProvParams();
+  ASSERT_EQ(issues.size(), 3u);
+  EXPECT_EQ(ProvocationTexts::IssueText(texts, issues[0], model),
+            texts.Format(9245, {"Param1", "XYZ", "FVC with a limit of 0 %"}));
+  EXPECT_EQ(ProvocationTexts::IssueText(texts, issues[1], model),
+            texts.Format(9245, {"Param2", "FVC99", "no parameter"}));
+  EXPECT_EQ(ProvocationTexts::IssueText(texts, issues[2], model),
+            texts.Format(9245, {"Limit3", "abc", "TV with a limit of 0 %"}));
+  for (const TParamIssue& issue : issues)
+    EXPECT_EQ(ProvocationTexts::IssueText(texts, issue, model).find("previous"), std::string::npos);
+  WriteIni("Histamine", "Maximum=abc\n");
+  const TProvocationModel bad = Open();
+  ASSERT_EQ(bad.SetupIssues().size(), 1u);
+  EXPECT_NE(ProvocationTexts::IssueText(texts, bad.SetupIssues()[0], "Histamine").find(texts.LoadStringA(9530)),
+            std::string::npos);
+}
+
+// Doses as typed: a dosimeter protocol's 0.025 and 0.0125 ml, accumulating
+// to 0.025 and 0.0375 ml (0.025 + 0.0125 by hand), stand in the list, the
+// sheet and the stored stage as typed; a 4-character box once made 0.025
+// 0.02 (20 % short) and every dose was kept to two decimals. Two decimals
+// stay the least: 0.1 is "0.10", 12.5 is "12.50".
+TEST_F(ModelTest, ASmallDoseIsKeptAsTyped) {
+  for (const auto& [dose, text] : {std::pair{0.1f, "0.10"}, {0.7f, "0.70"}, {0.025f, "0.025"}, {0.0125f, "0.0125"},
+                                   {0.0375f, "0.0375"}, {0.00125f, "0.00125"}, {12.5f, "12.50"}, {0.0f, "0.00"}})
+    EXPECT_EQ(ProvocationStep::DoseText(dose), text) << dose;
+
+  WriteIni("Metacholine", "Type=0\nConcentration=2.5\nAccum=1\nMaximum=1.0\n");
+  TProvocationModel model = Open();
+  model.AddDataToProvListBox({3.00f, 0, 0});
+  for (const auto& [dose, fev1] : {std::pair{0.025f, 2.85f}, {0.0125f, 2.70f}}) {
+    ASSERT_TRUE(model.GetNextDose([dose](float, float, bool, short) { return std::optional<float>(dose); }, nullptr));
+    model.AddDataToProvListBox({fev1, 0, 0});
+  }
+  // 2.85 / 3.00 -> -5 %, 2.70 / 3.00 -> -10 %.
+  EXPECT_EQ(model.Lines()[1], " 2.5 0.025  2.85   -5  0.00    0  0.00    0");
+  EXPECT_EQ(model.Lines()[2], " 2.5 0.0375  2.70  -10  0.00    0  0.00    0");
+  EXPECT_EQ(ProvocationStep::Cells(model.StepList()[2])[1], "0.0375");
+  double concentration = 0.0;
+  double dose = 0.0;
+  ASSERT_TRUE(model.GetConcAndDose(concentration, dose));
+  EXPECT_NEAR(dose, 0.0375, 1e-6);
+}
+
+// The solvent measured after the end joins the list with its change from
+// the baseline (FEV1 2.91 / 3.00 -> -3 %) and neither concentration nor
+// dose; the stored dose stays the last dose given, and the graph plots
+// the doses only.
+TEST_F(ModelTest, TheSolventsMeasurementJoinsTheList) {
+  WriteIni("Histamine", "Type=0\nConcentration=2.5\nAccum=1\nMaterialOfSolution=Salbutamol\n");
+  TProvocationModel model = Open();
+  model.AddDataToProvListBox({3.00f, 0, 0});
+  model.SetAccumulatedDose(0.4f);
+  model.AddDataToProvListBox({2.35f, 0, 0});
+  model.Steps().End = true;
+  model.AddDataToProvListBox({2.91f, 0, 0});
+  ASSERT_EQ(model.Lines().size(), 3u);
+  EXPECT_EQ(model.Lines()[2], "            2.91   -3  0.00    0  0.00    0");
+  EXPECT_EQ(model.DoseSteps().size(), 2u);
+  double concentration = 0.0;
+  double dose = 0.0;
+  ASSERT_TRUE(model.GetConcAndDose(concentration, dose));
+  EXPECT_DOUBLE_EQ(concentration, 2.5);
+  EXPECT_NEAR(dose, 0.4, 1e-6);
 }

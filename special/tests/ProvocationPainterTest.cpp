@@ -7,6 +7,7 @@
 #include "testing/RecordingSurface.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -138,9 +139,22 @@ TEST_F(PainterTest, CurvesGridAndMarker) {
 // at 102, leaving 35 / 1.333 = 26 design units for the two header rows:
 // it starts at 101 x 1.333 = 134.7. At 800 x 600 the table's rectangle stands.
 TEST(ProvocationLayout, TheListStaysBetweenTheHeadersAndTheGraph) {
-  EXPECT_EQ(ProvocationLayout::ListRectOnScreen(1, 1.0f), (TRect{320, 102, 742, 284}));
-  EXPECT_EQ(ProvocationLayout::ListRectOnScreen(4, 1.3333334f), (TRect{512, 170, 1187, 378}));
-  EXPECT_EQ(ProvocationLayout::ListRectOnScreen(1, 1.3333334f), (TRect{320, 134, 742, 284}));
+  EXPECT_EQ(ProvocationLayout::ListRectOnScreen(1, 1.0f, 1.0f), (TRect{320, 102, 742, 284}));
+  EXPECT_EQ(ProvocationLayout::ListRectOnScreen(4, 1.6f, 1.3333334f), (TRect{512, 170, 1187, 378}));
+  // Down to the graph at any scale: 283 x 1.333 + 1 = 378.3 -> 378, where
+  // the class-1 list once stopped at 284 over an empty panel.
+  EXPECT_EQ(ProvocationLayout::ListRectOnScreen(1, 1.0f, 1.3333334f), (TRect{320, 134, 742, 378}));
+  // Across, the table's pixels of every screen class are the design's
+  // 320 to 742 scaled (1024: 409.6 and 949.8 -> 409, 950); a window made
+  // smaller to fit its room (1.4 of the design) keeps the same columns,
+  // 448 to 1039, where the table of its class would put them at 320.
+  for (const auto& [index, scale, left, right] :
+       {std::tuple{0, 0.8f, 256, 594}, {2, 1.28f, 409, 950}, {3, 1.44f, 460, 1068}, {5, 2.0f, 640, 1484},
+        {1, 1.4f, 448, 1039}}) {
+    const TRect rect = ProvocationLayout::ListRectOnScreen(static_cast<short>(index), scale, scale);
+    EXPECT_EQ(rect.Left, left) << scale;
+    EXPECT_EQ(rect.Right, right) << scale;
+  }
 }
 
 TEST_F(PainterTest, ScaledToTheScreen) {
@@ -154,4 +168,49 @@ TEST_F(PainterTest, ScaledToTheScreen) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].Text, "0.060");
   EXPECT_EQ(texts[0].Points[0], (TPoint{22, 36}));
+}
+
+// A series of a 1.0 ml maximum after its first step of 0.1 ml: the dose
+// axis spans the maximum, 720 / 1.0 = 720 pixels a ml, so the step lies at
+// x 15 + 0.1 x 720 = 87, a tenth of the way, and the ticks 72 pixels apart
+// read 0.1 to 0.9 ml. The -20 % limit line is dashed in its parameter's
+// colour, and neither the doses nor the unit sit on it or on any limit line
+// (a limit line lies strictly inside the y axis, above y 434).
+TEST_F(PainterTest, TheDoseAxisHasItsScaleAndTheLimitLineStandsApart) {
+  WriteIni("Histamine", "Type=0\nConcentration=2.5\nAccum=1\nMaximum=1.0\n");
+  TProvocationModel model = Open();
+  model.AddDataToProvListBox({3.00f, 0, 0});
+  model.SetAccumulatedDose(0.1f);
+  model.AddDataToProvListBox({2.85f, 0, 0});  // 2.85 / 3.00 -> -5 %
+  const TRecordingSurface surface = Paint(model);
+  const TColor first = Colors.GetColor(TUtil::Trial1);
+
+  std::vector<std::pair<TPoint, TPoint>> curve;
+  std::vector<TPen> limits;
+  for (const auto& call : surface.OfKind(TKind::Line)) {
+    if (call.Pen.Color == first && call.Pen.Width == 2)
+      curve.emplace_back(call.Points[0], call.Points[1]);
+    if (call.Pen.Color == first && call.Pen.Width == 1 && call.Points[0].X == 15 && call.Points[1].X == 735)
+      limits.push_back(call.Pen);
+  }
+  ASSERT_EQ(curve.size(), 1u);
+  EXPECT_EQ(curve[0].second.X, 87);
+  ASSERT_EQ(limits.size(), 1u);
+  EXPECT_EQ(limits[0].Style, TPenStyle::Dash);
+
+  std::vector<std::string> below;
+  for (const auto& call : surface.OfKind(TKind::TextInRect)) {
+    const TRect foot = surface.TextFootprint(call);
+    if (foot.Top >= 434 && call.Rect.Top < 456)
+      below.push_back(call.Text);
+    // No text of the graph is crossed by a limit line at -20, -10 or +20 %
+    // (y 377, 370 and 350) but the y axis's own labels at its left.
+    for (const int y : {377, 370, 350}) {
+      if (foot.Left > 60 && call.Rect.Top > 283) {
+        EXPECT_FALSE(foot.Top <= y && y < foot.Bottom) << call.Text << " on the limit line at y " << y;
+      }
+    }
+  }
+  const std::vector<std::string> expected{"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "[ml]"};
+  EXPECT_EQ(below, expected);
 }

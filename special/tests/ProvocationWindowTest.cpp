@@ -12,15 +12,20 @@
 #include "platform/portkit/MeasureInterrupt.h"
 #include "testing/Pictures.h"
 #include "testing/RecordingSink.h"
+#include "testing/RecordingSurface.h"
 #include "testing/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <cstdio>
 
 namespace {
@@ -117,6 +122,23 @@ protected:
     return window;
   }
 
+  // Nebulised doses to a typed target (queue 1, 2) after a baseline of
+  // FEV1 3.0 L, linked to `measure`; each run's fake link lands in `link`.
+  std::unique_ptr<TProvocation> OpenNebulised(TMeasureWindow& measure, TFakeLink*& link) {
+    auto window = Open("[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
+                       "[Metacholine]\nMode=1\nType=2\nQueue=1,2\nAccum=1\n");
+    window->MakeLink = [&link](TMeasureWindow&) {
+      auto made = std::make_unique<TFakeLink>();
+      link = made.get();
+      return made;
+    };
+    window->SetNebulizerReady(true);
+    window->AddDataToProvListBox({3.0f, 0, 0});
+    window->Steps().LinkedMeasure = &measure;
+    window->Steps().MeasurementLinked = true;
+    return window;
+  }
+
   // Baseline FEV1 3.00 L, then 2.70, 2.50 and 2.35 L after typed doses of
   // 0.10, 0.20 and 0.40 ml accumulating (0.10, 0.30, 0.70).
   void TypedSteps(TProvocation& window) {
@@ -172,6 +194,69 @@ TEST_F(ProvocationWindow, TypedDosesFillTheListAndDrawAtEveryZoom) {
   EXPECT_EQ(window->GetModel().ZoomState, 0);
   // Every grid toggle (five) told the client.
   EXPECT_EQ(std::count(Client.Received.begin(), Client.Received.end(), TReceived{WM_GRID_CHANGED, 0}), 5);
+}
+
+// Each value of the step table stands under its own heading, at the
+// design's size, on a 1280 x 800 screen (1.6 x 1.333), in a window made
+// smaller to fit its room (1.4 x 1.2) and on a 640-pixel screen: the rows
+// are recorded as the list paints them and each value's footprint must lie
+// in its heading's cell and inside the list. FEV1 and Raw are chosen, the
+// third column not: its cells stay empty. Hand values: FEV1 2.70 / 3.00 ->
+// -10 %, 2.50 / 3.00 -> -16.7 (-17), 2.35 / 3.00 -> -21.7 (-22); Raw 0.21 /
+// 0.20 -> +5 %; doses accumulate 0.10, 0.30, 0.70 ml of 2.5 mg/ml.
+TEST_F(ProvocationWindow, EachValueStandsUnderItsHeadingAtEveryScale) {
+  using TKind = TRecordingSurface::TKind;
+  const std::vector<std::vector<std::pair<std::size_t, std::string>>> rows{
+      {{1, "0.00"}, {2, "3.00"}, {3, "0"}, {4, "0.20"}, {5, "0"}},
+      {{0, "2.5"}, {1, "0.10"}, {2, "2.70"}, {3, "-10"}, {4, "0.21"}, {5, "5"}},
+      {{0, "2.5"}, {1, "0.30"}, {2, "2.50"}, {3, "-17"}, {4, "0.21"}, {5, "5"}},
+      {{0, "2.5"}, {1, "0.70"}, {2, "2.35"}, {3, "-22"}, {4, "0.21"}, {5, "5"}}};
+  const std::set<std::string> headings{"[mg/ml]", "[ml]", "  Akt.", "  %"};
+  for (const auto& [xScale, yScale] : {std::pair{1.0f, 1.0f}, {1.6f, 1.3333334f}, {1.4f, 1.2f}, {0.8f, 0.8f}}) {
+    SCOPED_TRACE(std::to_string(xScale) + " x " + std::to_string(yScale));
+    Folder.Write("Halvetra.ini", TypedSetup);
+    auto window = std::make_unique<TProvocation>(xScale, yScale, &Texts, Ini, Patient);
+    window->show();
+    TypedSteps(*window);
+    QApplication::processEvents();
+    const TRect list = window->ListViewport();
+    EXPECT_FALSE(window->ListBox()->horizontalScrollBar()->isVisible()) << "the rows would slide from their headings";
+
+    // The second heading row: the eight cells, left to right.
+    TRecordingSurface screen({window->width(), window->height()});
+    window->PaintOn(screen);
+    std::vector<TRect> cells;
+    for (const auto& call : screen.OfKind(TKind::TextInRect)) {
+      if (!headings.count(call.Text) || call.Rect.Bottom > list.Top)
+        continue;
+      cells.push_back(call.Rect);
+      const TRect foot = screen.TextFootprint(call);
+      EXPECT_TRUE(foot.Left >= call.Rect.Left && foot.Right <= call.Rect.Right) << call.Text << " wider than its cell";
+    }
+    std::sort(cells.begin(), cells.end(), [](const TRect& a, const TRect& b) { return a.Left < b.Left; });
+    ASSERT_EQ(cells.size(), 8u);
+
+    TRecordingSurface table({window->width(), window->height()});
+    window->PaintStepRows(table);
+    const auto texts = table.OfKind(TKind::TextInRect);
+    std::size_t at = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+      for (const auto& [column, text] : rows[row]) {
+        ASSERT_LT(at, texts.size()) << "row " << row;
+        const auto& call = texts[at++];
+        EXPECT_EQ(call.Text, text) << "row " << row << ", column " << column;
+        const TRect foot = table.TextFootprint(call);
+        EXPECT_GE(foot.Left, cells[column].Left) << call.Text << " left of its heading, row " << row;
+        EXPECT_LE(foot.Right, cells[column].Right) << call.Text << " right of its heading, row " << row;
+        EXPECT_GE(foot.Left, list.Left) << call.Text << " outside the list";
+        EXPECT_LE(foot.Right, list.Right) << call.Text << " outside the list";
+        EXPECT_GE(foot.Top, list.Top);
+        EXPECT_LE(foot.Bottom, list.Bottom);
+      }
+    EXPECT_EQ(at, texts.size()) << "the unchosen column shows nothing";
+    SavePicture(*window, "provocation-step-table-" + std::to_string(window->width()) + "x" +
+                             std::to_string(window->height()) + ".png");
+  }
 }
 
 TEST_F(ProvocationWindow, TheSetupAndHeaderAreasOpenTheirDialogs) {
@@ -251,20 +336,9 @@ TEST_F(ProvocationWindow, ClosingAsksTheProgramToStoreOnce) {
 }
 
 TEST_F(ProvocationWindow, ANebulisedRunCountsDownStepsOnAndKeepsTheUsersStop) {
-  auto window = Open(
-      "[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\n"
-      "[Metacholine]\nMode=1\nType=2\nQueue=1,2\nAccum=1\n");
   TLinkedMeasure measure;
   TFakeLink* link = nullptr;
-  window->MakeLink = [&link](TMeasureWindow&) {
-    auto made = std::make_unique<TFakeLink>();
-    link = made.get();
-    return made;
-  };
-  window->SetNebulizerReady(true);
-  window->AddDataToProvListBox({3.0f, 0, 0});
-  window->Steps().LinkedMeasure = &measure;
-  window->Steps().MeasurementLinked = true;
+  auto window = OpenNebulised(measure, link);
 
   // 0.06 ml of the purple head's 0.12 ml a minute.
   window->RunDoseDialog = [](float, float, bool, short) { return std::optional<float>(0.06f); };
@@ -295,6 +369,31 @@ TEST_F(ProvocationWindow, ANebulisedRunCountsDownStepsOnAndKeepsTheUsersStop) {
   EXPECT_FALSE(window->IsNebulizerRunning());
   EXPECT_EQ(Client.Received.size(), before);  // no step taken
   EXPECT_NEAR(window->GetModel().AccumulatedDose(), 0.09f, 1e-6f);
+}
+
+// Esc is the window's accelerator for Stop: pressed in the step list while
+// the nebulizer sprays, it switches the compressor off, keeps the dose
+// given so far and takes no step.
+TEST_F(ProvocationWindow, EscStopsANebulisation) {
+  TLinkedMeasure measure;
+  TFakeLink* link = nullptr;
+  auto window = OpenNebulised(measure, link);
+  window->show();
+  window->RunDoseDialog = [](float, float, bool, short) { return std::optional<float>(0.06f); };
+  ASSERT_TRUE(window->GetNextDose());
+  link->Counter = 1000;  // 0.02 ml of the purple head's 0.12 ml a minute
+  SendMessage(window.get(), WM_DATA_READY, 1, static_cast<TParam2>(-300));
+  ASSERT_TRUE(link->Compressor);
+  const std::size_t before = Client.Received.size();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->ListBox()->setFocus();
+  QTest::keyClick(window->ListBox(), Qt::Key_Escape);
+  EXPECT_FALSE(window->IsNebulizerRunning());
+  EXPECT_FALSE(link->Compressor);
+  EXPECT_EQ(Client.Received.size(), before);  // no step taken
+  EXPECT_NEAR(window->GetModel().AccumulatedDose(), 0.02f, 1e-6f);
+  SavePicture(*window, "provocation-after-esc.png");
 }
 
 TEST_F(ProvocationWindow, ALinkThatFailsDuringTheRunStopsIt) {

@@ -53,8 +53,11 @@ struct THeadRig {
   TFrameDecoder Decoder;
 };
 
+// The head driven by the start word, as an extended instrument drives it
+// (a plain spirometer's head starts with its stream, the default).
 TSimulatorOptions Head(std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), {"sim", "--capabilities", "1", "--manoeuvre", "rhino", "--noise", "0"});
+  arguments.insert(arguments.begin(),
+                   {"sim", "--capabilities", "1", "--manoeuvre", "rhino", "--noise", "0", "--trigger", "word"});
   const auto options = ParseSimulatorOptions(static_cast<int>(arguments.size()), const_cast<char**>(arguments.data()));
   if (!std::holds_alternative<TSimulatorOptions>(options)) {
     ADD_FAILURE() << std::get<std::string>(options);

@@ -597,7 +597,11 @@ TEST(SimulatedInstrument, TheTriggerFollowsTheInstrumentVersionUnlessGiven) {
                         {{"--manoeuvre", "fvc", "--trigger", "word"}, false, 1.0},
                         {{"--manoeuvre", "fvc", "--version", "0x70"}, false, 1.0},
                         {{"--instrument", "diffusion", "--manoeuvre", "dfc"}, false, 1.0},
-                        {{"--instrument", "plethysmograph"}, false, 1.0}};
+                        {{"--instrument", "plethysmograph"}, false, 1.0},
+                        // A plain spirometer's rhinomanometer head is started by the
+                        // stream as the spirometer is: the program sends it no word.
+                        {{"--manoeuvre", "rhino", "--capabilities", "1"}, true, 3.0},
+                        {{"--manoeuvre", "rhino", "--capabilities", "1", "--version", "0x11"}, false, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
     const TSimulatorOptions options = Parse(c.arguments);

@@ -26,7 +26,7 @@ TEST(TrendParamsTest, NamesAndUnitsAtEveryGroupsEdges) {
     {404, "Raw", "[kPa*s/L]"},  {407, "Req", "[kPa*s/L]"},    {408, "sRaw", "[kPa*s]"},
     {410, "sRex", "[kPa*s]"},   {411, "Gaw", "[L/kPa*s]"},    {413, "Gex", "[L/kPa*s]"},
     {414, "sGaw", "[/kPa*s]"},  {416, "sGex", "[/kPa*s]"},    {417, "Rfreq", "[1/min]"},
-    {418, "W", "[W]"},          {500, "Raw", "[kPa*s/L]"},    {502, "Rex", "[kPa*s/L]"},
+    {418, "W", "[mW]"},         {500, "Raw", "[kPa*s/L]"},    {502, "Rex", "[kPa*s/L]"},
     {503, "Gaw", "[L/kPa*s]"},  {504, "Rfreq", "[1/min]"},
     // No parameter: empty slot, past a group's end, past the last group.
     {-1, "", ""},               {19, "", ""},                 {105, "", ""},

@@ -167,7 +167,12 @@ void TMeasureCore::CmSelectResistanceLoop(unsigned id) {
   slot.EndResistanceLoop = loop.End;
   slot.Values[0] = signals.boxPa[begin];
   const plethysmography::ResistanceSegment segment{{begin, end}, {loop.Values[0], loop.Values[1], loop.Values[2]}};
+  const TParameterRecord before = AktParams[MEASURE_PLETHY][Index(trial)];
   plethysmography::CalculateLoopFigures(signals, segment, PlethyRecord(trial));
+  // Figures of another loop are another result, saved or not yet: the
+  // record must follow what the screen shows.
+  if (AktParams[MEASURE_PLETHY][Index(trial)] != before)
+    Dirty = NewResult[MEASURE_PLETHY] = true;
   SearchTheBest(MEASURE_PLETHY);
   UpdateParamListBox();
   View->RedrawScreenBmp();

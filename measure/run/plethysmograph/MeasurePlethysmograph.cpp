@@ -271,6 +271,10 @@ void TMeasureCore::BtpsConditions(float& temperatureC, float& pressureHpa) const
   pressureHpa = 1013.25f;
 }
 
+float TMeasureCore::BtpsHumidityPercent() const {
+  return Plethysmograph.Sensors ? static_cast<float>(Plethysmograph.Sensors->humidityPercent) : 50.0f;
+}
+
 plethysmography::BoxAir TMeasureCore::BoxAirNow() const {
   float temperatureC = 20.0f;
   float pressureHpa = 1013.25f;
@@ -278,7 +282,9 @@ plethysmography::BoxAir TMeasureCore::BoxAirNow() const {
   plethysmography::BoxAir air;
   air.pressureHpa = pressureHpa;
   air.temperatureC = temperatureC;
-  air.humidityPercent = Plethysmograph.Sensors ? Plethysmograph.Sensors->humidityPercent : 50.0;
+  // The air the panel states, as its temperature and pressure are: typed
+  // by hand, or the sensors' reading it took over.
+  air.humidityPercent = BtpsHumidityPercent();
   air.water37Pa = GetWaterVaporPartialPressure(37);
   air.waterAmbientPa = GetWaterVaporPartialPressure(static_cast<short>(std::clamp(temperatureC, 0.0f, 50.0f)));
   return air;
@@ -331,10 +337,20 @@ void TMeasureCore::BreathingSample(std::size_t i, TParam2 sample) {
     return;
   }
   const std::size_t t = Slot(TrialIndex);
-  // Never past the curve buffers, whatever the source of the samples.
-  if ((!HasInstrument && static_cast<long>(i) >= DemoLimit) || i >= CurveBufferSamples || i < 1) {
-    if (i >= CurveBufferSamples || !HasInstrument)
-      StopRequest = 1;
+  // Never past the curve buffers, whatever the source of the samples; a
+  // replay ends with the last sample of its slot.
+  if ((!HasInstrument && static_cast<long>(i) >= DemoLimit) || i >= CurveBufferSamples) {
+    StopRequest = 1;
+    return;
+  }
+  if (i < 1) {
+    // A replay's first sample begins its trial, which it then plays sample
+    // by sample as a live one comes.
+    if (!HasInstrument && MeasureMode == MEASURE_PLETHY && !Volume[t].empty() && !Flow[t].empty()) {
+      FlagBegin = true;
+      ShutterRequested = true;
+      Volume[t][0] = Flow[t][0] * 0.01f;
+    }
     return;
   }
   if (MeasureMode != MEASURE_PLETHY || Flow[t].size() <= i || Volume[t].size() <= i || BoxPressure[t].size() <= i ||
@@ -408,7 +424,7 @@ void TMeasureCore::FollowManoeuvre(std::size_t i, float measuredLps) {
   if (ShutterRequested && !m.ShutterRequested())
     m.RequestShutter();
   if (!HasInstrument) {
-    // A replay carries its marks: they are set where the recording set them.
+    FollowReplayedMarks(i);
     return;
   }
   const bool ended = m.Ended();
@@ -431,6 +447,37 @@ void TMeasureCore::FollowManoeuvre(std::size_t i, float measuredLps) {
   }
   if (!ended && m.Ended()) {
     EndMark = static_cast<short>(m.EndMark());
+    KillMetronomTimer();
+    WriteCommandToScreen();
+  }
+}
+
+void TMeasureCore::FollowReplayedMarks(std::size_t i) {
+  // A replay carries its marks: each is set where the recording set it, as
+  // the manoeuvre of a live trial sets it, so that the loops grow and the
+  // closing instruction comes at their moment.
+  const std::size_t t = Slot(TrialIndex);
+  TPlethysmographState& p = Plethysmograph;
+  const TPlethysmographState::TReplayMarks& m = p.Replay;
+  // Reached, or passed before the manoeuvre is followed (from sample 2).
+  const auto reached = [i](short mark, short set) {
+    return set == 0 && mark > 0 && static_cast<std::size_t>(mark) <= i;
+  };
+  const auto at = [&](short mark) { return static_cast<std::size_t>(mark); };
+  if (TGVStartMark == 0 && Flow[t][i - 1] <= 0.0f && Flow[t][i] > 0.0f)
+    p.Live.volumeZeroL = Volume[t][i];
+  if (reached(m.ResistanceStart, ResistanceStartMark)) {
+    ResistanceStartMark = m.ResistanceStart;
+    p.FirstBoxPressureForResistance[t] = BoxPressure[t][at(m.ResistanceStart)];
+  }
+  if (reached(m.ResistanceEnd, ResistanceEndMark))
+    ResistanceEndMark = m.ResistanceEnd;
+  if (reached(m.TgvStart, TGVStartMark)) {
+    TGVStartMark = m.TgvStart;
+    p.FirstBoxPressureForTGV[t] = BoxPressure[t][at(m.TgvStart)];
+  }
+  if (reached(m.End, EndMark)) {
+    EndMark = m.End;
     KillMetronomTimer();
     WriteCommandToScreen();
   }
@@ -478,12 +525,14 @@ bool TMeasureCore::StartPlethysmographTest() {
       Messages->MessageBox(problem, 0, TMessageIcon::Stop);
     return false;
   }
-  // A replay brought its marks along with its samples; a live test sets
-  // them as the manoeuvre goes.
-  if (HasInstrument) {
-    ResistanceStartMark = ResistanceEndMark = TGVStartMark = EndMark = 0;
+  // A live test sets its marks as the manoeuvre goes; a replay brought
+  // them along with its samples and sets them as it reaches them.
+  p.Replay = {};
+  if (!HasInstrument)
+    p.Replay = {ResistanceStartMark, ResistanceEndMark, TGVStartMark, EndMark};
+  ResistanceStartMark = ResistanceEndMark = TGVStartMark = EndMark = 0;
+  if (HasInstrument)
     ShutterRequested = false;
-  }
   p.Start = {};
   p.HeldVolume = 0.0f;
   p.LastMeasuredLps = 0.0f;
@@ -493,8 +542,10 @@ bool TMeasureCore::StartPlethysmographTest() {
   View->CopyScreen();
   CreateMetronomTimer();
   if (!HasInstrument) {
-    // A replay has its box sequence behind it.
+    // A replay has its box sequence behind it; the screen converts its
+    // loops as they grow, as after a live zero.
     TestMode = StepPlain;
+    CalculateBTPSParamsForMeasure();
     return true;
   }
   if (DoorFlag) {

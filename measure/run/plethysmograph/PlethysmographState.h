@@ -35,6 +35,15 @@ struct TPlethysmographState {
   // The conversion of box into alveolar pressure the screen runs while the
   // trial records.
   plethysmography::LiveConversion Live;
+  // A replayed trial's marks, as its recording set them: the replay sets
+  // each on the window when it reaches the sample, as a live trial would.
+  struct TReplayMarks {
+    short ResistanceStart = 0;
+    short ResistanceEnd = 0;
+    short TgvStart = 0;
+    short End = 0;
+  };
+  TReplayMarks Replay;
   float HeldVolume = 0.0f;        // L, the volume held from the loops' end until after the shutter opened
   // The last BTPS sensor reading in range, with which the test runs.
   std::optional<plethysmography::SensorReading> Sensors;

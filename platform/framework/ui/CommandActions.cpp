@@ -27,10 +27,13 @@ bool IsInput(QEvent::Type type) {
 }  // namespace
 
 TCommandActions::TCommandActions(TCommandChain chain, QObject* parent)
-    : QObject(parent), CommandChain(std::move(chain)), IdleTimer(new QTimer(this)) {
+    : QObject(parent), CommandChain(std::move(chain)), IdleTimer(new QTimer(this)), StateTimer(new QTimer(this)) {
   IdleTimer->setSingleShot(true);
   IdleTimer->setInterval(0);
   connect(IdleTimer, &QTimer::timeout, this, &TCommandActions::UpdateAll);
+  StateTimer->setSingleShot(true);
+  StateTimer->setInterval(DefaultStateUpdateMs);
+  connect(StateTimer, &QTimer::timeout, this, &TCommandActions::UpdateAll);
   if (QCoreApplication::instance())
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -42,19 +45,37 @@ unsigned TCommandActions::CommandOf(const QAction* action) {
 void TCommandActions::Bind(QAction* action, unsigned id) {
   action->setProperty(CommandProperty, id);
   Actions.emplace_back(action);
-  connect(action, &QAction::triggered, this, [this, id] {
-    CommandChain.Route(id);
+  connect(action, &QAction::triggered, this, [this, action, id] {
+    // The action's state may lag behind the window's (a shortcut pressed
+    // before the idle update): the enablers decide at the moment it fires.
+    if (MayRun(id))
+      CommandChain.Route(id);
+    else
+      Update(action);
     ScheduleUpdate();
   });
   Update(action);
+}
+
+bool TCommandActions::MayRun(unsigned id) const {
+  TCommandEnabler enabler(id);
+  CommandChain.Enable(enabler);
+  return enabler.GetEnabled();
 }
 
 void TCommandActions::BindOwned(QAction* action, unsigned id, std::function<void(bool)> trigger) {
   action->setProperty(CommandProperty, id);
   action->setProperty(OwnCheckProperty, true);
   Actions.emplace_back(action);
-  connect(action, &QAction::triggered, this, [this, trigger = std::move(trigger)](bool checked) {
-    trigger(checked);
+  connect(action, &QAction::triggered, this, [this, action, id, trigger = std::move(trigger)](bool checked) {
+    if (MayRun(id)) {
+      trigger(checked);
+    } else {
+      // Its own tick was turned by the refused trigger: back as it was.
+      if (action->isCheckable())
+        action->setChecked(!checked);
+      Update(action);
+    }
     ScheduleUpdate();
   });
   Update(action);
@@ -69,6 +90,7 @@ void TCommandActions::Watch(QMenu* menu) {
 }
 
 void TCommandActions::UpdateAll() {
+  StateTimer->stop();
   std::erase_if(Actions, [](const QPointer<QAction>& action) { return action.isNull(); });
   for (const QPointer<QAction>& action : Actions)
     Update(action);
@@ -78,6 +100,13 @@ void TCommandActions::ScheduleUpdate() {
   if (!IdleTimer->isActive())
     IdleTimer->start();
 }
+
+void TCommandActions::ScheduleStateUpdate() {
+  if (!IdleTimer->isActive() && !StateTimer->isActive())
+    StateTimer->start();
+}
+
+void TCommandActions::SetStateUpdateMs(int ms) { StateTimer->setInterval(ms); }
 
 void TCommandActions::Update(QAction* action) const {
   TCommandEnabler enabler(CommandOf(action));
@@ -90,7 +119,14 @@ void TCommandActions::Update(QAction* action) const {
 }
 
 bool TCommandActions::eventFilter(QObject* watched, QEvent* event) {
+  // Input changes what a command may do, and so do the messages the
+  // windows post to themselves (a sample that ends a run, a start that
+  // follows its command): the actions follow once the loop is idle, after
+  // posted messages a little later, so that a run's hundred samples a
+  // second do not ask every enabler a hundred times.
   if (IsInput(event->type()))
     ScheduleUpdate();
+  else if (IsPostedMessage(*event))
+    ScheduleStateUpdate();
   return QObject::eventFilter(watched, event);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Binds menu items and tool-bar buttons (QActions) to the command chain: a
-// triggered action sends its command id along the chain, and before a menu
-// opens and whenever the event loop goes idle after input, every bound
+// triggered action sends its command id along the chain when the chain's
+// enablers allow it at that moment, and before a menu opens and whenever
+// the event loop goes idle after input or a posted message, every bound
 // action asks the chain's enablers for its enabled and checked state.
 
 #include "platform/framework/CommandChain.h"
@@ -37,6 +38,10 @@ public:
   void UpdateAll();
   // Asks for an update once the event loop is idle.
   void ScheduleUpdate();
+  // Asks for an update after a posted message, at most one in `ms`.
+  void ScheduleStateUpdate();
+  void SetStateUpdateMs(int ms);
+  static constexpr int DefaultStateUpdateMs = 50;
 
   const TCommandChain& Chain() const { return CommandChain; }
 
@@ -45,8 +50,11 @@ protected:
 
 private:
   void Update(QAction* action) const;
+  // What the enablers say of the command now.
+  bool MayRun(unsigned id) const;
 
   TCommandChain CommandChain;
   std::vector<QPointer<QAction>> Actions;
   QTimer* IdleTimer;
+  QTimer* StateTimer;
 };

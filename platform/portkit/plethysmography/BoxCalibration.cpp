@@ -2,8 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace plethysmography {
+
+namespace {
+
+// How many of the float's last places the rounding of a leak sample may
+// take, and the largest zero that is subtracted from it (a box zero of
+// 6 Pa or more is refused).
+constexpr double LeakRoundingUlps = 64.0;
+constexpr double LeakZeroLimitPa = 6.0;
+
+}  // namespace
 
 double DeviationPercent(double a, double b) {
   const double hi = std::max(a, b);
@@ -21,10 +32,18 @@ double LeakTimeConstantS(std::span<const float> leakPa, int parts) {
   const double p0 = std::fabs(leakPa[0]);
   const double p1 = std::fabs(leakPa[n]);
   const double p2 = std::fabs(leakPa[2 * n]);
-  if (p2 == p1 || p1 == p0)
+  // The samples are whole counts of 0.0146 Pa less the zero, in float:
+  // equal steps of counts differ by the float's rounding, some 1e-5 Pa at
+  // a few hundred Pa, not bit for bit. Below this tolerance (a tenth of a
+  // count up to 1900 Pa) two steps are equal and a step is none.
+  const double tolerance =
+      LeakRoundingUlps * std::numeric_limits<float>::epsilon() * std::max({p0, p1, p2, LeakZeroLimitPa});
+  const double d1 = p1 - p0;
+  const double d2 = p2 - p1;
+  if (std::fabs(d1) <= tolerance || std::fabs(d2) <= tolerance || std::fabs(d1 - d2) <= tolerance)
     return 0.0;
-  const double r = (p1 - p0) / (p2 - p1);
-  if (r <= 0.0 || r == 1.0)
+  const double r = d1 / d2;
+  if (r <= 0.0)
     return 0.0;
   return std::fabs(static_cast<double>(n) * 0.01 / std::log(r));
 }

@@ -19,8 +19,9 @@ double DeviationPercent(double a, double b);
 // Time constant of the box leak, s, from three samples of its pressure
 // decay n = (samples - 1) / parts apart: with p0, p1, p2 the magnitudes at 0, n and
 // 2n, r = (p1 - p0) / (p2 - p1) and tau = |n × 0.01 / ln r|. 0 when the
-// samples do not decay (r not above 0 or equal to 1, a zero step), when
-// parts is below 2 or 2n lies past the samples.
+// samples do not decay (r not above 0, a zero step, or two steps equal
+// within the rounding of float samples), when parts is below 2 or 2n lies
+// past the samples.
 double LeakTimeConstantS(std::span<const float> leakPa, int parts);
 
 enum class StrokeFailure : std::uint8_t {

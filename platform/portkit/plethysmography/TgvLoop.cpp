@@ -37,6 +37,12 @@ std::optional<TgvLoop> CalculateBoxMouthTangent(const TrialSignals& trial, const
   for (std::size_t k = first; k + 1 < crossings.size() && segments.size() < TgvSegmentCapacity; ++k)
     segments.push_back({{crossings[k], crossings[k + 1]}, FindBoxMouthTangent(trial, crossings[k], crossings[k + 1])});
 
+  // A segment without a number (a corrupt curve, a box pressure no setting
+  // could make) has no slope: it would make the mean no number, and no
+  // segment would then lie nearest to it.
+  for (Segment& s : segments)
+    if (!std::isfinite(s.slope))
+      s.slope = 0.0;
   double sum = 0.0;
   int counted = 0;
   for (const Segment& s : segments) {
@@ -56,6 +62,8 @@ std::optional<TgvLoop> CalculateBoxMouthTangent(const TrialSignals& trial, const
       chosen = &s;
     }
   }
+  if (chosen == nullptr)
+    return std::nullopt;
   return TgvLoop{chosen->bounds, chosen->slope, trial.boxPa[chosen->bounds.begin]};
 }
 

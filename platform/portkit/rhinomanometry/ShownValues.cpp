@@ -42,6 +42,18 @@ std::string RhinoLine::Label() const {
 
 std::string_view RhinoLine::Unit() const { return resistance ? "[Pa/mL/s]" : "[mL/s]"; }
 
+MeasuredCells CellsMeasured(std::span<const short, 4> slotCounts) {
+  MeasuredCells measured{};
+  for (std::size_t pair = 0; pair < 2; ++pair) {
+    const bool left = slotCounts[2 * pair] > 0;
+    const bool right = slotCounts[2 * pair + 1] > 0;
+    measured[pair * RHINO_FLOW_COUNT] = right;
+    measured[pair * RHINO_FLOW_COUNT + 1] = left;
+    measured[pair * RHINO_FLOW_COUNT + 2] = left || right;
+  }
+  return measured;
+}
+
 std::vector<RhinoLine> RhinoLines(const RHINO_PARAMS& first, const RHINO_PARAMS& second,
                                   std::span<const unsigned> rowFlags, bool provoked) {
   std::vector<RhinoLine> lines;

@@ -32,6 +32,14 @@ float Resistance(float pressurePa, float wholeFlowMlps);
 // against the base (first). 0 when the divisor is 0.
 float ChangePercent(float first, float second, bool provoked);
 
+// Which of a line's six values stand for a measurement: the side of a
+// slot that holds no curve, and the sum of a pair with neither, show an
+// empty cell, not a 0 that was never measured. `slotCounts` are the four
+// slots' sample counts: 0 the first pair's left nostril, 1 its right (or
+// the whole nose), 2 and 3 the second pair's.
+using MeasuredCells = std::array<bool, 2 * RHINO_FLOW_COUNT>;
+MeasuredCells CellsMeasured(std::span<const short, 4> slotCounts);
+
 struct RhinoLine {
   std::size_t row = 0;      // index of the evaluation pressure
   bool resistance = false;  // a resistance line, else a flow line

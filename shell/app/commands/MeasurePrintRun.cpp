@@ -63,6 +63,7 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::PrepareRhino(std::unique_ptr<TP
   // The header names both results' evaluation algorithms.
   header->Algorithm1 = W.GetRhinoAlgorithmName(1);
   header->Algorithm2 = W.GetRhinoAlgorithmName(2);
+  header->AlgorithmsEvaluate = true;
   header->NoProgress = false;
   Printed->TakeWindowState(W.GetNote(), false, {});
   TRhinoPrintout& report = Printed->Rhino();
@@ -103,6 +104,7 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::Prepare(std::unique_ptr<TPrintH
   steps.ConcentrationMgPerMl = state.ProvokedConcentration;
   steps.VolumeMl = state.ProvokedDose;
   steps.DoseUnit = W.DoseUnit;
+  steps.DoseSteps = ProvocationDoseSteps;
   Printed->TakeWindowState(W.GetNote(), provocation, steps);
 
   // The whole examination prints from the FVC kind, a series from its stages.

@@ -13,6 +13,7 @@
 #include "shell/client/PrintChoice.h"
 
 #include <memory>
+#include <string>
 
 class QWidget;
 class TMeasure;
@@ -37,6 +38,9 @@ public:
   std::unique_ptr<TPrintManager> PrepareCalibration(std::unique_ptr<TPrintHeader> header);
 
   TMeasurePrintout& Printout() { return *Printed; }
+
+  // The open provocation's doses step by step, for its stages' report.
+  std::string ProvocationDoseSteps;
 
   static constexpr int RhinoTitle = 469;
 

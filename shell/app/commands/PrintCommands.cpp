@@ -135,6 +135,8 @@ std::unique_ptr<TPrintManager> THalvetraMDIClient::MakeRunManager(TPrintRun& run
     if (!run.Measure)
       return nullptr;
     TakeProvocationStep();
+    if (const TProvocationWindow* provocation = GetProvocation())
+      run.Measure->ProvocationDoseSteps = provocation->DoseStepsText();
     auto manager = run.Measure->Prepare(MakePrintHeader(), App.GetInstallFlags(), this, true);
     if (manager)
       manager->SetNote(SelectedNoteText());

@@ -325,7 +325,8 @@ TProvInput::TProvInput(const TMessage& texts, float* dose, float maximum, unsign
   auto* row = new QHBoxLayout;
   auto* label = Named(new QLabel(Text(texts, DoseLabel), this), 5941);
   row->addWidget(label);
-  Edit = ::Edit(this, 5940, 4);
+  // Room for the thousandths of a dosimeter protocol's doses: "0.0125".
+  Edit = ::Edit(this, 5940, TProvInputModel::DoseTextSize);
   Edit->setText(QString::fromStdString(Input.DoseText()));
   label->setBuddy(Edit);
   row->addWidget(Edit);

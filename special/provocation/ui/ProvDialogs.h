@@ -87,8 +87,8 @@ private:
 class TProvInput final : public QDialog {
 public:
   static constexpr int ResourceId = 20127;
-  // The dose dialog's help is the provocation window's page.
-  static constexpr int HelpId = 2134;
+  // The dose has a help page of its own.
+  static constexpr int HelpId = ResourceId;
 
   // `dose` holds the accumulated dose on entry and the typed dose after OK.
   TProvInput(const TMessage& texts, float* dose, float maximum, unsigned short accumulate, unsigned short unit,

@@ -19,11 +19,13 @@
 #include "special/provocation/ProvocationSheet.h"
 #include "special/provocation/ProvocationTexts.h"
 #include "special/provocation/ui/ProvDialogs.h"
+#include "special/provocation/ui/ProvStepDelegate.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimer>
 
 #include <cmath>
@@ -77,16 +79,35 @@ TProvocation::TProvocation(float xScale, float yScale, TMessage* texts, std::str
   if (!board.isNull())
     Board = std::make_unique<TImagePicture>("BOARD800_600", board);
 
-  const TRect rect = ProvocationLayout::ListRectOnScreen(ResolutionIndex, YScale);
+  const TRect rect = ProvocationLayout::ListRectOnScreen(ResolutionIndex, XScale, YScale);
   List = new QListWidget(this);
   List->setObjectName(QString::number(ListId));
   List->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
   List->setFont(ScreenFont("Courier New", 11, 700));
   List->setSortingEnabled(false);
+  // The rows stand in the headings' cells, which do not scroll sideways.
+  List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  List->setItemDelegate(new TProvStepDelegate(
+      [this](QPainter& painter, int row, const QRect& band, bool selected) {
+        // The rows are placed in the window's pixels, where the headings are.
+        painter.save();
+        painter.translate(-List->viewport()->mapTo(this, QPoint(0, 0)));
+        TPainterSurface surface(painter);
+        PaintStepRow(surface, row, InWindow(band), selected);
+        painter.restore();
+      },
+      List));
   QObject::connect(List, &QListWidget::currentRowChanged, this, [this](int row) {
     Model.SelectedLine = static_cast<short>(std::max(row, 0));
     update();
   });
+
+  // The window's accelerator: Esc stops a nebulisation as the stop button
+  // does, wherever the focus is inside the window.
+  setFocusPolicy(Qt::StrongFocus);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  QObject::connect(escape, &QShortcut::activated, this, [this] { SendMessage(this, WM_COMMAND, CM_ESC_BUTTON, 0); });
 
   GridEnabled = AnimationSettings::ReadGrid(IniPath) != 0;
   ParamIssues = Model.ReadSelectedProvParams();
@@ -254,13 +275,46 @@ void TProvocation::CmGridCommand() {
     SendMessage(Client, WM_GRID_CHANGED, 0, 0);
 }
 
+TProvPaintContext TProvocation::PaintContext() const {
+  return {Model, *Texts, Patient, Colors, XScale, YScale, ResolutionIndex, GridEnabled, Board.get(), Countdown};
+}
+
 void TProvocation::PaintOn(QPainter& painter) {
+  TPainterSurface surface(painter);
+  PaintOn(surface);
+}
+
+void TProvocation::PaintOn(TDrawSurface& surface) {
   Model.ReloadSetup();
   if (!Texts)
     return;
-  TPainterSurface surface(painter);
-  ProvocationPainter::Paint(surface, {Model, *Texts, Patient, Colors, XScale, YScale, ResolutionIndex, GridEnabled,
-                                      Board.get(), Countdown});
+  ProvocationPainter::Paint(surface, PaintContext());
+}
+
+TRect TProvocation::InWindow(const QRect& inViewport) const {
+  const QRect rect = inViewport.translated(List->viewport()->mapTo(this, QPoint(0, 0)));
+  return {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+}
+
+TRect TProvocation::ListViewport() const { return InWindow(List->viewport()->rect()); }
+
+void TProvocation::PaintStepRow(TDrawSurface& surface, int row, const TRect& band, bool selected) {
+  if (!Texts || row < 0 || static_cast<std::size_t>(row) >= Model.StepList().size())
+    return;
+  const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::Text;
+  const QColor colour = List->palette().color(role);
+  const TColor text(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                    static_cast<std::uint8_t>(colour.blue()));
+  ProvocationPainter::WriteStepRow(surface, PaintContext(), Model.StepList()[static_cast<std::size_t>(row)], band.Top,
+                                   band.Bottom, text);
+}
+
+void TProvocation::PaintStepRows(TDrawSurface& surface) {
+  for (int row = 0; row < List->count(); ++row) {
+    const QRect band = List->visualItemRect(List->item(row));
+    if (band.intersects(List->viewport()->rect()))
+      PaintStepRow(surface, row, InWindow(band), List->item(row)->isSelected());
+  }
 }
 
 void TProvocation::paintEvent(QPaintEvent*) {
@@ -276,7 +330,7 @@ void TProvocation::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (Texts)
     for (const TParamIssue& issue : ParamIssues)
-      Texts->MessageBoxText(ProvocationTexts::IssueText(*Texts, issue), 0, TMessageIcon::Stop);
+      Texts->MessageBoxText(ProvocationTexts::IssueText(*Texts, issue, Model), 0, TMessageIcon::Stop);
   ParamIssues.clear();
 }
 
@@ -292,12 +346,16 @@ void TProvocation::ReportIssues() {
   }
 }
 
+double TProvocation::ListTopInDesign() const {
+  return ProvocationLayout::ListRectOnScreen(ResolutionIndex, XScale, YScale).Top / static_cast<double>(YScale);
+}
+
 // --- Mouse ------------------------------------------------------------------------------
 
 void TProvocation::MouseMovedTo(QPointF at) {
   const double x = at.x() / XScale;
   const double y = at.y() / YScale;
-  const double listTop = ProvocationLayout::ListRectOnScreen(ResolutionIndex, YScale).Top / static_cast<double>(YScale);
+  const double listTop = ListTopInDesign();
   const bool over = !Model.MeasureOpen() && !GetHelpContext() &&
                     (ProvocationLayout::InSetupArea(x, y) ||
                      ProvocationLayout::HeaderColumn(x, y, listTop, HeaderCursorMargin) >= 0);
@@ -329,7 +387,7 @@ void TProvocation::MousePressedAt(QPointF at) {
     update();
     return;
   }
-  const double listTop = ProvocationLayout::ListRectOnScreen(ResolutionIndex, YScale).Top / static_cast<double>(YScale);
+  const double listTop = ListTopInDesign();
   const int column = ProvocationLayout::HeaderColumn(x, y, listTop, 0);
   if (column < 0 || !HandCursor)
     return;

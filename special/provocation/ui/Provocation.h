@@ -13,6 +13,7 @@
 #include "special/ProvocationWindow.h"
 #include "special/provocation/NebulizerRun.h"
 #include "special/provocation/ProvocationModel.h"
+#include "special/provocation/ProvocationPainter.h"
 
 #include <QWidget>
 
@@ -22,6 +23,7 @@
 #include <string>
 
 class QListWidget;
+class QRect;
 class TMeasureWindow;
 class TImagePicture;
 class TMessage;
@@ -59,6 +61,7 @@ public:
   void StartNebulizer() override;
   void GetConcAndDose(double& concentration, double& dose) override { Model.GetConcAndDose(concentration, dose); }
   std::string GetAgent() const override { return Model.Setup().Material; }
+  std::string DoseStepsText() const override { return Model.DoseStepsText(); }
   std::string LimitCrossedText() const override;
 
   // Closing: the program stores the stages (once per window).
@@ -81,8 +84,15 @@ public:
   // own in its place.
   std::function<std::unique_ptr<TNebulizerLink>(TMeasureWindow& measure)> MakeLink;
 
-  // Paints the whole window on any painter (the screen, a picture).
+  // Paints the whole window on any painter (the screen, a picture) or
+  // surface (a recording).
   void PaintOn(QPainter& painter);
+  void PaintOn(TDrawSurface& surface);
+  // The step list's viewport in the window's pixels: where its rows show.
+  TRect ListViewport() const;
+  // Paints the rows the step list shows, each in its band of the list, on
+  // any surface in the window's pixels, as the list itself paints them.
+  void PaintStepRows(TDrawSurface& surface);
 
   static const TResponseTable& ResponseTable();
   const TResponseTable& GetResponseTable() const override { return ResponseTable(); }
@@ -116,6 +126,12 @@ protected:
 
 private:
   void FillList();
+  TProvPaintContext PaintContext() const;
+  // A rectangle of the list's viewport in the window's pixels.
+  TRect InWindow(const QRect& inViewport) const;
+  // The step list's top in the design (the header's click area ends there).
+  double ListTopInDesign() const;
+  void PaintStepRow(TDrawSurface& surface, int row, const TRect& band, bool selected);
   void ReportIssues();
   void StepToClient();
 

@@ -12,6 +12,8 @@ constexpr unsigned CM_ENABLED = 4001;
 constexpr unsigned CM_DISABLED = 4002;
 constexpr unsigned CM_TOGGLE = 4003;
 constexpr unsigned CM_NOBODY = 4004;
+constexpr unsigned CM_RUN_STOP = 4005;
+constexpr unsigned WM_RUN_ENDED = 4100;
 
 class TTarget : public TEventHandler {
 public:
@@ -28,8 +30,19 @@ public:
       ce.SetText("Toggle – on");
   }
 
+  // A run that ends by a message the window posts to itself, as a sample
+  // ends a trial: no input comes with it.
+  void CmRunStop() { ++Stops; }
+  void CmRunStopEnable(TCommandEnabler& ce) { ce.Enable(Running); }
+  TResult EvRunEnded(TParam1, TParam2) {
+    Running = false;
+    return 1;
+  }
+
   int Runs = 0;
   bool On = false;
+  bool Running = true;
+  int Stops = 0;
 };
 
 const TResponseTable& TTarget::ResponseTable() {
@@ -39,6 +52,9 @@ const TResponseTable& TTarget::ResponseTable() {
       Response::Enabler<&TTarget::CmDisabledEnable>(CM_DISABLED),
       Response::Command<&TTarget::CmToggle>(CM_TOGGLE),
       Response::Enabler<&TTarget::CmToggleEnable>(CM_TOGGLE),
+      Response::Command<&TTarget::CmRunStop>(CM_RUN_STOP),
+      Response::Enabler<&TTarget::CmRunStopEnable>(CM_RUN_STOP),
+      Response::Message<&TTarget::EvRunEnded>(WM_RUN_ENDED),
   };
   static const TResponseTable table{entries, &TEventHandler::ResponseTable()};
   return table;
@@ -80,6 +96,53 @@ TEST(CommandActions, MenuItemsShowWhatTheEnablersAnswer) {
   enabled->trigger();
   EXPECT_EQ(target.Runs, 1);
   EXPECT_EQ(TCommandActions::CommandOf(enabled), CM_ENABLED);
+}
+
+// A command greyed since the action was last asked: the action's shortcut
+// (or a trigger from anywhere) does not run it, and the action reads
+// greyed; a state change posted without any input greys it too, before
+// any menu opens.
+TEST(CommandActions, AnActionNeverRunsACommandItsEnablerRefuses) {
+  TTarget target;
+  TCommandActions actions(TCommandChain([&] { return std::vector<TEventHandler*>{&target}; }), nullptr);
+  QMenu menu;
+  QAction* stop = menu.addAction("Stop");
+  actions.Bind(stop, CM_RUN_STOP);
+  ASSERT_TRUE(stop->isEnabled());
+
+  target.Running = false;  // changed behind the action's back
+  stop->trigger();
+  EXPECT_EQ(target.Stops, 0);
+  EXPECT_FALSE(stop->isEnabled());
+
+  target.Running = true;
+  QCoreApplication::processEvents();
+  actions.UpdateAll();
+  ASSERT_TRUE(stop->isEnabled());
+  actions.SetStateUpdateMs(0);  // the test's event loop has no clock to wait for
+  PostMessage(&target, WM_RUN_ENDED);
+  QCoreApplication::processEvents();  // the message
+  QCoreApplication::processEvents();  // the idle update after it
+  EXPECT_FALSE(target.Running);
+  EXPECT_FALSE(stop->isEnabled());
+
+  target.Running = true;
+  actions.UpdateAll();
+  stop->trigger();
+  EXPECT_EQ(target.Stops, 1);
+
+  // A button that does its own work, with a tick of its own: refused, it
+  // neither works nor keeps the tick the click gave it.
+  QAction* owned = menu.addAction("Owned");
+  owned->setCheckable(true);
+  int worked = 0;
+  actions.BindOwned(owned, CM_RUN_STOP, [&](bool) { ++worked; });
+  ASSERT_TRUE(owned->isEnabled());
+  target.Running = false;
+  owned->trigger();
+  EXPECT_EQ(worked, 0);
+  EXPECT_FALSE(owned->isChecked());
+  EXPECT_FALSE(owned->isEnabled());
 }
 
 }  // namespace

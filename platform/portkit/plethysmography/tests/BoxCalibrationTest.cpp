@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace plethysmography {
@@ -48,6 +49,23 @@ TEST(BoxCalibration, LeakWithoutADecayGivesZero) {
   EXPECT_EQ(LeakTimeConstantS(Leak(5.0, 0.0), 1), 0.0);
   EXPECT_EQ(LeakTimeConstantS(Leak(5.0, 0.0), 0), 0.0);
   EXPECT_EQ(LeakTimeConstantS(std::vector<float>(2, 1.0f), 3), 0.0);
+}
+
+// The window stores each leak sample as whole counts of 0.014648437 Pa
+// less the zero, in float: a box that does not leak falls or rises in
+// equal steps of counts, which differ by the float's rounding (r - 1 of
+// some 1e-7 gave 3.8e7 s). Equal within that rounding is equal.
+TEST(BoxCalibration, LeakOfEqualStepsOfWholeCountsGivesZero) {
+  const auto paPerCount = static_cast<float>(0.014648437);
+  for (const float zero : {0.0f, 0.1f, -1.3f, 5.9f}) {
+    for (const int step : {-1, -3, 2}) {
+      SCOPED_TRACE(std::to_string(zero) + " Pa, " + std::to_string(step) + " counts a sample");
+      std::vector<float> ramp(1500);
+      for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(6000 + step * static_cast<int>(i)) * paPerCount - zero;
+      EXPECT_EQ(LeakTimeConstantS(ramp, 3), 0.0);
+    }
+  }
 }
 
 // A stroke table: the first record at the start, then one per reversal,

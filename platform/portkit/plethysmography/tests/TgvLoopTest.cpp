@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <numbers>
 #include <vector>
 
@@ -46,6 +48,21 @@ TEST(TgvLoop, ExtremesWithinHalfAKilopascalGiveNoSlope) {
   Panting p{{0.5, 0.28}, {0.51, 0.28}};
   EXPECT_EQ(FindBoxMouthTangent(p.Signals(), 20, 70), 0.0);
   EXPECT_NEAR(FindBoxMouthTangent(p.Signals(), 70, 120), 0.28, 1e-6);
+}
+
+// Box pressures that are no number in one segment: that segment has no
+// slope, the others still give the loop; all of them none: no loop.
+TEST(TgvLoop, ASegmentWithoutANumberHasNoSlope) {
+  Panting p{{1.5, 0.28}, {1.5, 0.30}};
+  for (std::size_t i = 20; i < 70; ++i)
+    p.box[i] = std::numeric_limits<float>::quiet_NaN();
+  const std::optional<TgvLoop> loop = CalculateBoxMouthTangent(p.Signals(), p.marks, p.crossings);
+  ASSERT_TRUE(loop.has_value());
+  EXPECT_EQ(loop->bounds.begin, 70u);
+  EXPECT_NEAR(loop->slopeKPaPerPa, 0.30, 1e-6);
+  for (std::size_t i = 70; i < 120; ++i)
+    p.box[i] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(CalculateBoxMouthTangent(p.Signals(), p.marks, p.crossings).has_value());
 }
 
 TEST(TgvLoop, ChoosesTheSlopeNearestTheMean) {
