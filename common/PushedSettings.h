@@ -82,6 +82,7 @@ struct TCalibrationSettings {
   int FleischPressureLoss = 0;
   int BalloonPressureLoss = 0;
   bool HasBoxReference = false;  // plethysmograph only
+  bool BoxCalibrationStored = false;  // the section holds the box constants of a calibration
   float PBOXref = 15.0f;
   float PBOX = 15.0f;
   float TIMEconst = 4.0f;

@@ -27,11 +27,13 @@ TEnableAnswer Start(const TEnablerState& s, unsigned id, const TMessage* texts) 
     answer.Enabled = base;
     return answer;
   }
-  if (s.InstrumentAttached && s.InstrumentType != 0)
-    base = base && s.CalibrationValid;
-  if (s.MeasureType == MEASURE_PLETHY)
-    base = base && (s.ReferenceIvc != 0.0f || s.StatusWord != 0);
-  return Plain(base);
+  return Plain(base && StartHold(s) == TStartHold::None);
+}
+
+bool BoxHasAnIvc(const TEnablerState& s) {
+  // The TLC needs an IVC: a VC trial shown in this window, the box trial's
+  // own, or the demonstration's.
+  return s.ReferenceIvc != 0.0f || s.StatusWord != 0 || s.BoxMeasuresIvc;
 }
 
 TEnableAnswer Table(const TEnablerState& s, short k) {
@@ -95,6 +97,20 @@ std::optional<TEnableAnswer> CommandEnable(const TEnablerState& s, unsigned id, 
     return Plain(idle && s.MeasureType == MEASURE_PLETHY && s.ResistanceLoop[id - CM_RESISTANCE_LOOP1]);
   default: return std::nullopt;
   }
+}
+
+TStartHold StartHold(const TEnablerState& s) {
+  if (s.ZeroDue)
+    return TStartHold::Zero;
+  if (s.BigTable || s.Running || s.LinkLent || s.GasAnalysis)
+    return TStartHold::Other;
+  if (s.MeasureType == MEASURE_RHINO)
+    return TStartHold::None;
+  if (s.InstrumentAttached && s.InstrumentType != 0 && !s.CalibrationValid)
+    return TStartHold::Calibration;
+  if (s.MeasureType == MEASURE_PLETHY && !BoxHasAnIvc(s))
+    return TStartHold::Ivc;
+  return TStartHold::None;
 }
 
 void Apply(const TEnableAnswer& answer, TCommandEnabler& enabler) {

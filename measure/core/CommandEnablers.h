@@ -33,6 +33,9 @@ struct TEnablerState {
   unsigned short InstrumentType = 0;
   bool CalibrationValid = false;
   float ReferenceIvc = 0.0f;
+  // The box trial breathes in to TLC after its closure and so brings its
+  // own IVC ("EndOfMeasurementWithIVC").
+  bool BoxMeasuresIvc = false;
   std::array<short, 3> TrialOrder{};
   bool AnimationSwitch = false;
   bool AnimationOn = false;
@@ -62,6 +65,11 @@ struct TEnableAnswer {
 // The answer for a command of the window; nothing for a command it has no
 // enabler for. `texts` gives the rhinomanometry start captions.
 std::optional<TEnableAnswer> CommandEnable(const TEnablerState& state, unsigned id, const TMessage* texts = nullptr);
+
+// What holds the start commands back while the window is idle, in the
+// order the user has to see to it; None when they are enabled.
+enum class TStartHold { None, Zero, Calibration, Ivc, Other };
+TStartHold StartHold(const TEnablerState& state);
 
 // Puts an answer into the enabler the framework asks with.
 void Apply(const TEnableAnswer& answer, TCommandEnabler& enabler);

@@ -73,6 +73,7 @@ void TMeasureCore::WriteLastCalibrateDateAndTime() {
     profile.WriteString("PBOXref", FixedSix(BoxReferencePressure));
     profile.WriteString("Pbox", FixedSix(BoxConstant));
     profile.WriteString("TIMEconst", FixedSix(TimeConstant));
+    BoxCalibrationStored = true;
   }
   profile.Flush();
   Calibrated = true;

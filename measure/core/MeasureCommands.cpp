@@ -371,6 +371,7 @@ TEnablerState TMeasureCore::EnablerState() const {
   s.Dirty = Dirty;
   s.StatusWord = StatusWord;
   s.ReferenceIvc = ReferenceIvc;
+  s.BoxMeasuresIvc = Settings.Plethysmograph.EndOfMeasurementWithIVC != 0;
   s.FlagBegin = FlagBegin;
   s.TestMode = TestMode;
   s.WashingOutDone = Gas.GasSampleTaken;
@@ -380,10 +381,13 @@ TEnablerState TMeasureCore::EnablerState() const {
   s.RhinoResults = WasRHINO();
   s.AnteriorStarted = Rhino.Anterior;
   s.PosteriorStarted = Rhino.Posterior;
-  // The shutter test arms its series once; the plethysmograph keeps its own
-  // shutter state.
+  // The shutter test arms its series once; the box closes its shutter once
+  // a trial: asked for, the closure is on its way, and once closed there is
+  // nothing left to ask.
   if (MeasureMode == MEASURE_SHUTTER)
     s.ShutterClosed = ShutterRequested;
+  else if (MeasureMode == MEASURE_PLETHY)
+    s.ShutterClosed = ShutterRequested || TGVStartMark != 0;
   s.ProgressCounter = ProgressCounter;
   // A trial holds a loop to step to once its evaluation found one.
   for (std::size_t k = 0; k < s.ResistanceLoop.size(); ++k)

@@ -56,6 +56,7 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
     BoxReferencePressure = settings.Calibration.PBOXref;
     BoxConstant = settings.Calibration.PBOX;
     TimeConstant = settings.Calibration.TIMEconst;
+    BoxCalibrationStored = settings.Calibration.BoxCalibrationStored;
   }
 }
 

@@ -324,6 +324,11 @@ public:
   std::array<float, 4> LostVolume{};
   // The IVC of the actual VC trial, which a plethysmograph start needs.
   float ReferenceIvc = 0.0f;
+  // The RV of the actual box trial, beside its TLC (PlethyShared).
+  float ReferenceRv = 0.0f;
+  // The box's constants come from a calibration stored in the settings
+  // (or made in this window), not from their defaults.
+  bool BoxCalibrationStored = false;
 
   // --- Settings of the ini file -----------------------------------------
 
@@ -428,6 +433,8 @@ public:
   bool CalculateBoxLeakageTimeConst();
   void CalculateBoxPressCalConst();
   bool CalculatePlethyCalibrationConstans();
+  // Says that a box calibration measured nothing and stored nothing.
+  void NothingMeasured() const;
   bool TestCalculateOfPlethyCalibration(float& inspiration, float& expiration, bool interactive);
   // The nonzero text of a "Plethysmograph Parameters" value the box cannot
   // work with; 0 when they all fit.
@@ -437,6 +444,8 @@ public:
   static constexpr int CabinSettingText = 9471;
   static constexpr int PumpVolumeSettingText = 9472;
   static constexpr int StuckPumpText = 9473;
+  static constexpr int NoStrokeVolumeText = 9468;
+  static constexpr int BoxPressureKeptText = 9469;
 
   // Shared by every window: the metronome's tone.
   static short SoundFrequency;
@@ -831,7 +840,8 @@ protected:
   short Instrument = 1;
 
   // The plethysmograph's per-trial members (slots 0 to 3) and the value
-  // shared by the trials, with its copies for the previous result.
+  // shared by the trials (the TLC of the trial shown, which the box's log
+  // carries), with its copies for the previous result.
   std::array<TPlethySlot, 4> PlethySlots{};
   std::array<float, 2> PrePlethyValues{};
   float PlethyShared = 0.0f;

@@ -7,6 +7,7 @@
 
 #include "measure/results/ParamList.h"
 #include "platform/basekit/Message.h"
+#include "platform/portkit/plethysmography/Trial.h"
 #include "platform/portkit/rhinomanometry/ShownValues.h"
 
 #include <string>
@@ -91,8 +92,15 @@ void TMeasureCore::WriteParamsTable() {
   for (short slot = 0; slot < 3; ++slot)
     if (TrialCutByLink(mode, slot))
       ParamList->PutString(LinkCutText(slot), -1);
+  const auto shownValue = [&](std::size_t parameter) {
+    return shown >= 1 && shown <= 3 ? AktParams[k][Index(static_cast<short>(shown - 1))][parameter] : 0.0f;
+  };
   if (mode == MEASURE_VC)
-    ReferenceIvc = shown >= 1 && shown <= 3 ? AktParams[k][Index(static_cast<short>(shown - 1))][0] : 0.0f;
+    ReferenceIvc = shownValue(0);
+  if (mode == MEASURE_PLETHY) {
+    PlethyShared = shownValue(plethysmography::TLC);
+    ReferenceRv = shownValue(plethysmography::RV);
+  }
   ChangeButtonColor();
 }
 

@@ -130,6 +130,10 @@ void TTestPrintout::WriteCalibTable(TPrintCanvas& canvas) {
     lossLine(fleisch, Core.FleischPressureLoss);
     lossLine(balloon, Core.BalloonPressureLoss);
   }
+  if (!p.Note.empty()) {
+    canvas.Text(p.Note, 51, y0 + height, 740, y0 + height + 20, TTextAlign::Left);
+    height += 20;
+  }
   canvas.PrintY += height;
 }
 

@@ -103,5 +103,7 @@ void TCalibList::FillCalibList(const CALIB_PARAMS& p) {
                                 w.TimeConstant, p.T1));
     }
   }
+  if (!p.Note.empty())
+    AddString(p.Note);
   SetRedraw(true);
 }

@@ -18,4 +18,5 @@ struct CALIB_PARAMS {
   float P1 = 0.0f, P2 = 0.0f;             // box pressures
   float T1 = 0.0f, T2 = 0.0f, T3 = 0.0f;  // time-constant values
   short InstrumentType = 0;               // 0: spirometer only
+  std::string Note;                       // below the rows: what the last calibration could not do
 };

@@ -39,6 +39,12 @@ void TMeasureCore::SetCalibParams(CALIB_PARAMS& p) const {
     p.P1 = BoxReferencePressure;
     p.P2 = BoxConstant;
     p.T1 = TimeConstant;
+    p.T2 = Settings.Plethysmograph.MinBoxLeakageTimeS;
+    p.T3 = Settings.Plethysmograph.MaxBoxLeakageTimeS;
+    // The pump's swing of this window's last calibration gave no constant:
+    // the ones shown are older, and the page says so.
+    if (Plethysmograph.BoxPressureCalFailed && Messages)
+      p.Note = Messages->LoadStringA(BoxPressureKeptText);
   }
   p.InstrumentType = static_cast<short>(InstrumentType);
 }

@@ -32,6 +32,8 @@ constexpr int InstrumentStepText = 9583;
 constexpr int FirstStrokeText = 9584;
 constexpr int StrokesText = 9585;
 constexpr int RecordingText = 9586;
+constexpr int StartWaitsForIvcText = 9466;
+constexpr int StartWaitsForCalibrationText = 9467;
 
 }  // namespace
 
@@ -105,9 +107,10 @@ bool TMeasureCore::CalculateZero() {
 void TMeasureCore::CmZero() {
   if (!IsIdle())
     return;
-  // The box's factor comes with its first evaluated trial: the operator is
-  // reminded that the box has none yet.
-  if (MeasureMode == MEASURE_PLETHY && PlethyShared == 0.0f && Messages)
+  // A box that was never calibrated reads its pressures by the defaults:
+  // the operator is reminded before the zero. The demonstration has no box
+  // to calibrate, and so is never asked.
+  if (MeasureMode == MEASURE_PLETHY && HasInstrument && !BoxCalibrationStored && Messages)
     Messages->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
   ZeroNeeded = true;
   View->DropNotes();
@@ -183,6 +186,12 @@ std::string TMeasureCore::NextStepText() const {
   // The same condition that keeps the start commands off.
   if (ZeroPending || (HasInstrument && ZeroNeeded))
     return Messages->LoadStringA(ZeroNextText);
+  // Start greyed for a reason of its own: the user is told what to do first.
+  switch (StartHold(EnablerState())) {
+  case TStartHold::Calibration: return Messages->LoadStringA(StartWaitsForCalibrationText);
+  case TStartHold::Ivc: return Messages->LoadStringA(StartWaitsForIvcText);
+  default: break;
+  }
   if (HasInstrument && NoBreathTrial != 0)
     return Messages->Format(NoBreathHintText, {std::to_string(NoBreathTrial)});
   return ZeroDone ? Messages->LoadStringA(ZeroReadText) : std::string();

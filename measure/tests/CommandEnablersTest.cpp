@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -129,6 +130,44 @@ TEST(CommandEnablers, StartNeedsAZeroAValidCalibrationAndForTheBoxAnIvc) {
   EXPECT_TRUE(Enabled(s, CM_START));  // the status word set at construction
   s.StatusWord = 0;
   EXPECT_FALSE(Enabled(s, CM_START));
+  s.BoxMeasuresIvc = true;  // a live box whose trial ends with its own IVC
+  EXPECT_TRUE(Enabled(s, CM_START));
+}
+
+// What holds Start back is named in the order the user sees to it: the
+// zero, the calibration, then the box's IVC; an enabled Start holds nothing.
+TEST(CommandEnablers, StartNamesWhatHoldsItBack) {
+  struct Case {
+    const char* what;
+    std::function<void(TEnablerState&)> change;
+    TStartHold hold;
+  };
+  const auto liveBox = [](TEnablerState& s) {
+    s.MeasureType = s.MeasureMode = MEASURE_PLETHY;
+    s.ReferenceIvc = 0.0f;
+    s.StatusWord = 0;
+  };
+  const Case cases[] = {
+      {"ready", [](TEnablerState&) {}, TStartHold::None},
+      {"zero due", [](TEnablerState& s) { s.ZeroDue = true; }, TStartHold::Zero},
+      {"zero due and uncalibrated", [](TEnablerState& s) { s.ZeroDue = true, s.CalibrationValid = false; },
+       TStartHold::Zero},
+      {"uncalibrated", [](TEnablerState& s) { s.CalibrationValid = false; }, TStartHold::Calibration},
+      {"running", [](TEnablerState& s) { s.Running = true; }, TStartHold::Other},
+      {"live box without an IVC", liveBox, TStartHold::Ivc},
+      {"live box, uncalibrated", [&](TEnablerState& s) { liveBox(s), s.CalibrationValid = false; },
+       TStartHold::Calibration},
+      {"live box measuring its IVC", [&](TEnablerState& s) { liveBox(s), s.BoxMeasuresIvc = true; },
+       TStartHold::None},
+      {"live box after a VC", [&](TEnablerState& s) { liveBox(s), s.ReferenceIvc = 4.4f; }, TStartHold::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEnablerState s = Ready();
+    c.change(s);
+    EXPECT_EQ(StartHold(s), c.hold);
+    EXPECT_EQ(Enabled(s, CM_START), c.hold == TStartHold::None);
+  }
 }
 
 TEST(CommandEnablers, RhinomanometryStartsNameTheirSideAndAPosteriorRunLocksTheAnteriorOnes) {

@@ -7,6 +7,8 @@
 #include "measure/tests/SimulatedCoreFixture.h"
 #include "measure/tests/BoxModelPatient.h"
 
+#include "measure/results/CalibList.h"
+#include "measure/core/CommandEnablers.h"
 #include "measure/report/PainterCurves.h"
 #include "measure/report/TestPrintout.h"
 #include "measure/screen/MeasurePainter.h"
@@ -66,6 +68,14 @@ protected:
         30000);
     if (Core.IsRunning())
       Core.DispatchCommand(CM_STOP);
+  }
+
+  // Each trial's stop writes its box log into Bad\, and keeps it.
+  void LogEveryTrial() {
+    Core.HomeFolder = Folder.Path();
+    Core.LogWriteEnable = 1;
+    Core.LogMeasureMode = MEASURE_PLETHY;
+    Core.LogSaveAll = 1;
   }
 
   TSimulatorOptions Options = BoxModelOptions(25.0);
@@ -167,10 +177,7 @@ TEST_F(BoxRun, TheClosedBoxSettlesForAsLongAsItsAirNeedsToWarm) {
 }
 
 TEST_F(BoxRun, TheStopKeepsTheRawSamplesAndMarksInTheBoxLog) {
-  Core.HomeFolder = Folder.Path();
-  Core.LogWriteEnable = 1;
-  Core.LogMeasureMode = MEASURE_PLETHY;
-  Core.LogSaveAll = 1;
+  LogEveryTrial();
   Start();
   PlayTrial();
   ASSERT_NE(Core.EndMark, 0);
@@ -298,6 +305,98 @@ TEST_F(BoxRun, ASettingBroughtIntoRangeIsNamedWhenTheSettingsArrive) {
   Core.ApplySettings(settings);
   EXPECT_EQ(TakeMessage(), "\"BTPSAutoSetStep\" in \"Plethysmograph Parameters\" reads \"1000000000\", outside what a "
                            "body-box test can use; 1000 is used in its place. Correct the setting.");
+}
+
+// A live box (its link's status word 0) with no VC shown: Start waits
+// after the zero for an IVC, and the status line says where one comes
+// from; a box whose trial ends with its own IVC starts at once.
+TEST_F(BoxRun, ALiveBoxStartsAfterItsZeroWhenItsTrialMeasuresTheIvc) {
+  Core.ReferenceIvc = 0.0f;
+  Core.StatusWord = 0;
+  Core.BoxCalibrationStored = true;
+  Core.Calibrated = true;
+  Attach(Options);
+  Core.DispatchCommand(CM_ZERO);
+  ASSERT_FALSE(Core.ZeroNeeded) << "the zero was read";
+  for (const int withIvc : {0, 1}) {
+    SCOPED_TRACE(withIvc);
+    TMeasureSettings settings = BoxModelSettings();
+    settings.Plethysmograph.EndOfMeasurementWithIVC = withIvc;
+    Core.ApplySettings(settings);
+    EXPECT_EQ(CommandEnable(Core.EnablerState(), CM_START)->Enabled, withIvc != 0);
+    EXPECT_EQ(Core.NextStepText(), withIvc != 0 ? Texts.LoadStringA(9451) : Texts.LoadStringA(9466));
+  }
+  // Uncalibrated, the calibration comes first.
+  Core.Calibrated = false;
+  EXPECT_FALSE(CommandEnable(Core.EnablerState(), CM_START)->Enabled);
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9467));
+}
+
+// The shutter is asked for once a trial: once given, and after the
+// closure, its command stays off until the trial ends.
+TEST_F(BoxRun, TheShutterCommandIsOffOnceAskedForAndAfterTheClosure) {
+  Start();
+  const auto shutterOn = [this] { return CommandEnable(Core.EnablerState(), CM_SHUTTER)->Enabled; };
+  Rig.PlayWhile([&] { return Core.IsRunning() && !shutterOn(); }, 30000);
+  ASSERT_TRUE(shutterOn()) << "the breath has begun";
+  Core.DispatchCommand(CM_SHUTTER);
+  EXPECT_FALSE(shutterOn()) << "asked for";
+  Rig.PlayWhile([&] { return Core.IsRunning() && Core.TGVStartMark == 0; }, 30000);
+  ASSERT_NE(Core.TGVStartMark, 0) << "the shutter closed";
+  Rig.PlayWhile([&] { return Core.IsRunning() && Core.EndMark == 0; }, 30000);
+  ASSERT_NE(Core.EndMark, 0) << "and opened again";
+  EXPECT_FALSE(shutterOn()) << "the closure is behind";
+  Core.DispatchCommand(CM_STOP);
+}
+
+// The trial shown fills the box's two reference fields, its TLC and its RV
+// (the model's 1.6 + 4.4 = 6.0 L and 1.6 L); the next trial's log carries
+// the TLC its live screen worked with, where it carried 0 before.
+TEST_F(BoxRun, TheShownTrialFillsTheReferenceFieldsAndTheNextLogCarriesItsTlc) {
+  LogEveryTrial();
+  Core.CreateParamList(0, 1.0f);
+  Start();
+  PlayTrial();
+  ASSERT_NE(Core.EndMark, 0);
+  EXPECT_NEAR(Core.PlethyShared, 6.0f, 6.0f * 0.02f);
+  EXPECT_EQ(Core.PlethyShared, Core.AktParams[MEASURE_PLETHY][0][TLC]);
+  EXPECT_NEAR(Core.ReferenceRv, 1.6f, 1.6f * 0.02f);
+  const float first = Core.PlethyShared;
+
+  Core.DispatchCommand(CM_START2);
+  ProcessPosted();
+  ASSERT_TRUE(Core.IsRunning());
+  PlayTrial();
+  std::ifstream file(Folder / "Bad" / "Plethy.002", std::ios::binary);
+  ASSERT_TRUE(file) << "the second trial's log";
+  std::array<char, 4> bytes{};
+  file.seekg(101);  // after the patient (84 bytes) and the BTPS record (17)
+  file.read(bytes.data(), 4);
+  float carried = 0.0f;
+  std::memcpy(&carried, bytes.data(), 4);
+  EXPECT_EQ(carried, first);
+}
+
+// A box never calibrated is named on the zero (text 556); a demonstration,
+// which has no box to calibrate, is not.
+TEST_F(BoxRun, TheZeroRemindsOfTheBoxCalibrationOnlyWhenNoneIsStored) {
+  struct Case {
+    bool stored;
+    bool instrument;
+    bool reminded;
+  };
+  for (const Case c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "stored " << c.stored << ", instrument " << c.instrument);
+    Core.BoxCalibrationStored = c.stored;
+    Core.HasInstrument = c.instrument;
+    Attach(Options);
+    Sink.Answer = IDOK;
+    Core.DispatchCommand(CM_ZERO);
+    const std::string first = TakeMessage();
+    EXPECT_EQ(first == Texts.LoadStringA(556), c.reminded) << first;
+    while (!TakeMessage().empty()) {
+    }
+  }
 }
 
 class BoxCalibrationRun : public BoxRun {
@@ -480,6 +579,94 @@ TEST_F(BoxCalibrationRun, AStuckPumpEndsTheCalibrationWithItsMessageAndStoresNot
   const TProfile section("CalibrationOfPlethysmograph", Core.GetIniFile());
   EXPECT_EQ(section.GetFloat("PBOXref", -1.0), -1.0) << "nothing stored";
   EXPECT_FALSE(Core.CalibrationWritten);
+}
+
+
+// A calibration stored in this window ends the zero's reminder.
+TEST_F(BoxCalibrationRun, AGoodCalibrationEndsTheZerosReminder) {
+  Attach(Options);
+  Core.DispatchCommand(CM_ZERO);
+  EXPECT_EQ(TakeMessage(), Texts.LoadStringA(556)) << "never calibrated";
+  Calibrate();
+  ASSERT_TRUE(Core.CalibrationWritten);
+  Core.DispatchCommand(CM_ZERO);
+  for (std::string text = TakeMessage(); !text.empty(); text = TakeMessage())
+    EXPECT_NE(text, Texts.LoadStringA(556));
+}
+
+// The pump leaves the box still (its swing is 0): no turning point, so the
+// pressure calibration fails (text 464). The box keeps the constants of its
+// last good calibration, 15.83 and 16.10 Pa, rather than the members'
+// starting 15 and 15; the leak test was sound and its 5 s are new. The
+// page says that the last pressure calibration failed.
+TEST_F(BoxCalibrationRun, AFailedPumpSwingKeepsTheLastGoodConstantsAndThePageSaysSo) {
+  Options.Box.Box.BoxFactor = 0.0;
+  Core.BoxReferencePressure = 15.83f;
+  Core.BoxConstant = 16.10f;
+  Calibrate();
+  EXPECT_EQ(TakeMessage(), Texts.LoadStringA(464));
+  for (std::string text = TakeMessage(); !text.empty(); text = TakeMessage())
+    ADD_FAILURE() << "message: " << text;
+  const TProfile section("CalibrationOfPlethysmograph", Core.GetIniFile());
+  EXPECT_NEAR(section.GetFloat("PBOXref", 0.0), 15.83, 1e-4);
+  EXPECT_NEAR(section.GetFloat("Pbox", 0.0), 16.10, 1e-4);
+  EXPECT_NEAR(section.GetFloat("TIMEconst", 0.0), 5.0, 5.0 * 0.02);
+
+  CALIB_PARAMS params;
+  Core.SetCalibParams(params);
+  EXPECT_EQ(params.Note, Texts.LoadStringA(TMeasureCore::BoxPressureKeptText));
+  TCalibList list;
+  list.FillCalibList(params);
+  EXPECT_EQ(list.GetLines().back(), Texts.LoadStringA(TMeasureCore::BoxPressureKeptText));
+  // 16.10 / 15.83 = 1.017: the ratio of the kept constants, not 1.00.
+  const TUtil colours;
+  TMeasurePainter painter(Core, colours, Texts, nullptr);
+  TRecordingSurface surface({1000, 1400});
+  TPrintCanvas canvas(surface, 1.0f, 1.0f);
+  canvas.PrintY = 100;
+  TTestPrintout(Core, Texts, nullptr).PrintCalibration(canvas);
+  const std::vector<std::string> texts = surface.Texts();
+  const auto pbox = std::find(texts.begin(), texts.end(), "Pbox");
+  ASSERT_GT(std::distance(pbox, texts.end()), 2);
+  EXPECT_EQ(*(pbox + 2), "1.02");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), Texts.LoadStringA(TMeasureCore::BoxPressureKeptText)), texts.end());
+}
+
+// A calibration that measured nothing says so and stores nothing: one
+// stopped before the syringe gave a single stroke, and one of a shut box
+// (the flow factors kept) whose leak and pump left the box still. The
+// leak's limits stand in the list's Tconst row (3 to 12 s by default).
+TEST_F(BoxCalibrationRun, ACalibrationThatMeasuredNothingSaysSoAndStoresNothing) {
+  struct Case {
+    const char* what;
+    bool doorShut;
+  };
+  for (const Case c : {Case{"no stroke, stopped", false}, Case{"shut box, still pump and leak", true}}) {
+    SCOPED_TRACE(c.what);
+    Options.Manoeuvre = "rest";
+    Options.Box.Box.BoxFactor = 0.0;
+    Options.Box.Box.LeakStepPa = 0.0;
+    Core.DoorFlag = !c.doorShut;
+    Attach(Options);
+    Core.DispatchCommand(CM_CALIBRATION);
+    ASSERT_EQ(Core.StartId, CM_CALIBRATION);
+    Rig.PlayWhile([this] { return Core.IsRunning(); }, c.doorShut ? 40000 : 2000);
+    if (Core.IsRunning())
+      Core.DispatchCommand(CM_STOP);
+    ASSERT_FALSE(Core.IsRunning());
+    std::vector<std::string> messages;
+    for (std::string text = TakeMessage(); !text.empty(); text = TakeMessage())
+      messages.push_back(text);
+    EXPECT_EQ(std::ranges::count(messages, Texts.LoadStringA(TMeasureCore::NoStrokeVolumeText)), 1)
+        << ::testing::PrintToString(messages);
+    const TProfile section("CalibrationOfPlethysmograph", Core.GetIniFile());
+    EXPECT_EQ(section.GetFloat("PBOXref", -1.0), -1.0) << "nothing stored";
+    EXPECT_FALSE(Core.CalibrationWritten);
+  }
+  CALIB_PARAMS params;
+  Core.SetCalibParams(params);
+  EXPECT_EQ(params.T2, 3.0f);
+  EXPECT_EQ(params.T3, 12.0f);
 }
 
 }  // namespace

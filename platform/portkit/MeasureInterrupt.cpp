@@ -421,6 +421,10 @@ void TMeasureInterrupt::Deliver() {
     return;
   const TSample sample = Pending.front();
   Pending.pop_front();
+  // The window reads the status beside the sample it is handed: samples
+  // come in batches, and the status of the batch's last one is not this
+  // one's (a pump still setting would seem to have settled).
+  InstrumentStatus = sample.Status;
   const unsigned generation = Generation;
   const unsigned short index = InterruptIndex;
   Store(sample, index);

@@ -298,6 +298,7 @@ TCalibrationSettings ReadCalibration(const std::string& iniPath, const std::stri
     s.InspFactor = flowFactor("FlowInspirationConstans", s.InspFactor);
     s.ExpFactor = flowFactor("FlowExpirationConstans", s.ExpFactor);
     s.PBOXref = bounded("PBOXref", 15.0, 0, 200);
+    s.BoxCalibrationStored = !p.GetString("PBOXref").empty() && !p.GetString("Pbox").empty();
     s.PBOX = bounded("PBOX", 15.0, 0, 200);
     s.TIMEconst = bounded("TIMEconst", 4.0, 0, 600);
     return s;

@@ -4,6 +4,7 @@
 // steps a technician takes (zero, start, stop, save) on its own sequence.
 
 #include "shell/tests/AppFixture.h"
+#include "shell/tests/ReadmeRoad.h"
 
 #include "common/CommandNumbers.h"
 #include "measure/window/Measure.h"
@@ -41,33 +42,9 @@
 namespace {
 
 // The README's section of the live test.
-std::vector<std::string> ReadmeLiveRoad() {
-  std::ifstream in(std::filesystem::path(HALVETRA_SOURCE_DIR) / "README.md");
-  std::vector<std::string> lines;
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("## ", 0) == 0)
-      inside = line == "## A live test on the simulator";
-    else if (inside)
-      lines.push_back(line);
-  }
-  return lines;
-}
+std::vector<std::string> ReadmeLiveRoad() { return ReadmeRoad::Section("## A live test on the simulator"); }
 
-// The indented block (a command or file lines) of the step whose text
-// contains `marker`.
-std::vector<std::string> BlockAfter(const std::vector<std::string>& road, std::string_view marker) {
-  std::vector<std::string> block;
-  auto line = std::find_if(road.begin(), road.end(),
-                           [&](const std::string& l) { return l.find(marker) != std::string::npos; });
-  if (line == road.end())
-    return block;
-  const auto indented = [](const std::string& l) { return l.rfind("       ", 0) == 0; };
-  line = std::find_if(line, road.end(), indented);
-  for (; line != road.end() && indented(*line); ++line)
-    block.push_back(line->substr(line->find_first_not_of(' ')));
-  return block;
-}
+using ReadmeRoad::BlockAfter;
 
 class LiveRoad : public TAppFixture {
 protected:

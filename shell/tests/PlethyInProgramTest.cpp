@@ -121,8 +121,13 @@ protected:
 
   TMeasure* OpenBoxWindow() { return OpenForManOfForty(CM_MEASURE_PLETHY, MEASURE_PLETHY); }
 
-  // The start, the calibration reminder answered No.
+  // The zero (the box was never calibrated, and is told so), then the
+  // start, the calibration reminder answered No.
   void StartTheBox(TMeasure& window) {
+    if (Enabled(CM_ZERO) && !Enabled(CM_START)) {
+      ASSERT_TRUE(Route(CM_ZERO));
+      EXPECT_TRUE(Shown(556));
+    }
     Sink.Answer = IDNO;
     ASSERT_TRUE(Route(CM_START));
     QApplication::processEvents();

@@ -13,6 +13,7 @@
 #include "measure/results/ParamList.h"
 #include "platform/dbkit/Records.h"
 #include "records/DemoReplay.h"
+#include "shell/app/MdiChild.h"
 #include "shell/tests/ProgramPrint.h"
 #include "testing/PdfText.h"
 

@@ -207,6 +207,21 @@ TEST_F(SettingsPushTest, ValuesOutOfRangeTakeSafeOnes) {
   EXPECT_EQ(SettingsPush::ReadAudioLink(ini, false).USBDescription, usb.substr(0, 63));
 }
 
+// A box counts as calibrated once its section holds both pressure
+// constants a calibration writes; their defaults are no calibration.
+TEST_F(SettingsPushTest, TheBoxIsCalibratedOnlyWhenItsSectionHoldsItsPressureConstants) {
+  struct Case {
+    const char* section;
+    bool stored;
+  };
+  for (const Case c : {Case{"", false}, Case{"PBOXref=15.83\n", false}, Case{"Pbox=16.1\n", false},
+                       Case{"PBOXref=15.83\nPbox=16.1\nTIMEconst=5\n", true}}) {
+    SCOPED_TRACE(c.section);
+    const std::string ini = Ini(std::string("[CalibrationOfPlethysmograph]\n") + c.section);
+    EXPECT_EQ(SettingsPush::ReadCalibration(ini, "CalibrationOfPlethysmograph", 4, 5).BoxCalibrationStored, c.stored);
+  }
+}
+
 // A hand-edited constant of "nan" or "inf" would turn every live value
 // into nothing: it keeps its default and is named for the window to tell.
 TEST_F(SettingsPushTest, ConversionConstantsThatAreNoNumberKeepTheirDefaults) {

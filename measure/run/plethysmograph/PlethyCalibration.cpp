@@ -64,6 +64,11 @@ void TMeasureCore::StartPlethyCalibration() {
   }
 }
 
+void TMeasureCore::NothingMeasured() const {
+  if (Messages)
+    Messages->MessageBox(NoStrokeVolumeText, 0, TMessageIcon::Stop);
+}
+
 void TMeasureCore::CountPlethyStroke(float volumeL) { Plethysmograph.StrokeTable.push_back(volumeL); }
 
 bool TMeasureCore::TestCalculateOfPlethyCalibration(float& inspiration, float& expiration, bool interactive) {
@@ -190,9 +195,21 @@ void TMeasureCore::CalculateBoxPressCalConst() {
 bool TMeasureCore::CalculatePlethyCalibrationConstans() {
   TPlethysmographState& p = Plethysmograph;
   // A calibration that never reached its box tests (stopped, or its pump
-  // stuck) has nothing to store.
-  if (p.PumpStuck || !p.LeakTestStarted)
+  // stuck) has nothing to store; one stopped before a single stroke was
+  // counted measured nothing at all, and is told as a failure.
+  if (p.PumpStuck || !p.LeakTestStarted) {
+    if (!p.PumpStuck && !p.KeepFlowConstants && StrokeCount == 0)
+      NothingMeasured();
     return false;
+  }
+  // Neither the syringe nor the box gave a value: saving would pass the old
+  // constants off as a new calibration.
+  const bool noStrokes = p.KeepFlowConstants || StrokeCount == 0;
+  const bool noBoxValue = p.BoxPressureCalFailed && p.BoxLeakageTime == 0.0f;
+  if (noStrokes && noBoxValue) {
+    NothingMeasured();
+    return false;
+  }
   const bool keep = p.KeepFlowConstants || p.SkipFlowCalibration;
   plethysmography::CalibrationOutcome o;
   o.skipFlowCalibration = p.SkipFlowCalibration;
@@ -224,8 +241,12 @@ bool TMeasureCore::CalculatePlethyCalibrationConstans() {
       Messages->MessageBox(warning, 0, TMessageIcon::Information);
   InspFactor = static_cast<float>(v.inspiratoryFactor);
   ExpFactor = static_cast<float>(v.expiratoryFactor);
-  BoxReferencePressure = p.BoxPressureExpected;
-  BoxConstant = p.BoxPressureAmplitude;
+  // A pump swing that gave no constant leaves the last good ones in place:
+  // the members' starting values are no calibration.
+  if (!p.BoxPressureCalFailed) {
+    BoxReferencePressure = p.BoxPressureExpected;
+    BoxConstant = p.BoxPressureAmplitude;
+  }
   TimeConstant = p.BoxLeakageTime;
   WriteLastCalibrateDateAndTime();
   return true;

@@ -394,6 +394,25 @@ TEST_F(LinkTest, SensorWordsAndStatusInputsAreKept) {
   EXPECT_EQ(TMeasureInterrupt::pIndicator[4], 1) << "the sample counter";
 }
 
+// Samples that arrive in one batch are handed on one by one: the handler
+// reads beside each the status inputs that came with it, not those of the
+// batch's last sample (a box pump still setting, then settled).
+TEST_F(LinkTest, EachSampleIsHandedOnWithItsOwnStatus) {
+  Start();
+  std::vector<unsigned char> seen;
+  Window.OnSample = [&](const TSampleMessage&) { seen.push_back(Link.InstrumentStatus); };
+  TBytes stream;
+  for (const unsigned char status : {0x01, 0x01, 0x00, 0x00}) {
+    TSample sample;
+    sample.Status = status;
+    sample.Set(ChannelFlow, 5);
+    AppendSample(stream, sample);
+  }
+  Device->Send(stream);
+  ProcessPosted();
+  EXPECT_EQ(seen, (std::vector<unsigned char>{0x01, 0x01, 0x00, 0x00}));
+}
+
 TEST_F(LinkTest, RawSamplesGoIntoTheLogAndPlethysmographBuffersAtTheirIndex) {
   Device->Identity.HardwareVersion = 0x11;
   Start();

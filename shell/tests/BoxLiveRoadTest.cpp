@@ -1,0 +1,194 @@
+// The README's live road for the body box, followed as it is written there:
+// the simulator with nothing but the README's options (and its clock ten
+// times faster), the ini lines as written, and the program pressing each
+// command as its menu does: zero, start, shutter, stop, save, calibration.
+
+#include "shell/tests/InstrumentAppFixture.h"
+#include "shell/tests/ReadmeRoad.h"
+
+#include "common/CommandNumbers.h"
+#include "measure/window/Measure.h"
+#include "platform/framework/Profile.h"
+#include "platform/portkit/plethysmography/Trial.h"
+#include "shell/app/MainFrame.h"
+#include "shell/app/ProgramWindows.h"
+#include "testing/SimulatorProcess.h"
+#include "testing/TemporaryFolder.h"
+#include "tools/lungmodel/LungModel.h"
+
+#include <QStatusBar>
+
+#include <optional>
+#include <sstream>
+
+namespace {
+
+namespace pl = plethysmography;
+
+class BoxLiveRoad : public TInstrumentAppFixture {
+protected:
+  void SetUp() override { Windows = ProgramWindows(); }
+
+  // The status line as the idle pass after any input leaves it.
+  std::string StatusLine() {
+    QApplication::processEvents();
+    App->GetActions()->UpdateAll();
+    return App->GetFrame()->statusBar()->currentMessage().toStdString();
+  }
+
+  // The lung volume the simulated shutter closed on, as the simulator logs it.
+  std::optional<double> ClosureVolumeL() const {
+    constexpr std::string_view Prefix = "lung volume at the closure ";
+    std::optional<double> last;
+    for (const std::string& line : Simulator->Log())
+      if (line.starts_with(Prefix))
+        last = std::stod(line.substr(Prefix.size()));
+    return last;
+  }
+
+  // Start, the shutter once the breath has begun, the closure, the panting,
+  // the breath out to RV and in to TLC, then Stop.
+  void MeasureATrial(TMeasure& window, unsigned start) {
+    ASSERT_TRUE(Route(start));
+    QApplication::processEvents();
+    ASSERT_TRUE(window.IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return Enabled(CM_SHUTTER) || !window.IsRunning(); }, 30000))
+        << "the shutter command comes once the box has settled and the breath begun";
+    ASSERT_TRUE(window.IsRunning()) << StatusLine();
+    ASSERT_TRUE(Route(CM_SHUTTER));
+    EXPECT_FALSE(Enabled(CM_SHUTTER)) << "the shutter is asked for once";
+    ASSERT_TRUE(WaitFor([&] { return window.EndMark != 0 || !window.IsRunning(); }, 30000)) << "the shutter opened";
+    ASSERT_NE(window.TGVStartMark, 0) << "the shutter closed";
+    EXPECT_FALSE(Enabled(CM_SHUTTER)) << "after the closure";
+    const short slot = window.TrialIndex;
+    const long opened = window.SampleCount[MEASURE_PLETHY][slot];
+    // Out to RV, in to TLC and back to quiet breathing: 10.5 s.
+    ASSERT_TRUE(WaitFor(
+        [&] { return window.SampleCount[MEASURE_PLETHY][slot] > opened + 1100 || !window.IsRunning(); }, 8000));
+    if (window.IsRunning()) {
+      ASSERT_TRUE(Route(CM_STOP));
+    }
+    ASSERT_FALSE(window.IsRunning());
+  }
+
+  std::unique_ptr<TSimulatorProcess> Simulator;
+  TTemporaryFolder Checkout;  // where the README's commands run; its run/ is the working folder
+};
+
+// The model patient: TGV 3.2 L at FRC, ERV 1.6 L, IVC 4.4 L, Raw
+// 0.15 kPa·s/L. The program closes the shutter as an inspiration starts;
+// the simulator closes it when the word has crossed the line, a little
+// later at ten times life, and the panting compresses the lung as the
+// closure found it: the TGV the box measures is the closure's volume,
+// which the simulator logs. The loops' slope, sRaw = 0.15 x 3.2 =
+// 0.48 kPa·s, is the airways' whatever the closure; Raw is it over that
+// TGV, less the 0.02 kPa·s/L of the flow sensor ("ResistanceOfSensor"),
+// which the simulated box does not have.
+TEST_F(BoxLiveRoad, ABoxTestOnTheSimulatorAsTheReadmeTellsIt) {
+  const std::vector<std::string> road = ReadmeRoad::Section("### The body box");
+  ASSERT_FALSE(road.empty()) << "the README has no live road for the body box";
+
+  // 1. The simulator as written, its clock ten times faster.
+  const std::vector<std::string> command = ReadmeRoad::BlockAfter(road, "Start the simulated box");
+  ASSERT_EQ(command.size(), 1u);
+  std::istringstream words(command[0]);
+  std::string program;
+  words >> program;
+  ASSERT_EQ(program, "build/bin/halvetra-lungsim");
+  QStringList arguments;
+  for (std::string word; words >> word;)
+    arguments << QString::fromStdString(word);
+  std::filesystem::create_directory_symlink(Folder.Path(), Checkout / "run");
+  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments << "--speed" << "10",
+                                                  Checkout / "lungsim.log", Checkout.Path());
+  ASSERT_FALSE(Simulator->Path.empty());
+
+  // 2. The FVC's ini lines and the box's, as written.
+  std::string ini;
+  for (const std::string& line : ReadmeRoad::BlockAfter(ReadmeRoad::Section("## A live test on the simulator"),
+                                                        "run/Halvetra.ini"))
+    ini += line + "\n";
+  const std::vector<std::string> box = ReadmeRoad::BlockAfter(road, "run/Halvetra.ini");
+  ASSERT_FALSE(box.empty());
+  for (const std::string& line : box)
+    ini += line + "\n";
+  Folder.Write("Halvetra.ini", ini);
+
+  // 3. The program without -d, a patient open, the body box's window.
+  Start("");
+  TMeasure* window = OpenForManOfForty(CM_MEASURE_PLETHY, MEASURE_PLETHY);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+  EXPECT_FALSE(Enabled(CM_START)) << "Start waits for the zero";
+  EXPECT_EQ(StatusLine(), App->GetMessages().LoadStringA(9450));
+
+  // 4. The zero; this box was never calibrated, and is told so.
+  ASSERT_TRUE(Route(CM_ZERO));
+  EXPECT_TRUE(Shown(556)) << "a box never calibrated";
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+  Sink.Messages.clear();
+  EXPECT_TRUE(Enabled(CM_START)) << StatusLine();
+  EXPECT_EQ(StatusLine(), App->GetMessages().LoadStringA(9451));
+
+  // 5 to 7. A trial with its closure, stopped and saved.
+  MeasureATrial(*window, CM_START);
+  ASSERT_FALSE(HasFailure());
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+  Sink.Messages.clear();
+  const float* actual = window->GetAktBuffer(MEASURE_PLETHY, 0);
+  ASSERT_NE(actual, nullptr);
+  const std::optional<double> closure = ClosureVolumeL();
+  ASSERT_TRUE(closure.has_value()) << "the simulator logs the closure";
+  const auto tgv = static_cast<float>(*closure);
+  EXPECT_NEAR(actual[pl::TGV], tgv, 0.03f * tgv);
+  const float raw = 0.15f * 3.2f / tgv - 0.02f;
+  EXPECT_NEAR(actual[pl::Raw], raw, 0.1f * raw);
+  // RV is the closure's volume less the breath out from it: the model's
+  // 1.6 L. The IVC of the model's lung, 4.4 L, is measured as the sensor
+  // sees it and taken to body conditions by the panel's BTPS factor at the
+  // sensors' 25 °C, 50 % and 1013 hPa, 0.8973 + 0.00391 x 5 + 0.000197 x
+  // (50 - 70) - 0.0000405 x (1013 - 1050) = 0.91441, and by the default
+  // inspiratory share of 90 %: 4.4 / (0.91441 x 100 / 90) = 4.3307 L
+  // (the model's flow is the lung's own, so it reads that much low).
+  // TLC = 1.6 + 4.3307 = 5.9307 L.
+  EXPECT_NEAR(actual[pl::RV], 1.6f, 0.03f * 1.6f);
+  EXPECT_NEAR(actual[pl::TLC], 5.9307f, 0.02f * 5.9307f);
+  EXPECT_GT(window->GetPlethySlot(0)->LoopCount, 0) << "loops drawn and chosen";
+  ASSERT_TRUE(Enabled(CM_SAVE_MEASUREMENT)) << "the trial can be saved";
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  SavePicture(*window->window(), "live-road-body-box.png");
+
+  // 8. The calibration with the door shut since that trial: the leak test
+  // and the pump swing. Then the zero no longer asks for one.
+  ASSERT_TRUE(Route(CM_CALIBRATION));
+  ASSERT_TRUE(WaitFor([&] { return !window->IsRunning(); }, 30000)) << "the calibration ended";
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+  Sink.Messages.clear();
+  const TProfile section("CalibrationOfPlethysmograph", (Folder / "Halvetra.ini").string());
+  // 100 x 1013.25 hPa x 0.15 L / 960 L = 15.83 Pa, the simulated pump's
+  // swing by Boyle's law; its leak decays with 5 s.
+  EXPECT_NEAR(section.GetFloat("PBOXref", 0.0), 15.83, 0.02);
+  EXPECT_NEAR(section.GetFloat("Pbox", 0.0), 15.83, 15.83 * 0.02);
+  EXPECT_NEAR(section.GetFloat("TIMEconst", 0.0), 5.0, 5.0 * 0.05);
+  SavePicture(*window->window(), "live-road-body-box-calibration.png");
+  if (Enabled(CM_ZERO)) {
+    ASSERT_TRUE(Route(CM_ZERO));
+  }
+  EXPECT_FALSE(Shown(556)) << "the box is calibrated";
+  ASSERT_TRUE(Enabled(CM_START2)) << StatusLine();
+
+  // A second trial on the calibrated box, saved.
+  MeasureATrial(*window, CM_START2);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+  Sink.Messages.clear();
+}
+
+}  // namespace

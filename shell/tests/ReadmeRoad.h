@@ -1,0 +1,48 @@
+#pragma once
+
+// The README's roads as a test reads them: the lines of one of its
+// sections (or of a subsection inside it), and the indented block (a
+// command line or lines of a file) of the step that names a marker.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ReadmeRoad {
+
+// The lines under `heading` ("## ..." or "### ...") up to the next heading
+// of the same or a higher level.
+inline std::vector<std::string> Section(std::string_view heading) {
+  const std::size_t level = heading.find(' ');
+  std::ifstream in(std::filesystem::path(HALVETRA_SOURCE_DIR) / "README.md");
+  std::vector<std::string> lines;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t hashes = line.find_first_not_of('#');
+    const bool isHeading = hashes != 0 && hashes != std::string::npos && line[hashes] == ' ';
+    if (isHeading && hashes <= level)
+      inside = line == heading;
+    else if (inside)
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+// The indented block of the first step whose text contains `marker`.
+inline std::vector<std::string> BlockAfter(const std::vector<std::string>& road, std::string_view marker) {
+  std::vector<std::string> block;
+  auto line = std::find_if(road.begin(), road.end(),
+                           [&](const std::string& l) { return l.find(marker) != std::string::npos; });
+  if (line == road.end())
+    return block;
+  const auto indented = [](const std::string& l) { return l.rfind("       ", 0) == 0; };
+  line = std::find_if(line, road.end(), indented);
+  for (; line != road.end() && indented(*line); ++line)
+    block.push_back(line->substr(line->find_first_not_of(' ')));
+  return block;
+}
+
+}  // namespace ReadmeRoad
