@@ -157,10 +157,12 @@ TEST_F(ShutterInProgram, ATestOnTheInstrumentIsStoredBrowsedAndLoadedBackUnchang
 // patient's resistance times the flow before the closure. The file was made
 // from the lung model's patient: Raw 0.15 kPa·s/L (K1, no Rohrer term),
 // quiet breathing of 0.6 L every 4 s; so the window finds 0.15 kPa·s/L
-// whatever f1, and Gaw 1 / 0.15 = 6.7 L/(kPa·s). The window's generator
-// at its own first seed (5489) draws r1 mod 75 = 39, f1 = 1.14, with
-// r2 mod 50 = 2 after it (the pressure's old factor 0.52 read Raw 0.01);
-// seed 19271 draws 25 and 49, the recording almost as made.
+// whatever f1, and Gaw 1 / 0.15 = 6.7 L/(kPa·s), within the rounding of
+// the closures' few counts of pressure. The window seeds its generator
+// from the clock, so each trial here seeds it: seed 5489 draws
+// r1 mod 75 = 39, f1 = 1.14, with r2 mod 50 = 2 after it (the pressure's
+// old factor 0.52 read Raw 0.01); seed 19271 draws 25 and 49, the
+// recording almost as made.
 TEST_F(ShutterInProgram, TheDemonstrationReplaysToThePatientsResistance) {
   constexpr double RawKpaSpL = 0.15;
   Folder.Write("Halvetra.ini", "[Hardware]\nInstall=1\nMode=5\n");
@@ -170,16 +172,15 @@ TEST_F(ShutterInProgram, TheDemonstrationReplaysToThePatientsResistance) {
   const auto clock = std::make_shared<TManualLinkClock>();
   window->TMeasureInterrupt::SetClock(clock);
   const struct {
-    std::optional<unsigned> Seed;  // none: the window's own
+    unsigned Seed;
     unsigned FlowDraw, PressureDraw;
-  } trials[] = {{std::nullopt, 39, 2}, {19271u, 25, 49}};
+  } trials[] = {{std::mt19937::default_seed, 39, 2}, {19271u, 25, 49}};
   for (const auto& trial : trials) {
-    SCOPED_TRACE(trial.Seed.value_or(5489));
-    std::mt19937 draws(trial.Seed.value_or(std::mt19937::default_seed));
+    SCOPED_TRACE(trial.Seed);
+    std::mt19937 draws(trial.Seed);
     ASSERT_EQ((draws() & 0x7FFFFFFF) % 75, trial.FlowDraw);
     ASSERT_EQ((draws() & 0x7FFFFFFF) % 50, trial.PressureDraw);
-    if (trial.Seed)
-      window->SeedRandom(*trial.Seed);
+    window->SeedRandom(trial.Seed);
     ASSERT_TRUE(Route(CM_START));
     ASSERT_TRUE(WaitFor([&] { return window->IsRunning(); }, 5000)) << "the deferred start";
     for (int step = 0; step < 20000 && window->IsRunning(); ++step) {
