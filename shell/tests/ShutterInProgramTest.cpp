@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <optional>
 #include <random>
 #include <vector>
 
