@@ -91,16 +91,8 @@ TEST_F(BoxLiveRoad, ABoxTestOnTheSimulatorAsTheReadmeTellsIt) {
   // 1. The simulator as written, its clock ten times faster.
   const std::vector<std::string> command = ReadmeRoad::BlockAfter(road, "Start the simulated box");
   ASSERT_EQ(command.size(), 1u);
-  std::istringstream words(command[0]);
-  std::string program;
-  words >> program;
-  ASSERT_EQ(program, "build/bin/halvetra-lungsim");
-  QStringList arguments;
-  for (std::string word; words >> word;)
-    arguments << QString::fromStdString(word);
-  std::filesystem::create_directory_symlink(Folder.Path(), Checkout / "run");
-  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments << "--speed" << "10",
-                                                  Checkout / "lungsim.log", Checkout.Path());
+  Simulator = ReadmeRoad::StartSimulator(ReadmeRoad::SimulatorOptions(command[0]) << "--speed" << "10", Checkout,
+                                         Folder.Path());
   ASSERT_FALSE(Simulator->Path.empty());
 
   // 2. The FVC's ini lines and the box's, as written.

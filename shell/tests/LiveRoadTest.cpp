@@ -55,12 +55,9 @@ protected:
   static QStringList ReadmeArguments(const std::string& manoeuvre) {
     const std::vector<std::string> line = BlockAfter(ReadmeLiveRoad(), "Start the simulator");
     EXPECT_EQ(line.size(), 1u);
-    QStringList arguments;
     if (line.size() != 1)
-      return arguments;
-    std::istringstream words(line[0]);
-    for (std::string word; words >> word;)
-      arguments << QString::fromStdString(word);
+      return {};
+    QStringList arguments = ReadmeRoad::SimulatorOptions(line[0]);
     const qsizetype chosen = arguments.indexOf("--manoeuvre") + 1;
     EXPECT_GT(chosen, 0) << line[0];
     if (chosen > 0 && chosen < arguments.size())
@@ -69,18 +66,14 @@ protected:
   }
 
   // Steps 1 to 3 of the README for the test of `command`: the simulator
-  // started with `command line` (its program first) and `extra`; the ini
-  // lines and `moreIni`; the program without -d with the man of forty's
-  // sheet and the test's window open.
-  TMeasure* OpenOnTheSimulator(QStringList commandLine, const QStringList& extra, const std::string& moreIni,
+  // started with the README's `options` and `extra`; the ini lines and
+  // `moreIni`; the program without -d with the man of forty's sheet and the
+  // test's window open.
+  TMeasure* OpenOnTheSimulator(QStringList options, const QStringList& extra, const std::string& moreIni,
                                unsigned command) {
-    if (commandLine.isEmpty())
+    if (options.isEmpty())
       return nullptr;
-    const std::string program = commandLine.takeFirst().toStdString();
-    EXPECT_EQ(program, "build/bin/halvetra-lungsim");
-    std::filesystem::create_directory_symlink(Folder.Path(), Checkout / "run");
-    Simulator = std::make_unique<TSimulatorProcess>(program.substr(program.rfind('/') + 1), commandLine << extra,
-                                                    Checkout / "lungsim.log", Checkout.Path());
+    Simulator = ReadmeRoad::StartSimulator(options << extra, Checkout, Folder.Path());
     EXPECT_FALSE(Simulator->Path.empty());
     PrepareWithReadmeKeys(moreIni);
     // The configuration sheets of the first start were confirmed on the
@@ -185,15 +178,7 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   // 1. The simulator, started from the checkout as written.
   const std::vector<std::string> command = BlockAfter(road, "Start the simulator");
   ASSERT_EQ(command.size(), 1u);
-  std::istringstream words(command[0]);
-  std::string program;
-  words >> program;
-  ASSERT_EQ(program, "build/bin/halvetra-lungsim");
-  QStringList arguments;
-  for (std::string word; words >> word;)
-    arguments << QString::fromStdString(word);
-  std::filesystem::create_directory_symlink(Folder.Path(), Checkout / "run");
-  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Checkout / "lungsim.log", Checkout.Path());
+  Simulator = ReadmeRoad::StartSimulator(ReadmeRoad::SimulatorOptions(command[0]), Checkout, Folder.Path());
   ASSERT_FALSE(Simulator->Path.empty());
 
   // 2. The ini lines, as written, in the prepared folder.
@@ -342,7 +327,7 @@ TEST_F(LiveRoad, AnMvvOnTheSimulatorAsTheReadmeTellsIt) {
 // start; Gas analysis once the patient breathes out to RV (the trial begins
 // with the first quiet expiration, 2.4 s, five more breaths of 4 s follow,
 // then 1.5 s of the ERV: half way through it); stored once the analysis is
-// done. The simulator runs twenty times faster.
+// done. The simulator runs ten times faster.
 TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
   // The README's paragraph: its first quoted text is the command line, the
   // quoted keys go under the quoted section.
@@ -364,10 +349,7 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
     at = end;
   }
   ASSERT_GE(quoted.size(), 2u) << paragraph;
-  QStringList commandLine;
-  std::istringstream words(quoted[0]);
-  for (std::string word; words >> word;)
-    commandLine << QString::fromStdString(word);
+  const QStringList options = ReadmeRoad::SimulatorOptions(quoted[0]);
   std::string section, keys;
   for (std::size_t i = 1; i < quoted.size(); ++i) {
     if (quoted[i].front() == '[')
@@ -383,7 +365,7 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
     offered = buttons;
     return 5882;
   };
-  TMeasure* window = OpenOnTheSimulator(commandLine, {"--speed", "20"}, section + "\n" + keys, CM_MEASURE_DFC);
+  TMeasure* window = OpenOnTheSimulator(options, {"--speed", "10"}, section + "\n" + keys, CM_MEASURE_DFC);
   EXPECT_EQ(offered[1], "&Diffusion capacity");
   ASSERT_NE(window, nullptr);
   ZeroAndStart(*window);
@@ -505,17 +487,11 @@ TEST_F(ProvocationRoad, AProvocationStepOnTheSimulatorAsTheReadmeTellsIt) {
   // 1. The simulator, its command line read from the README.
   const std::vector<std::string> command = BlockAfter(ReadmeLiveRoad(), "FEV1 before and after the dose");
   ASSERT_EQ(command.size(), 1u);
-  QStringList arguments;
-  std::istringstream words(command[0]);
-  for (std::string word; words >> word;)
-    arguments << QString::fromStdString(word);
-  ASSERT_EQ(arguments.takeFirst(), "build/bin/halvetra-lungsim");
+  QStringList arguments = ReadmeRoad::SimulatorOptions(command[0]);
   const qsizetype fev1At = arguments.indexOf("--fev1") + 1;
   ASSERT_GT(fev1At, 0);
   ASSERT_EQ(arguments[fev1At], "3.7,2.9");
-  std::filesystem::create_directory_symlink(Folder.Path(), Checkout / "run");
-  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments << "--speed" << "10",
-                                                  Checkout / "lungsim.log", Checkout.Path());
+  Simulator = ReadmeRoad::StartSimulator(arguments << "--speed" << "10", Checkout, Folder.Path());
   ASSERT_FALSE(Simulator->Path.empty());
 
   // 2. and 3. The prepared folder with the FVC's keys; the first start's

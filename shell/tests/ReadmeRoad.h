@@ -1,12 +1,22 @@
 #pragma once
 
 // The README's roads as a test reads them: the lines of one of its
-// sections (or of a subsection inside it), and the indented block (a
-// command line or lines of a file) of the step that names a marker.
+// sections (or of a subsection inside it), the indented block (a command
+// line or lines of a file) of the step that names a marker, and the
+// simulator started as its command line starts it.
+
+#include "testing/SimulatorProcess.h"
+#include "testing/TemporaryFolder.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +53,26 @@ inline std::vector<std::string> BlockAfter(const std::vector<std::string>& road,
   for (; line != road.end() && indented(*line); ++line)
     block.push_back(line->substr(line->find_first_not_of(' ')));
   return block;
+}
+
+// The options of a README command line that starts the simulator.
+inline QStringList SimulatorOptions(const std::string& line) {
+  std::istringstream words(line);
+  std::string program;
+  words >> program;
+  EXPECT_EQ(program, "build/bin/halvetra-lungsim") << line;
+  QStringList options;
+  for (std::string word; words >> word;)
+    options << QString::fromStdString(word);
+  return options;
+}
+
+// The simulator started with `options` in `checkout`, where the README's
+// commands run: its run/ is the working folder `folder`.
+inline std::unique_ptr<TSimulatorProcess> StartSimulator(const QStringList& options, const TTemporaryFolder& checkout,
+                                                         const std::filesystem::path& folder) {
+  std::filesystem::create_directory_symlink(folder, checkout / "run");
+  return std::make_unique<TSimulatorProcess>("halvetra-lungsim", options, checkout / "lungsim.log", checkout.Path());
 }
 
 }  // namespace ReadmeRoad
