@@ -36,13 +36,7 @@ protected:
   // (unless `withRows` is false), values `lead`.
   std::int32_t AddExamination(const std::filesystem::path& folder, std::int32_t patient, std::string_view time,
                               std::int32_t flags, float lead, bool withRows = true) {
-    auto meet = OpenTestTable(folder, "meet.db", &Texts());
-    MeetRecordType row;
-    row.PatientKey = patient;
-    SetFieldText(row.Date, "2026.10.01.");
-    SetFieldText(row.Time, time);
-    row.Flags = flags;
-    EXPECT_EQ(meet->AddMeetRecord(row, 1), 0);
+    const std::int32_t meetKey = AddMeetRow(folder, patient, "2026.10.01.", time, flags);
     constexpr std::array<std::pair<std::int32_t, std::pair<const char*, short>>, 3> kinds{
         {{MeetFlag::Fvc, {"fvc.db", 19}}, {MeetFlag::Vc, {"vc.db", 5}}, {MeetFlag::Plethy, {"pl.db", 19}}}};
     for (const auto& [bit, table] : kinds)
@@ -52,7 +46,7 @@ protected:
           values[i] = lead + static_cast<float>(i);
         const std::vector<float> curve{lead, lead + 1};
         EXPECT_EQ(OpenTestTable(folder, table.first, &Texts())
-                      ->AddSpiroRecord(values, values, values, table.second, curve, 2, row.MeetKey, 1),
+                      ->AddSpiroRecord(values, values, values, table.second, curve, 2, meetKey, 1),
                   0);
       }
     if (withRows && (flags & MeetFlag::Audiogram)) {
@@ -60,10 +54,10 @@ protected:
       thresholds[0] = static_cast<int>(lead);
       std::array<bool, 11> marks{};
       EXPECT_EQ(OpenTestTable(folder, "audio.db", &Texts())
-                    ->AddAudioRecord(thresholds, thresholds, marks, marks, 11, row.MeetKey, 1),
+                    ->AddAudioRecord(thresholds, thresholds, marks, marks, 11, meetKey, 1),
                 0);
     }
-    return row.MeetKey;
+    return meetKey;
   }
   long Rows(const std::filesystem::path& folder, std::string_view table) {
     long count = -1;

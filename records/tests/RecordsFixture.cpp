@@ -37,20 +37,25 @@ long TRecordsFixture::RowCount(std::string_view table) const {
   return count;
 }
 
-long TRecordsFixture::StoreRows(std::int32_t flags, std::string_view table, short n, const std::vector<float>& curve,
-                                std::string_view time) {
-  auto meet = OpenTestTable(Folder.Path(), "meet.db", &Texts());
+std::int32_t TRecordsFixture::AddMeetRow(const std::filesystem::path& folder, std::int32_t patient,
+                                         std::string_view date, std::string_view time, std::int32_t flags) {
   MeetRecordType row;
-  row.PatientKey = PatientKey;
-  SetFieldText(row.Date, "2026.11.02.");
+  row.PatientKey = patient;
+  SetFieldText(row.Date, date);
   SetFieldText(row.Time, time);
   row.Flags = flags;
-  EXPECT_EQ(meet->AddMeetRecord(row, 1), 0);
+  EXPECT_EQ(OpenTestTable(folder, "meet.db", &Texts())->AddMeetRecord(row, 1), 0);
+  return row.MeetKey;
+}
+
+long TRecordsFixture::StoreRows(std::int32_t flags, std::string_view table, short n, const std::vector<float>& curve,
+                                std::string_view time) {
+  const std::int32_t meetKey = AddMeetRow(Folder.Path(), PatientKey, "2026.11.02.", time, flags);
   const std::vector<float> values(static_cast<std::size_t>(n), 1.25f);
   EXPECT_EQ(OpenTestTable(Folder.Path(), table, &Texts())
-                ->AddSpiroRecord(values, values, values, n, curve, static_cast<long>(curve.size()), row.MeetKey, 1),
+                ->AddSpiroRecord(values, values, values, n, curve, static_cast<long>(curve.size()), meetKey, 1),
             0);
-  return row.MeetKey;
+  return meetKey;
 }
 
 void TRecordsFixture::Measure(short kind, float lead, int samples) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ protected:
   void MeasureRhinoBaseline();
   // The rows of a table as another program counts them.
   long RowCount(std::string_view table) const;
+  // A meet row of `patient` in the meet.db of `folder`, written as another
+  // program would: its key.
+  static std::int32_t AddMeetRow(const std::filesystem::path& folder, std::int32_t patient, std::string_view date,
+                                 std::string_view time, std::int32_t flags);
   // A meet row of 2026.11.02 at `time` and a test row of `table` with n
   // values of 1.25 each and `curve`, written as another program would;
   // the meet key.
