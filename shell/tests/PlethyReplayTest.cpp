@@ -93,8 +93,10 @@ protected:
   std::filesystem::path PrintPage(bool secondGraph) {
     const std::filesystem::path artifacts = std::filesystem::path(HALVETRA_BIN_DIR) / ".." / "artifacts";
     std::filesystem::create_directories(artifacts);
+    // Named after the test too: tests that print run side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::filesystem::path pdf =
-        artifacts / (secondGraph ? "plethy-printout-second-graph.pdf" : "plethy-printout.pdf");
+        artifacts / ("plethy-printout-" + test + (secondGraph ? "-second-graph.pdf" : ".pdf"));
     std::filesystem::remove(pdf);
     Client().PrintPrompt = false;
     TOwnPrinter& printer = Client().GetPrinter();
