@@ -7,6 +7,7 @@
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkSteps.h"
+#include "platform/portkit/PollingScope.h"
 #include "platform/portkit/Protocol.h"
 
 #include <algorithm>
@@ -45,32 +46,32 @@ bool TMeasureCore::ReadZero() {
   ZeroBufferIndex = 0;
   ZeroBuffer.fill(0.0f);
   ZeroPressureBuffer.fill(0.0f);
-  const TEventHandlerPtr notified = pThis;
-  pThis = {};
   const bool box = IsPlethysmographInstrument();
-  if (box)
-    BoxZeroBuffer.fill(0.0f);
-  FlagBegin = false;
-  InitHandler();
-  if (box) {
-    // The box zeroes its transducers itself before they are read.
-    HardwareAutoZero();
-    FlagBegin = true;
-  } else if (InstrumentType != 0 && CmSendToSerialPort(WordIdle, 2)) {
-    LastSentData = WordIdle;
-  }
-  const std::int64_t started = Clock->NowMs();
-  while (InterruptIndex < ZeroReadSamples && StopRequest == 0) {
-    ReadDataFromSerialPortToBuffer(IdCommDev);
-    if (InterruptIndex >= ZeroReadSamples)
-      break;
-    if (Clock->NowMs() - started >= ZeroReadTimeoutMs) {
-      StopRequest = 1;
-      break;
+  {
+    const TPollingScope polling;
+    if (box)
+      BoxZeroBuffer.fill(0.0f);
+    FlagBegin = false;
+    InitHandler();
+    if (box) {
+      // The box zeroes its transducers itself before they are read.
+      HardwareAutoZero();
+      FlagBegin = true;
+    } else if (InstrumentType != 0 && CmSendToSerialPort(WordIdle, 2)) {
+      LastSentData = WordIdle;
     }
-    LetWaitingEventsThrough();
+    const std::int64_t started = Clock->NowMs();
+    while (InterruptIndex < ZeroReadSamples && StopRequest == 0) {
+      ReadDataFromSerialPortToBuffer(IdCommDev);
+      if (InterruptIndex >= ZeroReadSamples)
+        break;
+      if (Clock->NowMs() - started >= ZeroReadTimeoutMs) {
+        StopRequest = 1;
+        break;
+      }
+      LetWaitingEventsThrough();
+    }
   }
-  pThis = notified;
   if (box) {
     SendPlethyWord(WordStop);
     PlethyPause(50);

@@ -12,6 +12,7 @@
 #include "measure/run/SampleGuard.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkSteps.h"
+#include "platform/portkit/PollingScope.h"
 #include "platform/portkit/Protocol.h"
 #include "platform/portkit/plethysmography/BoxGas.h"
 #include "platform/portkit/plethysmography/ControlWords.h"
@@ -493,20 +494,21 @@ void TMeasureCore::WriteCommandToScreen() {
 void TMeasureCore::MeasuredBTPSParams(unsigned short word) {
   if (!HasInstrument)
     return;
-  const TEventHandlerPtr notified = pThis;
-  pThis = {};
-  PlethyPause(100);
-  const unsigned repliesBefore = SensorReplies;
-  SendPlethyWord(W::BtpsRequest);
-  if (Clock) {
-    WaitOn(*Clock, 100, [this] {
-      ReadDataFromSerialPortToBuffer(IdCommDev);
-      LetWaitingEventsThrough();
-    });
+  unsigned repliesBefore = 0;
+  {
+    const TPollingScope polling;
+    PlethyPause(100);
+    repliesBefore = SensorReplies;
+    SendPlethyWord(W::BtpsRequest);
+    if (Clock) {
+      WaitOn(*Clock, 100, [this] {
+        ReadDataFromSerialPortToBuffer(IdCommDev);
+        LetWaitingEventsThrough();
+      });
+    }
+    SendPlethyWord(word);
+    PlethyPause(50);
   }
-  SendPlethyWord(word);
-  PlethyPause(50);
-  pThis = notified;
   // Out of range the panel keeps what it has: a reading between tests is
   // no reason to stop anything.
   // Nor is a request the sensors did not answer.

@@ -1,0 +1,20 @@
+#pragma once
+
+// While a caller polls the link itself (a zero read sample by sample, the
+// body box's sensors asked between trials), the window named in the link's
+// pThis must hear nothing of those samples: no WM_COMMNOTIFY, no data ready
+// that would store them as a trial's. The scope silences that window for
+// its lifetime and names it again when it ends, also on an early return.
+
+#include "platform/portkit/MeasureData.h"
+
+class TPollingScope {
+public:
+  TPollingScope() : Silenced(TMeasureData::pThis) { TMeasureData::pThis = {}; }
+  ~TPollingScope() { TMeasureData::pThis = Silenced; }
+  TPollingScope(const TPollingScope&) = delete;
+  TPollingScope& operator=(const TPollingScope&) = delete;
+
+private:
+  TEventHandlerPtr Silenced;
+};
