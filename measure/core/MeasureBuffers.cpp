@@ -142,6 +142,9 @@ void TMeasureCore::ClearAllTrials() {
   for (short type = 0; type < TEST_KIND_COUNT; ++type)
     for (short trial = 0; trial <= PreviousSlot; ++trial)
       ClearAktBuffer(type, trial);
+  for (const std::unique_ptr<TMeasureSequence>& sequence : Sequences)
+    if (sequence)
+      sequence->Reset();
 }
 
 void TMeasureCore::SetChanged(short type) {

@@ -221,6 +221,7 @@ void TMeasureCore::SetMeasureMode(short mode) {
   }
   MeasureType = mode;
   MeasureMode = mode;
+  Sequence = SequenceOf(mode);
   ListVisible = true;
   ScreenMode = 1;
   if (!ExportBusy) {

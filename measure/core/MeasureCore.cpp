@@ -1,4 +1,5 @@
 #include "measure/core/MeasureCore.h"
+#include "measure/run/SequenceFactory.h"
 
 #include "measure/results/ParamList.h"
 
@@ -14,7 +15,19 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
   SetDateFormatStr("YYYY.MM.DD.");
   SetTimeFormatStr("HH:MM:SS");
   ParamsStruct.fill(1);
+  Sequence = SequenceOf(MeasureType);
 }
+
+TMeasureSequence* TMeasureCore::SequenceOf(short kind) {
+  if (kind < 0 || kind >= static_cast<short>(Sequences.size()))
+    return nullptr;
+  std::unique_ptr<TMeasureSequence>& sequence = Sequences[static_cast<std::size_t>(kind)];
+  if (!sequence)
+    sequence = MakeSequence(kind, *this);
+  return sequence.get();
+}
+
+bool TMeasureCore::SendToInstrument(unsigned short word) { return CmSendToSerialPort(word, 2); }
 
 TMeasureCore::~TMeasureCore() {
   // A window closed mid-trial stops the acquisition before its buffers go.

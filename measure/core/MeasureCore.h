@@ -21,6 +21,7 @@
 #include "measure/core/PlethySlot.h"
 #include "measure/results/ProvocationBlock.h"
 #include "measure/run/LinkCutTrials.h"
+#include "measure/run/Sequence.h"
 #include "measure/run/diffusion/DiffusionState.h"
 #include "measure/run/plethysmograph/PlethyEvaluation.h"
 #include "measure/run/plethysmograph/PlethysmographState.h"
@@ -51,7 +52,7 @@ class TProfileBatch;
 struct TTDdeDialogStruct;
 class TPredicted;
 
-class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert {
+class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert, public TSequenceHost {
 public:
   static constexpr std::size_t PictureSize = 20;   // a date or time picture with its terminator
   static constexpr std::size_t IniPathLength = 254;
@@ -68,6 +69,22 @@ public:
   // Borrowed: the view outlives the core or is taken away first.
   void SetView(TMeasureView* view) { View = view ? view : &NoView; }
   TMeasureView& GetView() const { return *View; }
+
+  // --- What a test kind's sequence sees of the window (MeasureCore.cpp) --
+
+  TMeasureData& Data() override { return *this; }
+  const TMeasureData& Data() const override { return *this; }
+  bool SendToInstrument(unsigned short word) override;
+  TMeasureView& Screen() override { return *View; }
+  TMessage* Texts() const override { return Messages; }
+  TLinkClock* LinkClock() override { return Clock.get(); }
+  // The sequence of the kind shown; null for a kind without one.
+  TMeasureSequence* ActiveSequence() const { return Sequence; }
+  // The sequence of `kind` (MEASURE_FVC to MEASURE_RHINO), made the first
+  // time it is asked for and kept, with its kind's state, while the window
+  // lives: a kind shown again finds its trial as it left it. Null for a
+  // kind without one.
+  TMeasureSequence* SequenceOf(short kind);
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
@@ -782,7 +799,7 @@ protected:
   // when memory runs out.
   virtual bool AllocateCurve(TCurve& curve, std::size_t samples);
   // What the run asks of the window over the core.
-  virtual void PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam);
+  void PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) override;
   virtual void DrawSample(short index) { View->DrawCurve(TrialIndex, index, false); }
   virtual void WriteLargeParam();
   // The steps of the calibration and gas sequences; true to go on with the
@@ -838,6 +855,9 @@ protected:
   TPredicted* Predicted = nullptr;
   std::unique_ptr<TParamList> ParamList;
   short Instrument = 1;
+  // The sequence of the kind shown, set with the measure mode.
+  TMeasureSequence* Sequence = nullptr;
+  std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
 
   // The plethysmograph's per-trial members (slots 0 to 3) and the value
   // shared by the trials (the TLC of the trial shown, which the box's log

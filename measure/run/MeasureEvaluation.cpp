@@ -55,6 +55,10 @@ void TMeasureCore::DoCurveMove() {
 
 void TMeasureCore::CurveMove() {
   const short mode = MeasureMode;
+  if (mode != MEASURE_CALIBRATION && Sequence && Sequence->Evaluate()) {
+    SetDirtyFlag();
+    return;
+  }
   switch (mode) {
   case MEASURE_FVC: {
     StartVolume = 0.0f;

@@ -46,7 +46,7 @@ void TMeasureCore::CmStart(unsigned id) {
     LeaveCalibrationScreen();
   // The copy keeps the picture for paints while the live curve is drawn
   // into it.
-  if (MeasureMode == MEASURE_RHINO || MeasureMode == MEASURE_SHUTTER)
+  if ((Sequence && Sequence->DrawsLiveVolume()) || MeasureMode == MEASURE_RHINO || MeasureMode == MEASURE_SHUTTER)
     View->ClearVolumeScreen();
   View->CopyScreen();
   if (HasInstrument && InstrumentType == 0 && ListVisible && HaveToCalibration())
@@ -74,7 +74,8 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   pThis = this;
   // The shutter test and rhinomanometry draw their live volume strips from
   // a volume curve too.
-  const bool withVolume = MeasureMode == MEASURE_SHUTTER || MeasureMode == MEASURE_RHINO;
+  const bool withVolume =
+      (Sequence && Sequence->DrawsLiveVolume()) || MeasureMode == MEASURE_SHUTTER || MeasureMode == MEASURE_RHINO;
   const bool started = HasInstrument ? AllocateBuffers(trial, MeasureMode, withVolume)
                                      : Send(WM_LOAD_DEMO_DATA, MeasureMode, trial) &&
                                            DemoAnswer == DemoDataAnswer::Replayed;
@@ -94,7 +95,9 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   StartId = id;
   ElapsedCounter = 0;
   DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;
-  if (MeasureMode == MEASURE_DFC || MeasureMode == MEASURE_PLETHY || MeasureMode == MEASURE_SHUTTER)
+  if (Sequence && Sequence->RunningButton() != 0)
+    ChangeCommandButton(static_cast<int>(id), Sequence->RunningButton());
+  else if (MeasureMode == MEASURE_DFC || MeasureMode == MEASURE_PLETHY || MeasureMode == MEASURE_SHUTTER)
     ChangeCommandButton(static_cast<int>(id), MeasureMode == MEASURE_DFC ? 2106 : 2153);
   // The shutter test collects points from the instrument and from
   // demonstration data alike; without its buffers it cannot run.
@@ -120,10 +123,18 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
     UndoStart();
     return 1;
   }
+  if (Sequence && !Sequence->Start(id)) {
+    if (Sequence->RunningButton() != 0)
+      ChangeCommandButton(Sequence->RunningButton(), static_cast<int>(id));
+    KillMetronomTimer();
+    UndoStart();
+    return 1;
+  }
   // A plain spirometer streams once the acquisition starts; the extended
   // instruments are told which stream to send. The diffusion and
   // plethysmograph sequences start their instruments themselves.
-  if (HasInstrument && InstrumentType != 0 && MeasureMode != MEASURE_DFC && MeasureMode != MEASURE_PLETHY) {
+  if (HasInstrument && InstrumentType != 0 && MeasureMode != MEASURE_DFC && MeasureMode != MEASURE_PLETHY &&
+      !(Sequence && Sequence->StartsInstrument())) {
     const unsigned short word = (InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
     CmSendToSerialPort(word, 2);
     LastSentData = word;
@@ -263,6 +274,8 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     if (mode == MEASURE_SHUTTER)
       ShutterSample(i, static_cast<std::int16_t>(sample & 0xFFFF),
                     static_cast<std::int16_t>((static_cast<std::uint32_t>(sample) >> 16) & 0xFFFF));
+    if (Sequence)
+      Sequence->Sample(i, sample);
     if ((mode == MEASURE_FVC && Flow[t][i] < 0.0f && DirectionFlag == 1) ||
         (mode != MEASURE_FVC && Flow[t][i] > 0.0f && DirectionFlag == 0))
       WriteLargeParam();
@@ -370,14 +383,20 @@ void TMeasureCore::CmStop() {
   const bool box = mode == MEASURE_PLETHY || (mode == MEASURE_CALIBRATION && IsPlethysmographInstrument());
   if (box)
     StopPlethysmographTest();
+  if (Sequence)
+    Sequence->StopInstrument(id);
   const bool boxLogged = mode == MEASURE_PLETHY && LogMeasureMode == MEASURE_PLETHY && LogWriteEnable != 0;
   if (logged || boxLogged)
     log = WriteMeasureLog();
-  if (mode == MEASURE_DFC || mode == MEASURE_PLETHY || mode == MEASURE_SHUTTER)
+  if (Sequence && Sequence->RunningButton() != 0)
+    ChangeCommandButton(Sequence->RunningButton(), static_cast<int>(id));
+  else if (mode == MEASURE_DFC || mode == MEASURE_PLETHY || mode == MEASURE_SHUTTER)
     ChangeCommandButton(mode == MEASURE_DFC ? 2106 : 2153, static_cast<int>(id));
   KillHandler();
   if (mode == MEASURE_SHUTTER && id >= CM_START && id <= CM_START + 2)
     StopShutterTest();
+  if (Sequence)
+    Sequence->Finish(id);
   if (mode == MEASURE_DFC) {
     // A stopped sequence leaves no step behind for the next test.
     Gas.GasPhaseStarted = false;
