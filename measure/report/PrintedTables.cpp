@@ -1,8 +1,8 @@
 #include "measure/report/PrintedTables.h"
 
+#include "common/ProvocationDose.h"
 #include "platform/basekit/CLocaleFormat.h"
 #include "platform/basekit/Message.h"
-#include "special/provocation/ProvocationStep.h"
 
 #include <algorithm>
 
@@ -175,7 +175,7 @@ void DrawProvocationSteps(TPrintCanvas& canvas, const TMessage& texts, const TPr
   const bool inMl = steps.DoseUnit == 0;
   const double dose = inMl ? steps.VolumeMl : steps.ConcentrationMgPerMl * steps.VolumeMl;
   // A small dose as it was given: 0.075 ml, not 0.08.
-  const std::string doseText = ProvocationStep::DoseText(static_cast<float>(dose));
+  const std::string doseText = ProvocationDose::Text(static_cast<float>(dose));
   row(2, 298, CLocale::Format("%6s    %s", doseText.c_str(), inMl ? "ml" : "mg"), {});
   if (!steps.DoseSteps.empty()) {
     // The doses step by step across the result columns, which no rule divides.

@@ -1,5 +1,6 @@
 #include "special/provocation/ProvocationModel.h"
 
+#include "common/ProvocationDose.h"
 #include "platform/framework/Profile.h"
 #include "special/provocation/ProvocationCodes.h"
 
@@ -165,7 +166,7 @@ std::string TProvocationModel::DoseStepsText() const {
   const std::vector<TProvStep> steps = DoseSteps();
   std::string text;
   for (std::size_t i = 1; i < steps.size(); ++i)
-    text += (text.empty() ? "" : ", ") + ProvocationStep::DoseText(steps[i].Dose);
+    text += (text.empty() ? "" : ", ") + ProvocationDose::Text(steps[i].Dose);
   return text;
 }
 

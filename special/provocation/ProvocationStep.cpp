@@ -1,6 +1,7 @@
 #include "special/provocation/ProvocationStep.h"
 
-#include <cmath>
+#include "common/ProvocationDose.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,20 +23,6 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string DoseText(float dose) {
-  constexpr int FewestDecimals = 2;
-  constexpr int MostDecimals = 5;
-  constexpr double Tolerance = 5e-4;  // of the dose: 0.05 %
-  const double value = static_cast<double>(dose);
-  std::string text;
-  for (int decimals = FewestDecimals; decimals <= MostDecimals; ++decimals) {
-    text = Print("%.*f", decimals, value);
-    if (std::fabs(std::strtod(text.c_str(), nullptr) - value) <= Tolerance * std::fabs(value))
-      break;
-  }
-  return text;
-}
-
 float PercentChange(float value, float baseline) {
   if (value == 0.0f || baseline == 0.0f)
     return 0.0f;
@@ -50,7 +37,7 @@ std::string Line(const TProvStep& step) {
   return line;
 }
 
-float ShownDose(const TProvStep& step) { return std::strtof(DoseText(step.Dose).c_str(), nullptr); }
+float ShownDose(const TProvStep& step) { return std::strtof(ProvocationDose::Text(step.Dose).c_str(), nullptr); }
 
 int ShownChange(const TProvStep& step, std::size_t parameter) {
   return std::atoi(Print("%.0f", static_cast<double>(step.Changes.at(parameter))).c_str());
@@ -59,7 +46,7 @@ int ShownChange(const TProvStep& step, std::size_t parameter) {
 std::array<std::string, 8> Cells(const TProvStep& step) {
   std::array<std::string, 8> cells;
   cells[0] = Print("%4s", step.Concentration.c_str());
-  cells[1] = Print("%5s", step.Solvent ? "" : DoseText(step.Dose).c_str());
+  cells[1] = Print("%5s", step.Solvent ? "" : ProvocationDose::Text(step.Dose).c_str());
   for (std::size_t i = 0; i < 3; ++i) {
     cells[2 + 2 * i] = Print("%5.2f", static_cast<double>(step.Values[i]));
     cells[3 + 2 * i] = Print("%4.0f", static_cast<double>(step.Changes[i]));

@@ -23,18 +23,12 @@ namespace ProvocationStep {
 float PercentChange(float value, float baseline);
 
 // The list's line: "%4s %5s %5.2f %4.0f %5.2f %4.0f %5.2f %4.0f" of the
-// concentration, the dose (DoseText, right-aligned in five), and each
-// value with its change.
+// concentration, the dose (common/ProvocationDose.h, right-aligned in
+// five), and each value with its change.
 std::string Line(const TProvStep& step);
 
-// A dose as the list, the sheet and the stored stage keep it: two decimals
-// at least, more where a small dose needs them, so that the text holds the
-// dose to within 0.05 % (three significant figures and more: 0.025 stays
-// 0.025, 0.0125 stays 0.0125, 0.7 is 0.70); at most five decimals.
-std::string DoseText(float dose);
-
-// The number the shown text gives: the dose as DoseText writes it, the
-// change as a whole percent (rounded as the line shows it).
+// The number the shown text gives: the dose as ProvocationDose::Text
+// writes it, the change as a whole percent (rounded as the line shows it).
 float ShownDose(const TProvStep& step);
 int ShownChange(const TProvStep& step, std::size_t parameter);
 

@@ -1,6 +1,7 @@
 #include "special/tests/ProvocationFixture.h"
 
 #include "common/CommandNumbers.h"
+#include "common/ProvocationDose.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/Profile.h"
 #include "special/provocation/ProvDialogModels.h"
@@ -369,7 +370,7 @@ TEST_F(ModelTest, AnUnreadableColumnSaysWhatItNowShows) {
 TEST_F(ModelTest, ASmallDoseIsKeptAsTyped) {
   for (const auto& [dose, text] : {std::pair{0.1f, "0.10"}, {0.7f, "0.70"}, {0.025f, "0.025"}, {0.0125f, "0.0125"},
                                    {0.0375f, "0.0375"}, {0.00125f, "0.00125"}, {12.5f, "12.50"}, {0.0f, "0.00"}})
-    EXPECT_EQ(ProvocationStep::DoseText(dose), text) << dose;
+    EXPECT_EQ(ProvocationDose::Text(dose), text) << dose;
 
   WriteIni("Metacholine", "Type=0\nConcentration=2.5\nAccum=1\nMaximum=1.0\n");
   TProvocationModel model = Open();
