@@ -1,9 +1,9 @@
 #include "patients/DatabaseFolders.h"
 
+#include "common/Utf8.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/Profile.h"
-#include "platform/framework/Utf8.h"
 #include "platform/framework/WindowMessages.h"
 
 #include <unistd.h>

@@ -1,6 +1,7 @@
 #include "patients/Patient.h"
 
 #include "common/CommandNumbers.h"
+#include "common/Utf8.h"
 #include "patients/PatientForm.h"
 #include "patients/PatientSearch.h"
 #include "patients/SheetEngines.h"
@@ -8,7 +9,6 @@
 #include "platform/basekit/Message.h"
 #include "platform/framework/IntlSettings.h"
 #include "platform/framework/Profile.h"
-#include "platform/framework/Utf8.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #include "patients/PatientSheet.h"
 
 #include "common/CommandNumbers.h"
+#include "common/Utf8.h"
 #include "patients/PatientAge.h"
 #include "patients/PatientText.h"
 #include "platform/basekit/Message.h"
-#include "platform/framework/Utf8.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // The checks that run when the focus leaves a field of the patient sheet,
 // and the height and weight in their units.
 
+#include "common/Utf8.h"
 #include "patients/PatientAge.h"
 #include "patients/PatientSheet.h"
 #include "patients/PatientText.h"
 #include "platform/basekit/Message.h"
-#include "platform/framework/Utf8.h"
 
 #include <algorithm>
 

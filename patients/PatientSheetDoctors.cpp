@@ -2,11 +2,11 @@
 // and the home-doctor list with the doctor's address (full layout), filled
 // from the doctor table and kept in the record by key.
 
+#include "common/Utf8.h"
 #include "patients/PatientSheet.h"
 #include "patients/PatientText.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/Paths.h"
-#include "platform/framework/Utf8.h"
 
 using namespace PatientControl;
 

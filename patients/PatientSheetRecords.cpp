@@ -3,10 +3,10 @@
 // cancelling and deleting, and the tabs that show one page of a field set.
 
 #include "common/CommandNumbers.h"
+#include "common/Utf8.h"
 #include "patients/PatientSheet.h"
 #include "patients/PatientText.h"
 #include "platform/basekit/Message.h"
-#include "platform/framework/Utf8.h"
 
 using namespace PatientControl;
 

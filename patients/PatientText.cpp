@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "patients/SheetFrame.h"
 
+#include "common/Utf8.h"
 #include "patients/PatientControls.h"
-#include "platform/framework/Utf8.h"
 
 TSheetFrame SheetFrameForPageType(int pageType) {
   constexpr int width = 748;

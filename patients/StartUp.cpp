@@ -1,10 +1,10 @@
 #include "patients/StartUp.h"
 
+#include "common/Utf8.h"
 #include "patients/DialogParts.h"
 #include "patients/StartUpChoices.h"
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
-#include "platform/framework/Utf8.h"
 #include "platform/framework/ui/DialogCentring.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "platform/basekit/Message.h"
 #include "common/CommandNumbers.h"
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/WholeFile.h"
 #include "records/RecordTexts.h"

@@ -1,9 +1,9 @@
 #include "records/MeasureWorkFiles.h"
 
+#include "common/BinaryStream.h"
 #include "common/ParameterBlocks.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/AtomicFile.h"
-#include "platform/framework/BinaryStream.h"
 #include "platform/framework/WholeFile.h"
 #include "records/RecordTexts.h"
 

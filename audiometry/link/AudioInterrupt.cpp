@@ -2,8 +2,8 @@
 
 #include "audiometry/link/AudioTexts.h"
 #include "common/CommandNumbers.h"
+#include "common/Utf8.h"
 #include "platform/basekit/Message.h"
-#include "platform/framework/Utf8.h"
 #include "platform/portkit/FtdiTransport.h"
 #include "platform/portkit/LinkTexts.h"
 #include "platform/portkit/SerialPort.h"

@@ -5,8 +5,8 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 
+#include "common/Utf8.h"
 #include "platform/basekit/Message.h"
-#include "platform/framework/Utf8.h"
 
 #include <algorithm>
 #include <new>

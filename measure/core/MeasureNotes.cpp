@@ -4,9 +4,9 @@
 
 #include "measure/core/MeasureCore.h"
 
+#include "common/Utf8.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/DatePicture.h"
-#include "platform/framework/Utf8.h"
 
 #include <cstdio>
 

@@ -10,7 +10,7 @@
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"
 #include "special/rhinomanometry/RhinoSettings.h"
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 
 #include <algorithm>
 #include <utility>

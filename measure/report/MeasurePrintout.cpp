@@ -7,7 +7,7 @@
 #include "platform/basekit/CLocaleFormat.h"
 #include "platform/basekit/Message.h"
 #include "platform/basekit/TextFormat.h"
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 #include "platform/framework/Profile.h"
 
 #include <array>

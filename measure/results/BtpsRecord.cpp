@@ -1,6 +1,6 @@
 #include "measure/results/BtpsRecord.h"
 
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "measure/results/ResultCells.h"
 
+#include "common/Utf8.h"
 #include "platform/basekit/CLocaleFormat.h"
-#include "platform/framework/Utf8.h"
 #include "predicted/Predicted.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "measure/core/MeasureCore.h"
 
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 #include "platform/framework/Paths.h"
 
 #include <cstdio>

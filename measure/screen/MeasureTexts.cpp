@@ -4,8 +4,8 @@
 
 #include "common/MeasureMode.h"
 #include "common/ParameterBlocks.h"
+#include "common/Utf8.h"
 #include "platform/basekit/Message.h"
-#include "platform/framework/Utf8.h"
 
 #include <cmath>
 #include <cstdio>

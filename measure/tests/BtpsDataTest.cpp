@@ -1,8 +1,8 @@
 #include "measure/results/BtpsData.h"
 
+#include "common/BinaryStream.h"
 #include "common/MeasureMode.h"
 #include "platform/basekit/Message.h"
-#include "platform/framework/BinaryStream.h"
 #include "platform/framework/Profile.h"
 #include "testing/RecordingSink.h"
 #include "testing/TemporaryFolder.h"

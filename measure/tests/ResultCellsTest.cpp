@@ -1,5 +1,5 @@
+#include "common/Utf8.h"
 #include "measure/results/ResultCells.h"
-#include "platform/framework/Utf8.h"
 
 #include "common/ParameterBlocks.h"
 #include "predicted/Predicted.h"

@@ -5,7 +5,7 @@
 #include "measure/tests/LinkedCoreFixture.h"
 
 #include "common/CommandNumbers.h"
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 #include "platform/portkit/spirometry/tests/WindowPipeline.h"
 #include "platform/portkit/spirometry/tests/Waveforms.h"
 

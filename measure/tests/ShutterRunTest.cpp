@@ -7,8 +7,8 @@
 
 #include "measure/tests/SimulatedCoreFixture.h"
 
+#include "common/BinaryStream.h"
 #include "common/CommandNumbers.h"
-#include "platform/framework/BinaryStream.h"
 #include "testing/TemporaryFolder.h"
 
 #include <cmath>

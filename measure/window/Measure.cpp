@@ -13,7 +13,7 @@
 #include "measure/window/SmallControls.h"
 #include "platform/basekit/Message.h"
 #include "platform/basekit/ui/DdeDialog.h"
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"
 

@@ -1,5 +1,5 @@
+#include "common/Utf8.h"
 #include "patients/PatientText.h"
-#include "platform/framework/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/basekit/CsvWorkbook.h"
 
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "platform/dbkit/Engine.h"
 
+#include "common/Utf8.h"
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/DateColumns.h"
 #include "platform/dbkit/EngineState.h"
@@ -8,7 +9,6 @@
 #include "platform/dbkit/TableSchema.h"
 #include "platform/framework/IntlSettings.h"
 #include "platform/framework/Paths.h"
-#include "platform/framework/Utf8.h"
 
 #include <sqlite3.h>
 

@@ -5,7 +5,7 @@
 #include "platform/dbkit/EngineState.h"
 #include "platform/dbkit/NameCollation.h"
 
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 
 #include <sqlite3.h>
 

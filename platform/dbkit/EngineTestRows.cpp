@@ -1,8 +1,8 @@
 // TEngine: the test rows, keyed by the meet key: spirometric rows (values
 // and a curve), audiograms and rhinomanometry.
 
+#include "common/BinaryStream.h"
 #include "platform/dbkit/EngineState.h"
-#include "platform/framework/BinaryStream.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "platform/dbkit/Records.h"
 
-#include "platform/framework/BinaryStream.h"
-#include "platform/framework/Utf8.h"
+#include "common/BinaryStream.h"
+#include "common/Utf8.h"
 
 #include <cstring>
 

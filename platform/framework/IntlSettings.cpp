@@ -1,7 +1,7 @@
 #include "platform/framework/IntlSettings.h"
 
+#include "common/Utf8.h"
 #include "platform/framework/Profile.h"
-#include "platform/framework/Utf8.h"
 
 TIntlSettings TIntlSettings::Read(std::string_view iniFile) {
   const TProfile intl("Intl", iniFile);

@@ -1,8 +1,8 @@
 #include "platform/framework/Profile.h"
 
+#include "common/Utf8.h"
 #include "platform/framework/IniDocument.h"
 #include "platform/framework/ProfileFile.h"
-#include "platform/framework/Utf8.h"
 
 #include <charconv>
 #include <cstring>

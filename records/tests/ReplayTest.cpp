@@ -2,7 +2,7 @@
 #include "common/CommandNumbers.h"
 #include "records/tests/FakeMeasure.h"
 #include "platform/basekit/Message.h"
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 #include "testing/RecordingSink.h"
 #include "testing/TemporaryFolder.h"
 

@@ -1,7 +1,7 @@
 #include "shell/app/AboutDialog.h"
 
 #include "platform/basekit/Message.h"
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 #include "platform/framework/ui/DialogCentring.h"
 #include "shell/settings/ProjectVersion.h"
 #include "shell/app/CommandIcons.h"

@@ -17,7 +17,7 @@
 #include "patients/WaitingDialog.h"
 #include "platform/basekit/ui/WaitCursor.h"
 #include "platform/basekit/Message.h"
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 #include "platform/framework/Profile.h"
 #include "platform/portkit/MeasureInterrupt.h"
 #include "records/window/PatientBrowseMeet.h"

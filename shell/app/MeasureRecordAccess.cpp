@@ -3,7 +3,7 @@
 #include "common/CommandNumbers.h"
 #include "measure/window/Measure.h"
 #include "measure/results/BtpsRecord.h"
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 #include "shell/app/RecordStateStep.h"
 
 #include <QMdiSubWindow>

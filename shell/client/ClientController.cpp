@@ -9,7 +9,7 @@
 #include "platform/dbkit/Engine.h"
 #include "platform/framework/CommandEnabler.h"
 #include "platform/framework/Paths.h"
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 #include "shell/settings/AppSettings.h"
 #include "shell/client/ClientWindows.h"
 #include "shell/settings/HandOverFile.h"

@@ -4,7 +4,7 @@
 #include "shell/settings/HandOverFile.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/Profile.h"
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,11 +1,11 @@
 #include "shell/settings/HandOverFile.h"
 
+#include "common/Utf8.h"
 #include "patients/PatientAge.h"
 #include "patients/PatientText.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/IniDocument.h"
 #include "platform/framework/Paths.h"
-#include "platform/framework/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

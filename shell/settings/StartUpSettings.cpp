@@ -3,7 +3,7 @@
 #include "patients/StartUpChoices.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/WindowMessages.h"
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 
 namespace StartUpSettings {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "tools/lungmodel/BoxModel.h"
 
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 #include "platform/portkit/Protocol.h"
 
 #include <algorithm>

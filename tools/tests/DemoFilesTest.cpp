@@ -1,7 +1,7 @@
 // The demonstration files as the build made them, read back field by field
 // in the layouts the program's replay reads.
 
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 #include "platform/portkit/plethysmography/BoxEvaluation.h"
 #include "platform/portkit/plethysmography/Smoothing.h"
 #include "testing/TemporaryFolder.h"

@@ -1,6 +1,6 @@
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/framework/BinaryStream.h"
+#include "common/BinaryStream.h"
 
 #include <gtest/gtest.h>
 

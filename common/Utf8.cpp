@@ -1,4 +1,4 @@
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 
 #include <array>
 
