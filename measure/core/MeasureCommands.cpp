@@ -1,6 +1,6 @@
 // The window's response table and the small commands that switch what it
 // shows: the actual trial, zoom, comparison, curves only, unit system,
-// equation set, test kind, provocation cancel, Esc and help.
+// equation set, test kind, provocation cancel, the shutter, Esc and help.
 
 #include "measure/core/MeasureCore.h"
 #include "measure/screen/MeasureLayout.h"
@@ -300,6 +300,13 @@ TResult TMeasureCore::CmPrePost(TParam1, TParam2) {
   return 1;
 }
 
+void TMeasureCore::CmShutter() {
+  if (MeasureMode == MEASURE_PLETHY)
+    ShutterRequested = true;
+  if (Sequence)
+    Sequence->Command(CM_SHUTTER);
+}
+
 void TMeasureCore::CmEscButton() {
   if (StartId != 0)
     StopRequest = 1;
@@ -386,7 +393,7 @@ TEnablerState TMeasureCore::EnablerState() const {
   // a trial: asked for, the closure is on its way, and once closed there is
   // nothing left to ask.
   if (MeasureMode == MEASURE_SHUTTER)
-    s.ShutterClosed = ShutterRequested;
+    s.ShutterClosed = ShutterState().SeriesRequested;
   else if (MeasureMode == MEASURE_PLETHY)
     s.ShutterClosed = ShutterRequested || TGVStartMark != 0;
   s.ProgressCounter = ProgressCounter;

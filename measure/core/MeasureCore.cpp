@@ -1,5 +1,6 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/run/SequenceFactory.h"
+#include "measure/run/shutter/ShutterSequence.h"
 
 #include "measure/results/ParamList.h"
 
@@ -25,6 +26,16 @@ TMeasureSequence* TMeasureCore::SequenceOf(short kind) {
   if (!sequence)
     sequence = MakeSequence(kind, *this);
   return sequence.get();
+}
+
+// The factory makes the shutter's sequence of its kind.
+TShutterState& TMeasureCore::ShutterState() {
+  return static_cast<TShutterSequence&>(*SequenceOf(MEASURE_SHUTTER)).State();
+}
+
+const TShutterState& TMeasureCore::ShutterState() const {
+  const auto* shutter = static_cast<const TShutterSequence*>(Sequences[static_cast<std::size_t>(MEASURE_SHUTTER)].get());
+  return shutter ? shutter->State() : NoShutterState;
 }
 
 bool TMeasureCore::SendToInstrument(unsigned short word) { return CmSendToSerialPort(word, 2); }

@@ -85,6 +85,13 @@ public:
   // lives: a kind shown again finds its trial as it left it. Null for a
   // kind without one.
   TMeasureSequence* SequenceOf(short kind);
+  // The shutter test's state, which its sequence owns (made here if the
+  // shutter was never shown). The reader's version answers an empty state
+  // until then.
+  TShutterState& ShutterState();
+  const TShutterState& ShutterState() const;
+  float ShutterFlowCorrection() const override { return FlowCorrection; }
+  float ShutterPressureCorrection() const override { return PressureCorrection; }
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
@@ -372,29 +379,15 @@ public:
   void ReadShutterParams();
   void ReadPlethyShutterParams();
 
-  // --- The shutter test (run/shutter/MeasureShutter.cpp) ------------------
+  // --- The shutter (MeasureCommands.cpp) ----------------------------------
 
-  // CM_SHUTTER: in the shutter test the points are cleared and the series
-  // armed; in the plethysmograph test the shutter is only requested.
+  // CM_SHUTTER: the sequence of the kind shown answers it (the shutter test
+  // clears its points and arms the series); in the plethysmograph test the
+  // shutter is only requested.
   void CmShutter();
-  // Allocates and clears the raw points and the fitted points; false, after
-  // the out-of-memory message, when they cannot be had.
-  bool ClearPressurePoints();
-  void DeletePressurePoints();
-  // Fits the closure whose tenth point is `index` into one point.
-  void ChangeShutterStateIfNeed(short index);
-  // The final curve of the fitted points into the actual trial's flow and
-  // mouth-pressure curves; Shutter.Fitted keeps as many entries as it has.
-  void CalculateShutterCurve();
-  // The diagram's scale: the largest that holds every finished trial (at
-  // the stop, and for a trial loaded from the database).
-  void FitShutterScale();
-  // The breathing rate from the phase table, and its line on the screen
-  // (the plethysmograph's place and format in mode 4).
-  void WriteBreathingRate();
-  std::string BreathingRateText() const;
+  // The body box's closure is asked for (CM_SHUTTER, a replayed or stored
+  // trial that closed its shutter).
   bool ShutterRequested = false;
-  TShutterState Shutter;
 
   // --- The plethysmograph's evaluation (run/plethysmograph/) --------------
 
@@ -546,7 +539,7 @@ public:
   // Sends a message of the storage subsystem to the client, once more when
   // it is not answered; true when it was.
   bool Send(unsigned msg, short kind, short trial);
-  void SearchTheBest(short type);
+  void SearchTheBest(short type) override;
   short GetPredictedAlgorithm() const;
 
   // --- Evaluation of a finished trial (MeasureEvaluation.cpp) -----------
@@ -562,7 +555,7 @@ public:
   // Integrates a curve read back from storage and shifts it to its base line.
   void ReIntegratedVolume(short type, short trial, unsigned long count);
   void CurveMoveWithRV(short trial, unsigned long count);
-  void SetDirtyFlag();
+  void SetDirtyFlag() override;
   void SetActualMeasureDate(short trial);
   // Asks the client to show a tool-bar button in a state.
   void ChangeCommandButton(int button, int state);
@@ -632,8 +625,8 @@ public:
   // kept within 20 to 200 per minute.
   void SetBRate(int which);
   int MetronomePeriodMs() const;
-  bool CreateMetronomTimer();
-  void KillMetronomTimer();
+  bool CreateMetronomTimer() override;
+  void KillMetronomTimer() override;
   TResult CmMetronom(unsigned state, TParam2 = 0);
   TResult EvCommNotify(TParam1 device, TParam2 = 0);
   void CmSkipNextPoint();
@@ -858,6 +851,8 @@ protected:
   // The sequence of the kind shown, set with the measure mode.
   TMeasureSequence* Sequence = nullptr;
   std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
+  // What ShutterState() answers a reader before the shutter was shown.
+  const TShutterState NoShutterState{};
 
   // The plethysmograph's per-trial members (slots 0 to 3) and the value
   // shared by the trials (the TLC of the trial shown, which the box's log
@@ -920,12 +915,6 @@ private:
   std::unique_ptr<TLinkClock::TTimer> SoundOff;
   void ZeroTick();
   void BtpsTick();
-  // The shutter test's parts of the start, the data-ready machine and the stop.
-  bool StartShutterTest();
-  void ShutterSample(std::size_t i, std::int16_t flowCounts, std::int16_t pressureCounts);
-  void FollowBreathingPhase(std::size_t i);
-  void DisarmSeries();
-  void StopShutterTest();
   plethysmography::EvaluationSettings PlethyEvaluationSettings() const;
   plethysmography::PlethyRecord PlethyRecord(short trial);
   void FinishPlethySearch(short trial);

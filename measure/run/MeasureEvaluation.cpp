@@ -162,7 +162,7 @@ void TMeasureCore::SetDirtyFlag() {
     dirty = dirty || (kind == MEASURE_PLETHY ? RecordHoldsResult(kind, record.data()) : record[0] >= 0.01f);
   }
   const short mode = MeasureMode;
-  if (!dirty && mode >= MEASURE_FVC && mode <= MEASURE_SHUTTER && SampleCount[Index(mode)][Index(TrialIndex)] == 0)
+  if (!dirty && ValidKind(mode) && SampleCount[Index(mode)][Index(TrialIndex)] == 0)
     dirty = WasKind(mode, 3);
   Dirty = dirty;
 }

@@ -21,8 +21,7 @@ constexpr unsigned short WordGasInspiration = 0xEF62;
 constexpr int SettleMs = 200;  // the instrument settles after the start word before its queue is purged
 
 bool IsFlowTest(short mode) {
-  return mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV || mode == MEASURE_DFC ||
-         mode == MEASURE_SHUTTER;
+  return mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV || mode == MEASURE_DFC;
 }
 
 }  // namespace
@@ -33,7 +32,9 @@ void TMeasureCore::CmStart(unsigned id) {
   if (BtpsDevice)
     BtpsTimerActive = false;
   View->DropNotes();  // they belong to the picture the new trial replaces
+  // The start runs the kind shown, with its sequence.
   MeasureMode = MeasureType;
+  Sequence = SequenceOf(MeasureType);
   if (LogMeasureMode == MeasureType && LogWriteEnable != 0 && !AllocateLogBuffers()) {
     FreeLogBuffers();
     if (BtpsDevice)
@@ -46,7 +47,7 @@ void TMeasureCore::CmStart(unsigned id) {
     LeaveCalibrationScreen();
   // The copy keeps the picture for paints while the live curve is drawn
   // into it.
-  if ((Sequence && Sequence->DrawsLiveVolume()) || MeasureMode == MEASURE_RHINO || MeasureMode == MEASURE_SHUTTER)
+  if ((Sequence && Sequence->DrawsLiveVolume()) || MeasureMode == MEASURE_RHINO)
     View->ClearVolumeScreen();
   View->CopyScreen();
   if (HasInstrument && InstrumentType == 0 && ListVisible && HaveToCalibration())
@@ -74,8 +75,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   pThis = this;
   // The shutter test and rhinomanometry draw their live volume strips from
   // a volume curve too.
-  const bool withVolume =
-      (Sequence && Sequence->DrawsLiveVolume()) || MeasureMode == MEASURE_SHUTTER || MeasureMode == MEASURE_RHINO;
+  const bool withVolume = (Sequence && Sequence->DrawsLiveVolume()) || MeasureMode == MEASURE_RHINO;
   const bool started = HasInstrument ? AllocateBuffers(trial, MeasureMode, withVolume)
                                      : Send(WM_LOAD_DEMO_DATA, MeasureMode, trial) &&
                                            DemoAnswer == DemoDataAnswer::Replayed;
@@ -97,16 +97,8 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;
   if (Sequence && Sequence->RunningButton() != 0)
     ChangeCommandButton(static_cast<int>(id), Sequence->RunningButton());
-  else if (MeasureMode == MEASURE_DFC || MeasureMode == MEASURE_PLETHY || MeasureMode == MEASURE_SHUTTER)
+  else if (MeasureMode == MEASURE_DFC || MeasureMode == MEASURE_PLETHY)
     ChangeCommandButton(static_cast<int>(id), MeasureMode == MEASURE_DFC ? 2106 : 2153);
-  // The shutter test collects points from the instrument and from
-  // demonstration data alike; without its buffers it cannot run.
-  if (MeasureMode == MEASURE_SHUTTER && !StartShutterTest()) {
-    ChangeCommandButton(2153, static_cast<int>(id));
-    KillMetronomTimer();
-    UndoStart();
-    return 1;
-  }
   const bool box = MeasureMode == MEASURE_PLETHY;
   // Every trial waits for its own breath, and measures it against its own
   // turning points.
@@ -202,18 +194,23 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     return 1;
   }
   const short mode = MeasureMode;
-  float s = static_cast<float>(mode == MEASURE_SHUTTER ? static_cast<std::int16_t>(sample & 0xFFFF) : sample) *
-            LinkStepMlps;
+  // The sequence takes part in its kind's trials, not in a calibration run
+  // in its window.
+  const TMeasureSequence* const own = Sequence && Sequence->Kind() == mode ? Sequence : nullptr;
+  const bool flowTest = IsFlowTest(mode) || (own && own->TakesFlowSamples());
+  const bool lowWord = own && own->FlowInLowWord();
+  float s = static_cast<float>(lowWord ? static_cast<std::int16_t>(sample & 0xFFFF) : sample) * LinkStepMlps;
   const std::size_t t = Index(TrialIndex);
-  if (IsFlowTest(mode) && t < 4 && !Flow[t].empty() && !Volume[t].empty()) {
+  if (flowTest && t < 4 && !Flow[t].empty() && !Volume[t].empty()) {
     if (!HasInstrument) {
       FlagBegin = true;  // the flow curve already holds the demonstration trial
-      // A replayed shutter trial holds raw counts: the volume strip needs L/s.
-      if (mode == MEASURE_SHUTTER)
+      // A replayed trial of packed samples holds raw counts: the volume
+      // strip needs L/s.
+      if (lowWord)
         Flow[t][i] = s * 0.001f;
     } else {
       s -= FlowZero;
-      DetectBreathStart(s, mode == MEASURE_MVV || mode == MEASURE_SHUTTER);
+      DetectBreathStart(s, mode == MEASURE_MVV || (own && own->BreathBeginsWithInspiration()));
       if (FlagBegin)
         Flow[t][i] = ScaledFlow(s);
     }
@@ -264,16 +261,13 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   // turning points already know it, and the evaluation must see it too.
   SampleCount[Index(mode)][t] = static_cast<short>(i + 1);
   DrawSample(static_cast<short>(i));
-  if (IsFlowTest(mode) && t < 4 && !Flow[t].empty()) {
+  if (flowTest && t < 4 && !Flow[t].empty()) {
     LocalMaxMin(Flow[t][i], Volume[t][i], static_cast<unsigned short>(i));
     const auto turn =
         static_cast<std::size_t>(std::clamp<int>(Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
     View->FlameOff(CakeAge(), Extremes.points[turn].volumeL, Volume[t][i]);
     if (mode == MEASURE_DFC)
       FollowGasPhase(i);
-    if (mode == MEASURE_SHUTTER)
-      ShutterSample(i, static_cast<std::int16_t>(sample & 0xFFFF),
-                    static_cast<std::int16_t>((static_cast<std::uint32_t>(sample) >> 16) & 0xFFFF));
     if (Sequence)
       Sequence->Sample(i, sample);
     if ((mode == MEASURE_FVC && Flow[t][i] < 0.0f && DirectionFlag == 1) ||
@@ -388,13 +382,12 @@ void TMeasureCore::CmStop() {
   const bool boxLogged = mode == MEASURE_PLETHY && LogMeasureMode == MEASURE_PLETHY && LogWriteEnable != 0;
   if (logged || boxLogged)
     log = WriteMeasureLog();
-  if (Sequence && Sequence->RunningButton() != 0)
+  // A calibration run in the window keeps the start button.
+  if (Sequence && Sequence->Kind() == mode && Sequence->RunningButton() != 0)
     ChangeCommandButton(Sequence->RunningButton(), static_cast<int>(id));
-  else if (mode == MEASURE_DFC || mode == MEASURE_PLETHY || mode == MEASURE_SHUTTER)
+  else if (mode == MEASURE_DFC || mode == MEASURE_PLETHY)
     ChangeCommandButton(mode == MEASURE_DFC ? 2106 : 2153, static_cast<int>(id));
   KillHandler();
-  if (mode == MEASURE_SHUTTER && id >= CM_START && id <= CM_START + 2)
-    StopShutterTest();
   if (Sequence)
     Sequence->Finish(id);
   if (mode == MEASURE_DFC) {
@@ -413,7 +406,7 @@ void TMeasureCore::CmStop() {
   if (noBreath) {
     ClearAktBuffer(mode, TrialIndex);
     SearchTheBest(mode);
-  } else if (mode != MEASURE_SHUTTER && mode != MEASURE_RHINO) {
+  } else if (mode != MEASURE_RHINO) {
     CurveMove();
   }
   if (id == CM_CALIBRATION)

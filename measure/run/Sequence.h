@@ -38,6 +38,20 @@ public:
   // The clock of the link's timers; null before the link has one.
   virtual TLinkClock* LinkClock() = 0;
 
+  // --- The window operations the shutter test's run needs -----------------
+
+  // The metronome of the breathing rate, started for a run (false, after
+  // its message, when the link has no clock) and stopped at its end.
+  virtual bool CreateMetronomTimer() = 0;
+  virtual void KillMetronomTimer() = 0;
+  // The trials of `kind` ordered again, best first, into the list.
+  virtual void SearchTheBest(short kind) = 0;
+  // The unsaved-results flag from the results the window holds.
+  virtual void SetDirtyFlag() = 0;
+  // The ini's corrections of the shutter curve ("Shutter"), as factors.
+  virtual float ShutterFlowCorrection() const = 0;
+  virtual float ShutterPressureCorrection() const = 0;
+
 protected:
   ~TSequenceHost() = default;
 };
@@ -64,6 +78,20 @@ public:
   // The sequence starts its instrument itself: the window sends no stream
   // word.
   virtual bool StartsInstrument() const { return false; }
+
+  // --- How the window takes the link's samples ----------------------------
+
+  // The window stores the link's samples as the actual trial's flow and
+  // volume and follows their turning points, as for the spirometric kinds.
+  virtual bool TakesFlowSamples() const { return false; }
+  // On an instrument the breath begins with the first expiration after an
+  // inspiration (otherwise with the first expiration).
+  virtual bool BreathBeginsWithInspiration() const { return false; }
+  // The sample's flow is its low 16 bits, a signed count; the high bits
+  // carry another channel (the shutter head's mouth pressure). A replayed
+  // trial's flow curve holds these raw counts, turned into L/s as the
+  // samples come.
+  virtual bool FlowInLowWord() const { return false; }
 
   // --- The run ------------------------------------------------------------
 

@@ -1,3 +1,12 @@
 #include "measure/run/SequenceFactory.h"
 
-std::unique_ptr<TMeasureSequence> MakeSequence(short /*kind*/, TSequenceHost& /*host*/) { return nullptr; }
+#include "measure/run/shutter/ShutterSequence.h"
+
+#include "common/MeasureMode.h"
+
+std::unique_ptr<TMeasureSequence> MakeSequence(short kind, TSequenceHost& host) {
+  switch (kind) {
+  case MEASURE_SHUTTER: return std::make_unique<TShutterSequence>(host);
+  default: return nullptr;
+  }
+}

@@ -145,7 +145,7 @@ void DrawCurves(TMeasurePainter& painter, TDrawSurface& surface) {
   for (const short trial : trials) {
     const auto slot = static_cast<std::size_t>(trial);
     const bool live = core.StartId != 0 && trial == core.TrialIndex;
-    const int count = live ? static_cast<int>(core.Shutter.Fitted.size())
+    const int count = live ? static_cast<int>(core.ShutterState().Fitted.size())
                            : std::max<int>(core.SampleCount[MEASURE_SHUTTER][slot], 0);
     for (int i = 0; i < count; ++i)
       DrawAcross(painter, surface, trial, i);

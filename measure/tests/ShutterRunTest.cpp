@@ -8,6 +8,7 @@
 #include "measure/tests/SimulatedCoreFixture.h"
 
 #include "common/BinaryStream.h"
+#include "measure/run/BreathingRate.h"
 #include "common/CommandNumbers.h"
 #include "testing/TemporaryFolder.h"
 
@@ -80,7 +81,7 @@ TEST_F(ShutterRun, TheOperatorArmsTheSeriesAndTheResistanceComesBack) {
   EXPECT_FALSE(Enabled(CM_SHUTTER)) << "armed once";
   Rig.Play(20 * 40 + 5);  // twenty closures
   EXPECT_EQ(Rig.CountLogged("shutter series on"), 1);
-  EXPECT_EQ(Core.Shutter.Fitted.size(), 20u) << "one point per closure";
+  EXPECT_EQ(Core.ShutterState().Fitted.size(), 20u) << "one point per closure";
   EXPECT_FALSE(Rig.Logged("shutter series off"));
   Core.DispatchCommand(CM_STOP);
   Rig.Step();  // the instrument reads what the stop sent
@@ -95,7 +96,7 @@ TEST_F(ShutterRun, TheOperatorArmsTheSeriesAndTheResistanceComesBack) {
   const float rate = Core.AktParams[MEASURE_SHUTTER][0][4];
   EXPECT_TRUE(rate == 16.0f || rate == 14.0f) << rate;
   EXPECT_GT(Core.SampleCount[MEASURE_SHUTTER][0], 2) << "the final curve";
-  EXPECT_TRUE(Core.Shutter.FlowPoints.empty()) << "the raw points are freed";
+  EXPECT_TRUE(Core.ShutterState().FlowPoints.empty()) << "the raw points are freed";
   EXPECT_EQ(Core.TrialOrder[0], 1);
   EXPECT_TRUE(Core.HasUnsavedResults()) << "a new result to save, and to ask about before closing";
 
@@ -133,14 +134,14 @@ TEST_F(ShutterRun, TheThousandthPointEndsTheTest) {
   unsigned index = 0;
   for (; index < 1000; ++index) {
     Core.CmReady(index, packed(0, 5000));
-    ASSERT_EQ(Core.Shutter.PointIndex, -1) << "5000 is no point";
+    ASSERT_EQ(Core.ShutterState().PointIndex, -1) << "5000 is no point";
   }
   for (int k = 0; k < 1000; ++k, ++index)
     Core.CmReady(index, packed(10, 100 + k % 10));
-  EXPECT_EQ(Core.Shutter.PointIndex, 999);
+  EXPECT_EQ(Core.ShutterState().PointIndex, 999);
   EXPECT_EQ(Core.StopRequest, 0);
   Core.CmReady(index++, packed(10, 100));
-  EXPECT_EQ(Core.Shutter.PointIndex, 999) << "the 1,001st is not stored";
+  EXPECT_EQ(Core.ShutterState().PointIndex, 999) << "the 1,001st is not stored";
   EXPECT_EQ(Core.StopRequest, 1);
   Core.CmReady(index, packed(10, 100));  // the next sample stops the test
   EXPECT_EQ(Core.StartId, 0u);
@@ -213,7 +214,7 @@ TEST_F(ShutterRun, EachTestStartsItsBreathingRateAfresh) {
   EXPECT_EQ(Core.ShutterBreathingRate, 0);
   EXPECT_EQ(Core.PhaseTableIndex, 0);
   EXPECT_EQ(Core.PhaseState, 0);
-  EXPECT_FALSE(Core.ShutterRequested) << "the series waits for the operator again";
+  EXPECT_FALSE(Core.ShutterState().SeriesRequested) << "the series waits for the operator again";
   Core.DispatchCommand(CM_STOP);
 }
 
@@ -239,14 +240,14 @@ TEST_F(ShutterRun, ThePlethysmographOnlyRequestsTheShutter) {
   Core.CmShutter();
   EXPECT_TRUE(Core.ShutterRequested);
   EXPECT_EQ(TMeasureData::LastSentData, 0xEF7F);
-  EXPECT_FALSE(Core.Shutter.Allocated());
+  EXPECT_FALSE(Core.ShutterState().Allocated());
 }
 
 TEST_F(ShutterRun, TheBreathingRateLineInEachTest) {
   Core.ShutterBreathingRate = 17;
-  EXPECT_EQ(Core.BreathingRateText(), "Breathing rate:   17 /min");
+  EXPECT_EQ(BreathingRateText(Core, Core.GetMessages()), "Breathing rate:   17 /min");
   Core.SetMeasureMode(MEASURE_PLETHY);
-  EXPECT_EQ(Core.BreathingRateText(), "17 /min");
+  EXPECT_EQ(BreathingRateText(Core, Core.GetMessages()), "17 /min");
 }
 
 // Trueness and precision in the manner of ISO 5725: ten runs with other

@@ -74,7 +74,7 @@ TEST_F(ShutterWindow, TheEnlargedLayoutDuringTheTest) {
   Play(2050);
   Window->DispatchCommand(CM_SHUTTER);
   Play(10 * 40 + 5);
-  EXPECT_GE(Window->Shutter.Fitted.size(), 9u);
+  EXPECT_GE(Window->ShutterState().Fitted.size(), 9u);
   const QImage frame = Window->grab().toImage();
   SavePicture(*Window, "shutter-enlarged-during.png");
   // The crosses about the large diagram's origin (314, 249): at 0.3
@@ -188,7 +188,7 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   Play(2050);
   Window->DispatchCommand(CM_SHUTTER);
   Play(20 * 40 + 5);
-  EXPECT_GE(Window->Shutter.Fitted.size(), 19u);
+  EXPECT_GE(Window->ShutterState().Fitted.size(), 19u);
   // The metronome's circles at the middles of their marks, (25, 97) and
   // (292, 97) in the layout: one light red, the other light green.
   const QImage frame = Window->grab().toImage();

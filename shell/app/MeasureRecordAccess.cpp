@@ -4,6 +4,7 @@
 #include "measure/window/Measure.h"
 #include "measure/results/BtpsRecord.h"
 #include "common/BinaryStream.h"
+#include "measure/run/shutter/ShutterScale.h"
 #include "shell/app/RecordStateStep.h"
 
 #include <QMdiSubWindow>
@@ -233,7 +234,7 @@ void TMeasureRecordAccess::Repaint() {
 void TMeasureRecordAccess::FitLoadedScale() {
   // A loaded shutter trial is shown as its stop showed it.
   if (W.GetMeasureMode() == MEASURE_SHUTTER)
-    W.FitShutterScale();
+    FitShutterScale(W, W.GetView());
 }
 
 void TMeasureRecordAccess::SetCaption(std::string_view caption) {

@@ -104,7 +104,7 @@ TEST_F(ShutterInProgram, ATestOnTheInstrumentIsStoredBrowsedAndLoadedBackUnchang
       << "the shutter button comes after a few breaths";
   ASSERT_TRUE(window->IsRunning());
   ASSERT_TRUE(Route(CM_SHUTTER));
-  ASSERT_TRUE(WaitFor([&] { return window->Shutter.Fitted.size() >= 20 || !window->IsRunning(); }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return window->ShutterState().Fitted.size() >= 20 || !window->IsRunning(); }, 30000));
   ASSERT_TRUE(Route(CM_STOP));
   ASSERT_FALSE(window->IsRunning());
   // The stop has written its off byte; the simulator is another process and

@@ -9,6 +9,7 @@
 #include "measure/core/MeasureCore.h"
 
 #include "measure/results/BtpsData.h"
+#include "measure/run/BreathingRate.h"
 #include "measure/run/SampleGuard.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkSteps.h"
@@ -189,7 +190,7 @@ bool TMeasureCore::RemainingTimeOut(std::size_t i, TParam2 sample) {
     if (MeasureMode == MEASURE_PLETHY) {
       LocalMaxMin(static_cast<float>(sample) * FlowMlpsPerCount - FlowZero, 0.0f, static_cast<unsigned short>(i));
       if (i % 10 == 0)
-        WriteBreathingRate();
+        WriteBreathingRate(*this, *View, Messages);
     }
     return false;
   }
@@ -394,8 +395,8 @@ void TMeasureCore::BreathingSample(std::size_t i, TParam2 sample) {
   SampleCount[MEASURE_PLETHY][t] = static_cast<short>(i + 1);
   const short resistanceEnd = ResistanceEndMark;
   if (resistanceEnd == 0 && i % 10 == 0) {
-    FollowBreathingPhase(i);
-    WriteBreathingRate();
+    FollowBreathingPhase(*this, i);
+    WriteBreathingRate(*this, *View, Messages);
   }
   if (i > 1)
     FollowManoeuvre(i, measuredLps);
