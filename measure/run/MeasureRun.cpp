@@ -97,7 +97,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;
   if (Sequence && Sequence->RunningButton() != 0)
     ChangeCommandButton(static_cast<int>(id), Sequence->RunningButton());
-  else if (MeasureMode == MEASURE_DFC || MeasureMode == MEASURE_PLETHY || MeasureMode == MEASURE_SHUTTER)
+  else if (MeasureMode == MEASURE_DFC || MeasureMode == MEASURE_SHUTTER)
     ChangeCommandButton(static_cast<int>(id), MeasureMode == MEASURE_DFC ? 2106 : 2153);
   // The shutter test collects points from the instrument and from
   // demonstration data alike; without its buffers it cannot run.
@@ -107,7 +107,6 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
     UndoStart();
     return 1;
   }
-  const bool box = MeasureMode == MEASURE_PLETHY;
   // Every trial waits for its own breath, and measures it against its own
   // turning points.
   FlagBegin = false;
@@ -117,12 +116,6 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   InitHandler();
   if (MeasureMode == MEASURE_DFC)
     StartDfcRun();
-  if (box && !StartPlethysmographTest()) {
-    ChangeCommandButton(2153, static_cast<int>(id));
-    KillMetronomTimer();
-    UndoStart();
-    return 1;
-  }
   if (Sequence && !Sequence->Start(id)) {
     if (Sequence->RunningButton() != 0)
       ChangeCommandButton(Sequence->RunningButton(), static_cast<int>(id));
@@ -133,7 +126,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   // A plain spirometer streams once the acquisition starts; the extended
   // instruments are told which stream to send. The diffusion and
   // plethysmograph sequences start their instruments themselves.
-  if (HasInstrument && InstrumentType != 0 && MeasureMode != MEASURE_DFC && MeasureMode != MEASURE_PLETHY &&
+  if (HasInstrument && InstrumentType != 0 && MeasureMode != MEASURE_DFC &&
       !(Sequence && Sequence->StartsInstrument())) {
     const unsigned short word = (InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
     CmSendToSerialPort(word, 2);
@@ -250,11 +243,8 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     // lines, the body box to its door, settling and box tests.
     if (InstrumentType == 0) {
       StopRequest = 1;
-    } else if (IsPlethysmographInstrument()) {
-      if (!Plethysmograph.SkipFlowCalibration) {
-        SendPlethyWord(0xEF7F);
-        WaitingCloseTheDoor();
-      }
+    } else if (TMeasureSequence* instrument = InstrumentSequence()) {
+      instrument->StrokesCounted();
     } else if (!SkipMark) {
       PressureProbe(1);
     }
@@ -348,8 +338,8 @@ void TMeasureCore::CountStroke(std::size_t i) {
     return;
   LastTurnVolume = CalVolume[i];
   ++StrokeCount;
-  if (IsPlethysmographInstrument())
-    CountPlethyStroke(CalVolume[i]);
+  if (TMeasureSequence* instrument = InstrumentSequence())
+    instrument->CalibrationStroke(CalVolume[i]);
   if (StrokeCount == StrokesNeeded() / 2 + (IsDiffusionUnit() ? 2 : 0)) {
     CalDoneIndex = static_cast<short>(i + 3);
     float positive = 1.0f;
@@ -378,19 +368,21 @@ void TMeasureCore::CmStop() {
   const short mode = MeasureMode;
   const bool logged = LogMeasureMode == mode && LogWriteEnable != 0 &&
                       (mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV);
-  // The box is told to stop and its BTPS sensors read once more; the log
-  // keeps the raw samples of the trial for a replay.
-  const bool box = mode == MEASURE_PLETHY || (mode == MEASURE_CALIBRATION && IsPlethysmographInstrument());
-  if (box)
-    StopPlethysmographTest();
+  // The instrument is told to stop (the box's BTPS sensors read once more,
+  // after its trial or its calibration); a kind's own log keeps the raw
+  // samples of the trial for a replay.
+  if (mode == MEASURE_CALIBRATION)
+    if (TMeasureSequence* instrument = InstrumentSequence())
+      instrument->StopCalibration();
   if (Sequence)
     Sequence->StopInstrument(id);
-  const bool boxLogged = mode == MEASURE_PLETHY && LogMeasureMode == MEASURE_PLETHY && LogWriteEnable != 0;
-  if (logged || boxLogged)
+  const bool kindLogged = Sequence && Sequence->LogChannels() != 0 && mode == Sequence->Kind() &&
+                          LogMeasureMode == mode && LogWriteEnable != 0;
+  if (logged || kindLogged)
     log = WriteMeasureLog();
   if (Sequence && Sequence->RunningButton() != 0)
     ChangeCommandButton(Sequence->RunningButton(), static_cast<int>(id));
-  else if (mode == MEASURE_DFC || mode == MEASURE_PLETHY || mode == MEASURE_SHUTTER)
+  else if (mode == MEASURE_DFC || mode == MEASURE_SHUTTER)
     ChangeCommandButton(mode == MEASURE_DFC ? 2106 : 2153, static_cast<int>(id));
   KillHandler();
   if (mode == MEASURE_SHUTTER && id >= CM_START && id <= CM_START + 2)
@@ -441,7 +433,7 @@ void TMeasureCore::CmStop() {
         NewResult[Index(mode)] = true;
     }
   }
-  if ((logged || boxLogged) && LogSaveAll == 0 && !log.empty()) {
+  if ((logged || kindLogged) && LogSaveAll == 0 && !log.empty()) {
     std::error_code ignored;
     std::filesystem::remove(log, ignored);
   }
@@ -461,7 +453,7 @@ void TMeasureCore::CmStop() {
 
 bool TMeasureCore::AllocateLogBuffers() {
   try {
-    const std::size_t buffers = MeasureType == MEASURE_PLETHY ? 3 : 1;
+    const std::size_t buffers = std::max<std::size_t>(Sequence ? Sequence->LogChannels() : 0, 1);
     for (std::size_t k = 0; k < buffers; ++k)
       LogBuffer[k].assign(LogBufferSamples, 0);
     return true;

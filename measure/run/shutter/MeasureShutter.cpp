@@ -5,6 +5,8 @@
 // platform/portkit/shutter's (docs/shutter.md).
 
 #include "measure/core/MeasureCore.h"
+
+#include "common/CommandNumbers.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/screen/ShutterGeometry.h"
 
@@ -32,8 +34,8 @@ void TMeasureCore::CmShutter() {
       return;
     LastSentData = 1;  // the link switches the series on with its next sample
     ShutterRequested = true;
-  } else if (MeasureMode == MEASURE_PLETHY) {
-    ShutterRequested = true;
+  } else if (Sequence) {
+    Sequence->Command(CM_SHUTTER);
   }
 }
 
