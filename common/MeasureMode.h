@@ -12,6 +12,10 @@ inline constexpr short MEASURE_SHUTTER = 5;
 inline constexpr short MEASURE_RHINO = 6;
 inline constexpr short MEASURE_CALIBRATION = 7;
 
+// The kinds whose trials are volume curves set on the base line of their
+// lowest turning point: FVC to the body box.
+inline constexpr bool IsVolumeKind(short kind) { return kind >= MEASURE_FVC && kind <= MEASURE_PLETHY; }
+
 // Transient modes besides the tests.
 inline constexpr short MEASURE_ZERO = -4;          // while zeroing
 inline constexpr short MEASURE_SERVICE = -3;       // while the service page runs

@@ -127,3 +127,12 @@ inline bool RecordHoldsResult(short kind, const float* values) {
       return true;
   return false;
 }
+
+// Whether the record of a trial makes the window's results unsaved: a
+// body-box record holding any value (as above), another kind's leading
+// value of at least 0.01.
+inline bool RecordCountsAsResult(short kind, const float* values) {
+  if (kind == 4)
+    return RecordHoldsResult(kind, values);
+  return values != nullptr && values[0] >= 0.01f;
+}

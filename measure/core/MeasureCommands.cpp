@@ -92,9 +92,9 @@ const TResponseTable& TMeasureCore::ResponseTable() {
       Response::Command<&C::CmShutter>(CM_SHUTTER),
       Response::Enabler<&C::CommandEnable>(CM_SHUTTER),
       Response::Message<&C::CmMetronomMessage>(WM_METRONOME),
-      Response::Command<&C::CmSelectResistanceLoop>(CM_RESISTANCE_LOOP1),
-      Response::Command<&C::CmSelectResistanceLoop>(CM_RESISTANCE_LOOP2),
-      Response::Command<&C::CmSelectResistanceLoop>(CM_RESISTANCE_LOOP3),
+      Response::Command<&C::CmSequenceCommand>(CM_RESISTANCE_LOOP1),
+      Response::Command<&C::CmSequenceCommand>(CM_RESISTANCE_LOOP2),
+      Response::Command<&C::CmSequenceCommand>(CM_RESISTANCE_LOOP3),
       Response::Enabler<&C::CommandEnable>(CM_RESISTANCE_LOOP1),
       Response::Enabler<&C::CommandEnable>(CM_RESISTANCE_LOOP2),
       Response::Enabler<&C::CommandEnable>(CM_RESISTANCE_LOOP3),
@@ -166,8 +166,9 @@ void TMeasureCore::CmChangeAktualis(unsigned id) {
   // The searched share of the trial now shown first. It goes to the status
   // line: written into the note edit it would replace the operator's note.
   if (MeasureMode == MEASURE_PLETHY && ReadoutEnabled != 0 && ReadoutGroup >= 0 && TrialOrder[0] > 0) {
-    PlethyEvaluation.Status = PlethyReadout(static_cast<short>(TrialOrder[0] - 1));
-    View->SetStatusText(PlethyEvaluation.Status);
+    TPlethyEvaluation& evaluation = PlethyEvaluationState();
+    evaluation.Status = BoxSequence().Readout(static_cast<short>(TrialOrder[0] - 1));
+    View->SetStatusText(evaluation.Status);
   }
 }
 

@@ -23,9 +23,7 @@
 #include "measure/run/LinkCutTrials.h"
 #include "measure/run/Sequence.h"
 #include "measure/run/diffusion/DiffusionState.h"
-#include "measure/run/plethysmograph/PlethyEvaluation.h"
-#include "measure/run/plethysmograph/PlethysmographState.h"
-#include "platform/portkit/plethysmography/BoxGas.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 #include "measure/run/shutter/ShutterState.h"
 #include "common/PushedSettings.h"
 #include "platform/basekit/Convert.h"
@@ -92,6 +90,54 @@ public:
   const TShutterState& ShutterState() const;
   float ShutterFlowCorrection() const override { return FlowCorrection; }
   float ShutterPressureCorrection() const override { return PressureCorrection; }
+
+  // --- What the body box's sequence sees of the window (MeasureSequenceHost.cpp)
+
+  unsigned RunningCommand() const override { return StartId; }
+  bool SampleOutsideRun() override;
+  bool& BoxDoorOpened() override { return DoorFlag; }
+  bool& ShutterRequest() override { return ShutterRequested; }
+  long DemoSamples() const override { return DemoLimit; }
+  const TPlethysmographSettings& BoxSettings() const override { return Settings.Plethysmograph; }
+  float PatientWeightKg() const override;
+  void AirConditions(float& temperatureC, float& pressureHpa) const override { BtpsConditions(temperatureC, pressureHpa); }
+  float AirHumidityPercent() const override { return BtpsHumidityPercent(); }
+  void AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) override;
+  void LetEventsThrough() override { LetWaitingEventsThrough(); }
+  void ReadInstrument() override { ReadDataFromSerialPortToBuffer(IdCommDev); }
+  void PurgeInstrument() override { ClearQueues(IdCommDev); }
+  bool StartMetronome() override { return CreateMetronomTimer(); }
+  void StopMetronome() override { KillMetronomTimer(); }
+  void HoldMetronome(bool held) override { DisableMetronom = held; }
+  void DrawLiveSample(short index) override { DrawSample(index); }
+  void WriteLargeParameter() override { WriteLargeParam(); }
+  short LargeParameterDirection() const override { return DirectionFlag; }
+  void TakeCalibrationSample(TParam1 index, TParam2 sample) override { CmReady(index, sample); }
+  unsigned short CountedStrokes() const override { return StrokeCount; }
+  short PlannedStrokes() const override { return CalStrokes; }
+  void SkipStrokes() override { SkipMark = true; }
+  void StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa, float leakTimeS) override;
+  void ZeroTaken() override { ZeroDone = true; }
+  bool StartZeroTimer() override { return CreateZeroTimer(); }
+  float ReferenceIvcL() const override { return ReferenceIvc; }
+  TPlethySlot& BoxSlot(std::size_t slot) override { return PlethySlots[std::min<std::size_t>(slot, 3)]; }
+  int& SearchReadoutSteps() override { return ReadoutEnabled; }
+  int& SearchReadoutTrial() override { return ReadoutGroup; }
+  void RankTrials(short kind) override { SearchTheBest(kind); }
+  void ResultChanged(short kind) override;
+  void RefreshParamList() override { UpdateParamListBox(); }
+  void ClearResult(short kind, short trial) override { ClearAktParams(kind, trial); }
+
+  // --- The body box's state, for its readers (MeasureSequenceHost.cpp) ---
+
+  // The box's sequence, made on first use whatever kind is shown: the
+  // zero, the calibration and the BTPS readings of a box instrument are
+  // the box's whatever the window shows.
+  TPlethysmographSequence& BoxSequence() const;
+  TPlethysmographState& PlethysmographState() { return BoxSequence().State(); }
+  const TPlethysmographState& PlethysmographState() const { return BoxSequence().State(); }
+  TPlethyEvaluation& PlethyEvaluationState() { return BoxSequence().Evaluation(); }
+  const TPlethyEvaluation& PlethyEvaluationState() const { return BoxSequence().Evaluation(); }
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
@@ -389,73 +435,22 @@ public:
   // trial that closed its shutter).
   bool ShutterRequested = false;
 
-  // --- The plethysmograph's evaluation (run/plethysmograph/) --------------
-
-  // CurveMove's plethysmograph branch: the actual trial evaluated in the
-  // library's order, with the search for the artefact share behind the
-  // wait cursor; its loops, marks and searched shares kept in its slot.
-  void EvaluatePlethyTrial();
-  // CM_RESISTANCE_LOOP1 to 3: the next valid loop of trial 0 to 2 (wrapping)
-  // and the resistance figures measured on it.
-  void CmSelectResistanceLoop(unsigned id);
-  // Adds the trial's RV to the first `count` samples of its volume curve.
-  void AddRVtoVolumeCurve(short trial, unsigned long count);
-  // "K:..., H:...; " of the selected loop of `trial`; empty when no search ran.
-  std::string PlethyReadout(short trial) const;
-  plethysmography::TrialSignals PlethySignals(short trial);
-  plethysmography::Marks PlethyMarks() const;
-  TPlethyEvaluation PlethyEvaluation;
-
   // --- The body box (run/plethysmograph) ----------------------------------
 
-  TPlethysmographState Plethysmograph;
   // WM_PLETHY_DATA_READY: one sample of the box (the raw flow count, or the
-  // box-pressure count in the leak and pump tests) moves its sequence on.
-  TResult CmPlethyReady(TParam1 index, TParam2 sample);
+  // box-pressure count in the leak and pump tests) moves its sequence on;
+  // the box's calibration sends it too, whatever kind is shown.
+  TResult CmPlethyReady(TParam1 index, TParam2 sample) { return BoxSequence().DataReady(index, sample); }
   TResult CmPlethyReadyMessage(TParam1 index, TParam2 sample) { return CmPlethyReady(index, sample); }
+  // A command of the kind shown (the box's resistance loops).
+  void CmSequenceCommand(unsigned id);
   bool IsPlethysmographInstrument() const;
-  // The air of the box as the panel (or the box's sensors) give it.
-  plethysmography::BoxAir BoxAirNow() const;
-  // The steps of the sequence: the door wait, the thermal settling, the
-  // BTPS sensors read during a test and the values taken over.
-  void WaitingCloseTheDoor();
-  void WaitingBeforeMeasure();
-  void MeasuredBTPSParamsUnderMeasure();
-  // False (after the message) when the sensors read out of range.
-  bool WriteBTPSParamsUnderMeasure();
-  void CalculateBTPSParamsForMeasure();
-  // One polled BTPS reading, then `word`; out of range it changes nothing.
-  void MeasuredBTPSParams(unsigned short word);
-  // The closing instruction once the shutter opened.
-  void WriteCommandToScreen();
-  // The zero of the box: the instrument's own auto-zero, the interactive
-  // zero (the zero command), and the one a test takes before breathing.
-  void HardwareAutoZero();
-  void DoZeroPlethy();
-  void DoZeroPlethyUnderMeasurement();
-  bool CalculateZeroParamsUnderMeasurement();
-  bool CalculatePlethyZero(bool interactive);
-  void SetPumpPosition(short position, unsigned short mask);
-  // The box calibration: leak test (step 16), pump swing (step 17), their
-  // constants, the syringe strokes and what the stop stores.
-  void PressureTest1();
-  void PressureTest2();
-  bool CalculateBoxLeakageTimeConst();
-  void CalculateBoxPressCalConst();
-  bool CalculatePlethyCalibrationConstans();
-  // Says that a box calibration measured nothing and stored nothing.
-  void NothingMeasured() const;
-  bool TestCalculateOfPlethyCalibration(float& inspiration, float& expiration, bool interactive);
-  // The nonzero text of a "Plethysmograph Parameters" value the box cannot
-  // work with; 0 when they all fit.
-  int PlethySettingsProblem() const;
-  float PatientWeightKg() const;
-  static constexpr int BtpsOutOfRangeText = 9470;
-  static constexpr int CabinSettingText = 9471;
-  static constexpr int PumpVolumeSettingText = 9472;
-  static constexpr int StuckPumpText = 9473;
-  static constexpr int NoStrokeVolumeText = 9468;
-  static constexpr int BoxPressureKeptText = 9469;
+  static constexpr int BtpsOutOfRangeText = TPlethysmographSequence::BtpsOutOfRangeText;
+  static constexpr int CabinSettingText = TPlethysmographSequence::CabinSettingText;
+  static constexpr int PumpVolumeSettingText = TPlethysmographSequence::PumpVolumeSettingText;
+  static constexpr int StuckPumpText = TPlethysmographSequence::StuckPumpText;
+  static constexpr int NoStrokeVolumeText = TPlethysmographSequence::NoStrokeVolumeText;
+  static constexpr int BoxPressureKeptText = TPlethysmographSequence::BoxPressureKeptText;
 
   // Shared by every window: the metronome's tone.
   static short SoundFrequency;
@@ -539,7 +534,7 @@ public:
   // Sends a message of the storage subsystem to the client, once more when
   // it is not answered; true when it was.
   bool Send(unsigned msg, short kind, short trial);
-  void SearchTheBest(short type) override;
+  void SearchTheBest(short type);
   short GetPredictedAlgorithm() const;
 
   // --- Evaluation of a finished trial (MeasureEvaluation.cpp) -----------
@@ -625,8 +620,8 @@ public:
   // kept within 20 to 200 per minute.
   void SetBRate(int which);
   int MetronomePeriodMs() const;
-  bool CreateMetronomTimer() override;
-  void KillMetronomTimer() override;
+  bool CreateMetronomTimer();
+  void KillMetronomTimer();
   TResult CmMetronom(unsigned state, TParam2 = 0);
   TResult EvCommNotify(TParam1 device, TParam2 = 0);
   void CmSkipNextPoint();
@@ -915,32 +910,11 @@ private:
   std::unique_ptr<TLinkClock::TTimer> SoundOff;
   void ZeroTick();
   void BtpsTick();
-  plethysmography::EvaluationSettings PlethyEvaluationSettings() const;
-  plethysmography::PlethyRecord PlethyRecord(short trial);
-  void FinishPlethySearch(short trial);
-  // The body box's parts of the start, the ready machine and the stop.
-  bool StartPlethysmographTest();
-  void StopPlethysmographTest();
-  void SendPlethyWord(unsigned short word);
-  void PlethyPause(int ms);
-  void DoorStep();
-  // Clears the panel below the loops for the next step; a calibration keeps
-  // its syringe strokes there.
-  void ClearPlethyPanel();
-  bool RemainingTimeOut(std::size_t i, TParam2 sample);
-  void ZeroSampleUnderMeasurement();
-  void BreathingSample(std::size_t i, TParam2 sample);
-  void FollowManoeuvre(std::size_t i, float measuredLps);
-  void FollowReplayedMarks(std::size_t i);
-  plethysmography::SensorReading SensorReadingNow() const;
-  void TakeBtpsReading(const plethysmography::SensorReading& reading, bool writeSection);
-  void StartPlethyCalibration();
-  void LeakSample(std::size_t i, TParam2 sample);
-  void PumpSample(std::size_t i, TParam2 sample);
-  bool PumpStillSetting(unsigned char statusBit);
-  void CountPlethyStroke(float volumeL);
+  // The sequence of the instrument's own kind (the box's for a body box),
+  // whatever kind is shown: its calibration's steps are the instrument's.
+  // Null for an instrument without one.
+  TMeasureSequence* InstrumentSequence();
   void AppendPlethyLog(TBinaryWriter& out, std::size_t count) const;
-  std::unique_ptr<TLinkClock::TTimer> PlethyWait;
   void Sound();
   void NoSound();
   void NoSoundTick();

@@ -43,7 +43,7 @@ void TMeasureCore::SetCalibParams(CALIB_PARAMS& p) const {
     p.T3 = Settings.Plethysmograph.MaxBoxLeakageTimeS;
     // The pump's swing of this window's last calibration gave no constant:
     // the ones shown are older, and the page says so.
-    if (Plethysmograph.BoxPressureCalFailed && Messages)
+    if (PlethysmographState().BoxPressureCalFailed && Messages)
       p.Note = Messages->LoadStringA(BoxPressureKeptText);
   }
   p.InstrumentType = static_cast<short>(InstrumentType);

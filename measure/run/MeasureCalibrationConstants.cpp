@@ -122,7 +122,7 @@ bool TMeasureCore::CalculateCalibrationConstans() {
     return CalculateDiffCalibrationConstans();
   }
   if (InstrumentType != 0)
-    return IsPlethysmographInstrument() && CalculatePlethyCalibrationConstans();
+    return IsPlethysmographInstrument() && BoxSequence().CalculatePlethyCalibrationConstans();
   if (SyringeVolume <= 0) {
     if (Messages) {
       Messages->MessageBoxText(Messages->Format(calibration::BadSettingText, {"Pump"}), 0, TMessageIcon::Stop);

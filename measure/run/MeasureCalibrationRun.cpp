@@ -33,7 +33,7 @@ void TMeasureCore::CmCalibration() {
     return;
   }
   if (HasInstrument && box) {
-    if (const int problem = PlethySettingsProblem(); problem != 0) {
+    if (const int problem = BoxSequence().SettingsProblem(); problem != 0) {
       if (Messages)
         Messages->MessageBox(problem, 0, TMessageIcon::Stop);
       return;
@@ -84,7 +84,7 @@ void TMeasureCore::CmCalibration() {
     if (HasInstrument && (InstrumentType & FamilyMask) == FamilyDiffusion)
       StartDiffusionCalibration();
     else if (HasInstrument && box)
-      StartPlethyCalibration();
+      BoxSequence().StartPlethyCalibration();
   }
   View->SetHourGlass(false);
   if (Client)
@@ -97,7 +97,7 @@ bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative)
   float withGas = 0.0f;
   const bool valid = (InstrumentType & FamilyMask) == FamilyDiffusion
                          ? TestCalculateOfDiffCalibration(inspiration, withGas, expiration, false)
-                     : IsPlethysmographInstrument() ? TestCalculateOfPlethyCalibration(inspiration, expiration, false)
+                     : IsPlethysmographInstrument() ? BoxSequence().TestCalculateOfPlethyCalibration(inspiration, expiration, false)
                                                     : TestCalculateOfSpiroCalibration(inspiration, expiration, false);
   if (!valid)
     return false;

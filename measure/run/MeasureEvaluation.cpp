@@ -41,7 +41,7 @@ void TMeasureCore::Filter(short passes) {
 
 void TMeasureCore::DoCurveMove() {
   const float lowest = spirometry::BaseLine(Extremes);
-  if (MeasureMode >= MEASURE_FVC && MeasureMode <= MEASURE_PLETHY) {
+  if (IsVolumeKind(MeasureMode)) {
     for (float& v : ActualVolume())
       v -= lowest;
   } else if (MeasureMode == MEASURE_CALIBRATION) {
@@ -100,10 +100,6 @@ void TMeasureCore::CurveMove() {
     EvaluateDfcTrial();
     SearchTheBest(mode);
     break;
-  case MEASURE_PLETHY:
-    EvaluatePlethyTrial();
-    SearchTheBest(mode);
-    break;
   case MEASURE_CALIBRATION:
     DoCurveMove();
     return;
@@ -134,13 +130,13 @@ void TMeasureCore::ReIntegratedVolume(short type, short trial, unsigned long cou
     if (v != 0.0f && v < level)
       level = v;
   }
-  if (type <= MEASURE_PLETHY || type == MEASURE_CALIBRATION) {
+  if (IsVolumeKind(type) || type == MEASURE_CALIBRATION) {
     for (float& v : volumeSamples)
       v -= level;
     if (type == MEASURE_DFC)
       CurveMoveWithRV(trial, static_cast<unsigned long>(n));
-    if (type == MEASURE_PLETHY)
-      AddRVtoVolumeCurve(trial, static_cast<unsigned long>(n));
+    if (TMeasureSequence* sequence = SequenceOf(type))
+      sequence->VolumeReintegrated(trial, static_cast<unsigned long>(n));
   }
   spirometry::ShiftExtremes(Extremes, level);
 }
@@ -159,7 +155,7 @@ void TMeasureCore::SetDirtyFlag() {
   bool dirty = false;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
     const TParameterRecord& record = AktParams[Index(kind)][Index(TrialIndex)];
-    dirty = dirty || (kind == MEASURE_PLETHY ? RecordHoldsResult(kind, record.data()) : record[0] >= 0.01f);
+    dirty = dirty || RecordCountsAsResult(kind, record.data());
   }
   const short mode = MeasureMode;
   if (!dirty && ValidKind(mode) && SampleCount[Index(mode)][Index(TrialIndex)] == 0)

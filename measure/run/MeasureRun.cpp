@@ -97,9 +97,8 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;
   if (Sequence && Sequence->RunningButton() != 0)
     ChangeCommandButton(static_cast<int>(id), Sequence->RunningButton());
-  else if (MeasureMode == MEASURE_DFC || MeasureMode == MEASURE_PLETHY)
-    ChangeCommandButton(static_cast<int>(id), MeasureMode == MEASURE_DFC ? 2106 : 2153);
-  const bool box = MeasureMode == MEASURE_PLETHY;
+  else if (MeasureMode == MEASURE_DFC)
+    ChangeCommandButton(static_cast<int>(id), 2106);
   // Every trial waits for its own breath, and measures it against its own
   // turning points.
   FlagBegin = false;
@@ -109,12 +108,6 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   InitHandler();
   if (MeasureMode == MEASURE_DFC)
     StartDfcRun();
-  if (box && !StartPlethysmographTest()) {
-    ChangeCommandButton(2153, static_cast<int>(id));
-    KillMetronomTimer();
-    UndoStart();
-    return 1;
-  }
   if (Sequence && !Sequence->Start(id)) {
     if (Sequence->RunningButton() != 0)
       ChangeCommandButton(Sequence->RunningButton(), static_cast<int>(id));
@@ -125,7 +118,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   // A plain spirometer streams once the acquisition starts; the extended
   // instruments are told which stream to send. The diffusion and
   // plethysmograph sequences start their instruments themselves.
-  if (HasInstrument && InstrumentType != 0 && MeasureMode != MEASURE_DFC && MeasureMode != MEASURE_PLETHY &&
+  if (HasInstrument && InstrumentType != 0 && MeasureMode != MEASURE_DFC &&
       !(Sequence && Sequence->StartsInstrument())) {
     const unsigned short word = (InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
     CmSendToSerialPort(word, 2);
@@ -247,11 +240,8 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     // lines, the body box to its door, settling and box tests.
     if (InstrumentType == 0) {
       StopRequest = 1;
-    } else if (IsPlethysmographInstrument()) {
-      if (!Plethysmograph.SkipFlowCalibration) {
-        SendPlethyWord(0xEF7F);
-        WaitingCloseTheDoor();
-      }
+    } else if (TMeasureSequence* instrument = InstrumentSequence()) {
+      instrument->StrokesCounted();
     } else if (!SkipMark) {
       PressureProbe(1);
     }
@@ -342,8 +332,8 @@ void TMeasureCore::CountStroke(std::size_t i) {
     return;
   LastTurnVolume = CalVolume[i];
   ++StrokeCount;
-  if (IsPlethysmographInstrument())
-    CountPlethyStroke(CalVolume[i]);
+  if (TMeasureSequence* instrument = InstrumentSequence())
+    instrument->CalibrationStroke(CalVolume[i]);
   if (StrokeCount == StrokesNeeded() / 2 + (IsDiffusionUnit() ? 2 : 0)) {
     CalDoneIndex = static_cast<short>(i + 3);
     float positive = 1.0f;
@@ -372,24 +362,27 @@ void TMeasureCore::CmStop() {
   const short mode = MeasureMode;
   const bool logged = LogMeasureMode == mode && LogWriteEnable != 0 &&
                       (mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV);
-  // The box is told to stop and its BTPS sensors read once more; the log
-  // keeps the raw samples of the trial for a replay.
-  const bool box = mode == MEASURE_PLETHY || (mode == MEASURE_CALIBRATION && IsPlethysmographInstrument());
-  if (box)
-    StopPlethysmographTest();
-  if (Sequence)
-    Sequence->StopInstrument(id);
-  const bool boxLogged = mode == MEASURE_PLETHY && LogMeasureMode == MEASURE_PLETHY && LogWriteEnable != 0;
-  if (logged || boxLogged)
+  // The sequence of the kind that runs (none for a calibration, which the
+  // instrument's own sequence stops).
+  TMeasureSequence* const own = Sequence && Sequence->Kind() == mode ? Sequence : nullptr;
+  // The instrument is told to stop (the box's BTPS sensors read once more,
+  // after its trial or its calibration); a kind's own log keeps the raw
+  // samples of the trial for a replay.
+  if (mode == MEASURE_CALIBRATION)
+    if (TMeasureSequence* instrument = InstrumentSequence())
+      instrument->StopCalibration();
+  if (own)
+    own->StopInstrument(id);
+  const bool kindLogged = own && own->LogChannels() != 0 && LogMeasureMode == mode && LogWriteEnable != 0;
+  if (logged || kindLogged)
     log = WriteMeasureLog();
-  // A calibration run in the window keeps the start button.
-  if (Sequence && Sequence->Kind() == mode && Sequence->RunningButton() != 0)
-    ChangeCommandButton(Sequence->RunningButton(), static_cast<int>(id));
-  else if (mode == MEASURE_DFC || mode == MEASURE_PLETHY)
-    ChangeCommandButton(mode == MEASURE_DFC ? 2106 : 2153, static_cast<int>(id));
+  if (own && own->RunningButton() != 0)
+    ChangeCommandButton(own->RunningButton(), static_cast<int>(id));
+  else if (mode == MEASURE_DFC)
+    ChangeCommandButton(2106, static_cast<int>(id));
   KillHandler();
-  if (Sequence)
-    Sequence->Finish(id);
+  if (own)
+    own->Finish(id);
   if (mode == MEASURE_DFC) {
     // A stopped sequence leaves no step behind for the next test.
     Gas.GasPhaseStarted = false;
@@ -434,7 +427,7 @@ void TMeasureCore::CmStop() {
         NewResult[Index(mode)] = true;
     }
   }
-  if ((logged || boxLogged) && LogSaveAll == 0 && !log.empty()) {
+  if ((logged || kindLogged) && LogSaveAll == 0 && !log.empty()) {
     std::error_code ignored;
     std::filesystem::remove(log, ignored);
   }
@@ -454,7 +447,7 @@ void TMeasureCore::CmStop() {
 
 bool TMeasureCore::AllocateLogBuffers() {
   try {
-    const std::size_t buffers = MeasureType == MEASURE_PLETHY ? 3 : 1;
+    const std::size_t buffers = std::max<std::size_t>(Sequence ? Sequence->LogChannels() : 0, 1);
     for (std::size_t k = 0; k < buffers; ++k)
       LogBuffer[k].assign(LogBufferSamples, 0);
     return true;

@@ -74,7 +74,7 @@ void TMeasureCore::BtpsTick() {
   HasInstrument = BtpsPresent;
   MeasureMode = MEASURE_PLETHY;
   InitHandler();
-  MeasuredBTPSParams(0xAF7F);
+  BoxSequence().MeasuredBTPSParams(0xAF7F);
   if ((InstrumentStatus & 0x04) != 0)
     DoorFlag = true;
   KillHandler();
@@ -194,7 +194,7 @@ void TMeasureCore::CmSkipNextPoint() {
     PressureProbe(1);
   } else {
     // The syringe is skipped: the flow factors in use stay, the box tests follow.
-    Plethysmograph.SkipFlowCalibration = true;
-    WaitingCloseTheDoor();
+    BoxSequence().State().SkipFlowCalibration = true;
+    BoxSequence().WaitingCloseTheDoor();
   }
 }

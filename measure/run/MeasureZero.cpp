@@ -20,7 +20,6 @@ constexpr unsigned short ZeroReadSamples = 225;  // the last 100 of them count, 
 constexpr std::int64_t ZeroReadTimeoutMs = 2'500;
 using InstrumentProtocol::FamilyMask;
 using InstrumentProtocol::WordIdle;
-using InstrumentProtocol::WordStop;
 constexpr int NoBoxFactorText = 556;
 constexpr int RestText = 4;  // leave the instrument at rest and confirm
 constexpr int ZeroNextText = 9450;
@@ -55,7 +54,7 @@ bool TMeasureCore::ReadZero() {
     InitHandler();
     if (box) {
       // The box zeroes its transducers itself before they are read.
-      HardwareAutoZero();
+      BoxSequence().HardwareAutoZero();
       FlagBegin = true;
     } else if (InstrumentType != 0 && CmSendToSerialPort(WordIdle, 2)) {
       LastSentData = WordIdle;
@@ -72,12 +71,10 @@ bool TMeasureCore::ReadZero() {
       LetWaitingEventsThrough();
     }
   }
-  if (box) {
-    SendPlethyWord(WordStop);
-    PlethyPause(50);
-  }
+  if (box)
+    BoxSequence().EndZeroRead();
   KillHandler();
-  const bool zeroed = StopRequest == 0 && (box ? CalculatePlethyZero(true) : CalculateZero());
+  const bool zeroed = StopRequest == 0 && (box ? BoxSequence().CalculatePlethyZero(true) : CalculateZero());
   MeasureMode = mode;
   return zeroed;
 }
@@ -155,7 +152,7 @@ std::string TMeasureCore::RunningStepText() const {
   switch (TestMode) {
   case StepBoxSettling:
     return Messages->Format(BoxSettlingText,
-                            {std::to_string(static_cast<int>(std::ceil(std::max(0.0f, Plethysmograph.ThermalWaitLeft))))});
+                            {std::to_string(static_cast<int>(std::ceil(std::max(0.0f, PlethysmographState().ThermalWaitLeft))))});
   case StepBoxDoor:
     return Messages->LoadStringA(BoxDoorText);
   case StepPlain:

@@ -22,6 +22,11 @@ class TLinkClock;
 class TMeasureData;
 class TMeasureView;
 class TMessage;
+struct TPlethySlot;
+struct TPlethysmographSettings;
+namespace plethysmography {
+struct SensorReading;
+}
 
 class TSequenceHost {
 public:
@@ -38,14 +43,73 @@ public:
   // The clock of the link's timers; null before the link has one.
   virtual TLinkClock* LinkClock() = 0;
 
-  // --- The window operations the shutter test's run needs -----------------
+  // --- The window's run, metronome, room air and result list ---------------
+  // The body box's sequence is the longest (door, settling, BTPS sensors,
+  // zero, breathing, its calibration's box tests) and needs most of these.
 
-  // The metronome of the breathing rate, started for a run (false, after
-  // its message, when the link has no clock) and stopped at its end.
-  virtual bool CreateMetronomTimer() = 0;
-  virtual void KillMetronomTimer() = 0;
+  // The command that runs (CM_START…, CM_CALIBRATION); 0 when none does.
+  virtual unsigned RunningCommand() const = 0;
+  // True when a sample is not for a run: none runs, or a stop was asked
+  // for, which the window makes now.
+  virtual bool SampleOutsideRun() = 0;
+  // The box's door was seen open: the next start waits for it and for the
+  // settling again.
+  virtual bool& BoxDoorOpened() = 0;
+  // The operator's shutter command (or a replay's) asks the manoeuvre to
+  // close the shutter.
+  virtual bool& ShutterRequest() = 0;
+  // Samples of the demonstration trial replayed; 0 without one.
+  virtual long DemoSamples() const = 0;
+  virtual const TPlethysmographSettings& BoxSettings() const = 0;
+  virtual float PatientWeightKg() const = 0;
+  // The room air of the BTPS panel (or of the box's sensors it took over).
+  virtual void AirConditions(float& temperatureC, float& pressureHpa) const = 0;
+  virtual float AirHumidityPercent() const = 0;
+  // A reading of the box's sensors goes to the panel (into its ini section
+  // when `writeSection`) and the BTPS factors follow it.
+  virtual void AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) = 0;
+  // Lets the window's waiting events through during a busy wait.
+  virtual void LetEventsThrough() = 0;
+  // Reads what the link has received; empties its queues.
+  virtual void ReadInstrument() = 0;
+  virtual void PurgeInstrument() = 0;
+  // The metronome: started with the trial (false, after its message, when
+  // the link has no clock), held while the box's zero is taken, stopped at
+  // the end of the run or when the box's shutter opened.
+  virtual bool StartMetronome() = 0;
+  virtual void StopMetronome() = 0;
+  virtual void HoldMetronome(bool held) = 0;
+  // The live trial's sample drawn; the large parameter written, and which
+  // breaths show it (1 expirations, 0 inspirations).
+  virtual void DrawLiveSample(short index) = 0;
+  virtual void WriteLargeParameter() = 0;
+  virtual short LargeParameterDirection() const = 0;
+  // The calibration: a sample of the syringe strokes taken on the
+  // spirometer's calibration path, the strokes counted and planned, the
+  // strokes skipped, and the box constants stored with the calibration's
+  // date (the pressure pair only when `pressureCalibrated`).
+  virtual void TakeCalibrationSample(TParam1 index, TParam2 sample) = 0;
+  virtual unsigned short CountedStrokes() const = 0;
+  virtual short PlannedStrokes() const = 0;
+  virtual void SkipStrokes() = 0;
+  virtual void StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa, float leakTimeS) = 0;
+  // A zero was taken; the timer that asks for the next one.
+  virtual void ZeroTaken() = 0;
+  virtual bool StartZeroTimer() = 0;
+  // The evaluation: the IVC of the VC trial shown, the box's members of a
+  // trial slot, the readout of the artefact search (its steps, 0 none, and
+  // the trial it was made for), the trials ranked, a result changed, the
+  // parameter list refreshed, a result record cleared.
+  virtual float ReferenceIvcL() const = 0;
+  virtual TPlethySlot& BoxSlot(std::size_t slot) = 0;
+  virtual int& SearchReadoutSteps() = 0;
+  virtual int& SearchReadoutTrial() = 0;
   // The trials of `kind` ordered again, best first, into the list.
-  virtual void SearchTheBest(short kind) = 0;
+  virtual void RankTrials(short kind) = 0;
+  virtual void ResultChanged(short kind) = 0;
+  virtual void RefreshParamList() = 0;
+  virtual void ClearResult(short kind, short trial) = 0;
+
   // The unsaved-results flag from the results the window holds.
   virtual void SetDirtyFlag() = 0;
   // The ini's corrections of the shutter curve ("Shutter"), as factors.
@@ -116,6 +180,30 @@ public:
 
   // The window cleared its trials.
   virtual void Reset() {}
+
+  // --- The measure log ------------------------------------------------------
+
+  // The raw channels the kind's measure log keeps (the box: flow, box and
+  // mouth pressure); 0 when the kind keeps no log of its own.
+  virtual std::size_t LogChannels() const { return 0; }
+
+  // --- A stored trial -------------------------------------------------------
+
+  // A stored trial's volume curve was integrated again and set on its base
+  // line: what the kind adds to its first `count` samples.
+  virtual void VolumeReintegrated(short /*trial*/, unsigned long /*count*/) {}
+
+  // --- The instrument's calibration -------------------------------------------
+  // Asked of the sequence of the instrument's own kind (the body box's for
+  // a box), whatever kind the window shows: the calibration runs on the
+  // spirometer's path with the instrument's steps in it.
+
+  // A syringe stroke was counted, ending at `volumeL`.
+  virtual void CalibrationStroke(float /*volumeL*/) {}
+  // The syringe strokes are all in: the instrument's steps after them.
+  virtual void StrokesCounted() {}
+  // The calibration stops: what the instrument must be told.
+  virtual void StopCalibration() {}
 
 protected:
   TSequenceHost& Host;

@@ -1,11 +1,13 @@
 #include "measure/run/SequenceFactory.h"
 
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 #include "measure/run/shutter/ShutterSequence.h"
 
 #include "common/MeasureMode.h"
 
 std::unique_ptr<TMeasureSequence> MakeSequence(short kind, TSequenceHost& host) {
   switch (kind) {
+  case MEASURE_PLETHY: return std::make_unique<TPlethysmographSequence>(host);
   case MEASURE_SHUTTER: return std::make_unique<TShutterSequence>(host);
   default: return nullptr;
   }

@@ -221,7 +221,7 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
   const bool tgvLive = recording && core.TGVStartMark != 0 && core.EndMark == 0 &&
                        static_cast<long>(i) > core.TGVStartMark;
   // While the test records, the run keeps the loops' first box pressures.
-  const float tgvFirst = tgvLive ? core.Plethysmograph.FirstBoxPressureForTGV[t] : slot.Values[1];
+  const float tgvFirst = tgvLive ? core.PlethysmographState().FirstBoxPressureForTGV[t] : slot.Values[1];
   const PlethyPrintLoops::TPrintLoops& print = painter.Display.PlethyPrint;
   const bool paper = painter.Display.Printing;
   // Beside the actual trial, the previous result stands further right.
@@ -243,11 +243,11 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
   const TLoopFrame res = ResistanceFrameOf(painter);
   const bool resLive = recording && core.ResistanceStartMark != 0 && core.ResistanceEndMark == 0 &&
                        static_cast<long>(i) > core.ResistanceStartMark;
-  const float resFirst = resLive ? core.Plethysmograph.FirstBoxPressureForResistance[t] : slot.Values[0];
+  const float resFirst = resLive ? core.PlethysmographState().FirstBoxPressureForResistance[t] : slot.Values[0];
   const auto resAt = [&](std::size_t k) {
     float b = box[k] - resFirst;
     if (resLive)
-      b = static_cast<float>(plethysmography::LiveAlveolarPressureKPa(b, volume[k], core.Plethysmograph.Live));
+      b = static_cast<float>(plethysmography::LiveAlveolarPressureKPa(b, volume[k], core.PlethysmographState().Live));
     return paper ? PlethyGeometry::PrintedResistancePoint(res, print.ResistanceScale, print.ResistanceOffset[t], b,
                                                           flow[k])
                  : PlethyGeometry::ResistancePoint(res, f, b, flow[k], resShift);
@@ -266,7 +266,7 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
       static_cast<long>(i) == slot.BeginResistanceLoop || static_cast<long>(i) == slot.EndResistanceLoop - 1;
   // While the test records, its volume starts from 0: the panels stand it
   // on the lung volume the live conversion assumes.
-  const float offset = recording ? static_cast<float>(core.Plethysmograph.Live.lungVolumeL) : 0.0f;
+  const float offset = recording ? static_cast<float>(core.PlethysmographState().Live.lungVolumeL) : 0.0f;
   PlethyPanels::DrawSegment(painter, surface, PanelsOf(painter), flow, volume, index, pen, marked, offset);
 }
 
@@ -339,8 +339,8 @@ void Paint(TMeasurePainter& painter, TDrawSurface& surface) {
   DrawKoordinata(painter, surface);
   if (TMeasureData::MeasureMode != MEASURE_PLETHY)
     return;
-  if (!d.Printing && !core.PlethyEvaluation.Status.empty())
-    WriteStatusLine(painter, surface, core.PlethyEvaluation.Status);
+  if (!d.Printing && !core.PlethyEvaluationState().Status.empty())
+    WriteStatusLine(painter, surface, core.PlethyEvaluationState().Status);
   // The trials interleaved sample by sample, as every curve screen draws
   // them; the segments come back here through the painter's DrawCurve.
   painter.DrawCurves(surface, d.PrePost);

@@ -62,7 +62,7 @@ std::optional<TCalibrationChart> CalibrationChart(const TMeasureCore& core) {
     return TCalibrationChart{LineScale, {held(core.Lines.PressureSamples[0]), held(core.Lines.PressureSamples[1])}};
   if (core.IsPlethysmographInstrument())
     return TCalibrationChart{BoxScale,
-                             {held(core.Plethysmograph.LeakCount), held(core.Plethysmograph.PressureCount)}};
+                             {held(core.PlethysmographState().LeakCount), held(core.PlethysmographState().PressureCount)}};
   return std::nullopt;
 }
 

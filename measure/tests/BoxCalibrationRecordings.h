@@ -34,8 +34,8 @@ inline void WriteBoxCalibrationRecordings(TMeasureCore& core) {
     core.PressureB[static_cast<std::size_t>(k)] =
         BoxSwingLinePa + BoxSwingPa / 2.0f * std::cos(2.0f * std::numbers::pi_v<float> * t);
   }
-  core.Plethysmograph.LeakCount = BoxLastSample;
-  core.Plethysmograph.PressureCount = BoxLastSample;
+  core.PlethysmographState().LeakCount = BoxLastSample;
+  core.PlethysmographState().PressureCount = BoxLastSample;
   core.BoxReferencePressure = BoxSwingPa;
   core.BoxConstant = 16.62f;  // the box swung 5 % more than the gas law gives
   core.TimeConstant = BoxLeakTauS;

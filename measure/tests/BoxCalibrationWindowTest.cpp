@@ -121,12 +121,12 @@ protected:
 // 20 / e = 7.36 Pa (50 units up), 85 units (17 a second) to the right.
 TEST_F(BoxCalibrationWindow, TheLeakTestIsChartedAsItComes) {
   // The leak test begins: nothing held yet.
-  Window->Plethysmograph.LeakCount = 0;
-  Window->Plethysmograph.PressureCount = 0;
+  Window->PlethysmographState().LeakCount = 0;
+  Window->PlethysmographState().PressureCount = 0;
   Window->GetView().RedrawScreenBmp();
   EXPECT_FALSE(Extent(Grab(), PressureChart::FleischPen).isValid());
   for (short k = 0; k <= 500; ++k) {
-    Window->Plethysmograph.LeakCount = k;
+    Window->PlethysmographState().LeakCount = k;
     Window->GetView().DrawPressureCurve(0, k);
   }
   SavePicture(*Window, "box-calibration-leak-test.png");
@@ -172,8 +172,8 @@ TEST_F(BoxCalibrationWindow, TheScreenAndThePageShowBothBoxTests) {
 // painting as a PDF, whose words place both captions at the marker.
 TEST_F(BoxCalibrationWindow, TheSyringeStrokesAreDrawnAgainstTime) {
   WriteSyringeStrokes(*Window);
-  Window->Plethysmograph.LeakCount = 0;
-  Window->Plethysmograph.PressureCount = 0;
+  Window->PlethysmographState().LeakCount = 0;
+  Window->PlethysmographState().PressureCount = 0;
   const auto strokes = [&](const QImage& image) { return LowerExtent(image, StrokeColor()); };
   // The flow's crest 368 - 2.356 x 6 / f0 and the volume's trough
   // 368 + 3 x 14 / f1, as the divisors of each zoom step give them.
@@ -255,8 +255,8 @@ TEST_F(BoxCalibrationWindow, PrintingTheCalibrationPageLeavesTheScreenAsItWas) {
 // of factor 1): the leak test charted while it runs, both box tests after
 // the stop, and the constants stored.
 TEST_F(BoxCalibrationWindow, ASimulatedCalibrationIsChartedAsItRuns) {
-  Window->Plethysmograph.LeakCount = 0;
-  Window->Plethysmograph.PressureCount = 0;
+  Window->PlethysmographState().LeakCount = 0;
+  Window->PlethysmographState().PressureCount = 0;
   Window->CalStrokes = 10;
   TSimulatorOptions options;
   options.Kind = "plethysmograph";
@@ -285,8 +285,8 @@ TEST_F(BoxCalibrationWindow, ASimulatedCalibrationIsChartedAsItRuns) {
   EXPECT_NEAR(LowerExtent(strokes, StrokeColor()).bottom(), Y(368 + 84), 3.0);
   EXPECT_TRUE(LowerExtent(strokes, PlethyStrokeChart::MarkerColor).isValid());
 
-  Rig.RunEventLoopWhile([&] { return Window->IsRunning() && Window->Plethysmograph.LeakCount < 500; }, 40000);
-  ASSERT_GE(Window->Plethysmograph.LeakCount, 500);
+  Rig.RunEventLoopWhile([&] { return Window->IsRunning() && Window->PlethysmographState().LeakCount < 500; }, 40000);
+  ASSERT_GE(Window->PlethysmographState().LeakCount, 500);
   SavePicture(*Window, "box-calibration-run-leak-test.png");
   // The model's leak starts at 20 Pa, 136 units up; the strokes stay below.
   const QImage during = Grab();
@@ -337,19 +337,19 @@ TEST_F(BoxCalibrationWindow, TheLeakTestOfWholeCountsGivesItsTimeConstant) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Window->PressureA.assign(TMeasureCore::LinePressureSamples, 0.0f);
-    Window->Plethysmograph.LeakCount = 0;
-    Window->Plethysmograph.BoxLeakageTime = -1.0f;
+    Window->PlethysmographState().LeakCount = 0;
+    Window->PlethysmographState().BoxLeakageTime = -1.0f;
     Window->BoxZero = c.Zero;
     Window->StartId = CM_CALIBRATION;
     TMeasureInterrupt::TestMode = StepBoxLeakPump;
     // 15 s of the record, then the sample that ends it.
     for (int i = 0; i <= BoxLastSample + 1; ++i)
       SendMessage(Window.get(), WM_PLETHY_DATA_READY, static_cast<TParam1>(i), static_cast<TParam2>(c.Count(i)));
-    EXPECT_EQ(Window->Plethysmograph.LeakCount, BoxLastSample);
+    EXPECT_EQ(Window->PlethysmographState().LeakCount, BoxLastSample);
     if (c.TauS == 0.0)
-      EXPECT_EQ(Window->Plethysmograph.BoxLeakageTime, 0.0f);
+      EXPECT_EQ(Window->PlethysmographState().BoxLeakageTime, 0.0f);
     else
-      EXPECT_NEAR(Window->Plethysmograph.BoxLeakageTime, c.TauS, 0.01 * c.TauS);
+      EXPECT_NEAR(Window->PlethysmographState().BoxLeakageTime, c.TauS, 0.01 * c.TauS);
   }
   Window->StartId = 0;
   TMeasureInterrupt::TestMode = StepPlain;

@@ -54,7 +54,7 @@ TEST_F(NextStepText, ARunningTestSaysWhatItWaitsForNow) {
     TMeasureInterrupt::TestMode = c.step;
     TMeasureInterrupt::FlagBegin = c.begun;
     Core.HasInstrument = c.instrument;
-    Core.Plethysmograph.ThermalWaitLeft = c.thermalLeftS;
+    Core.PlethysmographState().ThermalWaitLeft = c.thermalLeftS;
     Core.StrokeCount = c.strokes;
     EXPECT_EQ(Core.NextStepText(), c.expected) << c.what;
   }

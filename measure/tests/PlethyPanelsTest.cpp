@@ -302,7 +302,7 @@ TEST_F(PlethyPanelsTest, WhileATestRecordsItsVolumeStandsOnTheLiveLungVolume) {
     Core.Flow[0][i] = 1.0f;
     Core.Volume[0][i] = 0.01f * static_cast<float>(i);
   }
-  Core.Plethysmograph.Live.lungVolumeL = 3.0;
+  Core.PlethysmographState().Live.lungVolumeL = 3.0;
   for (const bool recording : {true, false}) {
     SCOPED_TRACE(recording ? "recording" : "stored");
     Core.StartId = recording ? CM_START : 0u;

@@ -105,7 +105,7 @@ TEST_F(BoxRun, AWholeTestGivesTheModelPatientBack) {
 
   // The sensors' values came through: 25 °C settles for (37 - 25) × 2 + 30
   // = 54 s, and the box air is the room's.
-  const BoxAir air = Core.BoxAirNow();
+  const BoxAir air = Core.BoxSequence().BoxAirNow();
   EXPECT_NEAR(air.temperatureC, 25.0, 0.05);
   EXPECT_NEAR(air.pressureHpa, 1013.0, 0.7);
   EXPECT_NEAR(air.humidityPercent, 50.0, 0.05);
@@ -127,7 +127,7 @@ TEST_F(BoxRun, AWholeTestGivesTheModelPatientBack) {
   const TPlethySlot& slot = *Core.GetPlethySlot(0);
   ASSERT_GT(slot.LoopCount, 0);
   for (std::size_t j = 0; j < static_cast<std::size_t>(slot.LoopCount); ++j) {
-    const AdaptiveEntry& searched = Core.PlethyEvaluation.Adaptive[0][j];
+    const AdaptiveEntry& searched = Core.PlethyEvaluationState().Adaptive[0][j];
     EXPECT_GE(searched.score, 0) << "loop " << j;
     EXPECT_NEAR(searched.factor, 0.4, 0.05) << "loop " << j;
   }
@@ -256,7 +256,7 @@ TEST_F(BoxRun, SensorsThatNeverAnswerWriteNothingAndTheTestGoesOnWithThePanel) {
   EXPECT_TRUE(Core.IsRunning());
   const TProfile btps("BTPS", Core.GetIniFile());
   EXPECT_EQ(btps.GetInt("PRESSURE", -1), -1) << "nothing written";
-  EXPECT_FALSE(Core.Plethysmograph.Sensors.has_value()) << "no reading taken";
+  EXPECT_FALSE(Core.PlethysmographState().Sensors.has_value()) << "no reading taken";
   Core.DispatchCommand(CM_STOP);
 }
 
@@ -434,7 +434,7 @@ TEST_F(BoxCalibrationRun, TheBoxConstantsMatchTheModel) {
   // The stroke table: the volume 0 where the strokes began, then one volume
   // per counted reversal, each a 3-L stroke from the one before, the first
   // breathed out.
-  const std::vector<float>& table = Core.Plethysmograph.StrokeTable;
+  const std::vector<float>& table = Core.PlethysmographState().StrokeTable;
   ASSERT_EQ(table.size(), static_cast<std::size_t>(Core.StrokeCount) + 1);
   ASSERT_GE(Core.StrokeCount, 20);
   EXPECT_EQ(table[0], 0.0f);

@@ -8,6 +8,7 @@
 
 #include "measure/core/MeasureView.h"
 #include "measure/run/shutter/ShutterSequence.h"
+#include "measure/tests/FakeSequenceHost.h"
 
 #include "common/CommandNumbers.h"
 #include "common/BinaryStream.h"
@@ -42,43 +43,16 @@ public:
   std::string RateLine;
 };
 
-class TFakeShutterHost final : public TSequenceHost {
+class TFakeShutterHost final : public TFakeSequenceHost {
 public:
-  TFakeShutterHost() {
+  TFakeShutterHost() : TFakeSequenceHost(MEASURE_SHUTTER, Recorder) {
     // Slot 0 holds the trial: its curves are the window's to allocate.
     for (TMeasureData::TCurve* curve : {&Link.Flow[0], &Link.Volume[0], &Link.Third[0]})
       curve->assign(TMeasureData::CurveBufferSamples, 0.0f);
     Link.TrialIndex = 0;
   }
 
-  TMeasureData& Data() override { return Link; }
-  const TMeasureData& Data() const override { return Link; }
-  bool SendToInstrument(unsigned short word) override {
-    Sent.push_back(word);
-    return true;
-  }
-  void PostToSelf(unsigned, TParam1, TParam2) override { ++Posted; }
-  TMeasureView& Screen() override { return View; }
-  TMessage* Texts() const override { return nullptr; }
-  TLinkClock* LinkClock() override { return nullptr; }
-  bool CreateMetronomTimer() override {
-    ++MetronomesStarted;
-    return true;
-  }
-  void KillMetronomTimer() override { ++MetronomesStopped; }
-  void SearchTheBest(short kind) override { BestSearched.push_back(kind); }
-  void SetDirtyFlag() override { ++DirtyFlagsSet; }
-  float ShutterFlowCorrection() const override { return 1.0f; }
-  float ShutterPressureCorrection() const override { return 1.0f; }
-
-  TMeasureData Link{MEASURE_SHUTTER, nullptr};
-  TShutterRecordingView View;
-  std::vector<unsigned short> Sent;
-  int Posted = 0;
-  int MetronomesStarted = 0;
-  int MetronomesStopped = 0;
-  std::vector<short> BestSearched;
-  int DirtyFlagsSet = 0;
+  TShutterRecordingView Recorder;
 };
 
 // The link's sample of the shutter head: the flow count in the low 16
@@ -172,7 +146,7 @@ TEST_F(ShutterSequenceOverFakeHost, AClosureBecomesThePointItsCountsGive) {
     EXPECT_NEAR(sequence.State().Fitted[0].pressureKpa, c.PressureKpa, 1e-9);
     EXPECT_NEAR(host.Link.Flow[0][0], c.FlowLps, 1e-6) << "the live cross's flow";
     EXPECT_NEAR(host.Link.Third[0][0], c.PressureKpa, 1e-6) << "and its pressure";
-    EXPECT_EQ(host.View.ShutterPoints, std::vector<short>{0});
+    EXPECT_EQ(host.Recorder.ShutterPoints, std::vector<short>{0});
     TMeasureData::LastSentData = 0xEF7F;
   }
 }
@@ -231,10 +205,10 @@ TEST_F(ShutterSequenceOverFakeHost, ClosuresOnAStraightLineGiveItsResistance) {
   EXPECT_TRUE(Sequence.State().FlowPoints.empty()) << "the raw points are freed";
   EXPECT_EQ(TMeasureData::LastSentData, 0xEF7F) << "the series disarmed";
   EXPECT_EQ(Host.MetronomesStopped, 1);
-  EXPECT_EQ(Host.BestSearched, std::vector<short>{MEASURE_SHUTTER});
+  EXPECT_EQ(Host.Ranked, std::vector<short>{MEASURE_SHUTTER});
   EXPECT_EQ(Host.DirtyFlagsSet, 1);
-  EXPECT_EQ(Host.View.FactorsTaken, 1) << "the diagram's scale fitted to the curve";
-  EXPECT_TRUE(Host.Sent.empty()) << "the link sends the series byte itself";
+  EXPECT_EQ(Host.Recorder.FactorsTaken, 1) << "the diagram's scale fitted to the curve";
+  EXPECT_TRUE(Host.Words.empty()) << "the link sends the series byte itself";
   EXPECT_TRUE(Sequence.Evaluate()) << "the stop evaluated the trial";
 }
 
@@ -245,7 +219,7 @@ TEST_F(ShutterSequenceOverFakeHost, OnlyATrialsStopEvaluates) {
     FeedClosure(f, 9 * std::abs(f) / 10);
   Sequence.Finish(CM_CALIBRATION);
   EXPECT_EQ(Host.MetronomesStopped, 0);
-  EXPECT_TRUE(Host.BestSearched.empty());
+  EXPECT_TRUE(Host.Ranked.empty());
   EXPECT_EQ(Sequence.State().Fitted.size(), 4u) << "the points wait for the trial's stop";
 }
 
@@ -269,9 +243,9 @@ TEST_F(ShutterSequenceOverFakeHost, TheDemonstrationFileGivesItsPatientsRaw) {
   Sequence.Finish(CM_START);
   EXPECT_GT(Host.Link.SampleCount[MEASURE_SHUTTER][0], 2);
   EXPECT_NEAR(Result(shutter::Raw), 0.15f, 0.015f);
-  EXPECT_FALSE(Host.View.RateLine.empty()) << "the breathing rate written as the samples came";
-  EXPECT_EQ(Host.View.RateX, 12);
-  EXPECT_EQ(Host.View.RateY, 285);
+  EXPECT_FALSE(Host.Recorder.RateLine.empty()) << "the breathing rate written as the samples came";
+  EXPECT_EQ(Host.Recorder.RateX, 12);
+  EXPECT_EQ(Host.Recorder.RateY, 285);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ void TMeasureRecordAccess::SyncPlethysmograph() const {
        });
   Step(Record.PlethyIndex2, Given.PlethyIndex2, [&] { return index(w.ResistanceStartMark); },
        [&](std::uint32_t v) { w.ResistanceStartMark = mark(v); });
-  TPlethyEvaluation& p = w.PlethyEvaluation;
+  TPlethyEvaluation& p = w.PlethyEvaluationState();
   Step(Record.PlethyValue, Given.PlethyValue, [&] { return p.LogValue; },
        [&](const std::array<char, 4>& v) { p.LogValue = v; });
   Step(Record.PlethyFlowFactor, Given.PlethyFlowFactor, [&] { return p.FlowFactor; },

@@ -151,7 +151,7 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   EXPECT_EQ(window.TrialOrder[0], 1);
   // The search ran and left its result in the status line.
   EXPECT_EQ(window.ReadoutGroup, 0);
-  EXPECT_EQ(window.PlethyEvaluation.Status.rfind("K:", 0), 0u) << window.PlethyEvaluation.Status;
+  EXPECT_EQ(window.PlethyEvaluationState().Status.rfind("K:", 0), 0u) << window.PlethyEvaluationState().Status;
   // The volume curve reads absolute lung volume: its lowest point after the
   // shutter opened is RV.
   const TPlethySlot* slot = window.GetPlethySlot(0);

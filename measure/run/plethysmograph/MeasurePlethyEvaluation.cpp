@@ -4,15 +4,21 @@
 // here the window hands it the trial, its settings and the room's air, and
 // keeps what it found where the screen, the printout and the records read it.
 
-#include "measure/core/MeasureCore.h"
-#include "measure/core/SlotIndex.h"
-#include "measure/screen/PlethyGeometry.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "common/CommandNumbers.h"
+#include "common/PushedSettings.h"
+#include "measure/core/MeasureView.h"
+#include "measure/core/PlethySlot.h"
+#include "measure/core/SlotIndex.h"
+#include "measure/screen/PlethyGeometry.h"
 #include "platform/basekit/Message.h"
+#include "platform/portkit/MeasureData.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <span>
 
 namespace {
 
@@ -29,24 +35,26 @@ std::string AdaptiveReadout(const plethysmography::AdaptiveEntry& entry) {
   return text.data();
 }
 
-plethysmography::TrialSignals TMeasureCore::PlethySignals(short trial) {
+plethysmography::TrialSignals TPlethysmographSequence::Signals(short trial) {
   if (!ValidSlot(trial))
     return {};
+  TMeasureData& d = Host.Data();
   const std::size_t t = Index(trial);
-  const std::size_t n = static_cast<std::size_t>(std::max<short>(SampleCount[MEASURE_PLETHY][t], 0));
-  const auto first = [n](TCurve& curve) { return std::span<float>(curve).first(std::min(n, curve.size())); };
-  return {first(Flow[t]), first(Volume[t]), first(BoxPressure[t]), first(MouthPressure[t])};
+  const std::size_t n = static_cast<std::size_t>(std::max<short>(d.SampleCount[MEASURE_PLETHY][t], 0));
+  const auto first = [n](TMeasureData::TCurve& curve) { return std::span<float>(curve).first(std::min(n, curve.size())); };
+  return {first(d.Flow[t]), first(d.Volume[t]), first(d.BoxPressure[t]), first(d.MouthPressure[t])};
 }
 
-plethysmography::Marks TMeasureCore::PlethyMarks() const {
-  return {MarkOf(ResistanceStartMark), MarkOf(ResistanceEndMark), MarkOf(TGVStartMark), MarkOf(EndMark)};
+plethysmography::Marks TPlethysmographSequence::TrialMarks() const {
+  const TMeasureData& d = Host.Data();
+  return {MarkOf(d.ResistanceStartMark), MarkOf(d.ResistanceEndMark), MarkOf(d.TGVStartMark), MarkOf(d.EndMark)};
 }
 
-plethysmography::EvaluationSettings TMeasureCore::PlethyEvaluationSettings() const {
-  const TPlethysmographSettings& p = Settings.Plethysmograph;
+plethysmography::EvaluationSettings TPlethysmographSequence::PlethyEvaluationSettings() const {
+  const TPlethysmographSettings& p = Host.BoxSettings();
   plethysmography::EvaluationSettings s;
   s.cabinL = p.VolumeOfCabinL;
-  s.weightKg = PatientWeightKg();
+  s.weightKg = Host.PatientWeightKg();
   s.tgvOffsetL = p.VolumeOfSensorL;
   s.artefactShare = p.BTPSCorrectionEffect;
   s.filterPasses = p.EnableFilter != 0 ? p.NumberOfFilterCycle : 0;
@@ -55,45 +63,48 @@ plethysmography::EvaluationSettings TMeasureCore::PlethyEvaluationSettings() con
                                                   : plethysmography::LoopChoice::LeastDrift;
   s.loops.correctionKPa = p.ResistanceOfSensor;
   s.adaptiveSteps = static_cast<int>(std::max<long>(p.BTPSAutoSetStep, 0));
-  const PlethyGeometry::TFactors factors = PlethyGeometry::Factors(ZoomLevel);
+  const PlethyGeometry::TFactors factors = PlethyGeometry::Factors(Host.Data().ZoomLevel);
   s.flowDivisor = factors[3];
   s.pressureDivisor = factors[4];
   s.volumes.ivcAfterEnd = p.EndOfMeasurementWithIVC != 0;
-  s.volumes.referenceIvcL = ReferenceIvc;
+  s.volumes.referenceIvcL = Host.ReferenceIvcL();
   return s;
 }
 
-void TMeasureCore::EvaluatePlethyTrial() {
-  const short trial = TrialIndex;
+void TPlethysmographSequence::EvaluatePlethyTrial() {
+  TMeasureData& d = Host.Data();
+  const short trial = d.TrialIndex;
   if (!ValidSlot(trial))
     return;
   const std::size_t t = Index(trial);
-  PlethyVolumes = {Settings.Plethysmograph.EndOfMeasurementWithIVC != 0, ReferenceIvc};
+  d.PlethyVolumes = {Host.BoxSettings().EndOfMeasurementWithIVC != 0, Host.ReferenceIvcL()};
   const plethysmography::EvaluationSettings settings = PlethyEvaluationSettings();
   const bool search = settings.adaptiveSteps > 0;
+  TMeasureView& view = Host.Screen();
   if (search) {
-    View->SetHourGlass(true);
-    View->ClearWorkArea();
+    view.SetHourGlass(true);
+    view.ClearWorkArea();
   }
-  const auto progress = [this](double percent) {
+  const auto progress = [&view](double percent) {
     std::array<char, 16> text{};
     std::snprintf(text.data(), text.size(), "%5.1f%%", percent);
-    View->ShowSearchProgress(text.data());
+    view.ShowSearchProgress(text.data());
   };
   const plethysmography::TrialEvaluation ev =
-      plethysmography::EvaluateTrial(PlethySignals(trial), PlethyMarks(), BoxAirNow(), settings, Extremes,
+      plethysmography::EvaluateTrial(Signals(trial), TrialMarks(), BoxAirNow(), settings, d.Extremes,
                                      PlethyRecord(trial), search ? progress : std::function<void(double)>());
   if (search)
-    View->SetHourGlass(false);
+    view.SetHourGlass(false);
 
-  TPlethySlot& slot = PlethySlots[t];
-  PlethyEvaluation.Adaptive[t] = {};
+  TPlethySlot& slot = Host.BoxSlot(t);
+  Evaluated.Adaptive[t] = {};
   if (ev.refusal != plethysmography::EvaluationRefusal::None) {
-    if (ev.refusal == plethysmography::EvaluationRefusal::NoResidual && Messages)
-      Messages->MessageBox(NoResidualText, 0, TMessageIcon::Stop);
+    if (ev.refusal == plethysmography::EvaluationRefusal::NoResidual)
+      if (TMessage* texts = Host.Texts())
+        texts->MessageBox(NoResidualText, 0, TMessageIcon::Stop);
     // No result, but the samples that came (a box that hung up before the
     // panting, a patient who stopped) stay on the screen and in the slot.
-    ClearAktParams(MEASURE_PLETHY, trial);
+    Host.ClearResult(MEASURE_PLETHY, trial);
     slot = {};
     if (ev.searched)
       FinishPlethySearch(trial);
@@ -122,43 +133,45 @@ void TMeasureCore::EvaluatePlethyTrial() {
   slot.LoopCount = static_cast<std::int16_t>(valid);
   slot.SelectedLoop = static_cast<std::int16_t>(ev.loops.chosen.value_or(0));
   std::copy_n(ev.adaptive.begin(), std::min(ev.adaptive.size(), plethysmography::AdaptiveCapacity),
-              PlethyEvaluation.Adaptive[t].begin());
+              Evaluated.Adaptive[t].begin());
   if (ev.searched)
     FinishPlethySearch(trial);
 }
 
-void TMeasureCore::FinishPlethySearch(short trial) {
-  ReadoutEnabled = Settings.Plethysmograph.BTPSAutoSetStep > 0 ? static_cast<int>(Settings.Plethysmograph.BTPSAutoSetStep) : 0;
-  ReadoutGroup = trial;
-  SearchTheBest(MEASURE_PLETHY);
-  PlethyEvaluation.Status = PlethyReadout(trial);
-  View->SetStatusText(PlethyEvaluation.Status);
+void TPlethysmographSequence::FinishPlethySearch(short trial) {
+  const long steps = Host.BoxSettings().BTPSAutoSetStep;
+  Host.SearchReadoutSteps() = steps > 0 ? static_cast<int>(steps) : 0;
+  Host.SearchReadoutTrial() = trial;
+  Host.RankTrials(MEASURE_PLETHY);
+  Evaluated.Status = Readout(trial);
+  Host.Screen().SetStatusText(Evaluated.Status);
 }
 
-std::string TMeasureCore::PlethyReadout(short trial) const {
-  if (ReadoutEnabled == 0 || !ValidSlot(trial))
+std::string TPlethysmographSequence::Readout(short trial) {
+  if (Host.SearchReadoutSteps() == 0 || !ValidSlot(trial))
     return {};
   const std::size_t t = Index(trial);
-  const auto loop = static_cast<std::size_t>(std::max<std::int16_t>(PlethySlots[t].SelectedLoop, 0));
-  return loop < plethysmography::AdaptiveCapacity ? AdaptiveReadout(PlethyEvaluation.Adaptive[t][loop])
-                                                  : std::string();
+  const auto loop = static_cast<std::size_t>(std::max<std::int16_t>(Host.BoxSlot(t).SelectedLoop, 0));
+  return loop < plethysmography::AdaptiveCapacity ? AdaptiveReadout(Evaluated.Adaptive[t][loop]) : std::string();
 }
 
-plethysmography::PlethyRecord TMeasureCore::PlethyRecord(short trial) {
-  return plethysmography::PlethyRecord(AktParams[MEASURE_PLETHY][Index(trial)].data(), PLETHY_PARAMETER_COUNT);
+plethysmography::PlethyRecord TPlethysmographSequence::PlethyRecord(short trial) {
+  return plethysmography::PlethyRecord(Host.Data().AktParams[MEASURE_PLETHY][Index(trial)].data(),
+                                       PLETHY_PARAMETER_COUNT);
 }
 
-void TMeasureCore::CmSelectResistanceLoop(unsigned id) {
-  if (StartId != 0 || id < CM_RESISTANCE_LOOP1 || id > CM_RESISTANCE_LOOP3)
+void TPlethysmographSequence::SelectResistanceLoop(unsigned id) {
+  if (Host.RunningCommand() != 0 || id < CM_RESISTANCE_LOOP1 || id > CM_RESISTANCE_LOOP3)
     return;
+  TMeasureData& d = Host.Data();
   const auto trial = static_cast<short>(id - CM_RESISTANCE_LOOP1);
-  TPlethySlot& slot = PlethySlots[Index(trial)];
+  TPlethySlot& slot = Host.BoxSlot(Index(trial));
   // Without a valid loop there is nothing to step to (the command is off).
   if (slot.LoopCount <= 0)
     return;
   slot.SelectedLoop = static_cast<std::int16_t>(slot.SelectedLoop + 1 >= slot.LoopCount ? 0 : slot.SelectedLoop + 1);
   const TPlethyLoop& loop = slot.Loops[static_cast<std::size_t>(slot.SelectedLoop)];
-  const plethysmography::TrialSignals signals = PlethySignals(trial);
+  const plethysmography::TrialSignals signals = Signals(trial);
   const auto begin = static_cast<std::size_t>(std::max<std::int16_t>(loop.Begin, 0));
   const auto end = static_cast<std::size_t>(std::max<std::int16_t>(loop.End, 0));
   if (end > signals.Size() || begin >= end)
@@ -167,25 +180,26 @@ void TMeasureCore::CmSelectResistanceLoop(unsigned id) {
   slot.EndResistanceLoop = loop.End;
   slot.Values[0] = signals.boxPa[begin];
   const plethysmography::ResistanceSegment segment{{begin, end}, {loop.Values[0], loop.Values[1], loop.Values[2]}};
-  const TParameterRecord before = AktParams[MEASURE_PLETHY][Index(trial)];
+  const TMeasureData::TParameterRecord before = d.AktParams[MEASURE_PLETHY][Index(trial)];
   plethysmography::CalculateLoopFigures(signals, segment, PlethyRecord(trial));
   // Figures of another loop are another result, saved or not yet: the
   // record must follow what the screen shows.
-  if (AktParams[MEASURE_PLETHY][Index(trial)] != before)
-    Dirty = NewResult[MEASURE_PLETHY] = true;
-  SearchTheBest(MEASURE_PLETHY);
-  UpdateParamListBox();
-  View->RedrawScreenBmp();
-  if (ReadoutEnabled != 0 && ReadoutGroup >= 0) {
-    PlethyEvaluation.Status = PlethyReadout(ReadoutGroup);
-    View->SetStatusText(PlethyEvaluation.Status);
+  if (d.AktParams[MEASURE_PLETHY][Index(trial)] != before)
+    Host.ResultChanged(MEASURE_PLETHY);
+  Host.RankTrials(MEASURE_PLETHY);
+  Host.RefreshParamList();
+  Host.Screen().RedrawScreenBmp();
+  if (Host.SearchReadoutSteps() != 0 && Host.SearchReadoutTrial() >= 0) {
+    Evaluated.Status = Readout(static_cast<short>(Host.SearchReadoutTrial()));
+    Host.Screen().SetStatusText(Evaluated.Status);
   }
 }
 
-void TMeasureCore::AddRVtoVolumeCurve(short trial, unsigned long count) {
+void TPlethysmographSequence::VolumeReintegrated(short trial, unsigned long count) {
   if (!ValidSlot(trial))
     return;
+  TMeasureData& d = Host.Data();
   const std::size_t t = Index(trial);
-  plethysmography::AddRvToVolumeCurve(Volume[t], std::min<std::size_t>(count, Volume[t].size()),
-                                      AktParams[MEASURE_PLETHY][t][plethysmography::RV]);
+  plethysmography::AddRvToVolumeCurve(d.Volume[t], std::min<std::size_t>(count, d.Volume[t].size()),
+                                      d.AktParams[MEASURE_PLETHY][t][plethysmography::RV]);
 }

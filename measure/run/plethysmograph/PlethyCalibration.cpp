@@ -3,10 +3,13 @@
 // of the closed box and the box pressure against the built-in pump. The
 // arithmetic is platform/portkit/plethysmography/BoxCalibration.h.
 
-#include "measure/core/MeasureCore.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 
+#include "common/PushedSettings.h"
+#include "measure/core/MeasureView.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkSteps.h"
+#include "platform/portkit/MeasureInterrupt.h"
 #include "platform/portkit/Protocol.h"
 #include "platform/portkit/plethysmography/BoxCalibration.h"
 #include "platform/portkit/plethysmography/ControlWords.h"
@@ -17,6 +20,7 @@
 namespace {
 
 namespace W = plethysmography::words;
+using TLink = TMeasureInterrupt;
 
 constexpr auto BoxPaPerCount = static_cast<float>(InstrumentProtocol::BoxPaPerCount);
 constexpr std::size_t BoxTestSamples = 1500;
@@ -38,8 +42,8 @@ int StrokeText(plethysmography::StrokeFailure failure) {
 
 }  // namespace
 
-void TMeasureCore::StartPlethyCalibration() {
-  TPlethysmographState& p = Plethysmograph;
+void TPlethysmographSequence::StartPlethyCalibration() {
+  TPlethysmographState& p = Box;
   p.LeakTestStarted = false;
   p.BoxPressureCalFailed = false;
   p.SkipFlowCalibration = false;
@@ -50,12 +54,12 @@ void TMeasureCore::StartPlethyCalibration() {
   p.PressureCount = 0;
   p.StrokeTable.assign(1, 0.0f);  // the strokes start from the volume 0
   p.CalibrationHeld = true;
-  if (!DoorFlag) {
+  if (!Host.BoxDoorOpened()) {
     // The box has stayed shut: its flow sensor keeps its factors, and the
     // box tests follow the settling at once.
     p.SkipFlowCalibration = true;
     p.KeepFlowConstants = true;
-    SkipMark = true;
+    Host.SkipStrokes();
     SendPlethyWord(W::Idle);
     WaitingCloseTheDoor();
   } else {
@@ -64,125 +68,130 @@ void TMeasureCore::StartPlethyCalibration() {
   }
 }
 
-void TMeasureCore::NothingMeasured() const {
-  if (Messages)
-    Messages->MessageBox(NoStrokeVolumeText, 0, TMessageIcon::Stop);
+void TPlethysmographSequence::NothingMeasured() const {
+  if (TMessage* texts = Host.Texts())
+    texts->MessageBox(NoStrokeVolumeText, 0, TMessageIcon::Stop);
 }
 
-void TMeasureCore::CountPlethyStroke(float volumeL) { Plethysmograph.StrokeTable.push_back(volumeL); }
-
-bool TMeasureCore::TestCalculateOfPlethyCalibration(float& inspiration, float& expiration, bool interactive) {
-  const int n = CalStrokes;
+bool TPlethysmographSequence::TestCalculateOfPlethyCalibration(float& inspiration, float& expiration,
+                                                               bool interactive) {
+  TMeasureData& d = Host.Data();
+  const int n = Host.PlannedStrokes();
   const plethysmography::StrokeCheck check = plethysmography::CheckSyringeStrokes(
-      Plethysmograph.StrokeTable, n, static_cast<double>(SyringeVolume), interactive);
+      Box.StrokeTable, n, static_cast<double>(d.SyringeVolume), interactive);
   if (check.failure != plethysmography::StrokeFailure::None) {
     if (interactive) {
       const int text = StrokeText(check.failure);
-      if (Messages && text == 20)
-        Messages->MessageBoxText(Messages->Format(text, {std::to_string(n)}), 0, TMessageIcon::Information);
-      else if (Messages && text != 0)
-        Messages->MessageBox(text, 0, TMessageIcon::Information);
-      ClearBuffer(TrialIndex);
+      TMessage* texts = Host.Texts();
+      if (texts && text == 20)
+        texts->MessageBoxText(texts->Format(text, {std::to_string(n)}), 0, TMessageIcon::Information);
+      else if (texts && text != 0)
+        texts->MessageBox(text, 0, TMessageIcon::Information);
+      d.ClearBuffer(d.TrialIndex);
     }
     return false;
   }
   inspiration += static_cast<float>(check.inspiratoryFactor);
   expiration += static_cast<float>(check.expiratoryFactor);
   if (interactive)
-    SyringeStrokeVolumes = {static_cast<float>(check.inspiratoryCheckL), static_cast<float>(check.expiratoryCheckL),
-                            static_cast<float>(check.inspiratoryCheckL), static_cast<float>(check.expiratoryCheckL)};
+    d.SyringeStrokeVolumes = {static_cast<float>(check.inspiratoryCheckL), static_cast<float>(check.expiratoryCheckL),
+                              static_cast<float>(check.inspiratoryCheckL), static_cast<float>(check.expiratoryCheckL)};
   return true;
 }
 
-void TMeasureCore::PressureTest1() {
+void TPlethysmographSequence::PressureTest1() {
   PlethyPause(50);
   SetPumpPosition(0, W::BreathEventBit);
-  SendPlethyWord(W::LeakTestWord(BreathingRate));
-  TestMode = StepBoxLeakPump;
-  Plethysmograph.LeakTestStarted = true;
-  Plethysmograph.PumpStatusSamples = 0;
+  SendPlethyWord(W::LeakTestWord(Host.Data().BreathingRate));
+  TLink::TestMode = StepBoxLeakPump;
+  Box.LeakTestStarted = true;
+  Box.PumpStatusSamples = 0;
   // The box tests' pressure chart takes the cleared graph area; the strokes
   // stay below it.
-  View->ClearWorkArea();
+  TMeasureView& view = Host.Screen();
+  view.ClearWorkArea();
   ClearPlethyPanel();
-  View->CopyScreen();
-  LetWaitingEventsThrough();
-  InterruptIndex = 0;
+  view.CopyScreen();
+  Host.LetEventsThrough();
+  TMeasureData::InterruptIndex = 0;
 }
 
-bool TMeasureCore::PumpStillSetting(unsigned char statusBit) {
-  if (!HasInstrument || (InstrumentStatus & statusBit) == 0)
+bool TPlethysmographSequence::PumpStillSetting(unsigned char statusBit) {
+  TMeasureData& d = Host.Data();
+  if (!d.HasInstrument || (d.InstrumentStatus & statusBit) == 0)
     return false;
   // A pump that keeps reporting its status has stuck: waiting on would
   // hold the calibration for ever.
-  if (++Plethysmograph.PumpStatusSamples >= StuckPumpSamples && !Plethysmograph.PumpStuck) {
-    Plethysmograph.PumpStuck = true;
-    StopRequest = 1;
-    if (Messages)
-      Messages->MessageBox(StuckPumpText, 0, TMessageIcon::Stop);
+  if (++Box.PumpStatusSamples >= StuckPumpSamples && !Box.PumpStuck) {
+    Box.PumpStuck = true;
+    d.StopRequest = 1;
+    if (TMessage* texts = Host.Texts())
+      texts->MessageBox(StuckPumpText, 0, TMessageIcon::Stop);
   }
   return true;
 }
 
-void TMeasureCore::LeakSample(std::size_t i, TParam2 sample) {
+void TPlethysmographSequence::LeakSample(std::size_t i, TParam2 sample) {
   if (PumpStillSetting(StatusPumpMoving))
     return;
-  FlagBegin = true;
+  TMeasureData& d = Host.Data();
+  TLink::FlagBegin = true;
   // The record ends at the buffer's end, whatever index the link reports.
-  if (i >= BoxTestSamples || i >= PressureA.size()) {
+  if (i >= BoxTestSamples || i >= d.PressureA.size()) {
     CalculateBoxLeakageTimeConst();
     PressureTest2();
     return;
   }
-  PressureA[i] = static_cast<float>(sample) * BoxPaPerCount - BoxZero;
-  Plethysmograph.LeakCount = static_cast<short>(i);
-  View->DrawPressureCurve(0, static_cast<short>(i));
+  d.PressureA[i] = static_cast<float>(sample) * BoxPaPerCount - d.BoxZero;
+  Box.LeakCount = static_cast<short>(i);
+  Host.Screen().DrawPressureCurve(0, static_cast<short>(i));
 }
 
-bool TMeasureCore::CalculateBoxLeakageTimeConst() {
-  const TPlethysmographSettings& s = Settings.Plethysmograph;
-  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(Plethysmograph.LeakCount) + 1,
-                                                  PressureA.size());
-  Plethysmograph.BoxLeakageTime = static_cast<float>(
-      plethysmography::LeakTimeConstantS(std::span<const float>(PressureA.data(), count), s.NumberOfPart));
-  return s.MinBoxLeakageTimeS <= Plethysmograph.BoxLeakageTime &&
-         Plethysmograph.BoxLeakageTime <= s.MaxBoxLeakageTimeS;
+bool TPlethysmographSequence::CalculateBoxLeakageTimeConst() {
+  const TPlethysmographSettings& s = Host.BoxSettings();
+  const TMeasureData& d = Host.Data();
+  const std::size_t count =
+      std::min<std::size_t>(static_cast<std::size_t>(Box.LeakCount) + 1, d.PressureA.size());
+  Box.BoxLeakageTime = static_cast<float>(
+      plethysmography::LeakTimeConstantS(std::span<const float>(d.PressureA.data(), count), s.NumberOfPart));
+  return s.MinBoxLeakageTimeS <= Box.BoxLeakageTime && Box.BoxLeakageTime <= s.MaxBoxLeakageTimeS;
 }
 
-void TMeasureCore::PressureTest2() {
-  FlagBegin = false;
-  TestMode = StepBoxLeakHold;
-  Plethysmograph.PumpStatusSamples = 0;
+void TPlethysmographSequence::PressureTest2() {
+  TLink::FlagBegin = false;
+  TLink::TestMode = StepBoxLeakHold;
+  Box.PumpStatusSamples = 0;
   SetPumpPosition(1, W::BreathEventBit);
-  View->CopyScreen();
-  LetWaitingEventsThrough();
-  InterruptIndex = 0;
+  Host.Screen().CopyScreen();
+  Host.LetEventsThrough();
+  TMeasureData::InterruptIndex = 0;
 }
 
-void TMeasureCore::PumpSample(std::size_t i, TParam2 sample) {
-  if (!FlagBegin && PumpStillSetting(StatusPumpSettling))
+void TPlethysmographSequence::PumpSample(std::size_t i, TParam2 sample) {
+  if (!TLink::FlagBegin && PumpStillSetting(StatusPumpSettling))
     return;
-  FlagBegin = true;
-  if (i >= BoxTestSamples || i >= PressureB.size()) {
+  TMeasureData& d = Host.Data();
+  TLink::FlagBegin = true;
+  if (i >= BoxTestSamples || i >= d.PressureB.size()) {
     CalculateBoxPressCalConst();
-    StopRequest = 1;
+    d.StopRequest = 1;
     return;
   }
-  PressureB[i] = PressureOffsetPa - (static_cast<float>(sample) * BoxPaPerCount - BoxZero);
-  Plethysmograph.PressureCount = static_cast<short>(i);
-  View->DrawPressureCurve(1, static_cast<short>(i));
+  d.PressureB[i] = PressureOffsetPa - (static_cast<float>(sample) * BoxPaPerCount - d.BoxZero);
+  Box.PressureCount = static_cast<short>(i);
+  Host.Screen().DrawPressureCurve(1, static_cast<short>(i));
 }
 
-void TMeasureCore::CalculateBoxPressCalConst() {
-  TPlethysmographState& p = Plethysmograph;
-  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(p.PressureCount) + 1, PressureB.size());
+void TPlethysmographSequence::CalculateBoxPressCalConst() {
+  TPlethysmographState& p = Box;
+  const TMeasureData& d = Host.Data();
+  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(p.PressureCount) + 1, d.PressureB.size());
   float temperatureC = 20.0f;
   float pressureHpa = 1013.25f;
-  BtpsConditions(temperatureC, pressureHpa);
-  const std::optional<plethysmography::BoxPressureCalibration> c =
-      plethysmography::CalibrateBoxPressure(std::span<const float>(PressureB.data(), count), pressureHpa,
-                                            Settings.Plethysmograph.CalibrationVolumeL,
-                                            Settings.Plethysmograph.VolumeOfCabinL);
+  Host.AirConditions(temperatureC, pressureHpa);
+  const TPlethysmographSettings& s = Host.BoxSettings();
+  const std::optional<plethysmography::BoxPressureCalibration> c = plethysmography::CalibrateBoxPressure(
+      std::span<const float>(d.PressureB.data(), count), pressureHpa, s.CalibrationVolumeL, s.VolumeOfCabinL);
   if (!c) {
     p.BoxPressureCalFailed = true;
     return;
@@ -192,19 +201,21 @@ void TMeasureCore::CalculateBoxPressCalConst() {
   p.BoxPressureFactor = static_cast<float>(c->factor);
 }
 
-bool TMeasureCore::CalculatePlethyCalibrationConstans() {
-  TPlethysmographState& p = Plethysmograph;
+bool TPlethysmographSequence::CalculatePlethyCalibrationConstans() {
+  TPlethysmographState& p = Box;
+  TMeasureData& d = Host.Data();
+  const unsigned short strokes = Host.CountedStrokes();
   // A calibration that never reached its box tests (stopped, or its pump
   // stuck) has nothing to store; one stopped before a single stroke was
   // counted measured nothing at all, and is told as a failure.
   if (p.PumpStuck || !p.LeakTestStarted) {
-    if (!p.PumpStuck && !p.KeepFlowConstants && StrokeCount == 0)
+    if (!p.PumpStuck && !p.KeepFlowConstants && strokes == 0)
       NothingMeasured();
     return false;
   }
   // Neither the syringe nor the box gave a value: saving would pass the old
   // constants off as a new calibration.
-  const bool noStrokes = p.KeepFlowConstants || StrokeCount == 0;
+  const bool noStrokes = p.KeepFlowConstants || strokes == 0;
   const bool noBoxValue = p.BoxPressureCalFailed && p.BoxLeakageTime == 0.0f;
   if (noStrokes && noBoxValue) {
     NothingMeasured();
@@ -214,8 +225,8 @@ bool TMeasureCore::CalculatePlethyCalibrationConstans() {
   plethysmography::CalibrationOutcome o;
   o.skipFlowCalibration = p.SkipFlowCalibration;
   o.keepFlowConstants = p.KeepFlowConstants;
-  o.currentInspiratory = InspFactor;
-  o.currentExpiratory = ExpFactor;
+  o.currentInspiratory = d.InspFactor;
+  o.currentExpiratory = d.ExpFactor;
   o.pressureCalibrationFailed = p.BoxPressureCalFailed;
   o.boxPressureFactor = p.BoxPressureFactor;
   if (!p.KeepFlowConstants) {
@@ -230,24 +241,19 @@ bool TMeasureCore::CalculatePlethyCalibrationConstans() {
       o.strokes.failure = plethysmography::StrokeFailure::TooFewStrokes;
     }
   } else if (keep) {
-    SyringeStrokeVolumes[0] = SyringeStrokeVolumes[2];
-    SyringeStrokeVolumes[1] = SyringeStrokeVolumes[3];
+    d.SyringeStrokeVolumes[0] = d.SyringeStrokeVolumes[2];
+    d.SyringeStrokeVolumes[1] = d.SyringeStrokeVolumes[3];
   }
   const plethysmography::CalibrationVerdict v = plethysmography::JudgeBoxCalibration(o);
   if (!v.save)
     return false;
   for (const int warning : v.warnings)
-    if (Messages)
-      Messages->MessageBox(warning, 0, TMessageIcon::Information);
-  InspFactor = static_cast<float>(v.inspiratoryFactor);
-  ExpFactor = static_cast<float>(v.expiratoryFactor);
+    if (TMessage* texts = Host.Texts())
+      texts->MessageBox(warning, 0, TMessageIcon::Information);
+  d.InspFactor = static_cast<float>(v.inspiratoryFactor);
+  d.ExpFactor = static_cast<float>(v.expiratoryFactor);
   // A pump swing that gave no constant leaves the last good ones in place:
   // the members' starting values are no calibration.
-  if (!p.BoxPressureCalFailed) {
-    BoxReferencePressure = p.BoxPressureExpected;
-    BoxConstant = p.BoxPressureAmplitude;
-  }
-  TimeConstant = p.BoxLeakageTime;
-  WriteLastCalibrateDateAndTime();
+  Host.StoreBoxCalibration(!p.BoxPressureCalFailed, p.BoxPressureExpected, p.BoxPressureAmplitude, p.BoxLeakageTime);
   return true;
 }

@@ -3,10 +3,12 @@
 // reads the channels at rest, either polling in the zero command or from
 // the samples of a running test, and takes the offsets when they are fit.
 
-#include "measure/core/MeasureCore.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 
+#include "measure/core/MeasureView.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkSteps.h"
+#include "platform/portkit/MeasureInterrupt.h"
 #include "platform/portkit/plethysmography/BoxZero.h"
 #include "platform/portkit/plethysmography/ControlWords.h"
 
@@ -15,6 +17,7 @@
 namespace {
 
 namespace W = plethysmography::words;
+using TLink = TMeasureInterrupt;
 
 constexpr short ZeroSamplesUnderMeasurement = 225;
 constexpr short ZeroHandlerStep = 25;
@@ -25,93 +28,100 @@ constexpr int RepeatText = 7;
 
 }  // namespace
 
-void TMeasureCore::HardwareAutoZero() {
+void TPlethysmographSequence::HardwareAutoZero() {
+  TMeasureData& d = Host.Data();
   SendPlethyWord(W::Stop);
   PlethyPause(250);
-  SendPlethyWord(W::Clear(LastSentData, W::ZeroBit));
+  SendPlethyWord(W::Clear(TMeasureData::LastSentData, W::ZeroBit));
   PlethyPause(250);
-  SendPlethyWord(W::Clear(LastSentData, W::PulseBit));
+  SendPlethyWord(W::Clear(TMeasureData::LastSentData, W::PulseBit));
   PlethyPause(100);
-  SendPlethyWord(W::Set(LastSentData, W::PulseBit));
+  SendPlethyWord(W::Set(TMeasureData::LastSentData, W::PulseBit));
   PlethyPause(1000);
-  const bool usb = PortConfig.Port == UsbPortKind;
+  const bool usb = d.PortConfig.Port == UsbPortKind;
   if (!usb) {
-    PurgeFlag = true;
-    ClearQueues(IdCommDev);
+    d.PurgeFlag = true;
+    Host.PurgeInstrument();
   }
-  SendPlethyWord(W::Set(LastSentData, W::StopBit));
+  SendPlethyWord(W::Set(TMeasureData::LastSentData, W::StopBit));
   // A USB device cannot be purged: what it sends while it settles is dropped.
   if (usb)
-    ReceiveFlag = false;
+    d.ReceiveFlag = false;
   PlethyPause(50);
   if (usb)
-    ReceiveFlag = true;
+    d.ReceiveFlag = true;
 }
 
-void TMeasureCore::DoZeroPlethyUnderMeasurement() {
-  if (StartId == 0)
+void TPlethysmographSequence::EndZeroRead() {
+  SendPlethyWord(W::Stop);
+  PlethyPause(50);
+}
+
+void TPlethysmographSequence::DoZeroPlethyUnderMeasurement() {
+  if (Host.RunningCommand() == 0)
     return;
-  View->SetHourGlass(true);
-  ZeroBufferIndex = 0;
-  ZeroBuffer.fill(0.0f);
-  ZeroPressureBuffer.fill(0.0f);
-  BoxZeroBuffer.fill(0.0f);
+  TMeasureData& d = Host.Data();
+  Host.Screen().SetHourGlass(true);
+  TMeasureData::ZeroBufferIndex = 0;
+  TMeasureData::ZeroBuffer.fill(0.0f);
+  TMeasureData::ZeroPressureBuffer.fill(0.0f);
+  d.BoxZeroBuffer.fill(0.0f);
   HardwareAutoZero();
-  FlagBegin = false;
-  TestMode = StepZeroUnderMeasurement;
-  HandlerStep = ZeroHandlerStep;
-  Plethysmograph.ZeroSamplesLeft = ZeroSamplesUnderMeasurement;
-  InterruptIndex = 1;
-  LetWaitingEventsThrough();
+  TLink::FlagBegin = false;
+  TLink::TestMode = StepZeroUnderMeasurement;
+  d.HandlerStep = ZeroHandlerStep;
+  Box.ZeroSamplesLeft = ZeroSamplesUnderMeasurement;
+  TMeasureData::InterruptIndex = 1;
+  Host.LetEventsThrough();
 }
 
-bool TMeasureCore::CalculateZeroParamsUnderMeasurement() {
-  if (StartId == 0)
+bool TPlethysmographSequence::CalculateZeroParamsUnderMeasurement() {
+  if (Host.RunningCommand() == 0)
     return false;
-  if (!HasInstrument) {
-    View->SetHourGlass(false);
+  if (!Host.Data().HasInstrument) {
+    Host.Screen().SetHourGlass(false);
     return true;
   }
   // The zero's samples are in: what the box sends once its transducers are
   // released is no zero.
-  TestMode = StepPlain;
-  SendPlethyWord(W::Set(LastSentData, W::ZeroBit));
+  TLink::TestMode = StepPlain;
+  SendPlethyWord(W::Set(TMeasureData::LastSentData, W::ZeroBit));
   PlethyPause(100);
   SendPlethyWord(W::Breathing);
   PlethyPause(50);
   const bool ok = CalculatePlethyZero(false);
   if (!ok)
-    Plethysmograph.ZeroRequired = true;
-  View->SetHourGlass(false);
+    Box.ZeroRequired = true;
+  Host.Screen().SetHourGlass(false);
   return ok;
 }
 
-bool TMeasureCore::CalculatePlethyZero(bool interactive) {
+bool TPlethysmographSequence::CalculatePlethyZero(bool interactive) {
   if (interactive)
-    Plethysmograph.ZeroRequired = true;
+    Box.ZeroRequired = true;
+  TMeasureData& d = Host.Data();
   // The rings hold the latest samples; the first 100 of them are the zero.
-  const auto first = [](const auto& ring) { return std::span<const float>(ring).first(ZeroSamples); };
-  const plethysmography::BoxZero zero =
-      plethysmography::CalculatePlethyZero(first(ZeroBuffer), first(BoxZeroBuffer), first(ZeroPressureBuffer));
-  FlowZero = zero.flowMlS;
-  BoxZero = zero.boxPa;
-  MouthZero = zero.mouthPa;
+  const auto first = [](const auto& ring) { return std::span<const float>(ring).first(TMeasureData::ZeroSamples); };
+  const plethysmography::BoxZero zero = plethysmography::CalculatePlethyZero(
+      first(TMeasureData::ZeroBuffer), first(d.BoxZeroBuffer), first(TMeasureData::ZeroPressureBuffer));
+  d.FlowZero = zero.flowMlS;
+  d.BoxZero = zero.boxPa;
+  d.MouthZero = zero.mouthPa;
   if (zero.failure != plethysmography::ZeroFailure::None) {
-    if (Messages) {
+    if (TMessage* texts = Host.Texts()) {
       const int text = zero.failure == plethysmography::ZeroFailure::FlowNoise ? NoiseText : OffsetText;
-      Messages->MessageBoxText(Messages->LoadStringA(text) + "\n" + Messages->LoadStringA(RepeatText), 0,
-                               TMessageIcon::Stop);
+      texts->MessageBoxText(texts->LoadStringA(text) + "\n" + texts->LoadStringA(RepeatText), 0, TMessageIcon::Stop);
     }
     return false;
   }
-  ZeroDone = true;
+  Host.ZeroTaken();
   if (!interactive)
     return true;
-  Plethysmograph.ZeroRequired = false;
-  return CreateZeroTimer();
+  Box.ZeroRequired = false;
+  return Host.StartZeroTimer();
 }
 
-void TMeasureCore::SetPumpPosition(short position, unsigned short mask) {
+void TPlethysmographSequence::SetPumpPosition(short position, unsigned short mask) {
   const std::vector<std::uint16_t> words = W::PumpWords(position, mask);
   for (std::size_t k = 0; k < words.size(); ++k) {
     SendPlethyWord(words[k]);

@@ -37,7 +37,7 @@ bool TShutterSequence::Start(unsigned /*startId*/) {
   Shutter.SeriesRequested = !data.HasInstrument;
   data.ShutterBreathingRate = 0;
   DisarmSeries();
-  Host.CreateMetronomTimer();
+  Host.StartMetronome();
   return ClearPressurePoints();
 }
 
@@ -166,7 +166,7 @@ void TShutterSequence::DisarmSeries() {
 
 void TShutterSequence::StopShutterTest() {
   DisarmSeries();
-  Host.KillMetronomTimer();
+  Host.StopMetronome();
   CalculateShutterCurve();
   DeletePressurePoints();
   TMeasureData& data = Host.Data();
@@ -178,7 +178,7 @@ void TShutterSequence::StopShutterTest() {
     data.CalculateShParams();
     FitShutterScale(data, Host.Screen());
   }
-  Host.SearchTheBest(MEASURE_SHUTTER);
+  Host.RankTrials(MEASURE_SHUTTER);
   // A curve is a result the user must save or be asked about.
   Host.SetDirtyFlag();
 }

@@ -1,0 +1,77 @@
+// What a test kind's sequence sees of the window beyond the link's data:
+// the body box's run leans on the window's metronome, its BTPS panel, its
+// calibration and its result list. And the box's state, for its readers.
+
+#include "measure/core/MeasureCore.h"
+#include "measure/core/SlotIndex.h"
+#include "measure/results/BtpsData.h"
+#include "measure/run/SampleGuard.h"
+
+bool TMeasureCore::IsPlethysmographInstrument() const {
+  return InstrumentType != 0 && (InstrumentType & 0xE0) == 0;
+}
+
+TPlethysmographSequence& TMeasureCore::BoxSequence() const {
+  // Made on first use and kept: asking for it changes nothing a reader sees.
+  TMeasureSequence* box = const_cast<TMeasureCore*>(this)->SequenceOf(MEASURE_PLETHY);
+  return static_cast<TPlethysmographSequence&>(*box);
+}
+
+TMeasureSequence* TMeasureCore::InstrumentSequence() {
+  return IsPlethysmographInstrument() ? &BoxSequence() : nullptr;
+}
+
+void TMeasureCore::CmSequenceCommand(unsigned id) {
+  if (Sequence)
+    Sequence->Command(id);
+}
+
+bool TMeasureCore::SampleOutsideRun() { return SampleEndsRun(*this); }
+
+float TMeasureCore::PatientWeightKg() const {
+  const auto weight = static_cast<float>(PredictedData.Weight);
+  return UnitSystem == 0 ? weight : WeightConvert(weight, 0);
+}
+
+void TMeasureCore::BtpsConditions(float& temperatureC, float& pressureHpa) const {
+  if (const auto& s = PlethysmographState().Sensors) {
+    temperatureC = static_cast<float>(s->temperatureC);
+    pressureHpa = static_cast<float>(s->pressureHpa);
+    return;
+  }
+  temperatureC = 20.0f;
+  pressureHpa = 1013.25f;
+}
+
+float TMeasureCore::BtpsHumidityPercent() const {
+  const auto& sensors = PlethysmographState().Sensors;
+  return sensors ? static_cast<float>(sensors->humidityPercent) : 50.0f;
+}
+
+void TMeasureCore::AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) {
+  if (writeSection) {
+    // What the panel reads back the next time it opens, in its own unit.
+    TBTPS_DATA section(nullptr, IniFile, UnitSystem);
+    section.UpdateBTPSData(1, static_cast<short>(reading.temperatureC), static_cast<short>(reading.humidityPercent),
+                           static_cast<short>(reading.pressureHpa));
+    if (!IniFile.empty())
+      section.WriteBTPSConstans();
+  }
+  ShowBtpsReading(reading, writeSection);
+  CalculatedBTPS(MeasureMode);
+}
+
+void TMeasureCore::StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa,
+                                       float leakTimeS) {
+  if (pressureCalibrated) {
+    BoxReferencePressure = referencePa;
+    BoxConstant = constantPa;
+  }
+  TimeConstant = leakTimeS;
+  WriteLastCalibrateDateAndTime();
+}
+
+void TMeasureCore::ResultChanged(short kind) {
+  if (ValidKind(kind))
+    Dirty = NewResult[Index(kind)] = true;
+}

@@ -1,0 +1,622 @@
+// The body-box test in the measurement window: each sample of the box
+// (message 2067) moves its sequence on. The door is waited for, the closed
+// box settles to temperature, the BTPS sensors are read, the zero is taken,
+// and then the patient breathes: resistance loops, the shutter closes for
+// the panting, opens again, and the closing instruction is shown. The
+// decisions of the manoeuvre and the arithmetic are in
+// platform/portkit/plethysmography (docs/plethysmography.md).
+
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
+
+#include "common/CommandNumbers.h"
+#include "common/PushedSettings.h"
+#include "measure/core/MeasureView.h"
+#include "measure/run/BreathingRate.h"
+#include "platform/basekit/Message.h"
+#include "platform/portkit/LinkSteps.h"
+#include "platform/portkit/MeasureInterrupt.h"
+#include "platform/portkit/PollingScope.h"
+#include "platform/portkit/Protocol.h"
+#include "platform/portkit/plethysmography/ControlWords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace {
+
+namespace W = plethysmography::words;
+using TLink = TMeasureInterrupt;
+
+constexpr auto FlowMlpsPerCount = static_cast<float>(InstrumentProtocol::FlowMlpsPerCount);
+constexpr auto BoxPaPerCount = static_cast<float>(InstrumentProtocol::BoxPaPerCount);
+constexpr auto MouthPaPerCount = static_cast<float>(InstrumentProtocol::PlethysmographMouthPaPerCount);
+using InstrumentProtocol::SampleSeconds;
+constexpr unsigned char StatusDoorOpen = 0x04;
+constexpr int DoorSettleMs = 1000;
+constexpr short BtpsSamples = 10;
+constexpr short BreathingHandlerStep = 50;
+constexpr std::size_t HeldAfterEnd = 10;  // samples after the shutter opened whose flow is not kept
+using InstrumentProtocol::BitMetronome;
+// Where the sequence's texts stand, in the 800 x 600 design.
+constexpr int MessageBox[4] = {8, 67, 312, 276};
+constexpr int CommandStrip[4] = {8, 434, 741, 456};
+constexpr int CloseTheDoorText = 484;
+constexpr int ThermalWaitText = 485;
+
+std::size_t Slot(short trial) { return static_cast<std::size_t>(std::clamp<short>(trial, 0, 3)); }
+
+// Runs `pass` until `ms` have gone by on the link's clock: the busy wait
+// the instrument's words need between them. A clock that stands still for
+// many passes (nobody moves a test's clock) ends the wait.
+template <class TPass>
+void WaitOn(const TLinkClock& clock, int ms, TPass pass) {
+  constexpr long StillPasses = 200'000;
+  const std::int64_t until = clock.NowMs() + ms;
+  std::int64_t last = clock.NowMs();
+  for (long still = 0; last < until && still < StillPasses;) {
+    pass();
+    const std::int64_t now = clock.NowMs();
+    still = now == last ? still + 1 : 0;
+    last = now;
+  }
+}
+
+}  // namespace
+
+short TPlethysmographSequence::Kind() const { return MEASURE_PLETHY; }
+
+bool TPlethysmographSequence::OwnRun() const { return TMeasureData::MeasureMode == MEASURE_PLETHY; }
+
+int TPlethysmographSequence::RunningButton() const { return OwnRun() ? RunningPicture : 0; }
+
+bool TPlethysmographSequence::Start(unsigned /*startId*/) { return !OwnRun() || StartPlethysmographTest(); }
+
+// The box is told which stream to send by its own sequence.
+bool TPlethysmographSequence::StartsInstrument() const { return OwnRun(); }
+
+void TPlethysmographSequence::StopInstrument(unsigned /*startId*/) {
+  if (OwnRun())
+    StopBox();
+}
+
+void TPlethysmographSequence::Command(unsigned id) {
+  if (id == CM_SHUTTER) {
+    if (OwnRun())
+      Host.ShutterRequest() = true;
+    return;
+  }
+  SelectResistanceLoop(id);
+}
+
+bool TPlethysmographSequence::Evaluate() {
+  EvaluatePlethyTrial();
+  Host.RankTrials(MEASURE_PLETHY);
+  return true;
+}
+
+void TPlethysmographSequence::CalibrationStroke(float volumeL) { Box.StrokeTable.push_back(volumeL); }
+
+void TPlethysmographSequence::StrokesCounted() {
+  // The strokes are in: the box's door, settling and box tests follow.
+  if (Box.SkipFlowCalibration)
+    return;
+  SendPlethyWord(W::Idle);
+  WaitingCloseTheDoor();
+}
+
+void TPlethysmographSequence::SendPlethyWord(unsigned short word) {
+  TMeasureData& d = Host.Data();
+  TMeasureData::LastSentData = word;
+  if (d.HasInstrument)
+    Host.SendToInstrument(word);
+}
+
+void TPlethysmographSequence::PlethyPause(int ms) {
+  // The instrument needs the time between some of its words. The samples
+  // that arrive meanwhile are let through but not taken into a step.
+  const TLinkClock* clock = Host.LinkClock();
+  if (!clock || !Host.Data().HasInstrument)
+    return;
+  const bool outer = !Box.InWait;
+  Box.InWait = true;
+  WaitOn(*clock, ms, [this] { Host.LetEventsThrough(); });
+  if (outer)
+    Box.InWait = false;
+}
+
+TResult TPlethysmographSequence::DataReady(TParam1 wParam, TParam2 sample) {
+  if (Host.SampleOutsideRun())
+    return 1;
+  if (Box.InWait || PlethyWait)
+    return 1;
+  const auto i = static_cast<std::size_t>(wParam);
+  switch (TLink::TestMode) {
+  case StepBoxDoor: DoorStep(); return 1;
+  case StepBoxSettling:
+    if (!RemainingTimeOut(i, sample))
+      return 1;
+    break;  // settled: this sample is the first of the breathing
+  case StepBoxLeakPump: LeakSample(i, sample); return 1;
+  case StepBoxLeakHold: PumpSample(i, sample); return 1;
+  case StepBoxBtpsReading:
+    if (--Box.BtpsCountdown <= 0 && !WriteBTPSParamsUnderMeasure())
+      Host.Data().StopRequest = 1;
+    return 1;
+  case StepBoxBtpsWriting:
+    if (--Box.BtpsSettleCountdown <= 0) {
+      Host.HoldMetronome(true);
+      CalculateBTPSParamsForMeasure();
+      DoZeroPlethyUnderMeasurement();
+    }
+    return 1;
+  case StepZeroUnderMeasurement: ZeroSampleUnderMeasurement(); return 1;
+  default: break;
+  }
+  if (TMeasureData::MeasureMode == MEASURE_CALIBRATION) {
+    if (!Box.CalibrationHeld)
+      Host.TakeCalibrationSample(wParam, sample);
+    return 1;
+  }
+  BreathingSample(i, sample);
+  return 1;
+}
+
+void TPlethysmographSequence::DoorStep() {
+  const TMeasureData& d = Host.Data();
+  if (d.HasInstrument && d.PortInUse && (d.InstrumentStatus & StatusDoorOpen) != 0)
+    return;
+  // The door is shut: a second for it to seal, then the box settles.
+  const auto settled = [this] {
+    PlethyWait.reset();
+    Host.BoxDoorOpened() = false;
+    WaitingBeforeMeasure();
+  };
+  TLinkClock* clock = Host.LinkClock();
+  if (!clock || !d.HasInstrument) {
+    settled();
+    return;
+  }
+  auto once = std::make_shared<bool>(true);
+  PlethyWait = clock->Every(DoorSettleMs, [once, settled] {
+    if (std::exchange(*once, false))
+      settled();
+  });
+}
+
+void TPlethysmographSequence::WaitingCloseTheDoor() {
+  if (Host.RunningCommand() == 0)
+    return;
+  TLink::FlagBegin = false;
+  TLink::TestMode = StepBoxDoor;
+  ClearPlethyPanel();
+  const TMessage* texts = Host.Texts();
+  Host.Screen().ShowSequenceText(MessageBox[0], MessageBox[1], MessageBox[2], MessageBox[3],
+                                 texts ? texts->LoadStringA(CloseTheDoorText) : std::string());
+}
+
+void TPlethysmographSequence::WaitingBeforeMeasure() {
+  if (Host.RunningCommand() == 0)
+    return;
+  if (TMeasureData::MeasureMode == MEASURE_CALIBRATION) {
+    PlethyPause(50);
+    SetPumpPosition(1, 0);
+    SendPlethyWord(W::Idle);
+  }
+  float temperatureC = 20.0f;
+  float pressureHpa = 1013.25f;
+  Host.AirConditions(temperatureC, pressureHpa);
+  Box.ThermalWaitLeft = static_cast<float>(plethysmography::ThermalWaitSeconds(temperatureC));
+  Box.ThermalWaitShown = 0.0f;
+  TLink::TestMode = StepBoxSettling;
+  ClearPlethyPanel();
+}
+
+void TPlethysmographSequence::ClearPlethyPanel() {
+  if (TMeasureData::MeasureMode != MEASURE_CALIBRATION)
+    Host.Screen().ClearVolumeScreen();
+}
+
+bool TPlethysmographSequence::RemainingTimeOut(std::size_t i, TParam2 sample) {
+  TPlethysmographState& p = Box;
+  TMeasureData& d = Host.Data();
+  TMeasureView& view = Host.Screen();
+  const float before = p.ThermalWaitLeft;
+  p.ThermalWaitLeft -= SampleSeconds;
+  if (p.ThermalWaitShown == 0.0f || std::fabs(p.ThermalWaitShown - before) >= 1.0f) {
+    const TMessage* texts = Host.Texts();
+    const std::string label = texts ? texts->LoadStringA(ThermalWaitText) : std::string();
+    char text[160];
+    std::snprintf(text, sizeof text, "%s:%4.0fs", label.c_str(), static_cast<double>(before));
+    view.ShowSequenceText(MessageBox[0], MessageBox[1], MessageBox[2], MessageBox[3], text);
+    p.ThermalWaitShown = before;
+  }
+  if (p.ThermalWaitLeft > 0.0f) {
+    if (OwnRun()) {
+      d.LocalMaxMin(static_cast<float>(sample) * FlowMlpsPerCount - d.FlowZero, 0.0f, static_cast<unsigned short>(i));
+      if (i % 10 == 0)
+        WriteBreathingRate(Host.Data(), Host.Screen(), Host.Texts());
+    }
+    return false;
+  }
+  if (!OwnRun()) {
+    DoZeroPlethyUnderMeasurement();
+    return false;
+  }
+  view.ClearVolumeScreen();
+  view.RedrawScreenBmp();
+  MeasuredBTPSParamsUnderMeasure();
+  d.Extremes.Clear();
+  Box.StrokeTable.clear();
+  return true;
+}
+
+void TPlethysmographSequence::MeasuredBTPSParamsUnderMeasure() {
+  TLink::TestMode = StepBoxBtpsReading;
+  Box.BtpsCountdown = BtpsSamples;
+  Box.SensorRepliesAtRequest = Host.Data().SensorReplies;
+  SendPlethyWord(W::BtpsDuringTest);
+}
+
+bool TPlethysmographSequence::WriteBTPSParamsUnderMeasure() {
+  TLink::TestMode = StepBoxBtpsWriting;
+  Box.BtpsSettleCountdown = BtpsSamples;
+  if (!Host.Data().HasInstrument)
+    return true;
+  SendPlethyWord(W::Set(TMeasureData::LastSentData, W::BtpsBit));
+  if (!Host.BoxSettings().EnableAutomaticBTPS)
+    return true;
+  // Sensor words that never came read as 0 °C and 0 hPa, inside the
+  // sensors' range: without a reply there is no reading to write, and the
+  // test goes on with the panel's values (a line that went silent is told
+  // by its own watch).
+  if (Host.Data().SensorReplies == Box.SensorRepliesAtRequest)
+    return true;
+  const plethysmography::SensorReading reading = SensorReadingNow();
+  if (!reading.InRange()) {
+    if (TMessage* texts = Host.Texts()) {
+      char values[96];
+      std::snprintf(values, sizeof values, "%.1f", reading.temperatureC);
+      std::string t = values;
+      std::snprintf(values, sizeof values, "%.0f", reading.pressureHpa);
+      std::string p = values;
+      std::snprintf(values, sizeof values, "%.0f", reading.humidityPercent);
+      texts->MessageBoxText(texts->Format(BtpsOutOfRangeText, {t, p, values}), 0, TMessageIcon::Stop);
+    }
+    return false;
+  }
+  TakeBtpsReading(reading, true);
+  return true;
+}
+
+plethysmography::SensorReading TPlethysmographSequence::SensorReadingNow() const {
+  const TMeasureData& d = Host.Data();
+  return plethysmography::ConvertSensorWords(d.RawTemperature, d.RawPressure, d.RawHumidity,
+                                             (d.InstrumentType & 0x10) != 0, Host.BoxSettings().BarometerOffset);
+}
+
+void TPlethysmographSequence::TakeBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) {
+  Box.Sensors = reading;
+  Host.AdoptBtpsReading(reading, writeSection);
+}
+
+plethysmography::BoxAir TPlethysmographSequence::BoxAirNow() const {
+  float temperatureC = 20.0f;
+  float pressureHpa = 1013.25f;
+  Host.AirConditions(temperatureC, pressureHpa);
+  plethysmography::BoxAir air;
+  air.pressureHpa = pressureHpa;
+  air.temperatureC = temperatureC;
+  // The air the panel states, as its temperature and pressure are: typed
+  // by hand, or the sensors' reading it took over.
+  air.humidityPercent = Host.AirHumidityPercent();
+  air.water37Pa = TMeasureData::GetWaterVaporPartialPressure(37);
+  air.waterAmbientPa =
+      TMeasureData::GetWaterVaporPartialPressure(static_cast<short>(std::clamp(temperatureC, 0.0f, 50.0f)));
+  return air;
+}
+
+void TPlethysmographSequence::CalculateBTPSParamsForMeasure() {
+  const TPlethysmographSettings& s = Host.BoxSettings();
+  const TMeasureData& d = Host.Data();
+  const plethysmography::BoxAir air = BoxAirNow();
+  plethysmography::AlveolarConversion c;
+  c.pressureEffectPa = plethysmography::PressureEffectPa(air);
+  c.correctedCabinL = plethysmography::CorrectedCabinVolumeL(s.VolumeOfCabinL, Host.PatientWeightKg());
+  c.dryGasFactor = plethysmography::DryGasFactor(air.pressureHpa, air.water37Pa);
+  const short shown = d.TrialOrder[0];
+  const float shownTlc = shown >= 1 && shown <= 3 ? d.AktParams[MEASURE_PLETHY][Slot(shown - 1)][0] : 0.0f;
+  Box.Live = plethysmography::LiveConversionBeforeTest(shownTlc, d.RefParams[MEASURE_PLETHY][0], s.VolumeOfSensorL, c,
+                                                       s.BTPSCorrectionEffect);
+  const std::size_t t = Slot(d.TrialIndex);
+  Box.FirstBoxPressureForResistance[t] = 0.0f;
+  Box.FirstBoxPressureForTGV[t] = 0.0f;
+}
+
+void TPlethysmographSequence::ZeroSampleUnderMeasurement() {
+  if (--Box.ZeroSamplesLeft > 0)
+    return;
+  TMeasureData& d = Host.Data();
+  if (!CalculateZeroParamsUnderMeasurement()) {
+    d.StopRequest = 1;
+    Host.HoldMetronome(false);
+    return;
+  }
+  const bool boxTests = TMeasureData::MeasureMode == MEASURE_CALIBRATION &&
+                        (Host.CountedStrokes() >= 10 || Box.SkipFlowCalibration || Box.KeepFlowConstants);
+  if (boxTests) {
+    PressureTest1();
+  } else {
+    TLink::FlagBegin = false;
+    TLink::IsBreathIn = false;
+    TLink::TestMode = StepPlain;
+    TMeasureData::InterruptIndex = 1;
+    d.HandlerStep = BreathingHandlerStep;
+    Host.LetEventsThrough();
+    Box.CalibrationHeld = false;
+  }
+  Host.HoldMetronome(false);
+}
+
+void TPlethysmographSequence::BreathingSample(std::size_t i, TParam2 sample) {
+  TMeasureData& d = Host.Data();
+  if (TLink::FlagBegin && --d.SamplesLeft <= 0) {
+    d.StopRequest = 1;
+    return;
+  }
+  const std::size_t t = Slot(d.TrialIndex);
+  // Never past the curve buffers, whatever the source of the samples; a
+  // replay ends with the last sample of its slot.
+  if ((!d.HasInstrument && static_cast<long>(i) >= Host.DemoSamples()) || i >= TMeasureData::CurveBufferSamples) {
+    d.StopRequest = 1;
+    return;
+  }
+  auto& Flow = d.Flow;
+  auto& Volume = d.Volume;
+  auto& BoxPressure = d.BoxPressure;
+  auto& MouthPressure = d.MouthPressure;
+  if (i < 1) {
+    // A replay's first sample begins its trial, which it then plays sample
+    // by sample as a live one comes.
+    if (!d.HasInstrument && OwnRun() && !Volume[t].empty() && !Flow[t].empty()) {
+      TLink::FlagBegin = true;
+      Host.ShutterRequest() = true;
+      Volume[t][0] = Flow[t][0] * 0.01f;
+    }
+    return;
+  }
+  if (!OwnRun() || Flow[t].size() <= i || Volume[t].size() <= i || BoxPressure[t].size() <= i ||
+      MouthPressure[t].size() <= i)
+    return;
+  float measuredLps = Flow[t][i];
+  if (d.HasInstrument) {
+    if ((d.InstrumentStatus & StatusDoorOpen) != 0) {
+      // The door opened while the patient breathed: the trial ends here,
+      // and the next start waits for the door and the settling again.
+      d.StopRequest = 1;
+      Host.BoxDoorOpened() = true;
+      return;
+    }
+    const float s = static_cast<float>(sample) * FlowMlpsPerCount - d.FlowZero;
+    if (!TLink::FlagBegin) {
+      if (!Box.Start.Feed(s))
+        return;
+      TLink::FlagBegin = true;
+    }
+    measuredLps = s * 0.001f;
+    float stored = measuredLps;
+    if (s > 0.0f) {
+      const float btps = TLink::ConstansOfBTPS[0] * Host.BoxSettings().InspBTPSFactor;
+      if (btps != 0.0f)
+        stored /= btps;
+      if (d.InspFactor != 0.0f)
+        stored /= d.InspFactor;
+    } else if (d.ExpFactor != 0.0f) {
+      stored /= d.ExpFactor;
+    }
+    Flow[t][i] = stored;
+    BoxPressure[t][i] = BoxPressure[t][i] * BoxPaPerCount - d.BoxZero;
+    MouthPressure[t][i] = (MouthPressure[t][i] * MouthPaPerCount - d.MouthZero) * 0.001f;
+  } else {
+    TLink::FlagBegin = true;
+    Host.ShutterRequest() = true;
+  }
+  Volume[t][i] = Flow[t][i] * 0.01f + Volume[t][i - 1];
+  d.SampleCount[MEASURE_PLETHY][t] = static_cast<short>(i + 1);
+  const short resistanceEnd = d.ResistanceEndMark;
+  if (resistanceEnd == 0 && i % 10 == 0) {
+    FollowBreathingPhase(Host.Data(), i);
+    WriteBreathingRate(Host.Data(), Host.Screen(), Host.Texts());
+  }
+  if (i > 1)
+    FollowManoeuvre(i, measuredLps);
+  Host.DrawLiveSample(static_cast<short>(i));
+  d.LocalMaxMin(Flow[t][i], Volume[t][i], static_cast<unsigned short>(i));
+  if (Flow[t][i] > 0.0f && Host.LargeParameterDirection() == 0 &&
+      ((d.ResistanceEndMark == 0 && d.EndMark == 0) || (d.EndMark != 0 && i > static_cast<std::size_t>(d.EndMark))))
+    Host.WriteLargeParameter();
+  // From the loops' end until the shutter has opened the volume stands
+  // still: the flow through the closed shutter is no breath.
+  if (d.ResistanceEndMark != 0 && i >= static_cast<std::size_t>(d.ResistanceEndMark) &&
+      (d.EndMark == 0 || i <= static_cast<std::size_t>(d.EndMark) + HeldAfterEnd)) {
+    if (i == static_cast<std::size_t>(d.ResistanceEndMark))
+      Box.HeldVolume = Volume[t][i - 1];
+    Flow[t][i] = 0.0f;
+    Volume[t][i] = Box.HeldVolume;
+  }
+  Box.LastMeasuredLps = measuredLps;
+}
+
+void TPlethysmographSequence::FollowManoeuvre(std::size_t i, float measuredLps) {
+  TMeasureData& d = Host.Data();
+  const std::size_t t = Slot(d.TrialIndex);
+  TPlethysmographState& p = Box;
+  if (!p.Manoeuvre)
+    return;
+  plethysmography::Manoeuvre& m = *p.Manoeuvre;
+  if (Host.ShutterRequest() && !m.ShutterRequested())
+    m.RequestShutter();
+  if (!d.HasInstrument) {
+    FollowReplayedMarks(i);
+    return;
+  }
+  const bool ended = m.Ended();
+  const plethysmography::ManoeuvreSample s{static_cast<std::uint16_t>(i), p.LastMeasuredLps, measuredLps,
+                                           d.MouthPressure[t][i - 1], d.MouthPressure[t][i], d.BoxPressure[t][i],
+                                           d.Volume[t][i]};
+  for (const std::uint16_t word : m.Feed(s))
+    // The metronome's bit is the metronome's, whatever the manoeuvre last sent.
+    SendPlethyWord(static_cast<unsigned short>((word & ~BitMetronome) | (TMeasureData::LastSentData & BitMetronome)));
+  p.Live.volumeZeroL = m.LiveVolumeZero();
+  if (d.ResistanceStartMark == 0 && m.ResistanceStartMark() != 0) {
+    d.ResistanceStartMark = static_cast<short>(m.ResistanceStartMark());
+    p.FirstBoxPressureForResistance[t] = m.FirstBoxPressureForResistance();
+  }
+  if (d.ResistanceEndMark == 0 && m.ResistanceEndMark() != 0)
+    d.ResistanceEndMark = static_cast<short>(m.ResistanceEndMark());
+  if (d.TGVStartMark == 0 && m.TgvStartMark() != 0) {
+    d.TGVStartMark = static_cast<short>(m.TgvStartMark());
+    p.FirstBoxPressureForTGV[t] = m.FirstBoxPressureForTgv();
+  }
+  if (!ended && m.Ended()) {
+    d.EndMark = static_cast<short>(m.EndMark());
+    Host.StopMetronome();
+    WriteCommandToScreen();
+  }
+}
+
+void TPlethysmographSequence::FollowReplayedMarks(std::size_t i) {
+  // A replay carries its marks: each is set where the recording set it, as
+  // the manoeuvre of a live trial sets it, so that the loops grow and the
+  // closing instruction comes at their moment.
+  TMeasureData& d = Host.Data();
+  const std::size_t t = Slot(d.TrialIndex);
+  TPlethysmographState& p = Box;
+  const TPlethysmographState::TReplayMarks& m = p.Replay;
+  // Reached, or passed before the manoeuvre is followed (from sample 2).
+  const auto reached = [i](short mark, short set) {
+    return set == 0 && mark > 0 && static_cast<std::size_t>(mark) <= i;
+  };
+  const auto at = [&](short mark) { return static_cast<std::size_t>(mark); };
+  if (d.TGVStartMark == 0 && d.Flow[t][i - 1] <= 0.0f && d.Flow[t][i] > 0.0f)
+    p.Live.volumeZeroL = d.Volume[t][i];
+  if (reached(m.ResistanceStart, d.ResistanceStartMark)) {
+    d.ResistanceStartMark = m.ResistanceStart;
+    p.FirstBoxPressureForResistance[t] = d.BoxPressure[t][at(m.ResistanceStart)];
+  }
+  if (reached(m.ResistanceEnd, d.ResistanceEndMark))
+    d.ResistanceEndMark = m.ResistanceEnd;
+  if (reached(m.TgvStart, d.TGVStartMark)) {
+    d.TGVStartMark = m.TgvStart;
+    p.FirstBoxPressureForTGV[t] = d.BoxPressure[t][at(m.TgvStart)];
+  }
+  if (reached(m.End, d.EndMark)) {
+    d.EndMark = m.End;
+    Host.StopMetronome();
+    WriteCommandToScreen();
+  }
+}
+
+void TPlethysmographSequence::WriteCommandToScreen() {
+  const TPlethysmographSettings& s = Host.BoxSettings();
+  const int text = s.EndOfMeasurementWithIVC != 0 ? 511 : s.DeepExpiration != 0 ? 509 : 510;
+  const TMessage* texts = Host.Texts();
+  const std::string command = (texts ? texts->LoadStringA(text) : std::string()) + "!";
+  Host.Screen().ShowSequenceText(CommandStrip[0], CommandStrip[1], CommandStrip[2], CommandStrip[3], command);
+}
+
+void TPlethysmographSequence::MeasuredBTPSParams(unsigned short word) {
+  const TMeasureData& d = Host.Data();
+  if (!d.HasInstrument)
+    return;
+  unsigned repliesBefore = 0;
+  {
+    const TPollingScope polling;
+    PlethyPause(100);
+    repliesBefore = d.SensorReplies;
+    SendPlethyWord(W::BtpsRequest);
+    if (const TLinkClock* clock = Host.LinkClock()) {
+      WaitOn(*clock, 100, [this] {
+        Host.ReadInstrument();
+        Host.LetEventsThrough();
+      });
+    }
+    SendPlethyWord(word);
+    PlethyPause(50);
+  }
+  // Out of range the panel keeps what it has: a reading between tests is
+  // no reason to stop anything.
+  // Nor is a request the sensors did not answer.
+  if (Host.BoxSettings().EnableAutomaticBTPS && d.SensorReplies != repliesBefore)
+    if (const plethysmography::SensorReading reading = SensorReadingNow(); reading.InRange())
+      TakeBtpsReading(reading, false);
+  if (word != W::Stop)
+    TMeasureData::InterruptIndex = 1;
+}
+
+bool TPlethysmographSequence::StartPlethysmographTest() {
+  TPlethysmographState& p = Box;
+  TMeasureData& d = Host.Data();
+  const TPlethysmographSettings& s = Host.BoxSettings();
+  if (const int problem = SettingsProblem(); problem != 0) {
+    if (TMessage* texts = Host.Texts())
+      texts->MessageBox(problem, 0, TMessageIcon::Stop);
+    return false;
+  }
+  // A live test sets its marks as the manoeuvre goes; a replay brought
+  // them along with its samples and sets them as it reaches them.
+  p.Replay = {};
+  if (!d.HasInstrument)
+    p.Replay = {d.ResistanceStartMark, d.ResistanceEndMark, d.TGVStartMark, d.EndMark};
+  d.ResistanceStartMark = d.ResistanceEndMark = d.TGVStartMark = d.EndMark = 0;
+  if (d.HasInstrument)
+    Host.ShutterRequest() = false;
+  p.Start = {};
+  p.HeldVolume = 0.0f;
+  p.LastMeasuredLps = 0.0f;
+  p.Manoeuvre.emplace(plethysmography::ManoeuvreSettings{s.NumberOfResistance, s.NumberOfTGV, d.BreathingRate},
+                      W::Breathing);
+  Host.HoldMetronome(false);
+  Host.Screen().CopyScreen();
+  Host.StartMetronome();
+  if (!d.HasInstrument) {
+    // A replay has its box sequence behind it; the screen converts its
+    // loops as they grow, as after a live zero.
+    TLink::TestMode = StepPlain;
+    CalculateBTPSParamsForMeasure();
+    return true;
+  }
+  if (Host.BoxDoorOpened()) {
+    MeasuredBTPSParams(W::Breathing);
+    WaitingCloseTheDoor();
+  } else {
+    MeasuredBTPSParamsUnderMeasure();
+  }
+  return true;
+}
+
+int TPlethysmographSequence::SettingsProblem() const {
+  // A cabin no bigger than the patient, or a pump of no volume, would turn
+  // every box pressure into nonsense; the user is told which setting.
+  const TPlethysmographSettings& s = Host.BoxSettings();
+  const bool cabinOk = std::isfinite(s.VolumeOfCabinL) && s.VolumeOfCabinL > 0.0f &&
+                       plethysmography::CorrectedCabinVolumeL(s.VolumeOfCabinL, Host.PatientWeightKg()) > 0.0;
+  if (!cabinOk)
+    return CabinSettingText;
+  if (!std::isfinite(s.CalibrationVolumeL) || s.CalibrationVolumeL <= 0.0f)
+    return PumpVolumeSettingText;
+  return 0;
+}
+
+void TPlethysmographSequence::StopBox() {
+  PlethyWait.reset();
+  Host.LetEventsThrough();
+  Host.StopMetronome();
+  PlethyPause(50);
+  MeasuredBTPSParams(W::Stop);
+  PlethyPause(50);
+  TLink::TestMode = StepPlain;
+  Box.InWait = false;
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+// The body-box test as a sequence of the measurement window. Each sample of
+// the box (its own data message) moves the sequence on: the door is waited
+// for, the closed box settles to temperature, the BTPS sensors are read, the
+// zero is taken, and then the patient breathes: resistance loops, the
+// shutter closes for the panting, opens again, and the closing instruction
+// is shown. The box's calibration (syringe strokes, then the leak test and
+// the pump's swing) and its zero run here too, whatever kind the window
+// shows, since they are the instrument's. The sequence owns the box's state
+// and what its evaluation leaves beside the result records.
+//
+// Files: PlethysmographSequence.cpp (the run), PlethyZero.cpp (the zero and
+// the pump's words), PlethyCalibration.cpp (the calibration),
+// MeasurePlethyEvaluation.cpp (the evaluation and the loop commands). The
+// decisions of the manoeuvre and the arithmetic are in
+// platform/portkit/plethysmography (docs/plethysmography.md).
+
+#include "measure/run/Sequence.h"
+#include "measure/run/plethysmograph/PlethyEvaluation.h"
+#include "measure/run/plethysmograph/PlethysmographState.h"
+#include "platform/portkit/LinkClock.h"
+#include "platform/portkit/plethysmography/BoxGas.h"
+#include "platform/portkit/plethysmography/Trial.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class TPlethysmographSequence : public TMeasureSequence {
+public:
+  static constexpr int BtpsOutOfRangeText = 9470;
+  static constexpr int CabinSettingText = 9471;
+  static constexpr int PumpVolumeSettingText = 9472;
+  static constexpr int StuckPumpText = 9473;
+  static constexpr int NoStrokeVolumeText = 9468;
+  static constexpr int BoxPressureKeptText = 9469;
+  static constexpr int RunningPicture = 2153;
+
+  explicit TPlethysmographSequence(TSequenceHost& host) : TMeasureSequence(host) {}
+
+  TPlethysmographState& State() { return Box; }
+  const TPlethysmographState& State() const { return Box; }
+  TPlethyEvaluation& Evaluation() { return Evaluated; }
+  const TPlethyEvaluation& Evaluation() const { return Evaluated; }
+
+  // --- The sequence -----------------------------------------------------------
+
+  short Kind() const override;
+  int RunningButton() const override;
+  bool Start(unsigned startId) override;
+  bool StartsInstrument() const override;
+  // WM_PLETHY_DATA_READY: one sample of the box (the raw flow count, or the
+  // box-pressure count in the leak and pump tests).
+  TResult DataReady(TParam1 index, TParam2 sample) override;
+  // CM_SHUTTER asks for the shutter; CM_RESISTANCE_LOOP1 to 3 step trial 0
+  // to 2 to its next valid loop (wrapping) and measure the resistance on it.
+  void Command(unsigned id) override;
+  void StopInstrument(unsigned startId) override;
+  // The actual trial evaluated in the library's order, with the search for
+  // the artefact share behind the wait cursor; its loops, marks and
+  // searched shares kept in its slot; the trials ranked.
+  bool Evaluate() override;
+  std::size_t LogChannels() const override { return 3; }
+  // Adds the trial's RV to the first `count` samples of its volume curve.
+  void VolumeReintegrated(short trial, unsigned long count) override;
+  void CalibrationStroke(float volumeL) override;
+  void StrokesCounted() override;
+  void StopCalibration() override { StopBox(); }
+
+  // --- What the window asks of the box ----------------------------------------
+
+  // The air of the box as the panel (or the box's sensors) give it.
+  plethysmography::BoxAir BoxAirNow() const;
+  plethysmography::TrialSignals Signals(short trial);
+  plethysmography::Marks TrialMarks() const;
+  // "K:..., H:...; " of the selected loop of `trial`; empty when no search ran.
+  std::string Readout(short trial);
+  // The nonzero text of a "Plethysmograph Parameters" value the box cannot
+  // work with; 0 when they all fit.
+  int SettingsProblem() const;
+  // The door wait, with the sequence text; the settling follows the door.
+  void WaitingCloseTheDoor();
+  // One polled BTPS reading, then `word`; out of range it changes nothing.
+  void MeasuredBTPSParams(unsigned short word);
+  // The interactive zero of the zero command: the box's own auto-zero word
+  // sequence before the channels are read, the stop after, and the offsets
+  // taken when they are fit.
+  void HardwareAutoZero();
+  void EndZeroRead();
+  bool CalculatePlethyZero(bool interactive);
+  // The box calibration: started by the calibration command, the syringe's
+  // strokes checked (the factors added), and what the stop stores.
+  void StartPlethyCalibration();
+  bool TestCalculateOfPlethyCalibration(float& inspiration, float& expiration, bool interactive);
+  bool CalculatePlethyCalibrationConstans();
+
+private:
+  // The run.
+  bool OwnRun() const;
+  void SendPlethyWord(unsigned short word);
+  void PlethyPause(int ms);
+  bool StartPlethysmographTest();
+  void StopBox();
+  void DoorStep();
+  void WaitingBeforeMeasure();
+  // Clears the panel below the loops for the next step; a calibration keeps
+  // its syringe strokes there.
+  void ClearPlethyPanel();
+  bool RemainingTimeOut(std::size_t i, TParam2 sample);
+  void MeasuredBTPSParamsUnderMeasure();
+  // False (after the message) when the sensors read out of range.
+  bool WriteBTPSParamsUnderMeasure();
+  plethysmography::SensorReading SensorReadingNow() const;
+  void TakeBtpsReading(const plethysmography::SensorReading& reading, bool writeSection);
+  void CalculateBTPSParamsForMeasure();
+  void ZeroSampleUnderMeasurement();
+  void BreathingSample(std::size_t i, TParam2 sample);
+  void FollowManoeuvre(std::size_t i, float measuredLps);
+  void FollowReplayedMarks(std::size_t i);
+  // The closing instruction once the shutter opened.
+  void WriteCommandToScreen();
+  // The zero a test takes before breathing.
+  void DoZeroPlethyUnderMeasurement();
+  bool CalculateZeroParamsUnderMeasurement();
+  void SetPumpPosition(short position, unsigned short mask);
+  // The box calibration's leak test (step 16) and pump swing (step 17).
+  void PressureTest1();
+  void PressureTest2();
+  void LeakSample(std::size_t i, TParam2 sample);
+  void PumpSample(std::size_t i, TParam2 sample);
+  bool PumpStillSetting(unsigned char statusBit);
+  bool CalculateBoxLeakageTimeConst();
+  void CalculateBoxPressCalConst();
+  // Says that a box calibration measured nothing and stored nothing.
+  void NothingMeasured() const;
+  // The evaluation.
+  void EvaluatePlethyTrial();
+  plethysmography::EvaluationSettings PlethyEvaluationSettings() const;
+  plethysmography::PlethyRecord PlethyRecord(short trial);
+  void FinishPlethySearch(short trial);
+  void SelectResistanceLoop(unsigned id);
+
+  TPlethysmographState Box;
+  TPlethyEvaluation Evaluated;
+  // The second the shut door is given to seal.
+  std::unique_ptr<TLinkClock::TTimer> PlethyWait;
+};

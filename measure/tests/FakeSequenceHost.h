@@ -1,0 +1,103 @@
+#pragma once
+
+// The measurement window as far as a test kind's sequence sees it, with no
+// window: the link's data, a screen the test gives, every question answered
+// from the fields below and every call that acts recorded. A sequence that
+// runs over it reaches nothing of TMeasureCore.
+
+#include "measure/core/MeasureView.h"
+#include "measure/core/PlethySlot.h"
+#include "measure/run/Sequence.h"
+
+#include "common/PushedSettings.h"
+#include "platform/portkit/MeasureData.h"
+
+#include <array>
+#include <vector>
+
+class TFakeSequenceHost : public TSequenceHost {
+public:
+  TFakeSequenceHost(short kind, TMeasureView& screen) : Link(kind, nullptr), View(screen) {}
+  virtual ~TFakeSequenceHost() = default;
+
+  TMeasureData& Data() override { return Link; }
+  const TMeasureData& Data() const override { return Link; }
+  bool SendToInstrument(unsigned short word) override {
+    Words.push_back(word);
+    return true;
+  }
+  void PostToSelf(unsigned, TParam1, TParam2) override { ++Posted; }
+  TMeasureView& Screen() override { return View; }
+  TMessage* Texts() const override { return nullptr; }
+  TLinkClock* LinkClock() override { return nullptr; }
+
+  unsigned RunningCommand() const override { return Running; }
+  bool SampleOutsideRun() override { return Running == 0 || Link.StopRequest != 0; }
+  bool& BoxDoorOpened() override { return DoorOpened; }
+  bool& ShutterRequest() override { return ShutterRequested; }
+  long DemoSamples() const override { return DemoLimit; }
+  const TPlethysmographSettings& BoxSettings() const override { return Settings; }
+  float PatientWeightKg() const override { return WeightKg; }
+  void AirConditions(float& temperatureC, float& pressureHpa) const override {
+    temperatureC = TemperatureC;
+    pressureHpa = PressureHpa;
+  }
+  float AirHumidityPercent() const override { return HumidityPercent; }
+  void AdoptBtpsReading(const plethysmography::SensorReading&, bool) override {}
+  void LetEventsThrough() override {}
+  void ReadInstrument() override {}
+  void PurgeInstrument() override { ++Purges; }
+  bool StartMetronome() override {
+    ++MetronomesStarted;
+    return MetronomeRuns = true;
+  }
+  void StopMetronome() override {
+    ++MetronomesStopped;
+    MetronomeRuns = false;
+  }
+  void HoldMetronome(bool) override {}
+  void DrawLiveSample(short) override {}
+  void WriteLargeParameter() override {}
+  short LargeParameterDirection() const override { return 0; }
+  void TakeCalibrationSample(TParam1, TParam2) override {}
+  unsigned short CountedStrokes() const override { return 0; }
+  short PlannedStrokes() const override { return 10; }
+  void SkipStrokes() override {}
+  void StoreBoxCalibration(bool, float, float, float) override {}
+  void ZeroTaken() override {}
+  bool StartZeroTimer() override { return true; }
+  float ReferenceIvcL() const override { return 0.0f; }
+  TPlethySlot& BoxSlot(std::size_t slot) override { return Slots[slot]; }
+  int& SearchReadoutSteps() override { return ReadoutSteps; }
+  int& SearchReadoutTrial() override { return ReadoutTrial; }
+  void RankTrials(short kind) override { Ranked.push_back(kind); }
+  void ResultChanged(short) override {}
+  void RefreshParamList() override {}
+  void ClearResult(short kind, short trial) override { Link.ClearParamsBuffer(kind, trial); }
+  void SetDirtyFlag() override { ++DirtyFlagsSet; }
+  float ShutterFlowCorrection() const override { return 1.0f; }
+  float ShutterPressureCorrection() const override { return 1.0f; }
+
+  TMeasureData Link;
+  TMeasureView& View;
+  TPlethysmographSettings Settings;
+  unsigned Running = 0;
+  bool DoorOpened = false;
+  bool ShutterRequested = false;
+  long DemoLimit = 0;
+  float WeightKg = 80.0f;
+  float TemperatureC = 25.0f;
+  float PressureHpa = 1013.0f;
+  float HumidityPercent = 30.0f;
+  bool MetronomeRuns = false;
+  int MetronomesStarted = 0;
+  int MetronomesStopped = 0;
+  int ReadoutSteps = 0;
+  int ReadoutTrial = -1;
+  int Purges = 0;
+  int Posted = 0;
+  int DirtyFlagsSet = 0;
+  std::array<TPlethySlot, 4> Slots{};
+  std::vector<unsigned short> Words;
+  std::vector<short> Ranked;
+};
