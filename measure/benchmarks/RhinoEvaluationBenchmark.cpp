@@ -5,7 +5,7 @@
 
 #include "measure/core/MeasureCore.h"
 
-#include "special/rhinomanometry/RhinoRecorder.h"
+#include "measure/run/rhinomanometry/RhinoRecorder.h"
 #include "tools/lungmodel/RhinoModel.h"
 
 #include <benchmark/benchmark.h>

@@ -31,7 +31,7 @@
 #include "platform/basekit/Convert.h"
 #include "platform/framework/EventHandler.h"
 #include "platform/portkit/MeasureInterrupt.h"
-#include "special/rhinomanometry/RhinoState.h"
+#include "measure/run/rhinomanometry/RhinoState.h"
 
 #include <array>
 #include <cstdint>

@@ -9,7 +9,7 @@
 
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"
-#include "special/rhinomanometry/RhinoSettings.h"
+#include "measure/core/RhinoSettings.h"
 #include "platform/framework/Utf8.h"
 
 #include <algorithm>

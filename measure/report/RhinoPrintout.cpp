@@ -7,7 +7,7 @@
 #include "platform/basekit/CLocaleFormat.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/rhinomanometry/ShownValues.h"
-#include "special/rhinomanometry/RhinoReportLayout.h"
+#include "measure/report/RhinoReportLayout.h"
 
 #include <array>
 

@@ -9,7 +9,7 @@
 #include "measure/results/ParamList.h"
 #include "measure/window/ParamListView.h"
 #include "measure/window/RhinoDialogs.h"
-#include "special/rhinomanometry/RhinoSettings.h"
+#include "measure/core/RhinoSettings.h"
 #include "measure/window/SmallControls.h"
 #include "platform/basekit/Message.h"
 #include "platform/basekit/ui/DdeDialog.h"

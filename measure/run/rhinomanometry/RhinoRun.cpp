@@ -10,8 +10,8 @@
 #include "platform/basekit/Message.h"
 #include "platform/portkit/rhinomanometry/Evaluation.h"
 #include "platform/portkit/rhinomanometry/ZeroCheck.h"
-#include "special/rhinomanometry/RhinoRecorder.h"
-#include "special/rhinomanometry/RhinoSettings.h"
+#include "measure/run/rhinomanometry/RhinoRecorder.h"
+#include "measure/core/RhinoSettings.h"
 
 #include <algorithm>
 

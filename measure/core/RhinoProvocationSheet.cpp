@@ -1,4 +1,4 @@
-#include "special/rhinomanometry/RhinoProvocationSheet.h"
+#include "measure/core/RhinoProvocationSheet.h"
 
 #include "platform/framework/Profile.h"
 #include "platform/framework/Utf8.h"
