@@ -51,6 +51,7 @@ class TParamList;
 class TProfileBatch;
 struct TTDdeDialogStruct;
 class TPredicted;
+class TRhinoSequence;
 
 class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert, public TSequenceHost {
 public:
@@ -78,6 +79,12 @@ public:
   TMeasureView& Screen() override { return *View; }
   TMessage* Texts() const override { return Messages; }
   TLinkClock* LinkClock() override { return Clock.get(); }
+  unsigned RunningStart() const override { return StartId; }
+  void StopTrial() override { CmStop(); }
+  long ReplaySamples() const override { return DemoLimit; }
+  void ShowSample(short index) override;
+  void MarkZeroDone() override { ZeroDone = true; }
+  void SaveMeasurement() override;
   // The sequence of the kind shown; null for a kind without one.
   TMeasureSequence* ActiveSequence() const { return Sequence; }
   // The sequence of `kind` (MEASURE_FVC to MEASURE_RHINO), made the first
@@ -85,6 +92,13 @@ public:
   // lives: a kind shown again finds its trial as it left it. Null for a
   // kind without one.
   TMeasureSequence* SequenceOf(short kind);
+  // Rhinomanometry's sequence, and its state (nostril and slots, algorithm,
+  // rows, both results and the provocation) for the screens, printouts,
+  // records and dialogs (run/RhinoAccess.cpp).
+  TRhinoSequence& RhinoRun();
+  const TRhinoSequence& RhinoRun() const;
+  TRhinoState& RhinoState();
+  const TRhinoState& RhinoState() const;
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
@@ -279,7 +293,15 @@ public:
   void CmStartCommand(unsigned id) { CmStart(id); }
   TResult CmDoStartMessage(TParam1 id, TParam2) { return CmDoStart(static_cast<unsigned>(id)); }
   TResult CmReadyMessage(TParam1 index, TParam2 sample) { return CmReady(index, sample); }
-  TResult CmRhinoReadyMessage(TParam1 index, TParam2 sample) { return CmRhinoReady(index, sample); }
+  // The kind's own data message (WM_RHINO_DATA_READY) and commands
+  // (CM_RHINO_PROVOCATION) go to the sequence of the kind shown.
+  TResult CmSequenceDataMessage(TParam1 index, TParam2 sample) {
+    return Sequence ? Sequence->DataReady(index, sample) : 1;
+  }
+  void CmSequenceCommand(unsigned id) {
+    if (Sequence)
+      Sequence->Command(id);
+  }
   TResult CmMetronomMessage(TParam1 state, TParam2) { return CmMetronom(static_cast<unsigned>(state)); }
   TResult EvCommNotifyMessage(TParam1 device, TParam2) { return EvCommNotify(device); }
 
@@ -336,7 +358,7 @@ public:
   // The actual result beside the previous one.
   void WritePrePostParamsTable();
   // Refills the list as the window shows it now.
-  virtual void UpdateParamListBox();
+  void UpdateParamListBox() override;
   // The back-extrapolated volume of each slot's FVC, L.
   std::array<float, 4> LostVolume{};
   // The IVC of the actual VC trial, which a plethysmograph start needs.
@@ -494,7 +516,7 @@ public:
 
   // --- Actual and previous results --------------------------------------
 
-  bool AllocateBuffers(short trial, short type, bool flag);
+  bool AllocateBuffers(short trial, short type, bool flag) override;
   // The samples of the calibration strokes held (0 before a calibration).
   std::size_t HeldCalibrationSamples() const;
   void ClearAktBuffer(short type, short trial);
@@ -504,31 +526,11 @@ public:
   void WatchHaveToCopyAktToPre();
   // The actual result's note becomes the previous one's (an unset note
   // clears it); the actual note is empty afterwards.
-  void MoveNoteToPrevious();
+  void MoveNoteToPrevious() override;
   void DoRandom(short trial);
 
-  // --- Rhinomanometry (run/rhinomanometry) ---------------------------------------
+  // --- Rhinomanometry: its run is TRhinoSequence (run/rhinomanometry) ------
 
-  // The test's state: nostril and slots, algorithm, rows, both results and
-  // the provocation.
-  TRhinoState Rhino;
-  // One sample of WM_RHINO_DATA_READY: the flow count in the low word, the
-  // nasal pressure count in the high one.
-  TResult CmRhinoReady(TParam1 index, TParam2 sample);
-  // The zero of a rhinomanometer from the samples at rest; false (after
-  // the message) when it is off or unsteady.
-  bool CalculateRhinoZero();
-  // The end of a recording: the samples the algorithm chooses, averaged,
-  // and the flows read off. False when no breath could be evaluated.
-  bool SelectOneCurve();
-  // The flows of the current slot (TrialIndex, side Rhino.Side) into its
-  // result, as after loading a stored test.
-  void CalculateRhinoParams();
-  // Before a start: a loaded result moves to the second pair.
-  void WatchRhinoHaveToCopyAktToPre();
-  // The name of the actual algorithm (which 1) or the previous one (any
-  // other value); empty for none.
-  std::string GetRhinoAlgorithmName(short which) const;
   // The dates and times of the first pair (slot 0, else 1) and the second
   // (slot 2, else 3), in the window's pictures.
   void SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
@@ -536,12 +538,6 @@ public:
   // The algorithm and the rows from the ini file; values a hand-edited file
   // spoiled are named in a message and replaced.
   void ReadRhinoSettings();
-  void WriteRhinoAlgorithm() const;
-  // CM_RHINO_PROVOCATION: the agent from the dialog; the first time the
-  // result so far is saved as the base and the second pair emptied for the
-  // measurements after the provocation. A base that could not be saved
-  // leaves everything as it was.
-  void CmRhinoProvocation();
   void SeedRandom(unsigned seed) { Random.seed(seed); }
   // Sends a message of the storage subsystem to the client, once more when
   // it is not answered; true when it was.
@@ -626,7 +622,7 @@ public:
   // --- Timers (MeasureTimers.cpp) -----------------------------------------
 
   // On the link's clock, in the user-interface thread.
-  bool CreateZeroTimer();
+  bool CreateZeroTimer() override;
   bool CreateBTPSTimer();
   // The breathing rate of the metronome: 0 the normal, 1 the high one;
   // kept within 20 to 200 per minute.
@@ -958,7 +954,7 @@ private:
   void ToggleMetronomeWord();
   std::span<float> ActualFlow();
   std::span<float> ActualVolume();
-  void ClearSlotCurves(short type, short trial);
+  void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 
   std::array<char, PictureSize> DatePictureText{};

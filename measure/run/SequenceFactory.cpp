@@ -1,3 +1,11 @@
 #include "measure/run/SequenceFactory.h"
 
-std::unique_ptr<TMeasureSequence> MakeSequence(short /*kind*/, TSequenceHost& /*host*/) { return nullptr; }
+#include "common/MeasureMode.h"
+#include "measure/run/rhinomanometry/RhinoSequence.h"
+
+std::unique_ptr<TMeasureSequence> MakeSequence(short kind, TSequenceHost& host) {
+  switch (kind) {
+  case MEASURE_RHINO: return std::make_unique<TRhinoSequence>(host);
+  default: return nullptr;
+  }
+}
