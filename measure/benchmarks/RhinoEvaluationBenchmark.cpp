@@ -1,7 +1,7 @@
 // The evaluation of a full rhinomanometry recording through the window:
 // 6,000 samples (60 s) of the simulated nose's breaths, from the cycle
-// choice in SelectOneCurve to the flows of CalculateRhinoParams (limit
-// 2 ms), for each of the three cycle choices.
+// choice in the sequence's SelectOneCurve to the flows of its
+// CalculateParams (limit 2 ms), for each of the three cycle choices.
 
 #include "measure/core/MeasureCore.h"
 

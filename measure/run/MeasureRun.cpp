@@ -69,8 +69,8 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
     WatchHaveToCopyAktToPre();
   }
   pThis = this;
-  // The shutter test and rhinomanometry draw their live volume strips from
-  // a volume curve too.
+  // The shutter test and the kinds whose sequence says so (rhinomanometry)
+  // draw their live volume strips from a volume curve too.
   const bool withVolume = (Sequence && Sequence->DrawsLiveVolume()) || MeasureMode == MEASURE_SHUTTER;
   const bool started = HasInstrument ? AllocateBuffers(trial, MeasureMode, withVolume)
                                      : Send(WM_LOAD_DEMO_DATA, MeasureMode, trial) &&

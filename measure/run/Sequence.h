@@ -68,7 +68,7 @@ public:
   // A slot's curve buffers for a kind (with a volume curve); false when
   // they could not be had.
   virtual bool AllocateBuffers(short slot, short kind, bool withVolume) = 0;
-  // A slot's curves and counts of a kind emptied.
+  // A slot's curves, date and sample count of a kind emptied.
   virtual void ClearSlotCurves(short kind, short slot) = 0;
 
 protected:
