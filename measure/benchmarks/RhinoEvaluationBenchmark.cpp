@@ -1,12 +1,13 @@
 // The evaluation of a full rhinomanometry recording through the window:
 // 6,000 samples (60 s) of the simulated nose's breaths, from the cycle
-// choice in SelectOneCurve to the flows of CalculateRhinoParams (limit
-// 2 ms), for each of the three cycle choices.
+// choice in the sequence's SelectOneCurve to the flows of its
+// CalculateParams (limit 2 ms), for each of the three cycle choices.
 
 #include "measure/core/MeasureCore.h"
 
-#include "special/rhinomanometry/RhinoRecorder.h"
+#include "measure/run/rhinomanometry/RhinoRecorder.h"
 #include "tools/lungmodel/RhinoModel.h"
+#include "measure/run/rhinomanometry/RhinoSequence.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +27,8 @@ void SelectAndEvaluateAFullRecording(benchmark::State& state) {
   core.SetMeasureMode(MEASURE_RHINO);
   core.AllocateSpiroBuffer(0, MEASURE_RHINO, true);
   core.TrialIndex = 0;
-  core.Rhino.Side = 0;
-  core.Rhino.Algorithm = static_cast<short>(state.range(0));
+  core.RhinoState().Side = 0;
+  core.RhinoState().Algorithm = static_cast<short>(state.range(0));
   std::vector<float> flow(Samples), pressure(Samples);
   for (std::size_t i = 0; i < Samples; ++i) {
     flow[i] = static_cast<float>(trial.FlowMlps[i % trial.FlowMlps.size()]);
@@ -42,11 +43,11 @@ void SelectAndEvaluateAFullRecording(benchmark::State& state) {
       TrackRhinoPhase(core, flow[i], i);
     core.SampleCount[MEASURE_RHINO][0] = static_cast<short>(Samples);
     state.ResumeTiming();
-    core.SelectOneCurve();
-    core.CalculateRhinoParams();
-    benchmark::DoNotOptimize(core.Rhino.ParamsAkt.Flows.data());
+    core.RhinoRun().SelectOneCurve();
+    core.RhinoRun().CalculateParams();
+    benchmark::DoNotOptimize(core.RhinoState().ParamsAkt.Flows.data());
   }
-  state.counters["Flow150"] = core.Rhino.ParamsAkt.Flows[3][1];  // the left nostril
+  state.counters["Flow150"] = core.RhinoState().ParamsAkt.Flows[3][1];  // the left nostril
 }
 BENCHMARK(SelectAndEvaluateAFullRecording)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -66,7 +66,7 @@ const TResponseTable& TMeasureCore::ResponseTable() {
       Response::Message<&C::CmCake>(CM_CAKE),
       Response::Enabler<&C::CommandEnable>(CM_CAKE),
       Response::Message<&C::CmReadyMessage>(WM_DATA_READY),
-      Response::Message<&C::CmRhinoReadyMessage>(WM_RHINO_DATA_READY),
+      Response::Message<&C::CmSequenceDataMessage>(WM_RHINO_DATA_READY),
       Response::Message<&C::CmPlethyReadyMessage>(WM_PLETHY_DATA_READY),
       Response::Command<&C::CmScreen>(CM_SCREEN),
       Response::Command<&C::CmUnit>(CM_UNIT),
@@ -85,7 +85,7 @@ const TResponseTable& TMeasureCore::ResponseTable() {
       Response::Command<&C::CmDde>(CM_DDE),
       Response::Enabler<&C::CommandEnable>(CM_DDE),
       Response::Command<&C::CmEscButton>(CM_ESC_BUTTON),
-      Response::Command<&C::CmRhinoProvocation>(CM_RHINO_PROVOCATION),
+      Response::Command<&C::CmSequenceCommand>(CM_RHINO_PROVOCATION),
       Response::Enabler<&C::CommandEnable>(CM_RHINO_PROVOCATION),
       Response::Command<&C::CmGas>(CM_GAS),
       Response::Enabler<&C::CmGasEnable>(CM_GAS),
@@ -321,7 +321,7 @@ void TMeasureCore::TChangePredictedList() {
   // In rhinomanometry the list chooses the algorithm of the next evaluation.
   if (MeasureType == MEASURE_RHINO) {
     if (index >= 0 && index < rhinomanometry::CycleAlgorithmCount)
-      Rhino.Algorithm = index;
+      RhinoState().Algorithm = index;
     return;
   }
   if (!Predicted || index < 0 || index == Predicted->PredictedAlgorithm)
@@ -388,8 +388,8 @@ TEnablerState TMeasureCore::EnablerState() const {
   s.GasAnalysis = Gas.GasAnalysisPending && StartId != 0;
   s.RhinoZero = RhinoZeroEnabled;
   s.RhinoResults = WasRHINO();
-  s.AnteriorStarted = Rhino.Anterior;
-  s.PosteriorStarted = Rhino.Posterior;
+  s.AnteriorStarted = RhinoState().Anterior;
+  s.PosteriorStarted = RhinoState().Posterior;
   // The shutter test arms its series once; the box closes its shutter once
   // a trial: asked for, the closure is on its way, and once closed there is
   // nothing left to ask.

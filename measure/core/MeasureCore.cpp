@@ -2,7 +2,10 @@
 #include "measure/run/SequenceFactory.h"
 #include "measure/run/shutter/ShutterSequence.h"
 
+#include "measure/core/RhinoSettings.h"
 #include "measure/results/ParamList.h"
+
+#include "common/CommandNumbers.h"
 
 #include <chrono>
 
@@ -40,6 +43,11 @@ const TShutterState& TMeasureCore::ShutterState() const {
 
 bool TMeasureCore::SendToInstrument(unsigned short word) { return CmSendToSerialPort(word, 2); }
 
+void TMeasureCore::SaveMeasurement() {
+  if (Client)
+    Client->SendToClient(WM_COMMAND, CM_SAVE_MEASUREMENT, 0);
+}
+
 TMeasureCore::~TMeasureCore() {
   // A window closed mid-trial stops the acquisition before its buffers go.
   if (StartId != 0) {
@@ -48,8 +56,11 @@ TMeasureCore::~TMeasureCore() {
   }
   if (UnitRead)
     WriteUnitConstans();
-  if (Rhino.SettingsRead)
-    WriteRhinoAlgorithm();
+  // The algorithm chosen in the window goes back to the ini file. The
+  // state is the rhinomanometry sequence's, which the members' destruction
+  // ends after this body; it reaches nothing of the window on its way.
+  if (const TRhinoState& rhino = RhinoState(); rhino.SettingsRead)
+    WriteRhinoAlgorithm(IniFile, rhino.Algorithm);
 }
 
 

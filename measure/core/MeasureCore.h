@@ -29,7 +29,7 @@
 #include "platform/basekit/Convert.h"
 #include "platform/framework/EventHandler.h"
 #include "platform/portkit/MeasureInterrupt.h"
-#include "special/rhinomanometry/RhinoState.h"
+#include "measure/run/rhinomanometry/RhinoState.h"
 
 #include <array>
 #include <cstdint>
@@ -49,6 +49,7 @@ class TParamList;
 class TProfileBatch;
 struct TTDdeDialogStruct;
 class TPredicted;
+class TRhinoSequence;
 
 class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert, public TSequenceHost {
 public:
@@ -76,6 +77,8 @@ public:
   TMeasureView& Screen() override { return *View; }
   TMessage* Texts() const override { return Messages; }
   TLinkClock* LinkClock() override { return Clock.get(); }
+  void StopTrial() override { CmStop(); }
+  void SaveMeasurement() override;
   // The sequence of the kind shown; null for a kind without one.
   TMeasureSequence* ActiveSequence() const { return Sequence; }
   // The sequence of `kind` (MEASURE_FVC to MEASURE_RHINO), made the first
@@ -138,6 +141,16 @@ public:
   const TPlethysmographState& PlethysmographState() const { return BoxSequence().State(); }
   TPlethyEvaluation& PlethyEvaluationState() { return BoxSequence().Evaluation(); }
   const TPlethyEvaluation& PlethyEvaluationState() const { return BoxSequence().Evaluation(); }
+
+  // --- Rhinomanometry's state, for its readers (run/RhinoAccess.cpp) -----
+
+  // Rhinomanometry's sequence, and its state (nostril and slots, algorithm,
+  // rows, both results and the provocation) for the screens, printouts,
+  // records and dialogs (run/RhinoAccess.cpp).
+  TRhinoSequence& RhinoRun();
+  const TRhinoSequence& RhinoRun() const;
+  TRhinoState& RhinoState();
+  const TRhinoState& RhinoState() const;
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
@@ -332,7 +345,16 @@ public:
   void CmStartCommand(unsigned id) { CmStart(id); }
   TResult CmDoStartMessage(TParam1 id, TParam2) { return CmDoStart(static_cast<unsigned>(id)); }
   TResult CmReadyMessage(TParam1 index, TParam2 sample) { return CmReady(index, sample); }
-  TResult CmRhinoReadyMessage(TParam1 index, TParam2 sample) { return CmRhinoReady(index, sample); }
+  // The kind's own data message (WM_RHINO_DATA_READY) and commands
+  // (CM_RHINO_PROVOCATION, the box's resistance loops) go to the sequence
+  // of the kind shown.
+  TResult CmSequenceDataMessage(TParam1 index, TParam2 sample) {
+    return Sequence ? Sequence->DataReady(index, sample) : 1;
+  }
+  void CmSequenceCommand(unsigned id) {
+    if (Sequence)
+      Sequence->Command(id);
+  }
   TResult CmMetronomMessage(TParam1 state, TParam2) { return CmMetronom(static_cast<unsigned>(state)); }
   TResult EvCommNotifyMessage(TParam1 device, TParam2) { return EvCommNotify(device); }
 
@@ -442,8 +464,6 @@ public:
   // the box's calibration sends it too, whatever kind is shown.
   TResult CmPlethyReady(TParam1 index, TParam2 sample) { return BoxSequence().DataReady(index, sample); }
   TResult CmPlethyReadyMessage(TParam1 index, TParam2 sample) { return CmPlethyReady(index, sample); }
-  // A command of the kind shown (the box's resistance loops).
-  void CmSequenceCommand(unsigned id);
   bool IsPlethysmographInstrument() const;
   static constexpr int BtpsOutOfRangeText = TPlethysmographSequence::BtpsOutOfRangeText;
   static constexpr int CabinSettingText = TPlethysmographSequence::CabinSettingText;
@@ -482,7 +502,7 @@ public:
 
   // --- Actual and previous results --------------------------------------
 
-  bool AllocateBuffers(short trial, short type, bool flag);
+  bool AllocateBuffers(short trial, short type, bool flag) override;
   // The samples of the calibration strokes held (0 before a calibration).
   std::size_t HeldCalibrationSamples() const;
   void ClearAktBuffer(short type, short trial);
@@ -492,31 +512,11 @@ public:
   void WatchHaveToCopyAktToPre();
   // The actual result's note becomes the previous one's (an unset note
   // clears it); the actual note is empty afterwards.
-  void MoveNoteToPrevious();
+  void MoveNoteToPrevious() override;
   void DoRandom(short trial);
 
-  // --- Rhinomanometry (run/rhinomanometry) ---------------------------------------
+  // --- Rhinomanometry: its run is TRhinoSequence (run/rhinomanometry) ------
 
-  // The test's state: nostril and slots, algorithm, rows, both results and
-  // the provocation.
-  TRhinoState Rhino;
-  // One sample of WM_RHINO_DATA_READY: the flow count in the low word, the
-  // nasal pressure count in the high one.
-  TResult CmRhinoReady(TParam1 index, TParam2 sample);
-  // The zero of a rhinomanometer from the samples at rest; false (after
-  // the message) when it is off or unsteady.
-  bool CalculateRhinoZero();
-  // The end of a recording: the samples the algorithm chooses, averaged,
-  // and the flows read off. False when no breath could be evaluated.
-  bool SelectOneCurve();
-  // The flows of the current slot (TrialIndex, side Rhino.Side) into its
-  // result, as after loading a stored test.
-  void CalculateRhinoParams();
-  // Before a start: a loaded result moves to the second pair.
-  void WatchRhinoHaveToCopyAktToPre();
-  // The name of the actual algorithm (which 1) or the previous one (any
-  // other value); empty for none.
-  std::string GetRhinoAlgorithmName(short which) const;
   // The dates and times of the first pair (slot 0, else 1) and the second
   // (slot 2, else 3), in the window's pictures.
   void SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
@@ -524,12 +524,6 @@ public:
   // The algorithm and the rows from the ini file; values a hand-edited file
   // spoiled are named in a message and replaced.
   void ReadRhinoSettings();
-  void WriteRhinoAlgorithm() const;
-  // CM_RHINO_PROVOCATION: the agent from the dialog; the first time the
-  // result so far is saved as the base and the second pair emptied for the
-  // measurements after the provocation. A base that could not be saved
-  // leaves everything as it was.
-  void CmRhinoProvocation();
   void SeedRandom(unsigned seed) { Random.seed(seed); }
   // Sends a message of the storage subsystem to the client, once more when
   // it is not answered; true when it was.
@@ -921,7 +915,7 @@ private:
   void ToggleMetronomeWord();
   std::span<float> ActualFlow();
   std::span<float> ActualVolume();
-  void ClearSlotCurves(short type, short trial);
+  void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 
   std::array<char, PictureSize> DatePictureText{};

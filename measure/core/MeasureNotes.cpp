@@ -3,6 +3,7 @@
 // that was never given shows a text of its own and is marked as not set.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/core/SlotIndex.h"
 
 #include "common/Utf8.h"
 #include "platform/basekit/Message.h"
@@ -47,6 +48,14 @@ void TMeasureCore::SlotDateTime(short slot, std::string& date, std::string& time
 
 void TMeasureCore::RhinoSlotDateTime(short slot, std::string& date, std::string& time) const {
   KindSlotDateTime(MEASURE_RHINO, slot, date, time);
+}
+
+void TMeasureCore::SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
+                                       std::string& preTime) const {
+  const auto& counts = SampleCount[Index(MEASURE_RHINO)];
+  const auto first = [&](short a, short b) -> short { return counts[Index(a)] > 0 ? a : counts[Index(b)] > 0 ? b : -1; };
+  RhinoSlotDateTime(first(0, 1), aktDate, aktTime);
+  RhinoSlotDateTime(first(2, 3), preDate, preTime);
 }
 
 void TMeasureCore::KindSlotDateTime(short kind, short slot, std::string& date, std::string& time) const {

@@ -21,11 +21,6 @@ TMeasureSequence* TMeasureCore::InstrumentSequence() {
   return IsPlethysmographInstrument() ? &BoxSequence() : nullptr;
 }
 
-void TMeasureCore::CmSequenceCommand(unsigned id) {
-  if (Sequence)
-    Sequence->Command(id);
-}
-
 bool TMeasureCore::SampleOutsideRun() { return SampleEndsRun(*this); }
 
 float TMeasureCore::PatientWeightKg() const {

@@ -9,11 +9,13 @@
 
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"
-#include "special/rhinomanometry/RhinoSettings.h"
+#include "measure/core/RhinoSettings.h"
 #include "common/Utf8.h"
+#include "platform/basekit/Message.h"
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 short TMeasureCore::SoundFrequency = 800;
 short TMeasureCore::SoundTime = 50;
@@ -85,8 +87,8 @@ void TMeasureCore::WriteClosingSettings(TProfileBatch& settings) {
   // stand as before.
   if (std::exchange(UnitRead, false))
     settings.In("Unit of Measurement").WriteInt("Unit", UnitSystem);
-  if (std::exchange(Rhino.SettingsRead, false))
-    ::WriteRhinoAlgorithm(settings, Rhino.Algorithm);
+  if (std::exchange(RhinoState().SettingsRead, false))
+    WriteRhinoAlgorithm(settings, RhinoState().Algorithm);
   if (ParamList)
     ParamList->WriteClosingSettings(settings);
 }
@@ -125,4 +127,19 @@ void TMeasureCore::ReadPlethyShutterParams() {
   const TProfile profile("Plethysmograph Parameters", IniFile);
   BreathingRate = std::clamp<short>(ReadShort(profile, "BreathingRate", 40), 20, 200);
   ReadMetronome(profile, MetronomEnable);
+}
+
+void TMeasureCore::ReadRhinoSettings() {
+  // A hand-edited ini value replaced, named in a message.
+  constexpr int SettingReplacedText = 581;
+  TRhinoState& rhino = RhinoState();
+  std::vector<TRhinoSettingProblem> problems;
+  rhino.Algorithm = ReadRhinoAlgorithm(IniFile, problems);
+  ReadRhinoRows(IniFile, rhino.RowsAnterior, rhino.RowsPosterior, problems);
+  rhino.SettingsRead = true;
+  if (!Messages)
+    return;
+  for (const TRhinoSettingProblem& p : problems)
+    Messages->MessageBoxText(Messages->Format(SettingReplacedText, {p.Key, p.Value, p.Section, std::to_string(p.Taken)}),
+                             0, TMessageIcon::Stop);
 }

@@ -34,7 +34,7 @@ void TMeasureCore::UpdateParamListBox() {
   if (!ParamList || TableZoomed || ScreenMode != 1)
     return;
   if (MeasureMode == MEASURE_RHINO)
-    ParamList->FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows(),
+    ParamList->FillRhinoParamList(RhinoState().ParamsAkt, RhinoState().ParamsPre, RhinoState().ShownRows(),
                                   rhinomanometry::CellsMeasured(SampleCount[MEASURE_RHINO]));
   else if (PrePostMode)
     WritePrePostParamsTable();

@@ -9,7 +9,7 @@
 // Coordinates are device pixels of the window. Trials are 0-based slots
 // (3 the previous result).
 
-#include "special/rhinomanometry/RhinoProvocationSheet.h"
+#include "measure/core/RhinoProvocationSheet.h"
 
 #include <optional>
 #include <string>

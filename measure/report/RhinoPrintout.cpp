@@ -7,7 +7,7 @@
 #include "platform/basekit/CLocaleFormat.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/rhinomanometry/ShownValues.h"
-#include "special/rhinomanometry/RhinoReportLayout.h"
+#include "measure/report/RhinoReportLayout.h"
 
 #include <array>
 
@@ -47,7 +47,7 @@ void TRhinoPrintout::SendProgress() const {
 int TRhinoPrintout::CalculateRhinoHeight(TPrintCanvas& canvas) {
   // The notes box is measured as it will be printed; the rest are the
   // fixed advances of the blocks.
-  return RhinoReport::Height(Core.Rhino.ShownRows(), Core.Rhino.Provoked, std::nullopt) +
+  return RhinoReport::Height(Core.RhinoState().ShownRows(), Core.RhinoState().Provoked, std::nullopt) +
          PrintedTables::DiagnosisHeight(canvas, Notes, PrintedTables::RhinoNotesSplit);
 }
 
@@ -67,7 +67,7 @@ void TRhinoPrintout::WritePrintRhinoTable(TPrintCanvas& canvas) {
   DrawTitle(canvas);
   SendProgress();
   const int rows = WriteParamTables(canvas);
-  if (Core.Rhino.Provoked)
+  if (Core.RhinoState().Provoked)
     DrawProvocationRows(canvas, rows);
   SendProgress();
   PrintedTables::WriteDiagnosis(canvas, Texts, Notes, PrintedTables::RhinoNotesSplit);
@@ -121,9 +121,9 @@ void TRhinoPrintout::DrawTitle(TPrintCanvas& canvas) const {
 }
 
 int TRhinoPrintout::WriteParamTables(TPrintCanvas& canvas) const {
-  const TRhinoRows& flags = Core.Rhino.ShownRows();
+  const TRhinoRows& flags = Core.RhinoState().ShownRows();
   const std::vector<rhinomanometry::RhinoLine> lines =
-      rhinomanometry::RhinoLines(Core.Rhino.ParamsAkt, Core.Rhino.ParamsPre, flags, Core.Rhino.Provoked);
+      rhinomanometry::RhinoLines(Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre, flags, Core.RhinoState().Provoked);
   const rhinomanometry::MeasuredCells measured = rhinomanometry::CellsMeasured(Core.SampleCount[MEASURE_RHINO]);
   int n = 0;
   for (const rhinomanometry::RhinoLine& line : lines) {
@@ -159,7 +159,7 @@ int TRhinoPrintout::WriteParamTables(TPrintCanvas& canvas) const {
 
 void TRhinoPrintout::DrawProvocationRows(TPrintCanvas& canvas, int rowsSoFar) const {
   const int y0 = canvas.PrintY;
-  const TRhinoState& rhino = Core.Rhino;
+  const TRhinoState& rhino = Core.RhinoState();
   const std::array<std::pair<int, std::string>, 3> rows{
       std::pair{296, rhino.ProvocationMaterial},
       std::pair{297, CLocale::Format("%6.2f mg/ml", static_cast<double>(rhino.ProvocationConcentration))},
@@ -191,7 +191,7 @@ void TRhinoPrintout::DrawDiagram(TPrintCanvas& canvas) {
   const TRhinoFactors factors = RhinoFactors(Core.ZoomLevel);
   RhinoChart::DrawRhinoKoordinata(Painter, canvas.Surface, frame, factors);
   const RhinoChart::TRhinoCurves curves = RhinoChart::CurvesOf(Core);
-  RhinoChart::DrawRhinoLegend(Painter, canvas.Surface, canvas.PrintY, Core.Rhino.Provoked, DottedLines,
+  RhinoChart::DrawRhinoLegend(Painter, canvas.Surface, canvas.PrintY, Core.RhinoState().Provoked, DottedLines,
                               RhinoChart::HasSecondPair(curves));
   RhinoChart::DrawRhinoCurvesBySlot(Painter, canvas.Surface, frame, factors, curves, DottedLines);
   d = kept;

@@ -2,6 +2,7 @@
 
 #include "measure/core/MeasureCore.h"
 #include "platform/basekit/Message.h"
+#include "measure/run/rhinomanometry/RhinoSequence.h"
 
 namespace RhinoSheet {
 
@@ -30,11 +31,11 @@ rhinomanometry::SheetInput CoreSheetInput(const TMeasureCore& core, const TMessa
   in.height = patient.Height;
   in.weight = patient.Weight;
   in.imperial = patient.Unit != 0;
-  in.algorithmName = core.GetRhinoAlgorithmName(1);
+  in.algorithmName = core.RhinoRun().AlgorithmName(1);
   core.SetRhinoDateTimeStr(in.firstDate, in.secondDate, in.firstTime, in.secondTime);
   in.rightName = texts.LoadStringA(RightNostrilName);
   in.leftName = texts.LoadStringA(LeftNostrilName);
-  const TRhinoState& rhino = core.Rhino;
+  const TRhinoState& rhino = core.RhinoState();
   in.first = rhino.ParamsAkt;
   in.second = rhino.ParamsPre;
   in.rowFlags = rhino.ShownRows();

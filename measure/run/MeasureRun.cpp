@@ -47,7 +47,7 @@ void TMeasureCore::CmStart(unsigned id) {
     LeaveCalibrationScreen();
   // The copy keeps the picture for paints while the live curve is drawn
   // into it.
-  if ((Sequence && Sequence->DrawsLiveVolume()) || MeasureMode == MEASURE_RHINO)
+  if (Sequence && Sequence->DrawsLiveVolume())
     View->ClearVolumeScreen();
   View->CopyScreen();
   if (HasInstrument && InstrumentType == 0 && ListVisible && HaveToCalibration())
@@ -58,24 +58,19 @@ void TMeasureCore::CmStart(unsigned id) {
 
 TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   short trial = static_cast<short>(std::clamp<unsigned>(id, CM_START, CM_START + 2) - CM_START);
-  if (MeasureMode == MEASURE_RHINO) {
-    // Each start id records one nostril (or the whole nose) into its slot
-    // of the first pair, or of the second after a provocation.
-    WatchRhinoHaveToCopyAktToPre();
-    const std::optional<TRhinoStart> start = RhinoStartOf(id, Rhino.Provoked);
-    if (!start)
+  // A kind whose starts fill slots of their own chooses the slot itself.
+  if (const std::optional<short> slot = Sequence ? Sequence->StartSlot(id) : std::nullopt) {
+    if (*slot < 0)
       return 1;
-    trial = start->Slot;
-    Rhino.Side = start->Side;
-    (start->Posterior ? Rhino.Posterior : Rhino.Anterior) = true;
+    trial = *slot;
     TrialIndex = trial;
   } else {
     WatchHaveToCopyAktToPre();
   }
   pThis = this;
-  // The shutter test and rhinomanometry draw their live volume strips from
-  // a volume curve too.
-  const bool withVolume = (Sequence && Sequence->DrawsLiveVolume()) || MeasureMode == MEASURE_RHINO;
+  // The kinds whose sequence says so (the shutter test, rhinomanometry)
+  // draw their live volume strips from a volume curve too.
+  const bool withVolume = Sequence && Sequence->DrawsLiveVolume();
   const bool started = HasInstrument ? AllocateBuffers(trial, MeasureMode, withVolume)
                                      : Send(WM_LOAD_DEMO_DATA, MeasureMode, trial) &&
                                            DemoAnswer == DemoDataAnswer::Replayed;
@@ -399,7 +394,7 @@ void TMeasureCore::CmStop() {
   if (noBreath) {
     ClearAktBuffer(mode, TrialIndex);
     SearchTheBest(mode);
-  } else if (mode != MEASURE_RHINO) {
+  } else if (!(own && own->EvaluatesOwnTrial())) {
     CurveMove();
   }
   if (id == CM_CALIBRATION)
@@ -411,14 +406,15 @@ void TMeasureCore::CmStop() {
       const auto k = static_cast<std::size_t>(mode), t = static_cast<std::size_t>(TrialIndex);
       LinkCut.Record(mode, TrialIndex, {MeasureDate[k][t], MeasureTime[k][t]}, endedByLink && !noBreath);
     }
-    if (mode != MEASURE_RHINO)
+    const bool ownEvaluation = own && own->EvaluatesOwnTrial();
+    if (!ownEvaluation)
       View->CloseCake();
-    if (mode == MEASURE_RHINO) {
-      // A recording without a breath to evaluate is no result: nothing
+    if (ownEvaluation) {
+      // A trial without a result the sequence could evaluate leaves nothing
       // new to save.
-      if (SelectOneCurve())
+      if (own->TrialStopped())
         Dirty = NewResult[Index(mode)] = true;
-    } else if (mode >= MEASURE_FVC && mode < MEASURE_RHINO && !noBreath) {
+    } else if (mode >= MEASURE_FVC && mode < TEST_KIND_COUNT && !noBreath) {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.
       noResult = TrialIndex >= 0 && TrialIndex < 3 &&

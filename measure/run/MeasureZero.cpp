@@ -2,6 +2,7 @@
 // the samples the link collected while the instrument rested.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/rhinomanometry/RhinoSequence.h"
 
 #include "measure/calibration/Zero.h"
 #include "common/CommandNumbers.h"
@@ -81,7 +82,7 @@ bool TMeasureCore::ReadZero() {
 
 bool TMeasureCore::CalculateZero() {
   if (MeasureType == MEASURE_RHINO)
-    return CalculateRhinoZero();
+    return RhinoRun().CalculateZero();
   ZeroDone = true;
   FlowZero = 0.0f;
   MouthZero = 0.0f;

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 class TLinkClock;
 class TMeasureData;
@@ -116,6 +117,26 @@ public:
   virtual float ShutterFlowCorrection() const = 0;
   virtual float ShutterPressureCorrection() const = 0;
 
+  // --- What rhinomanometry asks of the window besides -----------------------
+  // Its recordings run on the kind's own data message and are evaluated at
+  // the stop; a loaded result moves to the second pair at the next start,
+  // and the provocation saves the result so far as its base.
+
+  // The stop command's way: the trial ends as when the user stops it.
+  virtual void StopTrial() = 0;
+  // Results of the window not yet saved.
+  virtual bool HasUnsavedResults() const = 0;
+  // The client asked to save the measurement; the unsaved flag tells
+  // whether it did.
+  virtual void SaveMeasurement() = 0;
+  // The actual result's note becomes the previous one's.
+  virtual void MoveNoteToPrevious() = 0;
+  // A slot's curve buffers for a kind (with a volume curve); false when
+  // they could not be had.
+  virtual bool AllocateBuffers(short slot, short kind, bool withVolume) = 0;
+  // A slot's curves, date and sample count of a kind emptied.
+  virtual void ClearSlotCurves(short kind, short slot) = 0;
+
 protected:
   ~TSequenceHost() = default;
 };
@@ -142,6 +163,11 @@ public:
   // The sequence starts its instrument itself: the window sends no stream
   // word.
   virtual bool StartsInstrument() const { return false; }
+  // The slot (0 to 3) a start records into, chosen as the start is taken (a
+  // sequence may first hand a loaded result on): nothing when the sequence
+  // leaves the choice to the window (the start id's trial, after the
+  // window's own hand-over). A slot of -1 ignores the start.
+  virtual std::optional<short> StartSlot(unsigned /*startId*/) { return std::nullopt; }
 
   // --- How the window takes the link's samples ----------------------------
 
@@ -175,6 +201,13 @@ public:
   virtual void Finish(unsigned /*startId*/) {}
   // The finished trial's evaluation; the window's own when false.
   virtual bool Evaluate() { return false; }
+  // The sequence evaluates a trial stopped into its slot itself, in
+  // TrialStopped: the window neither evaluates it nor closes its incentive
+  // picture.
+  virtual bool EvaluatesOwnTrial() const { return false; }
+  // A trial stopped into its slot, after the window dated it (when
+  // EvaluatesOwnTrial): true when it holds a result to save.
+  virtual bool TrialStopped() { return false; }
 
   // --- Between trials -------------------------------------------------------
 

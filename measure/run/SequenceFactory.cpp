@@ -1,6 +1,7 @@
 #include "measure/run/SequenceFactory.h"
 
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
+#include "measure/run/rhinomanometry/RhinoSequence.h"
 #include "measure/run/shutter/ShutterSequence.h"
 
 #include "common/MeasureMode.h"
@@ -9,6 +10,7 @@ std::unique_ptr<TMeasureSequence> MakeSequence(short kind, TSequenceHost& host) 
   switch (kind) {
   case MEASURE_PLETHY: return std::make_unique<TPlethysmographSequence>(host);
   case MEASURE_SHUTTER: return std::make_unique<TShutterSequence>(host);
+  case MEASURE_RHINO: return std::make_unique<TRhinoSequence>(host);
   default: return nullptr;
   }
 }

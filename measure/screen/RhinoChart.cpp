@@ -3,7 +3,6 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/screen/MeasurePainter.h"
 #include "platform/basekit/Util.h"
-#include "special/rhinomanometry/RhinoReportLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,7 +203,7 @@ void DrawRhinoCurvesBySlot(const TMeasurePainter& painter, TDrawSurface& surface
     const std::span<const float> flow = curves.FlowMlps[s].first(count);
     bool toggle = false;
     for (std::size_t i = 0; i < count; ++i)
-      if (!dottedSecondPair || slot < 2 || RhinoReport::DottedSegmentShown(flow, i, toggle))
+      if (!dottedSecondPair || slot < 2 || DottedSegmentShown(flow, i, toggle))
         DrawRhinoSegment(painter, surface, frame, factors, curves, slot, i);
   }
 }

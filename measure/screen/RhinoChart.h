@@ -3,9 +3,9 @@
 // The pressure-flow diagram of rhinomanometry on any surface (screen,
 // picture, page): its axes and quadrant labels, and the four curves of both
 // pairs, each nostril in its quadrants. The geometry is
-// special/rhinomanometry/RhinoDiagram.h's.
+// measure/screen/RhinoDiagram.h's.
 
-#include "special/rhinomanometry/RhinoDiagram.h"
+#include "measure/screen/RhinoDiagram.h"
 
 #include <array>
 #include <span>

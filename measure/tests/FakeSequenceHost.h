@@ -13,6 +13,7 @@
 #include "platform/portkit/MeasureData.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class TFakeSequenceHost : public TSequenceHost {
@@ -56,7 +57,7 @@ public:
     MetronomeRuns = false;
   }
   void HoldMetronome(bool) override {}
-  void DrawLiveSample(short) override {}
+  void DrawLiveSample(short index) override { Shown.push_back(index); }
   void WriteLargeParameter() override {}
   short LargeParameterDirection() const override { return 0; }
   void TakeCalibrationSample(TParam1, TParam2) override {}
@@ -64,19 +65,41 @@ public:
   short PlannedStrokes() const override { return 10; }
   void SkipStrokes() override {}
   void StoreBoxCalibration(bool, float, float, float) override {}
-  void ZeroTaken() override {}
-  bool StartZeroTimer() override { return true; }
+  void ZeroTaken() override { ZeroDone = true; }
+  bool StartZeroTimer() override {
+    ++ZeroTimers;
+    return true;
+  }
   float ReferenceIvcL() const override { return 0.0f; }
   TPlethySlot& BoxSlot(std::size_t slot) override { return Slots[slot]; }
   int& SearchReadoutSteps() override { return ReadoutSteps; }
   int& SearchReadoutTrial() override { return ReadoutTrial; }
   void RankTrials(short kind) override { Ranked.push_back(kind); }
   void ResultChanged(short) override {}
-  void RefreshParamList() override {}
+  void RefreshParamList() override { ++ListUpdates; }
   void ClearResult(short kind, short trial) override { Link.ClearParamsBuffer(kind, trial); }
   void SetDirtyFlag() override { ++DirtyFlagsSet; }
   float ShutterFlowCorrection() const override { return 1.0f; }
   float ShutterPressureCorrection() const override { return 1.0f; }
+  void StopTrial() override {
+    ++Stops;
+    Running = 0;
+  }
+  bool HasUnsavedResults() const override { return Unsaved; }
+  void SaveMeasurement() override {
+    ++Saves;
+    Unsaved = false;
+  }
+  void MoveNoteToPrevious() override {}
+  bool AllocateBuffers(short slot, short, bool withVolume) override {
+    const auto t = static_cast<std::size_t>(slot);
+    Link.Flow[t].assign(TMeasureData::CurveBufferSamples, 0.0f);
+    Link.Third[t].assign(TMeasureData::CurveBufferSamples, 0.0f);
+    if (withVolume)
+      Link.Volume[t].assign(TMeasureData::CurveBufferSamples, 0.0f);
+    return true;
+  }
+  void ClearSlotCurves(short kind, short slot) override { Cleared.push_back({kind, slot}); }
 
   TMeasureData Link;
   TMeasureView& View;
@@ -97,6 +120,14 @@ public:
   int Purges = 0;
   int Posted = 0;
   int DirtyFlagsSet = 0;
+  bool ZeroDone = false;
+  int ZeroTimers = 0;
+  int ListUpdates = 0;
+  int Stops = 0;
+  bool Unsaved = false;
+  int Saves = 0;
+  std::vector<short> Shown;
+  std::vector<std::pair<short, short>> Cleared;
   std::array<TPlethySlot, 4> Slots{};
   std::vector<unsigned short> Words;
   std::vector<short> Ranked;

@@ -24,8 +24,8 @@ protected:
     Core.SetMeasureMode(MEASURE_RHINO);
     // Right, left and both nostrils at 150 Pa of the actual and the
     // previous result.
-    Core.Rhino.ParamsAkt.Flows[3] = {350.4f, 400.6f, 751.0f};
-    Core.Rhino.ParamsPre.Flows[3] = {300.0f, 320.0f, 620.0f};
+    Core.RhinoState().ParamsAkt.Flows[3] = {350.4f, 400.6f, 751.0f};
+    Core.RhinoState().ParamsPre.Flows[3] = {300.0f, 320.0f, 620.0f};
     // The curves the results come from: both nostrils of the first pair.
     Curve(0, 20);
     Curve(1, 20);
@@ -79,8 +79,8 @@ TEST_F(RhinoReportTest, TheHeightIsWhatThePrintingAdvances) {
       {"one row", TRhinoRows{0, 0, 0, 1, 0}, false, 50 + 22 + 5 + 20 + 336},
   };
   for (const Case& c : cases) {
-    Core.Rhino.RowsAnterior = c.rows;
-    Core.Rhino.Provoked = c.provoked;
+    Core.RhinoState().RowsAnterior = c.rows;
+    Core.RhinoState().Provoked = c.provoked;
     TRecordingSurface surface({800, 2000});
     int height = 0;
     EXPECT_EQ(Printed(surface, height), c.height) << c.name;
@@ -100,7 +100,7 @@ TEST_F(RhinoReportTest, NotesAddTheirBoxToTheHeightAndTheAdvanceAlike) {
 }
 
 TEST_F(RhinoReportTest, LegendAndProvocationRowsFollowTheProvocation) {
-  Core.Rhino.RowsAnterior = {0, 0, 0, 1, 0};
+  Core.RhinoState().RowsAnterior = {0, 0, 0, 1, 0};
   {
     TRecordingSurface surface({800, 2000});
     int height = 0;
@@ -110,10 +110,10 @@ TEST_F(RhinoReportTest, LegendAndProvocationRowsFollowTheProvocation) {
       EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "Histamine"), texts.end());
   }
-  Core.Rhino.Provoked = true;
-  Core.Rhino.ProvocationMaterial = "Histamine";
-  Core.Rhino.ProvocationConcentration = 2.5f;
-  Core.Rhino.ProvocationDose = 0.1f;
+  Core.RhinoState().Provoked = true;
+  Core.RhinoState().ProvocationMaterial = "Histamine";
+  Core.RhinoState().ProvocationConcentration = 2.5f;
+  Core.RhinoState().ProvocationDose = 0.1f;
   TRecordingSurface surface({800, 2000});
   int height = 0;
   Printed(surface, height);
@@ -130,7 +130,7 @@ TEST_F(RhinoReportTest, LegendAndProvocationRowsFollowTheProvocation) {
 // top lies at 100 + 50 + 5 + 20 (title, no rows, gap), 44 lower after a
 // provocation (its rows), the second line 9 below it, its sample at y + 4.
 TEST_F(RhinoReportTest, TheLegendsSecondLineOnlyWithTheSecondPairsCurve) {
-  Core.Rhino.RowsAnterior = {};
+  Core.RhinoState().RowsAnterior = {};
   struct Case {
     const char* name;
     bool provoked;
@@ -140,7 +140,7 @@ TEST_F(RhinoReportTest, TheLegendsSecondLineOnlyWithTheSecondPairsCurve) {
   for (const Case c : {Case{"a previous test", false, 20, "Pre. "}, Case{"no previous test", false, 0, "Pre. "},
                        Case{"after a provocation", true, 20, "Prov"}, Case{"provoked, not yet measured", true, 0, "Prov"}}) {
     SCOPED_TRACE(c.name);
-    Core.Rhino.Provoked = c.provoked;
+    Core.RhinoState().Provoked = c.provoked;
     SecondPairCurve(c.samples);
     TRecordingSurface surface({800, 2000});
     int height = 0;
@@ -158,8 +158,8 @@ TEST_F(RhinoReportTest, TheLegendsSecondLineOnlyWithTheSecondPairsCurve) {
 }
 
 TEST_F(RhinoReportTest, SecondPairValuesInDarkRedUnlessZero) {
-  Core.Rhino.RowsAnterior = {0, 0, 0, 1, 0};
-  Core.Rhino.ParamsPre.Flows[3] = {0.0f, 320.0f, 320.0f};
+  Core.RhinoState().RowsAnterior = {0, 0, 0, 1, 0};
+  Core.RhinoState().ParamsPre.Flows[3] = {0.0f, 320.0f, 320.0f};
   Curve(3, 20);  // the second pair's right nostril measured, never reaching 150 Pa
   TRecordingSurface surface({800, 2000});
   int height = 0;
@@ -188,7 +188,7 @@ TEST_F(RhinoReportTest, TheSecondLegendSampleIsDashedOnlyWithDottedLines) {
   // The diagram's top lies 20 below the report's other blocks: title 50,
   // the closing 5 of no rows.
   const int top = 100 + 50 + 5 + 20;
-  Core.Rhino.RowsAnterior = {};
+  Core.RhinoState().RowsAnterior = {};
   for (const bool dotted : {true, false}) {
     Dotted = dotted;
     TRecordingSurface surface({800, 2000});
@@ -209,7 +209,7 @@ TEST_F(RhinoReportTest, TheSecondLegendSampleIsDashedOnlyWithDottedLines) {
 // nothing was measured in prints no date or time (the bare pictures would
 // read as a test whose date was lost) and no values.
 TEST_F(RhinoReportTest, TheTitleDatesStandClearOfTheRulesAndOnlyForAMeasuredPair) {
-  Core.Rhino.RowsAnterior = {0, 0, 0, 1, 0};
+  Core.RhinoState().RowsAnterior = {0, 0, 0, 1, 0};
   Core.MeasureDate[MEASURE_RHINO][0] = {.Year = 2026, .Day = 11, .Month = 12};
   Core.MeasureTime[MEASURE_RHINO][0] = {.Minute = 30, .Hour = 9};
   Core.MeasureDate[MEASURE_RHINO][2] = {.Year = 2026, .Day = 1, .Month = 10};
@@ -218,7 +218,7 @@ TEST_F(RhinoReportTest, TheTitleDatesStandClearOfTheRulesAndOnlyForAMeasuredPair
     SCOPED_TRACE(previous ? "a previous test" : "none");
     SecondPairCurve(previous ? 20 : 0);
     if (!previous)
-      Core.Rhino.ParamsPre = {};
+      Core.RhinoState().ParamsPre = {};
     TRecordingSurface surface({800, 2000});
     int height = 0;
     Printed(surface, height);
@@ -253,7 +253,7 @@ TEST_F(RhinoReportTest, TheTitleDatesStandClearOfTheRulesAndOnlyForAMeasuredPair
 
 TEST_F(RhinoReportTest, TheSheetInTheWorkbook) {
   Core.SetPredictedData(ExportedPatient());
-  Core.Rhino.RowsAnterior = {0, 0, 0, 1, 0};
+  Core.RhinoState().RowsAnterior = {0, 0, 0, 1, 0};
   Core.DdeFolder = Folder.Path();
   Client.Answers = {0};  // not in context-help mode
   Core.RunDdeDialog = [](TTDdeDialogStruct&) { return true; };
@@ -350,7 +350,7 @@ TEST_F(RhinoReportTest, TheBigTableShowsBothResultsAndTheirChange) {
   TMeasurePainter painter(Core, colours, Texts, nullptr);
   const auto texts = [&](const TRhinoRows& rows) {
     TRecordingSurface surface;
-    RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.Rhino.ParamsAkt, Core.Rhino.ParamsPre, rows,
+    RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre, rows,
                                         false);
     return surface.Texts();
   };
@@ -369,10 +369,10 @@ TEST_F(RhinoReportTest, TheBigTableShowsBothResultsAndTheirChange) {
 TEST_F(RhinoReportTest, TheBigTableLeavesCellsNothingMeasuredEmpty) {
   const TUtil colours = TMeasurePrintout::PrintColours();
   TMeasurePainter painter(Core, colours, Texts, nullptr);
-  Core.Rhino.ParamsPre = {};
+  Core.RhinoState().ParamsPre = {};
   const std::array<short, 4> counts{20, 20, 0, 0};
   TRecordingSurface surface;
-  RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.Rhino.ParamsAkt, Core.Rhino.ParamsPre,
+  RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre,
                                       TRhinoRows{0, 0, 0, 1, 0}, false, rhinomanometry::CellsMeasured(counts));
   const std::vector<std::string> texts = surface.Texts();
   for (const char* shown : {"  350", "  401", "  751"})
@@ -396,7 +396,7 @@ TEST_F(RhinoReportTest, TheBigTablesLabelsAndUnitsNeverOverlap) {
     painter.Display.XScale = shape.x;
     painter.Display.YScale = shape.y;
     TRecordingSurface surface({static_cast<int>(800 * shape.x), static_cast<int>(600 * shape.y)});
-    RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.Rhino.ParamsAkt, Core.Rhino.ParamsPre, all,
+    RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre, all,
                                         false);
     const std::vector<std::string> texts = surface.Texts();
     ASSERT_NE(std::find(texts.begin(), texts.end(), "[Pa/mL/s]"), texts.end());

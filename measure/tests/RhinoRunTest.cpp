@@ -7,6 +7,7 @@
 #include "common/CommandNumbers.h"
 #include "platform/portkit/tests/support/TestWindow.h"
 #include "testing/SimulatorRig.h"
+#include "measure/run/rhinomanometry/RhinoSequence.h"
 
 #include <cmath>
 #include <string>
@@ -48,13 +49,13 @@ protected:
 
 TEST_F(RhinoRun, LeftAndRightNostrilsGiveTheModelsFlowAt150Pa) {
   Record(CM_START);
-  const auto& akt = Core.Rhino.ParamsAkt.Flows;
+  const auto& akt = Core.RhinoState().ParamsAkt.Flows;
   // The left nostril: 400 mL/s at 150 Pa, within 2 %; column 1.
   EXPECT_NEAR(akt[3][1], 400.0f, 8.0f);
   EXPECT_EQ(akt[3][0], 0.0f);
   EXPECT_GT(Core.SampleCount[MEASURE_RHINO][0], 0);
   EXPECT_TRUE(Core.Dirty);
-  EXPECT_TRUE(Core.Rhino.Anterior);
+  EXPECT_TRUE(Core.RhinoState().Anterior);
 
   Record(CM_START2);
   // The right nostril: 350 mL/s; the total is the sum of the whole flows.
@@ -63,27 +64,27 @@ TEST_F(RhinoRun, LeftAndRightNostrilsGiveTheModelsFlowAt150Pa) {
   // Rows the deepest breath (360 Pa) reaches are all read.
   for (std::size_t row = 0; row < 5; ++row)
     EXPECT_GT(akt[row][0], 0.0f) << row;
-  EXPECT_EQ(Core.Rhino.ParamsPre.Flows[3][0], 0.0f);
+  EXPECT_EQ(Core.RhinoState().ParamsPre.Flows[3][0], 0.0f);
 }
 
 TEST_F(RhinoRun, ALoadedResultMovesToTheSecondPairAtTheNextStart) {
   Record(CM_START);
   Record(CM_START2);
-  const RHINO_PARAMS first = Core.Rhino.ParamsAkt;
+  const RHINO_PARAMS first = Core.RhinoState().ParamsAkt;
   // As if the program had saved the test and loaded it back.
   Core.Dirty = false;
-  Core.Rhino.MoveToPrevious = true;
+  Core.RhinoState().MoveToPrevious = true;
   Record(CM_START);
-  EXPECT_EQ(Core.Rhino.ParamsPre.Flows, first.Flows) << "the second pair holds the loaded result";
-  EXPECT_NEAR(Core.Rhino.ParamsAkt.Flows[3][1], 300.0f, 6.0f);
+  EXPECT_EQ(Core.RhinoState().ParamsPre.Flows, first.Flows) << "the second pair holds the loaded result";
+  EXPECT_NEAR(Core.RhinoState().ParamsAkt.Flows[3][1], 300.0f, 6.0f);
   EXPECT_EQ(Core.SampleCount[MEASURE_RHINO][1], 0) << "the right nostril is measured again";
   EXPECT_GT(Core.SampleCount[MEASURE_RHINO][3], 0);
 }
 
 TEST_F(RhinoRun, PosteriorKeepsOnlyTheTotal) {
   Record(CM_START3);
-  const auto& akt = Core.Rhino.ParamsAkt.Flows;
-  EXPECT_TRUE(Core.Rhino.Posterior);
+  const auto& akt = Core.RhinoState().ParamsAkt.Flows;
+  EXPECT_TRUE(Core.RhinoState().Posterior);
   EXPECT_EQ(akt[3][0], 0.0f);
   EXPECT_NEAR(akt[3][2], 400.0f, 8.0f);
 }
@@ -109,12 +110,12 @@ TEST_F(RhinoRun, TheZeroOfBothFlowScales) {
   // 600 mL/s is within the spirometric head's 3600, past the fine scale's
   // 500.96.
   Core.FlowScaleVariant = 1;
-  EXPECT_FALSE(Core.CalculateRhinoZero());
+  EXPECT_FALSE(Core.RhinoRun().CalculateZero());
   EXPECT_NE(TakeMessage().find('\n'), std::string::npos);
   EXPECT_FLOAT_EQ(Core.FlowZero, 600.0f);
   Core.FlowScaleVariant = 0;
-  EXPECT_TRUE(Core.CalculateRhinoZero());
-  EXPECT_FLOAT_EQ(Core.Rhino.PressureZero, 3.0f);
+  EXPECT_TRUE(Core.RhinoRun().CalculateZero());
+  EXPECT_FLOAT_EQ(Core.RhinoState().PressureZero, 3.0f);
 }
 
 TEST_F(RhinoRun, DatesOfBothPairsAndTheAlgorithmNames) {
@@ -129,11 +130,11 @@ TEST_F(RhinoRun, DatesOfBothPairsAndTheAlgorithmNames) {
   EXPECT_EQ(preDate, "YYYY.MM.DD.") << "year 0 leaves the picture";
   EXPECT_EQ(preTime, "HH:MM:SS");
 
-  Core.Rhino.Algorithm = 0;
-  EXPECT_EQ(Core.GetRhinoAlgorithmName(1), "Largest breath");
-  EXPECT_EQ(Core.GetRhinoAlgorithmName(2), "") << "no previous result";
-  Core.Rhino.AlgorithmPre = 2;
-  EXPECT_EQ(Core.GetRhinoAlgorithmName(2), "Smallest breath");
+  Core.RhinoState().Algorithm = 0;
+  EXPECT_EQ(Core.RhinoRun().AlgorithmName(1), "Largest breath");
+  EXPECT_EQ(Core.RhinoRun().AlgorithmName(2), "") << "no previous result";
+  Core.RhinoState().AlgorithmPre = 2;
+  EXPECT_EQ(Core.RhinoRun().AlgorithmName(2), "Smallest breath");
 }
 
 // A view whose provocation dialog answers as the test says.
@@ -155,7 +156,7 @@ protected:
       if (msg != WM_COMMAND || wParam != CM_SAVE_MEASUREMENT)
         return;
       ++Saves;
-      EXPECT_TRUE(Core.Rhino.SavingBase) << "the program marks the stored test as the base";
+      EXPECT_TRUE(Core.RhinoState().SavingBase) << "the program marks the stored test as the base";
       if (SaveSucceeds)
         Core.Dirty = false;
     };
@@ -172,24 +173,24 @@ TEST_F(RhinoProvocation, TheFirstEntrySavesTheBaseAndEmptiesTheSecondPair) {
   Record(CM_START2);
   // A previous result in slot 3 goes.
   Core.SampleCount[MEASURE_RHINO][3] = 40;
-  Core.Rhino.ParamsPre.Flows[3] = {250.0f, 0.0f, 250.0f};
+  Core.RhinoState().ParamsPre.Flows[3] = {250.0f, 0.0f, 250.0f};
   View.Answer = TRhinoProvocationEntry{"Histamine", "2.5", "0.1"};
   SendMessage(&Core, WM_COMMAND, CM_RHINO_PROVOCATION, 0);
   EXPECT_EQ(Saves, 1);
-  EXPECT_TRUE(Core.Rhino.Provoked);
-  EXPECT_FALSE(Core.Rhino.SavingBase);
+  EXPECT_TRUE(Core.RhinoState().Provoked);
+  EXPECT_FALSE(Core.RhinoState().SavingBase);
   EXPECT_EQ(Core.SampleCount[MEASURE_RHINO][3], 0);
-  EXPECT_EQ(Core.Rhino.ParamsPre.Flows[3][0], 0.0f);
-  EXPECT_EQ(Core.Rhino.ProvocationMaterial, "Histamine");
-  EXPECT_FLOAT_EQ(Core.Rhino.ProvocationConcentration, 2.5f);
-  EXPECT_FLOAT_EQ(Core.Rhino.ProvocationDose, 0.1f);
+  EXPECT_EQ(Core.RhinoState().ParamsPre.Flows[3][0], 0.0f);
+  EXPECT_EQ(Core.RhinoState().ProvocationMaterial, "Histamine");
+  EXPECT_FLOAT_EQ(Core.RhinoState().ProvocationConcentration, 2.5f);
+  EXPECT_FLOAT_EQ(Core.RhinoState().ProvocationDose, 0.1f);
 
   // The next starts fill the second pair: 300 mL/s after the provocation.
-  const RHINO_PARAMS base = Core.Rhino.ParamsAkt;
+  const RHINO_PARAMS base = Core.RhinoState().ParamsAkt;
   Record(CM_START);
-  EXPECT_NEAR(Core.Rhino.ParamsPre.Flows[3][1], 300.0f, 6.0f);
+  EXPECT_NEAR(Core.RhinoState().ParamsPre.Flows[3][1], 300.0f, 6.0f);
   EXPECT_GT(Core.SampleCount[MEASURE_RHINO][2], 0);
-  EXPECT_EQ(Core.Rhino.ParamsAkt.Flows, base.Flows) << "the base stays";
+  EXPECT_EQ(Core.RhinoState().ParamsAkt.Flows, base.Flows) << "the base stays";
 
   // A second entry saves nothing and clears nothing; an empty dose keeps
   // the one before.
@@ -197,9 +198,9 @@ TEST_F(RhinoProvocation, TheFirstEntrySavesTheBaseAndEmptiesTheSecondPair) {
   SendMessage(&Core, WM_COMMAND, CM_RHINO_PROVOCATION, 0);
   EXPECT_EQ(Saves, 1);
   EXPECT_GT(Core.SampleCount[MEASURE_RHINO][2], 0);
-  EXPECT_EQ(Core.Rhino.ProvocationMaterial, "Allergen");
-  EXPECT_FLOAT_EQ(Core.Rhino.ProvocationConcentration, 5.0f);
-  EXPECT_FLOAT_EQ(Core.Rhino.ProvocationDose, 0.1f);
+  EXPECT_EQ(Core.RhinoState().ProvocationMaterial, "Allergen");
+  EXPECT_FLOAT_EQ(Core.RhinoState().ProvocationConcentration, 5.0f);
+  EXPECT_FLOAT_EQ(Core.RhinoState().ProvocationDose, 0.1f);
 }
 
 TEST_F(RhinoProvocation, AFailedSaveOrCancelChangesNothing) {
@@ -207,14 +208,14 @@ TEST_F(RhinoProvocation, AFailedSaveOrCancelChangesNothing) {
   SendMessage(&Core, WM_COMMAND, CM_RHINO_PROVOCATION, 0);  // cancelled
   EXPECT_EQ(View.Asked, 1);
   EXPECT_EQ(Saves, 0);
-  EXPECT_FALSE(Core.Rhino.Provoked);
+  EXPECT_FALSE(Core.RhinoState().Provoked);
 
   SaveSucceeds = false;
   View.Answer = TRhinoProvocationEntry{"Histamine", "2.5", "0.1"};
   SendMessage(&Core, WM_COMMAND, CM_RHINO_PROVOCATION, 0);
   EXPECT_EQ(Saves, 1);
-  EXPECT_FALSE(Core.Rhino.Provoked);
-  EXPECT_TRUE(Core.Rhino.ProvocationMaterial.empty());
+  EXPECT_FALSE(Core.RhinoState().Provoked);
+  EXPECT_TRUE(Core.RhinoState().ProvocationMaterial.empty());
   Record(CM_START2);
   EXPECT_GT(Core.SampleCount[MEASURE_RHINO][1], 0) << "the next start still measures the first pair";
 }

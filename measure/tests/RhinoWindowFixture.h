@@ -7,6 +7,7 @@
 
 #include "platform/portkit/rhinomanometry/SideAverage.h"
 #include "tools/lungmodel/RhinoModel.h"
+#include "measure/run/rhinomanometry/RhinoSequence.h"
 
 #include <cmath>
 #include <numbers>
@@ -34,7 +35,7 @@ protected:
     w.MeasureDate[MEASURE_RHINO][s] = {2026, 11, 12};
     w.MeasureTime[MEASURE_RHINO][s] = {30, 9, 0, 0};
     w.TrialIndex = slot;
-    w.Rhino.Side = static_cast<short>(slot % 2);
-    w.CalculateRhinoParams();
+    w.RhinoState().Side = static_cast<short>(slot % 2);
+    w.RhinoRun().CalculateParams();
   }
 };

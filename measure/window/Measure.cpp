@@ -9,7 +9,7 @@
 #include "measure/results/ParamList.h"
 #include "measure/window/ParamListView.h"
 #include "measure/window/RhinoDialogs.h"
-#include "special/rhinomanometry/RhinoSettings.h"
+#include "measure/core/RhinoSettings.h"
 #include "measure/window/SmallControls.h"
 #include "platform/basekit/Message.h"
 #include "platform/basekit/ui/DdeDialog.h"
@@ -249,7 +249,7 @@ void TMeasure::SetupWindow() {
     if (MeasureType == MEASURE_RHINO) {
       for (const int number : {405, 406, 407})
         PredictedList->AddString(QString::fromStdString(Messages->LoadStringA(number)));
-      PredictedList->setCurrentIndex(Rhino.Algorithm);
+      PredictedList->setCurrentIndex(RhinoState().Algorithm);
     } else {
       for (const char* set : {"ECCS", "Knudson", "Cotton & Dust", "Crapo-Hsu", "\xC3\x96sterreichisch", "Finnish"})
         PredictedList->AddString(QString::fromUtf8(set));
@@ -488,14 +488,14 @@ void TMeasure::RemoveCalibAnimation() {
 void TMeasure::ChooseRhinoRows() {
   if (!Messages)
     return;
-  TRhinoParam dialog(*Messages, this, Rhino.RowsAnterior, Rhino.RowsPosterior);
+  TRhinoParam dialog(*Messages, this, RhinoState().RowsAnterior, RhinoState().RowsPosterior);
   if (dialog.exec() == QDialog::Accepted) {
-    if (!WriteRhinoRows(GetIniFile(), Rhino.RowsAnterior, Rhino.RowsPosterior))
+    if (!WriteRhinoRows(GetIniFile(), RhinoState().RowsAnterior, RhinoState().RowsPosterior))
       Messages->MessageBoxText(Messages->Format(6103, {GetIniFile()}), 0, TMessageIcon::Stop);
   } else {
     // Reported when the window opened; the stored rows come back as they are.
     std::vector<TRhinoSettingProblem> reported;
-    ReadRhinoRows(GetIniFile(), Rhino.RowsAnterior, Rhino.RowsPosterior, reported);
+    ReadRhinoRows(GetIniFile(), RhinoState().RowsAnterior, RhinoState().RowsPosterior, reported);
   }
   UpdateParamListBox();
   Screen->RedrawScreenBmp();

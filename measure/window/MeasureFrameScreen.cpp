@@ -72,19 +72,19 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
         return;
       RhinoScreenTexts::TRhinoTableHead head;
       head.ScreenIndex = W.ScreenIndex;
-      head.Provoked = W.Rhino.Provoked;
-      head.PairStored = {W.Rhino.LoadedAkt, W.Rhino.LoadedPre};
+      head.Provoked = W.RhinoState().Provoked;
+      head.PairStored = {W.RhinoState().LoadedAkt, W.RhinoState().LoadedPre};
       W.SetRhinoDateTimeStr(head.Date[0], head.Date[1], head.Time[0], head.Time[1]);
       RhinoScreenTexts::WriteRhinoTable(*Painter, surface, *W.GetMessages(), head);
     };
     Painter->Hooks[TPaintStep::RhinoProvText] = [this](TDrawSurface& surface) {
       RhinoScreenTexts::WriteRhinoProvocation(
           *Painter, surface, *W.GetMessages(),
-          {W.Rhino.ProvocationMaterial, W.Rhino.ProvocationConcentration, W.Rhino.ProvocationDose});
+          {W.RhinoState().ProvocationMaterial, W.RhinoState().ProvocationConcentration, W.RhinoState().ProvocationDose});
     };
     Painter->Hooks[TPaintStep::RhinoBigTable] = [this](TDrawSurface& surface) {
-      RhinoScreenTexts::DrawRhinoBigTable(*Painter, surface, *W.GetMessages(), W.Rhino.ParamsAkt, W.Rhino.ParamsPre,
-                                          W.Rhino.ShownRows(), W.Rhino.Provoked,
+      RhinoScreenTexts::DrawRhinoBigTable(*Painter, surface, *W.GetMessages(), W.RhinoState().ParamsAkt, W.RhinoState().ParamsPre,
+                                          W.RhinoState().ShownRows(), W.RhinoState().Provoked,
                                           rhinomanometry::CellsMeasured(W.SampleCount[MEASURE_RHINO]));
     };
     Painter->Hooks[TPaintStep::PressureText] = [this](TDrawSurface& surface) {
@@ -121,11 +121,11 @@ void TMeasureFrameScreen::SyncDisplay() {
   if (W.GetMeasureMode() == MEASURE_RHINO) {
     // The provocation block shows once a provocation is entered; the big
     // table's head names both pairs' dates, or what a pair holds.
-    Painter->RhinoResults = W.Rhino.Provoked;
+    Painter->RhinoResults = W.RhinoState().Provoked;
     MeasureTexts::TRhinoDates& dates = d.RhinoDates;
     const auto& counts = W.SampleCount[MEASURE_RHINO];
     dates.SideShown = {counts[0] > 0 || counts[1] > 0, counts[2] > 0 || counts[3] > 0};
-    dates.ProvocationView = W.Rhino.Provoked;
+    dates.ProvocationView = W.RhinoState().Provoked;
     W.SetRhinoDateTimeStr(dates.Date[0], dates.Date[1], dates.Time[0], dates.Time[1]);
   }
   Painter->ZeroActive = Zero.IsLoaded();

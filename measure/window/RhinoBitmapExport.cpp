@@ -30,7 +30,7 @@ void DrawDiagram(QImage& image, TMeasureCore& core, const TMessage& texts) {
   const TRhinoFactors factors = RhinoFactors(core.ZoomLevel);
   RhinoChart::DrawRhinoKoordinata(painter, surface, frame, factors);
   const RhinoChart::TRhinoCurves curves = RhinoChart::CurvesOf(core);
-  RhinoChart::DrawRhinoLegend(painter, surface, static_cast<int>(DiagramTop), core.Rhino.Provoked, false,
+  RhinoChart::DrawRhinoLegend(painter, surface, static_cast<int>(DiagramTop), core.RhinoState().Provoked, false,
                               RhinoChart::HasSecondPair(curves));
   RhinoChart::DrawRhinoCurvesBySlot(painter, surface, frame, factors, curves, false);
 }
@@ -43,13 +43,13 @@ bool SaveTextAndBmpForRhino(TMeasureCore& core, const TMessage& texts, const std
     return false;
   rhinomanometry::TextExportInput input;
   core.SetRhinoDateTimeStr(input.firstDate, input.secondDate, input.firstTime, input.secondTime);
-  input.first = core.Rhino.ParamsAkt;
-  input.second = core.Rhino.ParamsPre;
-  input.rowFlags = core.Rhino.ShownRows();
-  if (core.Rhino.Provoked)
+  input.first = core.RhinoState().ParamsAkt;
+  input.second = core.RhinoState().ParamsPre;
+  input.rowFlags = core.RhinoState().ShownRows();
+  if (core.RhinoState().Provoked)
     input.provocation = rhinomanometry::ProvocationLines{texts.LoadStringA(296), texts.LoadStringA(297),
-                                                         texts.LoadStringA(298), core.Rhino.ProvocationMaterial,
-                                                         core.Rhino.ProvocationConcentration, core.Rhino.ProvocationDose};
+                                                         texts.LoadStringA(298), core.RhinoState().ProvocationMaterial,
+                                                         core.RhinoState().ProvocationConcentration, core.RhinoState().ProvocationDose};
   input.notes = notes;
   {
     std::ofstream out(textFile, std::ios::binary | std::ios::trunc);

@@ -1,12 +1,12 @@
 #pragma once
 
 // The two dialogs of rhinomanometry, thin over their decisions in
-// special/rhinomanometry: TRhinoProv (the agent of a nasal provocation,
+// measure/core (RhinoProvocationSheet.h, RhinoRowsSheet.h): TRhinoProv (the agent of a nasal provocation,
 // template 20136) and TRhinoParam (the pressures the tables show, template
 // 20138).
 
-#include "special/rhinomanometry/RhinoProvocationSheet.h"
-#include "special/rhinomanometry/RhinoRowsSheet.h"
+#include "measure/core/RhinoProvocationSheet.h"
+#include "measure/core/RhinoRowsSheet.h"
 
 #include <QDialog>
 

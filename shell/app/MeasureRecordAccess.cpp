@@ -6,6 +6,7 @@
 #include "common/BinaryStream.h"
 #include "measure/run/shutter/ShutterScale.h"
 #include "shell/app/RecordStateStep.h"
+#include "measure/run/rhinomanometry/RhinoSequence.h"
 
 #include <QMdiSubWindow>
 
@@ -52,9 +53,9 @@ void TMeasureRecordAccess::Sync() const {
   // The stored provocation's step, which the window's result table shows;
   // a rhinomanometry window keeps its nasal provocation apart.
   const bool rhino = w.GetMeasureMode() == MEASURE_RHINO;
-  std::string& agent = rhino ? w.Rhino.ProvocationMaterial : w.ProvocationStep.Material;
-  float& concentration = rhino ? w.Rhino.ProvocationConcentration : w.ProvocationStep.ConcentrationMgPerMl;
-  float& dose = rhino ? w.Rhino.ProvocationDose : w.ProvocationStep.Dose;
+  std::string& agent = rhino ? w.RhinoState().ProvocationMaterial : w.ProvocationStep.Material;
+  float& concentration = rhino ? w.RhinoState().ProvocationConcentration : w.ProvocationStep.ConcentrationMgPerMl;
+  float& dose = rhino ? w.RhinoState().ProvocationDose : w.ProvocationStep.Dose;
   Step(Record.ProvokedAgent, Given.ProvokedAgent, [&] { return agent; }, [&](const std::string& v) { agent = v; });
   Step(Record.ProvokedConcentration, Given.ProvokedConcentration, [&] { return concentration; },
        [&](float v) { concentration = v; });
@@ -97,7 +98,7 @@ void TMeasureRecordAccess::SyncPlethysmograph() const {
 }
 
 void TMeasureRecordAccess::SyncRhino() const {
-  TRhinoState& r = W.Rhino;
+  TRhinoState& r = W.RhinoState();
   const auto flag = [](bool& record, bool& given, bool& window) {
     Step(record, given, [&] { return window; }, [&](bool v) { window = v; });
   };
@@ -125,7 +126,7 @@ void TMeasureRecordAccess::SyncRhino() const {
 
 void TMeasureRecordAccess::CalculateRhinoParams() {
   Sync();
-  W.CalculateRhinoParams();
+  W.RhinoRun().CalculateParams();
 }
 
 TMeasureRecordState& TMeasureRecordAccess::State() {

@@ -60,8 +60,8 @@ struct TRhinoTest {
 
 TRhinoTest TestOf(TMeasure& window) {
   TRhinoTest test;
-  test.Akt = window.Rhino.ParamsAkt;
-  test.Pre = window.Rhino.ParamsPre;
+  test.Akt = window.RhinoState().ParamsAkt;
+  test.Pre = window.RhinoState().ParamsPre;
   for (std::size_t slot = 0; slot < 4; ++slot) {
     const auto count = static_cast<std::ptrdiff_t>(std::max<short>(window.SampleCount[MEASURE_RHINO][slot], 0));
     if (count == 0)
@@ -188,7 +188,7 @@ TEST_F(RhinoInProgram, BothNostrilsMeasuredStoredBrowsedAndLoadedBackUnchanged) 
 
   // The left nostril in column 1, the right in column 0: the model's
   // flows within 2 %.
-  const auto& akt = window->Rhino.ParamsAkt.Flows;
+  const auto& akt = window->RhinoState().ParamsAkt.Flows;
   EXPECT_NEAR(akt[3][1], 400.0f, 8.0f);
   EXPECT_NEAR(akt[3][0], 350.0f, 7.0f);
   EXPECT_FLOAT_EQ(akt[3][2], std::nearbyint(akt[3][0]) + std::nearbyint(akt[3][1]));
@@ -316,7 +316,7 @@ TEST_F(RhinoInProgram, ALiveNasalTestOnTheSimulatorsDefaults) {
   ASSERT_FALSE(HasFailure());
   Record(*window, CM_START, 0);
   ASSERT_FALSE(HasFailure());
-  const auto& akt = window->Rhino.ParamsAkt.Flows;
+  const auto& akt = window->RhinoState().ParamsAkt.Flows;
   std::printf("[ live nose ] left at 150 Pa %.1f mL/s (75 Pa %.1f, 100 Pa %.1f)\n", static_cast<double>(akt[3][1]),
               static_cast<double>(akt[1][1]), static_cast<double>(akt[2][1]));
   EXPECT_NEAR(akt[3][1], 438.6f, 0.025f * 438.6f) << "the left nostril at 150 Pa";
@@ -344,8 +344,8 @@ TEST_F(RhinoInProgram, ThePosteriorStartMeasuresTheWholeNose) {
   ASSERT_FALSE(HasFailure());
   Record(*window, CM_START3, 1);  // the second slot of the pair
   ASSERT_FALSE(HasFailure());
-  EXPECT_TRUE(window->Rhino.Posterior);
-  const auto& akt = window->Rhino.ParamsAkt.Flows;
+  EXPECT_TRUE(window->RhinoState().Posterior);
+  const auto& akt = window->RhinoState().ParamsAkt.Flows;
   EXPECT_NEAR(akt[3][2], 650.0f, 13.0f) << "the whole nose, within 2 %";
   EXPECT_EQ(akt[3][0], 0.0f);
   EXPECT_EQ(akt[3][1], 0.0f);
@@ -365,7 +365,7 @@ TEST_F(RhinoInProgram, AProvocationStoresTheBaseAndTheNextStartsCompareWithIt) {
   ASSERT_FALSE(HasFailure());
   Record(*window, CM_START2, 1);
   ASSERT_FALSE(HasFailure());
-  const RHINO_PARAMS base = window->Rhino.ParamsAkt;
+  const RHINO_PARAMS base = window->RhinoState().ParamsAkt;
 
   // The agent typed into the provocation dialog.
   bool asked = false;
@@ -383,7 +383,7 @@ TEST_F(RhinoInProgram, AProvocationStoresTheBaseAndTheNextStartsCompareWithIt) {
   ASSERT_TRUE(Enabled(CM_RHINO_PROVOCATION));
   ASSERT_TRUE(Route(CM_RHINO_PROVOCATION));
   ASSERT_TRUE(asked);
-  EXPECT_TRUE(window->Rhino.Provoked);
+  EXPECT_TRUE(window->RhinoState().Provoked);
   EXPECT_FALSE(window->HasUnsavedResults()) << "the base is stored";
   {
     std::unique_ptr<TEngine> meet = OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages());
@@ -402,12 +402,12 @@ TEST_F(RhinoInProgram, AProvocationStoresTheBaseAndTheNextStartsCompareWithIt) {
   ASSERT_FALSE(HasFailure());
   Record(*window, CM_START2, 3);
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(window->Rhino.ParamsAkt.Flows, base.Flows);
-  const auto& provoked = window->Rhino.ParamsPre.Flows;
+  EXPECT_EQ(window->RhinoState().ParamsAkt.Flows, base.Flows);
+  const auto& provoked = window->RhinoState().ParamsPre.Flows;
   EXPECT_NEAR(provoked[3][1], 300.0f, 6.0f);
   EXPECT_NEAR(provoked[3][0], 280.0f, 5.6f);
   const std::vector<rhinomanometry::RhinoLine> lines = rhinomanometry::RhinoLines(
-      window->Rhino.ParamsAkt, window->Rhino.ParamsPre, window->Rhino.ShownRows(), window->Rhino.Provoked);
+      window->RhinoState().ParamsAkt, window->RhinoState().ParamsPre, window->RhinoState().ShownRows(), window->RhinoState().Provoked);
   const auto at150 = std::find_if(lines.begin(), lines.end(),
                                   [](const rhinomanometry::RhinoLine& l) { return l.row == 3 && !l.resistance; });
   ASSERT_NE(at150, lines.end());

@@ -16,6 +16,7 @@
 #include "shell/app/MdiChild.h"
 #include "shell/tests/ProgramPrint.h"
 #include "testing/PdfText.h"
+#include "measure/run/rhinomanometry/RhinoSequence.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -123,14 +124,14 @@ TEST_F(RhinoRecords, BothNostrilsReplayedSavedAndLoadedBackUnchanged) {
 
   // The left nostril in column 1, the right in column 0, within 2 % of
   // the model at 150 Pa; the total is the sum of the shown flows.
-  const auto& akt = window.Rhino.ParamsAkt.Flows;
+  const auto& akt = window.RhinoState().ParamsAkt.Flows;
   const double left = ExpectedFlowOfReplay(0);
   const double right = ExpectedFlowOfReplay(1);
   EXPECT_NEAR(akt[3][1], left, 0.02 * left);
   EXPECT_NEAR(akt[3][0], right, 0.02 * right);
   EXPECT_FLOAT_EQ(akt[3][2], std::nearbyint(akt[3][0]) + std::nearbyint(akt[3][1]));
   EXPECT_TRUE(window.HasUnsavedResults());
-  const RHINO_PARAMS measured = window.Rhino.ParamsAkt;
+  const RHINO_PARAMS measured = window.RhinoState().ParamsAkt;
   const std::vector<std::string> lines = window.GetParamList()->GetLines();
   ASSERT_FALSE(lines.empty());
   const std::array<short, 2> counts{window.SampleCount[MEASURE_RHINO][0], window.SampleCount[MEASURE_RHINO][1]};
@@ -142,7 +143,7 @@ TEST_F(RhinoRecords, BothNostrilsReplayedSavedAndLoadedBackUnchanged) {
   const MeetRecordType stored = OnlyExaminationRow();
   EXPECT_EQ(stored.Flags & (MeetFlag::Rhino | MeetFlag::PosteriorRhino), MeetFlag::Rhino);
   EXPECT_EQ(stored.Flags & (MeetFlag::Baseline | MeetFlag::Provoked), 0);
-  EXPECT_EQ(stored.Algorithm, window.Rhino.Algorithm);
+  EXPECT_EQ(stored.Algorithm, window.RhinoState().Algorithm);
   EXPECT_EQ(RhinoRows(), 1);
 
   // Loaded into a window the load opens itself: the same curves, flows
@@ -155,19 +156,19 @@ TEST_F(RhinoRecords, BothNostrilsReplayedSavedAndLoadedBackUnchanged) {
   EXPECT_EQ(loaded->GetMeasureMode(), MEASURE_RHINO);
   EXPECT_EQ(loaded->SampleCount[MEASURE_RHINO][0], counts[0]);
   EXPECT_EQ(loaded->SampleCount[MEASURE_RHINO][1], counts[1]);
-  EXPECT_EQ(loaded->Rhino.ParamsAkt.Flows, measured.Flows);
+  EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, measured.Flows);
   EXPECT_EQ(loaded->GetParamList()->GetLines(), lines);
-  EXPECT_TRUE(loaded->Rhino.Anterior);
-  EXPECT_FALSE(loaded->Rhino.Posterior);
-  EXPECT_TRUE(loaded->Rhino.LoadedAkt);
-  EXPECT_TRUE(loaded->Rhino.MoveToPrevious);
+  EXPECT_TRUE(loaded->RhinoState().Anterior);
+  EXPECT_FALSE(loaded->RhinoState().Posterior);
+  EXPECT_TRUE(loaded->RhinoState().LoadedAkt);
+  EXPECT_TRUE(loaded->RhinoState().MoveToPrevious);
   EXPECT_FALSE(loaded->HasUnsavedResults());
   SavePicture(*loaded->window(), "rhino-loaded.png");
 
   // As the comparison: the second pair.
   Load(KeyOf(stored), 2);
-  EXPECT_EQ(loaded->Rhino.ParamsPre.Flows, measured.Flows);
-  EXPECT_TRUE(loaded->Rhino.LoadedPre);
+  EXPECT_EQ(loaded->RhinoState().ParamsPre.Flows, measured.Flows);
+  EXPECT_TRUE(loaded->RhinoState().LoadedPre);
 }
 
 TEST_F(RhinoRecords, PosteriorIsStoredAsSuchAndLoadsAsPosterior) {
@@ -176,8 +177,8 @@ TEST_F(RhinoRecords, PosteriorIsStoredAsSuchAndLoadsAsPosterior) {
   Record(window, CM_START3);
   ASSERT_FALSE(HasFailure());
   const double whole = ExpectedFlowOfReplay(0);
-  EXPECT_NEAR(window.Rhino.ParamsAkt.Flows[3][2], whole, 0.02 * whole);
-  const RHINO_PARAMS measured = window.Rhino.ParamsAkt;
+  EXPECT_NEAR(window.RhinoState().ParamsAkt.Flows[3][2], whole, 0.02 * whole);
+  const RHINO_PARAMS measured = window.RhinoState().ParamsAkt;
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   const MeetRecordType stored = OnlyExaminationRow();
   EXPECT_EQ(stored.Flags & (MeetFlag::Rhino | MeetFlag::PosteriorRhino), MeetFlag::Rhino | MeetFlag::PosteriorRhino);
@@ -186,8 +187,8 @@ TEST_F(RhinoRecords, PosteriorIsStoredAsSuchAndLoadsAsPosterior) {
   Load(KeyOf(stored), 1);
   auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasure());
   ASSERT_NE(loaded, nullptr);
-  EXPECT_TRUE(loaded->Rhino.Posterior);
-  EXPECT_EQ(loaded->Rhino.ParamsAkt.Flows, measured.Flows);
+  EXPECT_TRUE(loaded->RhinoState().Posterior);
+  EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, measured.Flows);
 }
 
 TEST_F(RhinoRecords, AProvocationStoresItsBaseThenTheProvokedResultWithItsAgent) {
@@ -195,12 +196,12 @@ TEST_F(RhinoRecords, AProvocationStoresItsBaseThenTheProvokedResultWithItsAgent)
   ASSERT_FALSE(HasFailure());
   Record(window, CM_START);
   ASSERT_FALSE(HasFailure());
-  const RHINO_PARAMS base = window.Rhino.ParamsAkt;
+  const RHINO_PARAMS base = window.RhinoState().ParamsAkt;
 
   AnswerProvocation("Histamine", "2.5", "0.1");
   ASSERT_TRUE(Enabled(CM_RHINO_PROVOCATION));
   ASSERT_TRUE(Route(CM_RHINO_PROVOCATION));
-  EXPECT_TRUE(window.Rhino.Provoked);
+  EXPECT_TRUE(window.RhinoState().Provoked);
   EXPECT_FALSE(window.HasUnsavedResults()) << "the base is stored";
   const MeetRecordType baseRow = OnlyExaminationRow();
   EXPECT_EQ(baseRow.Flags & (MeetFlag::Rhino | MeetFlag::Baseline | MeetFlag::Provoked),
@@ -210,8 +211,8 @@ TEST_F(RhinoRecords, AProvocationStoresItsBaseThenTheProvokedResultWithItsAgent)
   Record(window, CM_START);
   ASSERT_FALSE(HasFailure());
   EXPECT_GT(window.SampleCount[MEASURE_RHINO][2], 0);
-  EXPECT_EQ(window.Rhino.ParamsAkt.Flows, base.Flows) << "the base stays in the first pair";
-  const RHINO_PARAMS provoked = window.Rhino.ParamsPre;
+  EXPECT_EQ(window.RhinoState().ParamsAkt.Flows, base.Flows) << "the base stays in the first pair";
+  const RHINO_PARAMS provoked = window.RhinoState().ParamsPre;
   SavePicture(window, "rhino-provocation-block.png");
   window.DispatchCommand(CM_ZOOM_TABLE);
   QApplication::processEvents();
@@ -245,13 +246,13 @@ TEST_F(RhinoRecords, AProvocationStoresItsBaseThenTheProvokedResultWithItsAgent)
   Load(KeyOf(baseRow), 1);
   auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasure());
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->Rhino.ParamsAkt.Flows, base.Flows);
+  EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, base.Flows);
   Load(KeyOf(provokedRow), 1);
-  EXPECT_EQ(loaded->Rhino.ParamsAkt.Flows, base.Flows);
-  EXPECT_EQ(loaded->Rhino.ParamsPre.Flows, provoked.Flows);
-  EXPECT_TRUE(loaded->Rhino.Provoked);
-  EXPECT_EQ(loaded->Rhino.ProvocationMaterial, "Histamine");
-  EXPECT_FLOAT_EQ(loaded->Rhino.ProvocationConcentration, 2.5f);
+  EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, base.Flows);
+  EXPECT_EQ(loaded->RhinoState().ParamsPre.Flows, provoked.Flows);
+  EXPECT_TRUE(loaded->RhinoState().Provoked);
+  EXPECT_EQ(loaded->RhinoState().ProvocationMaterial, "Histamine");
+  EXPECT_FLOAT_EQ(loaded->RhinoState().ProvocationConcentration, 2.5f);
 }
 
 // A RinoDemo.bin cut short: the start that reads it names the file once
@@ -268,7 +269,7 @@ TEST_F(RhinoRecords, ATruncatedDemonstrationFileLosesNothing) {
   Client().DemoFolder = demo;
   Record(window, CM_START);
   ASSERT_FALSE(HasFailure());
-  const RHINO_PARAMS left = window.Rhino.ParamsAkt;
+  const RHINO_PARAMS left = window.RhinoState().ParamsAkt;
   const short count = window.SampleCount[MEASURE_RHINO][0];
   const std::vector<float> curve(window.Flow[0].begin(), window.Flow[0].begin() + count);
   const std::vector<std::string> lines = window.GetParamList()->GetLines();
@@ -287,7 +288,7 @@ TEST_F(RhinoRecords, ATruncatedDemonstrationFileLosesNothing) {
       ASSERT_EQ(Sink.Messages.size(), 1u);
       EXPECT_NE(Sink.Messages[0].Text.find("RinoDemo.bin"), std::string::npos) << Sink.Messages[0].Text;
       Sink.Messages.clear();
-      EXPECT_EQ(window.Rhino.ParamsAkt.Flows, left.Flows);
+      EXPECT_EQ(window.RhinoState().ParamsAkt.Flows, left.Flows);
       ASSERT_EQ(window.SampleCount[MEASURE_RHINO][0], count);
       EXPECT_TRUE(std::equal(curve.begin(), curve.end(), window.Flow[0].begin())) << "the left nostril's curve";
       EXPECT_EQ(window.SampleCount[MEASURE_RHINO][1], 0);
@@ -298,8 +299,8 @@ TEST_F(RhinoRecords, ATruncatedDemonstrationFileLosesNothing) {
   Folder.Write("demo/RinoDemo.bin", whole);
   Record(window, CM_START2);
   ASSERT_FALSE(HasFailure());
-  EXPECT_GT(window.Rhino.ParamsAkt.Flows[3][0], 0.0f) << "the right nostril";
-  EXPECT_EQ(window.Rhino.ParamsAkt.Flows[3][1], left.Flows[3][1]);
+  EXPECT_GT(window.RhinoState().ParamsAkt.Flows[3][0], 0.0f) << "the right nostril";
+  EXPECT_EQ(window.RhinoState().ParamsAkt.Flows[3][1], left.Flows[3][1]);
 }
 
 // The words of a printed PDF with their boxes, page by page, as pdftotext
@@ -403,7 +404,7 @@ TEST_F(RhinoRecords, PrintedToAPdf) {
   // pdftotext keeps one blank of "RES  [150]".
   for (const std::string& expected : {App->GetMessages().LoadStringA(469), std::string("Flow [150]"),
                                       std::string("RES [150]"), std::string("Act."),
-                                      window.GetRhinoAlgorithmName(1)})
+                                      window.RhinoRun().AlgorithmName(1)})
     EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
   // The report's 477 units (title 50, six rows 66 and 5, the diagram 20
   // and 336) and the header fit one page, and the header says so.

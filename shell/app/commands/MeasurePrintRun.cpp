@@ -5,6 +5,7 @@
 #include "platform/basekit/ui/PrintOptionsDialog.h"
 #include "records/MeasureAccess.h"
 #include "records/MeasureWorkFiles.h"
+#include "measure/run/rhinomanometry/RhinoSequence.h"
 
 TMeasurePrintRun::TMeasurePrintRun(TMeasure& window, TMeasureAccess& access, TMeasureWorkFiles& files,
                                    const TMessage& texts)
@@ -61,8 +62,8 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::Manager(std::unique_ptr<TPrintH
 
 std::unique_ptr<TPrintManager> TMeasurePrintRun::PrepareRhino(std::unique_ptr<TPrintHeader> header) {
   // The header names both results' evaluation algorithms.
-  header->Algorithm1 = W.GetRhinoAlgorithmName(1);
-  header->Algorithm2 = W.GetRhinoAlgorithmName(2);
+  header->Algorithm1 = W.RhinoRun().AlgorithmName(1);
+  header->Algorithm2 = W.RhinoRun().AlgorithmName(2);
   header->AlgorithmsEvaluate = true;
   header->NoProgress = false;
   Printed->TakeWindowState(W.GetNote(), false, {});

@@ -4,7 +4,7 @@
 // the list of known materials from the ini file, the choice of the last
 // one, the materials the user types, and what OK stores and hands over.
 
-#include "special/rhinomanometry/RhinoState.h"
+#include "measure/run/rhinomanometry/RhinoState.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
-#include "special/rhinomanometry/RhinoReportLayout.h"
+#include "measure/report/RhinoReportLayout.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace RhinoReport {
 
@@ -16,14 +15,6 @@ int Height(const TRhinoRows& rows, bool provoked, std::optional<int> notesHeight
   if (notesHeight)
     height += *notesHeight + NotesMargin;
   return height + DiagramGap + DiagramHeight;
-}
-
-bool DottedSegmentShown(std::span<const float> flowMlps, std::size_t i, bool& toggle) {
-  if (i % 3 == 0)
-    toggle = !toggle;
-  if (toggle)
-    return false;
-  return i + 1 < flowMlps.size() && std::fabs(flowMlps[i]) <= std::fabs(flowMlps[i + 1]);
 }
 
 }  // namespace RhinoReport

@@ -1,4 +1,4 @@
-#include "special/rhinomanometry/RhinoState.h"
+#include "measure/run/rhinomanometry/RhinoState.h"
 
 #include "common/CommandNumbers.h"
 

@@ -4,10 +4,9 @@
 // by the printout that advances and the page count that reserves, so that
 // the two never differ.
 
-#include "special/rhinomanometry/RhinoState.h"
+#include "measure/run/rhinomanometry/RhinoState.h"
 
 #include <optional>
-#include <span>
 
 namespace RhinoReport {
 
@@ -26,12 +25,5 @@ int PrintedRows(const TRhinoRows& rows);
 // The whole report: title box, rows, provocation rows after a provocation,
 // the notes when they are printed (their measured height), the diagram.
 int Height(const TRhinoRows& rows, bool provoked, std::optional<int> notesHeight);
-
-// Whether the second pair's segment to sample i is drawn when dotted lines
-// are on: a toggle, cleared at each curve's start, flips at every i
-// divisible by 3, and only rising parts (|flow[i]| <= |flow[i + 1]|) are
-// drawn while it is clear. The last sample has no follower and counts as
-// not rising.
-bool DottedSegmentShown(std::span<const float> flowMlps, std::size_t i, bool& toggle);
 
 }  // namespace RhinoReport

@@ -1,4 +1,4 @@
-#include "special/rhinomanometry/RhinoRowsSheet.h"
+#include "measure/core/RhinoRowsSheet.h"
 
 #include <gtest/gtest.h>
 

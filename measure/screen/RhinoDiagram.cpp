@@ -1,4 +1,6 @@
-#include "special/rhinomanometry/RhinoDiagram.h"
+#include "measure/screen/RhinoDiagram.h"
+
+#include <cmath>
 
 namespace {
 
@@ -69,4 +71,12 @@ std::optional<TLayoutSegment> VolumeSegment(std::span<const float> volumeMl, std
   if (from == to || !VolumeStrip.Inside(from) || !VolumeStrip.Inside(to))
     return std::nullopt;
   return TLayoutSegment{from, to};
+}
+
+bool DottedSegmentShown(std::span<const float> flowMlps, std::size_t i, bool& toggle) {
+  if (i % 3 == 0)
+    toggle = !toggle;
+  if (toggle)
+    return false;
+  return i + 1 < flowMlps.size() && std::fabs(flowMlps[i]) <= std::fabs(flowMlps[i + 1]);
 }

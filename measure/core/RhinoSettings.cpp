@@ -1,4 +1,4 @@
-#include "special/rhinomanometry/RhinoSettings.h"
+#include "measure/core/RhinoSettings.h"
 
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"

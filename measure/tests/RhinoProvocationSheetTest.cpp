@@ -1,4 +1,4 @@
-#include "special/rhinomanometry/RhinoProvocationSheet.h"
+#include "measure/core/RhinoProvocationSheet.h"
 
 #include "testing/TemporaryFolder.h"
 

@@ -5,7 +5,7 @@
 // Rhinomanometer", keys Anterior50 ... Anterior300, Posterior50 ...
 // Posterior300).
 
-#include "special/rhinomanometry/RhinoState.h"
+#include "measure/run/rhinomanometry/RhinoState.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "special/rhinomanometry/RhinoDiagram.h"
+#include "measure/screen/RhinoDiagram.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +72,19 @@ TEST(RhinoDiagram, VolumeStrip) {
   EXPECT_FALSE(VolumeSegment(volume, 0, f));
   volume[100] = 2000.0f;  // 224 above the line: out of the strip
   EXPECT_FALSE(VolumeSegment(volume, 100, f));
+}
+
+TEST(RhinoDiagram, DottedCurvesDrawRisingDashesOfThreeSamples) {
+  const std::vector<float> flow{0, 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1, 1};
+  bool toggle = false;
+  std::vector<bool> shown;
+  for (std::size_t i = 0; i < flow.size(); ++i)
+    shown.push_back(DottedSegmentShown(flow, i, toggle));
+  // The toggle is set at 0, clear at 3, set at 6, clear at 9, set at 12:
+  // samples 3 to 5 rise and are drawn; 9 to 11 fall (|1| <= |1| at 11 is
+  // drawn); the last sample has no follower.
+  const std::vector<bool> expected{false, false, false, true, true, true, false, false, false, false, false, true, false};
+  EXPECT_EQ(shown, expected);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // decides, without its window: ten check boxes, the anterior rows then the
 // posterior ones, and OK only while each group has at most three ticked.
 
-#include "special/rhinomanometry/RhinoState.h"
+#include "measure/run/rhinomanometry/RhinoState.h"
 
 #include <array>
 #include <cstddef>

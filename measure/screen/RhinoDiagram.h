@@ -63,3 +63,10 @@ std::optional<TLayoutSegment> CurveSegment(const TRhinoFrame& frame, std::span<c
 // when its ends differ and lie inside the strip.
 std::optional<TLayoutSegment> VolumeSegment(std::span<const float> volumeMl, std::size_t sample,
                                             const TRhinoFactors& factors);
+
+// Whether the second pair's segment to sample i is drawn when dotted lines
+// are on (on the screen and on paper alike): a toggle, cleared at each
+// curve's start, flips at every i divisible by 3, and only rising parts
+// (|flow[i]| <= |flow[i + 1]|) are drawn while it is clear. The last sample
+// has no follower and counts as not rising.
+bool DottedSegmentShown(std::span<const float> flowMlps, std::size_t i, bool& toggle);

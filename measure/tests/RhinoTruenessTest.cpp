@@ -4,7 +4,7 @@
 // and precision in the manner of ISO 5725: the bias of the mean over ten
 // noise seeds and the repeatability standard deviation.
 
-#include "special/rhinomanometry/RhinoRecorder.h"
+#include "measure/run/rhinomanometry/RhinoRecorder.h"
 
 #include "common/MeasureMode.h"
 #include "platform/portkit/rhinomanometry/Evaluation.h"

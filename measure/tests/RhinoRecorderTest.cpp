@@ -1,4 +1,4 @@
-#include "special/rhinomanometry/RhinoRecorder.h"
+#include "measure/run/rhinomanometry/RhinoRecorder.h"
 
 #include "common/MeasureMode.h"
 

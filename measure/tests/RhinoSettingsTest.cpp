@@ -1,4 +1,4 @@
-#include "special/rhinomanometry/RhinoSettings.h"
+#include "measure/core/RhinoSettings.h"
 
 #include "testing/TemporaryFolder.h"
 

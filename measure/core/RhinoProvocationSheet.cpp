@@ -1,7 +1,7 @@
-#include "special/rhinomanometry/RhinoProvocationSheet.h"
+#include "measure/core/RhinoProvocationSheet.h"
 
 #include "platform/framework/Profile.h"
-#include "platform/framework/Utf8.h"
+#include "common/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
