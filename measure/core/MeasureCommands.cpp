@@ -3,6 +3,7 @@
 // equation set, test kind, provocation cancel, the shutter, Esc and help.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 #include "measure/screen/MeasureLayout.h"
 
 #include "common/CommandNumbers.h"

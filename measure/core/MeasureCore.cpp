@@ -1,6 +1,4 @@
 #include "measure/core/MeasureCore.h"
-#include "measure/run/SequenceFactory.h"
-#include "measure/run/shutter/ShutterSequence.h"
 
 #include "measure/core/RhinoSettings.h"
 #include "measure/results/ParamList.h"
@@ -22,31 +20,6 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
   Sequence = SequenceOf(MeasureType);
 }
 
-TMeasureSequence* TMeasureCore::SequenceOf(short kind) {
-  if (kind < 0 || kind >= static_cast<short>(Sequences.size()))
-    return nullptr;
-  std::unique_ptr<TMeasureSequence>& sequence = Sequences[static_cast<std::size_t>(kind)];
-  if (!sequence)
-    sequence = MakeSequence(kind, *this);
-  return sequence.get();
-}
-
-// The factory makes the shutter's sequence of its kind.
-TShutterState& TMeasureCore::ShutterState() {
-  return static_cast<TShutterSequence&>(*SequenceOf(MEASURE_SHUTTER)).State();
-}
-
-const TShutterState& TMeasureCore::ShutterState() const {
-  const auto* shutter = static_cast<const TShutterSequence*>(Sequences[static_cast<std::size_t>(MEASURE_SHUTTER)].get());
-  return shutter ? shutter->State() : NoShutterState;
-}
-
-bool TMeasureCore::SendToInstrument(unsigned short word) { return CmSendToSerialPort(word, 2); }
-
-void TMeasureCore::SaveMeasurement() {
-  if (Client)
-    Client->SendToClient(WM_COMMAND, CM_SAVE_MEASUREMENT, 0);
-}
 
 TMeasureCore::~TMeasureCore() {
   // A window closed mid-trial stops the acquisition before its buffers go.

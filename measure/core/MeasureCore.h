@@ -23,7 +23,8 @@
 #include "measure/run/LinkCutTrials.h"
 #include "measure/run/Sequence.h"
 #include "measure/run/diffusion/DiffusionState.h"
-#include "measure/run/plethysmograph/PlethysmographSequence.h"
+#include "measure/run/plethysmograph/PlethyEvaluation.h"
+#include "measure/run/plethysmograph/PlethysmographState.h"
 #include "measure/run/shutter/ShutterState.h"
 #include "common/PushedSettings.h"
 #include "platform/basekit/Convert.h"
@@ -49,7 +50,9 @@ class TParamList;
 class TProfileBatch;
 struct TTDdeDialogStruct;
 class TPredicted;
+class TPlethysmographSequence;
 class TRhinoSequence;
+class TShutterSequence;
 
 class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert, public TSequenceHost {
 public:
@@ -69,7 +72,32 @@ public:
   void SetView(TMeasureView* view) { View = view ? view : &NoView; }
   TMeasureView& GetView() const { return *View; }
 
-  // --- What a test kind's sequence sees of the window (MeasureCore.cpp) --
+  // --- The sequences of the special kinds (SequenceAccess.cpp) -------------
+
+  // The sequence of the kind shown; null for a kind without one.
+  TMeasureSequence* ActiveSequence() const { return Sequence; }
+  // The sequence of `kind` (MEASURE_FVC to MEASURE_RHINO), made the first
+  // time it is asked for and kept, with its kind's state, while the window
+  // lives: a kind shown again finds its trial as it left it, and a reader
+  // asking for it changes nothing it sees. Null for a kind without one.
+  TMeasureSequence* SequenceOf(short kind) const;
+  // Each special kind's sequence and state, whatever kind is shown, for
+  // the screens, printouts, records and dialogs. The body box's is asked
+  // too by the zero, the calibration and the BTPS readings of a box
+  // instrument, which are the box's whatever the window shows.
+  TShutterSequence& ShutterRun() const;
+  TShutterState& ShutterState();
+  const TShutterState& ShutterState() const;
+  TRhinoSequence& RhinoRun() const;
+  TRhinoState& RhinoState();
+  const TRhinoState& RhinoState() const;
+  TPlethysmographSequence& BoxSequence() const;
+  TPlethysmographState& PlethysmographState();
+  const TPlethysmographState& PlethysmographState() const;
+  TPlethyEvaluation& PlethyEvaluationState();
+  const TPlethyEvaluation& PlethyEvaluationState() const;
+
+  // --- What a sequence sees of the window (MeasureSequenceHost.cpp) ------
 
   TMeasureData& Data() override { return *this; }
   const TMeasureData& Data() const override { return *this; }
@@ -79,23 +107,8 @@ public:
   TLinkClock* LinkClock() override { return Clock.get(); }
   void StopTrial() override { CmStop(); }
   void SaveMeasurement() override;
-  // The sequence of the kind shown; null for a kind without one.
-  TMeasureSequence* ActiveSequence() const { return Sequence; }
-  // The sequence of `kind` (MEASURE_FVC to MEASURE_RHINO), made the first
-  // time it is asked for and kept, with its kind's state, while the window
-  // lives: a kind shown again finds its trial as it left it. Null for a
-  // kind without one.
-  TMeasureSequence* SequenceOf(short kind);
-  // The shutter test's state, which its sequence owns (made here if the
-  // shutter was never shown). The reader's version answers an empty state
-  // until then.
-  TShutterState& ShutterState();
-  const TShutterState& ShutterState() const;
   float ShutterFlowCorrection() const override { return FlowCorrection; }
   float ShutterPressureCorrection() const override { return PressureCorrection; }
-
-  // --- What the body box's sequence sees of the window (MeasureSequenceHost.cpp)
-
   unsigned RunningCommand() const override { return StartId; }
   bool SampleOutsideRun() override;
   bool& BoxDoorOpened() override { return DoorFlag; }
@@ -130,27 +143,6 @@ public:
   void ResultChanged(short kind) override;
   void RefreshParamList() override { UpdateParamListBox(); }
   void ClearResult(short kind, short trial) override { ClearAktParams(kind, trial); }
-
-  // --- The body box's state, for its readers (MeasureSequenceHost.cpp) ---
-
-  // The box's sequence, made on first use whatever kind is shown: the
-  // zero, the calibration and the BTPS readings of a box instrument are
-  // the box's whatever the window shows.
-  TPlethysmographSequence& BoxSequence() const;
-  TPlethysmographState& PlethysmographState() { return BoxSequence().State(); }
-  const TPlethysmographState& PlethysmographState() const { return BoxSequence().State(); }
-  TPlethyEvaluation& PlethyEvaluationState() { return BoxSequence().Evaluation(); }
-  const TPlethyEvaluation& PlethyEvaluationState() const { return BoxSequence().Evaluation(); }
-
-  // --- Rhinomanometry's state, for its readers (run/RhinoAccess.cpp) -----
-
-  // Rhinomanometry's sequence, and its state (nostril and slots, algorithm,
-  // rows, both results and the provocation) for the screens, printouts,
-  // records and dialogs (run/RhinoAccess.cpp).
-  TRhinoSequence& RhinoRun();
-  const TRhinoSequence& RhinoRun() const;
-  TRhinoState& RhinoState();
-  const TRhinoState& RhinoState() const;
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
@@ -462,15 +454,9 @@ public:
   // WM_PLETHY_DATA_READY: one sample of the box (the raw flow count, or the
   // box-pressure count in the leak and pump tests) moves its sequence on;
   // the box's calibration sends it too, whatever kind is shown.
-  TResult CmPlethyReady(TParam1 index, TParam2 sample) { return BoxSequence().DataReady(index, sample); }
+  TResult CmPlethyReady(TParam1 index, TParam2 sample);
   TResult CmPlethyReadyMessage(TParam1 index, TParam2 sample) { return CmPlethyReady(index, sample); }
   bool IsPlethysmographInstrument() const;
-  static constexpr int BtpsOutOfRangeText = TPlethysmographSequence::BtpsOutOfRangeText;
-  static constexpr int CabinSettingText = TPlethysmographSequence::CabinSettingText;
-  static constexpr int PumpVolumeSettingText = TPlethysmographSequence::PumpVolumeSettingText;
-  static constexpr int StuckPumpText = TPlethysmographSequence::StuckPumpText;
-  static constexpr int NoStrokeVolumeText = TPlethysmographSequence::NoStrokeVolumeText;
-  static constexpr int BoxPressureKeptText = TPlethysmographSequence::BoxPressureKeptText;
 
   // Shared by every window: the metronome's tone.
   static short SoundFrequency;
@@ -839,9 +825,7 @@ protected:
   short Instrument = 1;
   // The sequence of the kind shown, set with the measure mode.
   TMeasureSequence* Sequence = nullptr;
-  std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
-  // What ShutterState() answers a reader before the shutter was shown.
-  const TShutterState NoShutterState{};
+  mutable std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
 
   // The plethysmograph's per-trial members (slots 0 to 3) and the value
   // shared by the trials (the TLC of the trial shown, which the box's log

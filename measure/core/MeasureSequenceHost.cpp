@@ -1,24 +1,23 @@
-// What a test kind's sequence sees of the window beyond the link's data:
-// the body box's run leans on the window's metronome, its BTPS panel, its
-// calibration and its result list. And the box's state, for its readers.
+// What a test kind's sequence sees of the window beyond the link's data
+// (TSequenceHost): the words to the instrument, the window's metronome, its
+// BTPS panel, its calibration and its result list.
 
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/results/BtpsData.h"
 #include "measure/run/SampleGuard.h"
 
+#include "common/CommandNumbers.h"
+
+bool TMeasureCore::SendToInstrument(unsigned short word) { return CmSendToSerialPort(word, 2); }
+
+void TMeasureCore::SaveMeasurement() {
+  if (Client)
+    Client->SendToClient(WM_COMMAND, CM_SAVE_MEASUREMENT, 0);
+}
+
 bool TMeasureCore::IsPlethysmographInstrument() const {
   return InstrumentType != 0 && (InstrumentType & 0xE0) == 0;
-}
-
-TPlethysmographSequence& TMeasureCore::BoxSequence() const {
-  // Made on first use and kept: asking for it changes nothing a reader sees.
-  TMeasureSequence* box = const_cast<TMeasureCore*>(this)->SequenceOf(MEASURE_PLETHY);
-  return static_cast<TPlethysmographSequence&>(*box);
-}
-
-TMeasureSequence* TMeasureCore::InstrumentSequence() {
-  return IsPlethysmographInstrument() ? &BoxSequence() : nullptr;
 }
 
 bool TMeasureCore::SampleOutsideRun() { return SampleEndsRun(*this); }

@@ -2,6 +2,7 @@
 
 #include "measure/results/CalibParams.h"
 #include "measure/core/MeasureCore.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 #include "platform/basekit/Message.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ void TMeasureCore::SetCalibParams(CALIB_PARAMS& p) const {
     // The pump's swing of this window's last calibration gave no constant:
     // the ones shown are older, and the page says so.
     if (PlethysmographState().BoxPressureCalFailed && Messages)
-      p.Note = Messages->LoadStringA(BoxPressureKeptText);
+      p.Note = Messages->LoadStringA(TPlethysmographSequence::BoxPressureKeptText);
   }
   p.InstrumentType = static_cast<short>(InstrumentType);
 }

@@ -4,6 +4,7 @@
 // written to the calibration section. The arithmetic is measure/calibration.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "measure/calibration/DiffCalibration.h"
 #include "measure/calibration/GasAnalysis.h"

@@ -5,6 +5,7 @@
 // check passes. The strokes themselves are counted by the ready machine.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 #include "measure/results/ParamList.h"
 
 #include "common/CommandNumbers.h"

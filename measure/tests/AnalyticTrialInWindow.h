@@ -7,6 +7,7 @@
 // from the flow. The slot's buffers must have been allocated.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "platform/portkit/plethysmography/Smoothing.h"
 #include "platform/portkit/plethysmography/tests/AnalyticTrial.h"

@@ -6,6 +6,7 @@
 
 #include "measure/tests/SimulatedCoreFixture.h"
 #include "measure/tests/BoxModelPatient.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "measure/results/CalibList.h"
 #include "measure/core/CommandEnablers.h"
@@ -238,7 +239,7 @@ TEST_F(BoxRun, SensorsOutOfRangeStopTheTestAndWriteNothing) {
   Rig.PlayWhile([this] { return Core.IsRunning(); }, 20000);
   EXPECT_FALSE(Core.IsRunning());
   // The words read back 25 °C, 2100 hPa and 50 % on the wide scale.
-  EXPECT_EQ(TakeMessage(), Texts.Format(TMeasureCore::BtpsOutOfRangeText, {"25.0", "2100", "50"}));
+  EXPECT_EQ(TakeMessage(), Texts.Format(TPlethysmographSequence::BtpsOutOfRangeText, {"25.0", "2100", "50"}));
   const TProfile btps("BTPS", Core.GetIniFile());
   EXPECT_EQ(btps.GetInt("PRESSURE", -1), -1) << "nothing written";
   EXPECT_EQ(Core.SampleCount[MEASURE_PLETHY][0], 0) << "no breath recorded";
@@ -287,13 +288,13 @@ TEST_F(BoxRun, SettingsTheBoxCannotWorkWithRefuseTheStart) {
   Core.DispatchCommand(CM_START);
   ProcessPosted();
   EXPECT_FALSE(Core.IsRunning());
-  EXPECT_EQ(TakeMessage(), Texts.LoadStringA(TMeasureCore::CabinSettingText));
+  EXPECT_EQ(TakeMessage(), Texts.LoadStringA(TPlethysmographSequence::CabinSettingText));
   settings.Plethysmograph.VolumeOfCabinL = 960.0f;
   settings.Plethysmograph.CalibrationVolumeL = 0.0f;
   Core.ApplySettings(settings);
   Core.DispatchCommand(CM_CALIBRATION);
   EXPECT_FALSE(Core.IsRunning());
-  EXPECT_EQ(TakeMessage(), Texts.LoadStringA(TMeasureCore::PumpVolumeSettingText));
+  EXPECT_EQ(TakeMessage(), Texts.LoadStringA(TPlethysmographSequence::PumpVolumeSettingText));
 }
 
 // A setting the reader had to bring into range is named when the settings
@@ -575,7 +576,7 @@ TEST_F(BoxCalibrationRun, AStuckPumpEndsTheCalibrationWithItsMessageAndStoresNot
   Options.StuckPump = true;
   Core.DoorFlag = false;  // the box stayed shut: straight to the box tests
   Calibrate();
-  EXPECT_EQ(TakeMessage(), Texts.LoadStringA(TMeasureCore::StuckPumpText));
+  EXPECT_EQ(TakeMessage(), Texts.LoadStringA(TPlethysmographSequence::StuckPumpText));
   const TProfile section("CalibrationOfPlethysmograph", Core.GetIniFile());
   EXPECT_EQ(section.GetFloat("PBOXref", -1.0), -1.0) << "nothing stored";
   EXPECT_FALSE(Core.CalibrationWritten);
@@ -614,10 +615,10 @@ TEST_F(BoxCalibrationRun, AFailedPumpSwingKeepsTheLastGoodConstantsAndThePageSay
 
   CALIB_PARAMS params;
   Core.SetCalibParams(params);
-  EXPECT_EQ(params.Note, Texts.LoadStringA(TMeasureCore::BoxPressureKeptText));
+  EXPECT_EQ(params.Note, Texts.LoadStringA(TPlethysmographSequence::BoxPressureKeptText));
   TCalibList list;
   list.FillCalibList(params);
-  EXPECT_EQ(list.GetLines().back(), Texts.LoadStringA(TMeasureCore::BoxPressureKeptText));
+  EXPECT_EQ(list.GetLines().back(), Texts.LoadStringA(TPlethysmographSequence::BoxPressureKeptText));
   // 16.10 / 15.83 = 1.017: the ratio of the kept constants, not 1.00.
   const TUtil colours;
   TMeasurePainter painter(Core, colours, Texts, nullptr);
@@ -629,7 +630,7 @@ TEST_F(BoxCalibrationRun, AFailedPumpSwingKeepsTheLastGoodConstantsAndThePageSay
   const auto pbox = std::find(texts.begin(), texts.end(), "Pbox");
   ASSERT_GT(std::distance(pbox, texts.end()), 2);
   EXPECT_EQ(*(pbox + 2), "1.02");
-  EXPECT_NE(std::find(texts.begin(), texts.end(), Texts.LoadStringA(TMeasureCore::BoxPressureKeptText)), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), Texts.LoadStringA(TPlethysmographSequence::BoxPressureKeptText)), texts.end());
 }
 
 // A calibration that measured nothing says so and stores nothing: one
@@ -657,7 +658,7 @@ TEST_F(BoxCalibrationRun, ACalibrationThatMeasuredNothingSaysSoAndStoresNothing)
     std::vector<std::string> messages;
     for (std::string text = TakeMessage(); !text.empty(); text = TakeMessage())
       messages.push_back(text);
-    EXPECT_EQ(std::ranges::count(messages, Texts.LoadStringA(TMeasureCore::NoStrokeVolumeText)), 1)
+    EXPECT_EQ(std::ranges::count(messages, Texts.LoadStringA(TPlethysmographSequence::NoStrokeVolumeText)), 1)
         << ::testing::PrintToString(messages);
     const TProfile section("CalibrationOfPlethysmograph", Core.GetIniFile());
     EXPECT_EQ(section.GetFloat("PBOXref", -1.0), -1.0) << "nothing stored";
