@@ -4,6 +4,7 @@
 // by PB x dV / Vc, plus the stated share of the BTPS artefact of the air
 // breathed in) gives back the patient's airway, whatever the humidity.
 
+#include "measure/tests/AnalyticBoxPatient.h"
 #include "measure/tests/AnalyticTrialInWindow.h"
 #include "measure/tests/BoxModelPatient.h"
 #include "measure/tests/MeasureWindowFixture.h"
@@ -81,15 +82,7 @@ TEST_F(PlethyEvaluationWindow, TheAirwayIsFoundAtEveryHumidityOfThePanel) {
   for (const Case c : {Case{25, 30, 9408.49}, Case{25, 90, 7507.09}, Case{37, 100, 0.0}}) {
     SCOPED_TRACE(std::to_string(c.TemperatureC) + " degC, " + std::to_string(c.HumidityPercent) + " %");
     TypeAir(c.TemperatureC, c.HumidityPercent, 1013);
-    pl::testing::AnalyticPatient patient;
-    patient.k1 = 0.25;
-    patient.frcL = 3.0;
-    patient.artefactShare = 0.45;
-    pl::testing::AnalyticBox box;
-    box.pressureHpa = 1013.0;
-    box.correctedCabinL = 885.234;
-    box.artefactPa = c.ArtefactPa;
-    const float* r = Evaluate(pl::testing::MakeTrial(patient, box));
+    const float* r = Evaluate(AnalyticBoxTrial(c.ArtefactPa));
     EXPECT_NEAR(r[pl::TGV], 3.0, 0.005 * 3.0);
     EXPECT_EQ(r[pl::TLC], 0.0f);
     EXPECT_NEAR(r[pl::Raw], 0.25, 0.01 * 0.25);

@@ -10,6 +10,7 @@
 #include "measure/core/MeasureView.h"
 #include "measure/core/PlethySlot.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
+#include "measure/tests/AnalyticBoxPatient.h"
 #include "measure/tests/FakeSequenceHost.h"
 
 #include "common/CommandNumbers.h"
@@ -74,21 +75,6 @@ protected:
     TMeasureInterrupt::FlagBegin = false;
   }
 
-  // The patient: FRC 3.0 L, a linear airway of 0.25 kPa*s/L, 0.6 L breaths
-  // of 2 s, no IVC (so no TLC). The box: 960 L less 80 kg / 1.07 kg/L =
-  // 885.234 L at 1013 hPa; `artefactPa` the full BTPS artefact of the air
-  // breathed in, of which the box shows 45 %.
-  static pl::testing::AnalyticTrial Trial(double artefactPa) {
-    pl::testing::AnalyticPatient patient;
-    patient.k1 = 0.25;
-    patient.frcL = 3.0;
-    patient.artefactShare = 0.45;
-    pl::testing::AnalyticBox box;
-    box.pressureHpa = 1013.0;
-    box.correctedCabinL = 885.234;
-    box.artefactPa = artefactPa;
-    return pl::testing::MakeTrial(patient, box);
-  }
 
   // The trial's signals in the first slot with their count, as a finished
   // run leaves them; the marks where the manoeuvre set them.
@@ -141,7 +127,7 @@ TEST_F(PlethysmographSequenceTest, AFinishedTrialGivesBackTheAirwayAtTheHostsAir
     Host.TemperatureC = c.TemperatureC;
     Host.HumidityPercent = c.HumidityPercent;
     Host.Ranked.clear();
-    const std::size_t n = Put(Trial(c.ArtefactPa));
+    const std::size_t n = Put(AnalyticBoxTrial(c.ArtefactPa));
     pl::IntegrateVolume(Sequence.Signals(0), Host.Link.Extremes);
     ASSERT_EQ(Sequence.Signals(0).Size(), n);
 
@@ -160,7 +146,7 @@ TEST_F(PlethysmographSequenceTest, AFinishedTrialGivesBackTheAirwayAtTheHostsAir
 // reaches it, gives the closing instruction and stops the metronome when
 // the shutter has opened; evaluated at the stop, it gives back the airway.
 TEST_F(PlethysmographSequenceTest, AReplayFedSampleBySampleIsEvaluatedAsTheRecordedTrial) {
-  const pl::testing::AnalyticTrial trial = Trial(9408.49);
+  const pl::testing::AnalyticTrial trial = AnalyticBoxTrial(9408.49);
   const std::size_t n = Put(trial);
   Host.DemoLimit = static_cast<long>(n);
   Host.Link.SamplesLeft = 0x7FFF;

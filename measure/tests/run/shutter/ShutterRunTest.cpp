@@ -5,6 +5,7 @@
 // at the stop. The model's resistance at 0.5 L/s is worked by hand from
 // Rohrer's relation P = K1 V' + K2 V'|V'|.
 
+#include "measure/tests/ShutterDemoRecording.h"
 #include "measure/tests/SimulatedCoreFixture.h"
 
 #include "common/BinaryStream.h"
@@ -152,15 +153,11 @@ TEST_F(ShutterRun, TheThousandthPointEndsTheTest) {
 // each sample): its closures give the curve and the Raw of the patient it
 // was made from, 0.15 kPa*s/L (tools/lungmodel's default patient).
 TEST_F(ShutterRun, TheDemonstrationFileReplaysToACurveAndRaw) {
-  const std::string bytes = TTemporaryFolder::Read(std::filesystem::path(HALVETRA_BINARY_DIR) / "bin" / "ShDemo.bin");
-  ASSERT_GT(bytes.size(), 4u) << "the demonstration files are built with the tests";
-  TBinaryReader in(bytes);
-  const std::uint32_t count = in.ReadUInt32();
-  std::vector<int> flows(count), pressures(count);
-  for (int& flow : flows)
-    flow = in.ReadInt16() + 3;
-  for (int& pressure : pressures)
-    pressure = in.ReadInt16();
+  const TShutterDemoRecording demo = ReadShutterDemo();
+  ASSERT_FALSE(demo.Flows.empty()) << "the demonstration files are built with the tests";
+  const std::vector<int>& flows = demo.Flows;
+  const std::vector<int>& pressures = demo.Pressures;
+  const auto count = static_cast<std::uint32_t>(flows.size());
   Core.HasInstrument = false;
   Client.OnMessage = [&](unsigned msg, TParam1 kind, TParam2 trial) {
     if (msg != WM_LOAD_DEMO_DATA)

@@ -8,6 +8,7 @@
 
 #include "measure/core/MeasureView.h"
 #include "measure/run/shutter/ShutterSequence.h"
+#include "measure/tests/ShutterDemoRecording.h"
 #include "measure/tests/FakeSequenceHost.h"
 
 #include "common/CommandNumbers.h"
@@ -227,15 +228,11 @@ TEST_F(ShutterSequenceOverFakeHost, OnlyATrialsStopEvaluates) {
 // each sample): the Raw of the patient it was made from, 0.15 kPa*s/L, as
 // the window's own run of the file gives it.
 TEST_F(ShutterSequenceOverFakeHost, TheDemonstrationFileGivesItsPatientsRaw) {
-  const std::string bytes = TTemporaryFolder::Read(std::filesystem::path(HALVETRA_BINARY_DIR) / "bin" / "ShDemo.bin");
-  ASSERT_GT(bytes.size(), 4u) << "the demonstration files are built with the tests";
-  TBinaryReader in(bytes);
-  const std::uint32_t count = in.ReadUInt32();
-  std::vector<int> flows(count), pressures(count);
-  for (int& flow : flows)
-    flow = in.ReadInt16() + 3;
-  for (int& pressure : pressures)
-    pressure = in.ReadInt16();
+  const TShutterDemoRecording demo = ReadShutterDemo();
+  ASSERT_FALSE(demo.Flows.empty()) << "the demonstration files are built with the tests";
+  const std::vector<int>& flows = demo.Flows;
+  const std::vector<int>& pressures = demo.Pressures;
+  const auto count = static_cast<std::uint32_t>(flows.size());
   Host.Link.HasInstrument = false;
   ASSERT_TRUE(Sequence.Start(CM_START));
   for (std::uint32_t i = 0; i < count && Host.Link.StopRequest == 0; ++i)
