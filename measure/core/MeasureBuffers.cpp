@@ -29,6 +29,11 @@ void CopyCurve(const TMeasureData::TCurve& from, TMeasureData::TCurve& to) {
   std::copy_n(from.begin(), samples, to.begin());
 }
 
+// What a kind's trials keep besides flow and volume; a kind without a
+// sequence keeps neither.
+bool SlotKeepsPressure(const TMeasureSequence* sequence) { return sequence && sequence->KeepsPressureCurve(); }
+bool SlotKeepsBox(const TMeasureSequence* sequence) { return sequence && sequence->KeepsBoxCurves(); }
+
 }  // namespace
 
 bool TMeasureCore::CalculatedBTPS(short /*kind*/) { return true; }
@@ -104,9 +109,10 @@ void TMeasureCore::ClearSlotCurves(short type, short trial) {
   ClearCurve(Volume[t]);
   MeasureDate[Index(type)][t] = {};
   MeasureTime[Index(type)][t] = {};
-  if (type == MEASURE_SHUTTER || type == MEASURE_RHINO)
+  const TMeasureSequence* const kind = SequenceOf(type);
+  if (SlotKeepsPressure(kind))
     ClearCurve(Third[t]);
-  if (type == MEASURE_PLETHY) {
+  if (SlotKeepsBox(kind)) {
     ClearCurve(BoxPressure[t]);
     ClearCurve(MouthPressure[t]);
     PlethySlots[t] = {};
@@ -126,7 +132,7 @@ void TMeasureCore::ClearAktParams(short type, short trial) {
     return;
   AktParams[Index(type)][Index(trial)].fill(0.0f);
   RecomputePredicted(type);
-  if (type == MEASURE_PLETHY) {
+  if (SlotKeepsBox(SequenceOf(type))) {
     PlethySlots[Index(trial)].Values = {};
     PlethyShared = 0.0f;
   }
@@ -165,7 +171,9 @@ void TMeasureCore::CopyAktToPreBuffer(short type, short trial) {
   PreRefParams[k] = RefParams[k];
   AktParams[k][t].fill(0.0f);
   RecomputePredicted(type);
-  if (type == MEASURE_PLETHY) {
+  const TMeasureSequence* const kind = SequenceOf(type);
+  const bool box = SlotKeepsBox(kind);
+  if (box) {
     PrePlethyValues = PlethySlots[t].Values;
     PrePlethyShared = PlethyShared;
     PlethySlots[t].Values = {};
@@ -173,9 +181,11 @@ void TMeasureCore::CopyAktToPreBuffer(short type, short trial) {
   }
   CopyCurve(Flow[t], Flow[p]);
   CopyCurve(Volume[t], Volume[p]);
-  if (type == MEASURE_SHUTTER)
+  // Rhinomanometry has no previous result here (ValidKind): its pairs
+  // roll over in its own sequence.
+  if (SlotKeepsPressure(kind))
     CopyCurve(Third[t], Third[p]);
-  if (type == MEASURE_PLETHY) {
+  if (box) {
     CopyCurve(BoxPressure[t], BoxPressure[p]);
     CopyCurve(MouthPressure[t], MouthPressure[p]);
     PlethySlots[p].BeginResistanceLoop = PlethySlots[t].BeginResistanceLoop;
@@ -279,7 +289,8 @@ void TMeasureCore::SearchTheBest(short type) {
 
 void TMeasureCore::DoRandom(short trial) {
   const short mode = MeasureType;
-  if (mode == MEASURE_PLETHY || mode < 0 || mode > MEASURE_CALIBRATION || !ValidSlot(trial))
+  const TMeasureSequence* const kind = SequenceOf(mode);
+  if ((kind && !kind->VariesReplayedTrial()) || mode < 0 || mode > MEASURE_CALIBRATION || !ValidSlot(trial))
     return;
   const auto draw = [this] { return static_cast<int>(Random() & 0x7FFFFFFF); };
   const float f1 = static_cast<float>((draw() % 75 + 75) * 0.01);
@@ -289,16 +300,17 @@ void TMeasureCore::DoRandom(short trial) {
   const std::size_t count = std::min(static_cast<std::size_t>(samples), Flow[t].size());
   for (std::size_t i = 0; i < count; ++i)
     Flow[t][i] *= f1;
-  if (mode != MEASURE_RHINO && mode != MEASURE_SHUTTER)
+  if (!SlotKeepsPressure(kind))
     return;
   // The shutter's pressure behind the closed shutter is the patient's
   // resistance times the flow before it: it grows with the flow, or the
   // varied trial would show another patient's resistance (f2 / f1, from a
   // third to four thirds of the recording's).
-  const float pressureFactor = mode == MEASURE_SHUTTER ? f1 : f2;
+  const bool followsFlow = kind->PressureFollowsFlow();
+  const float pressureFactor = followsFlow ? f1 : f2;
   const std::size_t pressureCount = std::min(count, Third[t].size());
   for (std::size_t i = 0; i < pressureCount; ++i)
     // A shutter sample of exactly 5000.0 marks a closure, not a pressure.
-    if (mode == MEASURE_RHINO || Third[t][i] != 5000.0f)
+    if (!followsFlow || Third[t][i] != 5000.0f)
       Third[t][i] *= pressureFactor;
 }

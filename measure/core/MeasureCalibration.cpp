@@ -36,12 +36,10 @@ TLocalMoment LocalNow() {
 void TMeasureCore::SetClock(TLocalClock clock) { Now = clock ? std::move(clock) : TLocalClock(LocalNow); }
 
 std::string TMeasureCore::CalibrationSection() const {
-  switch (MeasureType) {
-  case MEASURE_RHINO: return "Calibration";
-  case MEASURE_PLETHY: return "CalibrationOfPlethysmograph";
-  case MEASURE_DFC: return "CalibrationOfDiffusionCapacity";
-  default: break;
-  }
+  if (const TMeasureSequence* const kind = SequenceOf(MeasureType); kind && !kind->CalibrationSection().empty())
+    return std::string(kind->CalibrationSection());
+  if (MeasureType == MEASURE_DFC)
+    return "CalibrationOfDiffusionCapacity";
   switch (Instrument) {
   case 4: return "CalibrationOfPlethysmograph";
   case 3: return "CalibrationOfDiffusionCapacity";
@@ -60,7 +58,9 @@ void TMeasureCore::WriteLastCalibrateDateAndTime() {
   profile.WriteString("FlowInspirationConstans", FixedSix(InspFactor));
   profile.WriteString("FlowExpirationConstans", FixedSix(ExpFactor));
 
-  const bool otherKind = MeasureType != MEASURE_DFC && MeasureType != MEASURE_PLETHY;
+  const TMeasureSequence* const kind = SequenceOf(MeasureType);
+  const bool boxKind = kind && kind->ReadsBoxPressures();
+  const bool otherKind = MeasureType != MEASURE_DFC && !boxKind;
   if (MeasureType == MEASURE_DFC || (otherKind && Instrument == 3)) {
     profile.WriteString("FlowInspirationConstansWithGas", FixedSix(InspGasFactor));
     profile.WriteString("COConstans", FixedSix(CoConstans));
@@ -69,7 +69,7 @@ void TMeasureCore::WriteLastCalibrateDateAndTime() {
     profile.WriteInt("FleischPressureLoss", FleischPressureLoss);
     profile.WriteInt("BalloonPressureLoss", BalloonPressureLoss);
   }
-  if (MeasureType == MEASURE_PLETHY || (otherKind && Instrument == 4)) {
+  if (boxKind || (otherKind && Instrument == 4)) {
     profile.WriteString("PBOXref", FixedSix(BoxReferencePressure));
     profile.WriteString("Pbox", FixedSix(BoxConstant));
     profile.WriteString("TIMEconst", FixedSix(TimeConstant));

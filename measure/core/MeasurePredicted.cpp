@@ -26,10 +26,13 @@ std::string Number(double value) {
 
 std::string Whole(long value) { return std::to_string(value); }
 
+// A kind without a sequence stands beside its predicted values.
+bool ComparedWithPredicted(const TMeasureSequence* sequence) { return !sequence || sequence->HasPredictedValues(); }
+
 }  // namespace
 
 void TMeasureCore::VerifyPredictedData() {
-  if (MeasureType == MEASURE_RHINO || !Predicted || !Messages)
+  if (!ComparedWithPredicted(SequenceOf(MeasureType)) || !Predicted || !Messages)
     return;
   if (Predicted->VerifyPredictedLimits(PredictedData))
     return;
@@ -53,7 +56,7 @@ void TMeasureCore::VerifyPredictedData() {
 }
 
 void TMeasureCore::CalculatePredictedRSD() {
-  if (MeasureType == MEASURE_RHINO || !Predicted)
+  if (!ComparedWithPredicted(SequenceOf(MeasureType)) || !Predicted)
     return;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
     FillPredictedRSD(RefParams[static_cast<std::size_t>(kind)].data(), RsdParams[static_cast<std::size_t>(kind)].data(),

@@ -49,7 +49,9 @@ std::filesystem::path TMeasureCore::WriteMeasureLog() {
   std::string btps = BtpsRecordBytes();
   btps.resize(17, '\0');
   out.WriteBytes(btps);
-  if (MeasureMode == MEASURE_PLETHY) {
+  // A kind with a log of its own (the box's three channels) keeps its zeros
+  // and marks with them.
+  if (const TMeasureSequence* const kind = SequenceOf(MeasureMode); kind && kind->LogChannels() != 0) {
     AppendPlethyLog(out, n);
   } else {
     out.WriteFloat32(ConstansOfBTPS[0]);

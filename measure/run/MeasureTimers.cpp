@@ -24,6 +24,11 @@ using InstrumentProtocol::BitMetronome;
 constexpr unsigned short MetronomeMask = 0xEFDF;
 using InstrumentProtocol::WordIdle;
 
+// How the metronome of the kind the link runs sounds; a kind without a
+// sequence (or no kind) neither beeps nor sends a word.
+bool MetronomeBeepsIn(const TMeasureSequence* sequence) { return sequence && sequence->MetronomeBeeps(); }
+bool MetronomeWordIn(const TMeasureSequence* sequence) { return sequence && sequence->MetronomeSendsWord(); }
+
 }  // namespace
 
 bool TMeasureCore::CreateZeroTimer() {
@@ -122,12 +127,12 @@ void TMeasureCore::KillMetronomTimer() {
     return;
   Metronome.reset();
   SoundOff.reset();
-  if (MeasureMode == MEASURE_SHUTTER)
+  if (MetronomeBeepsIn(SequenceOf(MeasureMode)))
     NoSound();
 }
 
 void TMeasureCore::Sound() {
-  if (MeasureMode == MEASURE_SHUTTER) {
+  if (MetronomeBeepsIn(SequenceOf(MeasureMode))) {
     // The shutter test's tone: a train of 20 beeps each half breath.
     for (int k = 0; k < 20; ++k)
       Beep();
@@ -137,12 +142,12 @@ void TMeasureCore::Sound() {
 }
 
 void TMeasureCore::NoSound() {
-  if (MeasureMode != MEASURE_SHUTTER)
+  if (!MetronomeBeepsIn(SequenceOf(MeasureMode)))
     ToggleMetronomeWord();
 }
 
 void TMeasureCore::ToggleMetronomeWord() {
-  if (MeasureMode != MEASURE_PLETHY || DisableMetronom)
+  if (!MetronomeWordIn(SequenceOf(MeasureMode)) || DisableMetronom)
     return;
   LastSentData = StateOfMetronom == 0 ? static_cast<unsigned short>(LastSentData | BitMetronome)
                                       : static_cast<unsigned short>(LastSentData & MetronomeMask);

@@ -2,7 +2,7 @@
 // the samples the link collected while the instrument rested.
 
 #include "measure/core/MeasureCore.h"
-#include "measure/run/rhinomanometry/RhinoSequence.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "measure/calibration/Zero.h"
 #include "common/CommandNumbers.h"
@@ -81,15 +81,16 @@ bool TMeasureCore::ReadZero() {
 }
 
 bool TMeasureCore::CalculateZero() {
-  if (MeasureType == MEASURE_RHINO)
-    return RhinoRun().CalculateZero();
+  TMeasureSequence* const kind = SequenceOf(MeasureType);
+  if (kind && kind->TakesOwnZero())
+    return kind->CalculateZero();
   ZeroDone = true;
   FlowZero = 0.0f;
   MouthZero = 0.0f;
   const calibration::ZeroReading zero =
       calibration::CalculateZero(std::span<const float>(ZeroBuffer).first(ZeroSamples),
                                  std::span<const float>(ZeroPressureBuffer).first(ZeroSamples),
-                                 MeasureType == MEASURE_SHUTTER);
+                                 kind && kind->ZeroesMouthPressure());
   FlowZero = zero.flowOffset;
   MouthZero = zero.pressureOffset;
   if (zero.textId != 0) {
@@ -109,7 +110,8 @@ void TMeasureCore::CmZero() {
   // A box that was never calibrated reads its pressures by the defaults:
   // the operator is reminded before the zero. The demonstration has no box
   // to calibrate, and so is never asked.
-  if (MeasureMode == MEASURE_PLETHY && HasInstrument && !BoxCalibrationStored && Messages)
+  const TMeasureSequence* const kind = SequenceOf(MeasureMode);
+  if (kind && kind->ReadsBoxPressures() && HasInstrument && !BoxCalibrationStored && Messages)
     Messages->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
   ZeroNeeded = true;
   View->DropNotes();

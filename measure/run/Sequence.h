@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class TLinkClock;
 class TMeasureData;
@@ -237,6 +238,42 @@ public:
   virtual void StrokesCounted() {}
   // The calibration stops: what the instrument must be told.
   virtual void StopCalibration() {}
+
+  // --- The kind's trials, zero, calibration record, predicted values and
+  // metronome, as the window's buffers, timers and records ask ---------------
+  // Asked of the sequence of the kind concerned (null: the default answer).
+
+  // A trial keeps a pressure curve (Third) beside its flow and volume.
+  virtual bool KeepsPressureCurve() const { return false; }
+  // That pressure is the patient's resistance times the flow before it: a
+  // varied replay scales it with the flow, and its closure marks stay.
+  virtual bool PressureFollowsFlow() const { return false; }
+  // A trial keeps a box pressure and a mouth pressure curve, and its slot the
+  // box's members (the loops, the values, the TLC the trials share).
+  virtual bool KeepsBoxCurves() const { return false; }
+  // A replayed demonstration trial is varied a little each time it is replayed.
+  virtual bool VariesReplayedTrial() const { return true; }
+  // The kind computes its zero from the zero read itself (CalculateZero).
+  virtual bool TakesOwnZero() const { return false; }
+  // The kind's own zero from the zero read; false when it is rejected.
+  virtual bool CalculateZero() { return false; }
+  // The window's zero takes a mouth-pressure offset beside the flow's.
+  virtual bool ZeroesMouthPressure() const { return false; }
+  // The kind reads the box's pressure transducers by the box calibration's
+  // constants: its calibration record holds them whatever instrument the user
+  // chose, and an uncalibrated box is named before the zero.
+  virtual bool ReadsBoxPressures() const { return false; }
+  // The ini section of the kind's calibration record whatever instrument the
+  // user chose; empty: the instrument's section.
+  virtual std::string_view CalibrationSection() const { return {}; }
+  // The kind's results stand beside the patient's predicted values, and the
+  // patient is checked against the equation set's limits.
+  virtual bool HasPredictedValues() const { return true; }
+  // The metronome beeps a train on the speaker each half breath instead of
+  // sending its word to the instrument.
+  virtual bool MetronomeBeeps() const { return false; }
+  // The metronome's half breaths switch the instrument's metronome bit.
+  virtual bool MetronomeSendsWord() const { return false; }
 
 protected:
   TSequenceHost& Host;

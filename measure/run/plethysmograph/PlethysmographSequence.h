@@ -67,6 +67,13 @@ public:
   void CalibrationStroke(float volumeL) override;
   void StrokesCounted() override;
   void StopCalibration() override { StopBox(); }
+  // The box's pressures in every slot and by its calibration; its replays
+  // are played as recorded; its metronome is the instrument's.
+  bool KeepsBoxCurves() const override { return true; }
+  bool ReadsBoxPressures() const override { return true; }
+  std::string_view CalibrationSection() const override { return "CalibrationOfPlethysmograph"; }
+  bool VariesReplayedTrial() const override { return false; }
+  bool MetronomeSendsWord() const override { return true; }
 
   // --- What the window asks of the box ----------------------------------------
 

@@ -37,9 +37,15 @@ public:
   TRhinoState& State() { return Rhino; }
   const TRhinoState& State() const { return Rhino; }
 
+  // The nasal pressure curve; the calibration record is the spirometer's,
+  // and no predicted values are compared.
+  bool KeepsPressureCurve() const override { return true; }
+  std::string_view CalibrationSection() const override { return "Calibration"; }
+  bool HasPredictedValues() const override { return false; }
+  bool TakesOwnZero() const override { return true; }
   // The zero of a rhinomanometer from the samples at rest; false (after
   // the message) when it is off or unsteady.
-  bool CalculateZero();
+  bool CalculateZero() override;
   // The end of a recording: the samples the algorithm chooses, averaged,
   // and the flows read off. False when no breath could be evaluated.
   bool SelectOneCurve();

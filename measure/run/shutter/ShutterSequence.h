@@ -43,6 +43,12 @@ public:
   // The stop evaluated the trial already: the window's own evaluation has
   // nothing to add.
   bool Evaluate() override { return true; }
+  // The mouth pressure behind the shutter, which the zero offsets too; the
+  // metronome is the speaker's.
+  bool KeepsPressureCurve() const override { return true; }
+  bool PressureFollowsFlow() const override { return true; }
+  bool ZeroesMouthPressure() const override { return true; }
+  bool MetronomeBeeps() const override { return true; }
 
   TShutterState& State() { return Shutter; }
   const TShutterState& State() const { return Shutter; }
