@@ -39,7 +39,7 @@ void OneBoxSampleThroughTheReadyMachine(benchmark::State& state) {
   core.CmDoStart(CM_START);
   // Past the box's preparation: the patient breathes, the shutter asked for.
   TMeasureInterrupt::TestMode = 0;
-  core.ShutterRequested = true;
+  core.PlethysmographState().ShutterRequested = true;
   core.SamplesLeft = 30000;
   unsigned index = 1;
   // Quiet breathing of 0.5 L/s peak every 2 s, in flow counts.

@@ -78,20 +78,20 @@ void TMeasureCore::SetBufferSize(short kind, short slot, short count) {
 }
 
 TPlethySlot* TMeasureCore::GetPlethySlot(short slot) {
-  return ValidSlot(slot) ? &PlethySlots[Index(slot)] : nullptr;
+  return ValidSlot(slot) ? &PlethysmographState().Slots[Index(slot)] : nullptr;
 }
 
 short TMeasureCore::GetBeginResistanceLoop(short slot) const {
-  return ValidSlot(slot) ? PlethySlots[Index(slot)].BeginResistanceLoop : short{0};
+  return ValidSlot(slot) ? PlethysmographState().Slots[Index(slot)].BeginResistanceLoop : short{0};
 }
 short TMeasureCore::GetEndResistanceLoop(short slot) const {
-  return ValidSlot(slot) ? PlethySlots[Index(slot)].EndResistanceLoop : short{0};
+  return ValidSlot(slot) ? PlethysmographState().Slots[Index(slot)].EndResistanceLoop : short{0};
 }
 short TMeasureCore::GetBeginTGVLoop(short slot) const {
-  return ValidSlot(slot) ? PlethySlots[Index(slot)].BeginTGVLoop : short{0};
+  return ValidSlot(slot) ? PlethysmographState().Slots[Index(slot)].BeginTGVLoop : short{0};
 }
 short TMeasureCore::GetEndTGVLoop(short slot) const {
-  return ValidSlot(slot) ? PlethySlots[Index(slot)].EndTGVLoop : short{0};
+  return ValidSlot(slot) ? PlethysmographState().Slots[Index(slot)].EndTGVLoop : short{0};
 }
 void TMeasureCore::SetBeginResistanceLoop(short slot, short index) {
   if (TPlethySlot* p = GetPlethySlot(slot))

@@ -115,7 +115,7 @@ void TMeasureCore::ClearSlotCurves(short type, short trial) {
   if (SlotKeepsBox(kind)) {
     ClearCurve(BoxPressure[t]);
     ClearCurve(MouthPressure[t]);
-    PlethySlots[t] = {};
+    PlethysmographState().Slots[t] = {};
   }
   SampleCount[Index(type)][t] = 0;
 }
@@ -133,8 +133,9 @@ void TMeasureCore::ClearAktParams(short type, short trial) {
   AktParams[Index(type)][Index(trial)].fill(0.0f);
   RecomputePredicted(type);
   if (SlotKeepsBox(SequenceOf(type))) {
-    PlethySlots[Index(trial)].Values = {};
-    PlethyShared = 0.0f;
+    TPlethysmographState& box = PlethysmographState();
+    box.Slots[Index(trial)].Values = {};
+    box.Shared = 0.0f;
   }
 }
 
@@ -174,10 +175,11 @@ void TMeasureCore::CopyAktToPreBuffer(short type, short trial) {
   const TMeasureSequence* const kind = SequenceOf(type);
   const bool box = SlotKeepsBox(kind);
   if (box) {
-    PrePlethyValues = PlethySlots[t].Values;
-    PrePlethyShared = PlethyShared;
-    PlethySlots[t].Values = {};
-    PlethyShared = 0.0f;
+    TPlethysmographState& b = PlethysmographState();
+    b.PreValues = b.Slots[t].Values;
+    b.PreShared = b.Shared;
+    b.Slots[t].Values = {};
+    b.Shared = 0.0f;
   }
   CopyCurve(Flow[t], Flow[p]);
   CopyCurve(Volume[t], Volume[p]);
@@ -188,10 +190,11 @@ void TMeasureCore::CopyAktToPreBuffer(short type, short trial) {
   if (box) {
     CopyCurve(BoxPressure[t], BoxPressure[p]);
     CopyCurve(MouthPressure[t], MouthPressure[p]);
-    PlethySlots[p].BeginResistanceLoop = PlethySlots[t].BeginResistanceLoop;
-    PlethySlots[p].EndResistanceLoop = PlethySlots[t].EndResistanceLoop;
-    PlethySlots[p].BeginTGVLoop = PlethySlots[t].BeginTGVLoop;
-    PlethySlots[p].EndTGVLoop = PlethySlots[t].EndTGVLoop;
+    std::array<TPlethySlot, 4>& slots = PlethysmographState().Slots;
+    slots[p].BeginResistanceLoop = slots[t].BeginResistanceLoop;
+    slots[p].EndResistanceLoop = slots[t].EndResistanceLoop;
+    slots[p].BeginTGVLoop = slots[t].BeginTGVLoop;
+    slots[p].EndTGVLoop = slots[t].EndTGVLoop;
   }
   MeasureDate[k][p] = MeasureDate[k][t];
   MeasureTime[k][p] = MeasureTime[k][t];

@@ -304,7 +304,7 @@ TResult TMeasureCore::CmPrePost(TParam1, TParam2) {
 
 void TMeasureCore::CmShutter() {
   if (MeasureMode == MEASURE_PLETHY)
-    ShutterRequested = true;
+    PlethysmographState().ShutterRequested = true;
   if (Sequence)
     Sequence->Command(CM_SHUTTER);
 }
@@ -397,11 +397,11 @@ TEnablerState TMeasureCore::EnablerState() const {
   if (MeasureMode == MEASURE_SHUTTER)
     s.ShutterClosed = ShutterState().SeriesRequested;
   else if (MeasureMode == MEASURE_PLETHY)
-    s.ShutterClosed = ShutterRequested || TGVStartMark != 0;
+    s.ShutterClosed = PlethysmographState().ShutterRequested || TGVStartMark != 0;
   s.ProgressCounter = ProgressCounter;
   // A trial holds a loop to step to once its evaluation found one.
   for (std::size_t k = 0; k < s.ResistanceLoop.size(); ++k)
-    s.ResistanceLoop[k] = PlethySlots[k].LoopCount > 0;
+    s.ResistanceLoop[k] = PlethysmographState().Slots[k].LoopCount > 0;
   return s;
 }
 

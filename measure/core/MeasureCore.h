@@ -112,7 +112,6 @@ public:
   unsigned RunningCommand() const override { return StartId; }
   bool SampleOutsideRun() override;
   bool& BoxDoorOpened() override { return DoorFlag; }
-  bool& ShutterRequest() override { return ShutterRequested; }
   long DemoSamples() const override { return DemoLimit; }
   const TPlethysmographSettings& BoxSettings() const override { return Settings.Plethysmograph; }
   float PatientWeightKg() const override;
@@ -136,7 +135,6 @@ public:
   void ZeroTaken() override { ZeroDone = true; }
   bool StartZeroTimer() override { return CreateZeroTimer(); }
   float ReferenceIvcL() const override { return ReferenceIvc; }
-  TPlethySlot& BoxSlot(std::size_t slot) override { return PlethySlots[std::min<std::size_t>(slot, 3)]; }
   int& SearchReadoutSteps() override { return ReadoutEnabled; }
   int& SearchReadoutTrial() override { return ReadoutGroup; }
   void RankTrials(short kind) override { SearchTheBest(kind); }
@@ -408,7 +406,7 @@ public:
   std::array<float, 4> LostVolume{};
   // The IVC of the actual VC trial, which a plethysmograph start needs.
   float ReferenceIvc = 0.0f;
-  // The RV of the actual box trial, beside its TLC (PlethyShared).
+  // The RV of the actual box trial, beside its TLC (the box state's Shared).
   float ReferenceRv = 0.0f;
   // The box's constants come from a calibration stored in the settings
   // (or made in this window), not from their defaults.
@@ -445,9 +443,6 @@ public:
   // clears its points and arms the series); in the plethysmograph test the
   // shutter is only requested.
   void CmShutter();
-  // The body box's closure is asked for (CM_SHUTTER, a replayed or stored
-  // trial that closed its shutter).
-  bool ShutterRequested = false;
 
   // --- The body box (run/plethysmograph) ----------------------------------
 
@@ -826,14 +821,6 @@ protected:
   // The sequence of the kind shown, set with the measure mode.
   TMeasureSequence* Sequence = nullptr;
   mutable std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
-
-  // The plethysmograph's per-trial members (slots 0 to 3) and the value
-  // shared by the trials (the TLC of the trial shown, which the box's log
-  // carries), with its copies for the previous result.
-  std::array<TPlethySlot, 4> PlethySlots{};
-  std::array<float, 2> PrePlethyValues{};
-  float PlethyShared = 0.0f;
-  float PrePlethyShared = 0.0f;
 
   // Which parameters are shown and printed (nonzero: shown): every kind's
   // block in kind order, as the ini section "Params Struct" keeps them.

@@ -98,7 +98,7 @@ void TMeasureCore::WriteParamsTable() {
   if (mode == MEASURE_VC)
     ReferenceIvc = shownValue(0);
   if (mode == MEASURE_PLETHY) {
-    PlethyShared = shownValue(plethysmography::TLC);
+    PlethysmographState().Shared = shownValue(plethysmography::TLC);
     ReferenceRv = shownValue(plethysmography::RV);
   }
   ChangeButtonColor();

@@ -75,7 +75,7 @@ void TMeasureCore::AppendPlethyLog(TBinaryWriter& out, std::size_t n) const {
   // where the flow was held, the closure and the start of the loops.
   for (const auto& channel : LogBuffer)
     n = std::min(n, channel.size());
-  out.WriteFloat32(PlethyShared);
+  out.WriteFloat32(PlethysmographState().Shared);
   out.WriteInt32(ResistanceEndMark);
   for (const float value : {ConstansOfBTPS[0], InspFactor, ExpFactor, FlowZero, BoxZero, MouthZero})
     out.WriteFloat32(value);

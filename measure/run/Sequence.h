@@ -24,7 +24,6 @@ class TLinkClock;
 class TMeasureData;
 class TMeasureView;
 class TMessage;
-struct TPlethySlot;
 struct TPlethysmographSettings;
 namespace plethysmography {
 struct SensorReading;
@@ -57,9 +56,6 @@ public:
   // The box's door was seen open: the next start waits for it and for the
   // settling again.
   virtual bool& BoxDoorOpened() = 0;
-  // The operator's shutter command (or a replay's) asks the manoeuvre to
-  // close the shutter.
-  virtual bool& ShutterRequest() = 0;
   // Samples of the demonstration trial replayed; 0 without one.
   virtual long DemoSamples() const = 0;
   virtual const TPlethysmographSettings& BoxSettings() const = 0;
@@ -98,12 +94,10 @@ public:
   // A zero was taken; the timer that asks for the next one.
   virtual void ZeroTaken() = 0;
   virtual bool StartZeroTimer() = 0;
-  // The evaluation: the IVC of the VC trial shown, the box's members of a
-  // trial slot, the readout of the artefact search (its steps, 0 none, and
+  // The evaluation: the IVC of the VC trial shown, the readout of the artefact search (its steps, 0 none, and
   // the trial it was made for), the trials ranked, a result changed, the
   // parameter list refreshed, a result record cleared.
   virtual float ReferenceIvcL() const = 0;
-  virtual TPlethySlot& BoxSlot(std::size_t slot) = 0;
   virtual int& SearchReadoutSteps() = 0;
   virtual int& SearchReadoutTrial() = 0;
   // The trials of `kind` ordered again, best first, into the list.

@@ -6,7 +6,6 @@
 // runs over it reaches nothing of TMeasureCore.
 
 #include "measure/core/MeasureView.h"
-#include "measure/core/PlethySlot.h"
 #include "measure/run/Sequence.h"
 
 #include "common/PushedSettings.h"
@@ -35,7 +34,6 @@ public:
   unsigned RunningCommand() const override { return Running; }
   bool SampleOutsideRun() override { return Running == 0 || Link.StopRequest != 0; }
   bool& BoxDoorOpened() override { return DoorOpened; }
-  bool& ShutterRequest() override { return ShutterRequested; }
   long DemoSamples() const override { return DemoLimit; }
   const TPlethysmographSettings& BoxSettings() const override { return Settings; }
   float PatientWeightKg() const override { return WeightKg; }
@@ -71,7 +69,6 @@ public:
     return true;
   }
   float ReferenceIvcL() const override { return 0.0f; }
-  TPlethySlot& BoxSlot(std::size_t slot) override { return Slots[slot]; }
   int& SearchReadoutSteps() override { return ReadoutSteps; }
   int& SearchReadoutTrial() override { return ReadoutTrial; }
   void RankTrials(short kind) override { Ranked.push_back(kind); }
@@ -106,7 +103,6 @@ public:
   TPlethysmographSettings Settings;
   unsigned Running = 0;
   bool DoorOpened = false;
-  bool ShutterRequested = false;
   long DemoLimit = 0;
   float WeightKg = 80.0f;
   float TemperatureC = 25.0f;
@@ -128,7 +124,6 @@ public:
   int Saves = 0;
   std::vector<short> Shown;
   std::vector<std::pair<short, short>> Cleared;
-  std::array<TPlethySlot, 4> Slots{};
   std::vector<unsigned short> Words;
   std::vector<short> Ranked;
 };

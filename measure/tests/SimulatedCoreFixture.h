@@ -16,7 +16,6 @@
 class TSimulatedCore final : public TMeasureCore {
 public:
   using TMeasureCore::TMeasureCore;
-  using TMeasureCore::PlethyShared;
   std::function<void()> BetweenPolls;
   int ZeroHands = 0;
   int Sticks = 0;

@@ -81,7 +81,7 @@ void TMeasureRecordAccess::SyncPlethysmograph() const {
          w.TGVStartMark = mark(v);
          // A trial that closed its shutter was asked to.
          if (v != 0)
-           w.ShutterRequested = true;
+           w.PlethysmographState().ShutterRequested = true;
        });
   Step(Record.PlethyIndex2, Given.PlethyIndex2, [&] { return index(w.ResistanceStartMark); },
        [&](std::uint32_t v) { w.ResistanceStartMark = mark(v); });

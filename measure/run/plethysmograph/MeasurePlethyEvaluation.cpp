@@ -96,7 +96,7 @@ void TPlethysmographSequence::EvaluatePlethyTrial() {
   if (search)
     view.SetHourGlass(false);
 
-  TPlethySlot& slot = Host.BoxSlot(t);
+  TPlethySlot& slot = BoxSlot(t);
   Evaluated.Adaptive[t] = {};
   if (ev.refusal != plethysmography::EvaluationRefusal::None) {
     if (ev.refusal == plethysmography::EvaluationRefusal::NoResidual)
@@ -151,7 +151,7 @@ std::string TPlethysmographSequence::Readout(short trial) {
   if (Host.SearchReadoutSteps() == 0 || !ValidSlot(trial))
     return {};
   const std::size_t t = Index(trial);
-  const auto loop = static_cast<std::size_t>(std::max<std::int16_t>(Host.BoxSlot(t).SelectedLoop, 0));
+  const auto loop = static_cast<std::size_t>(std::max<std::int16_t>(BoxSlot(t).SelectedLoop, 0));
   return loop < plethysmography::AdaptiveCapacity ? AdaptiveReadout(Evaluated.Adaptive[t][loop]) : std::string();
 }
 
@@ -165,7 +165,7 @@ void TPlethysmographSequence::SelectResistanceLoop(unsigned id) {
     return;
   TMeasureData& d = Host.Data();
   const auto trial = static_cast<short>(id - CM_RESISTANCE_LOOP1);
-  TPlethySlot& slot = Host.BoxSlot(Index(trial));
+  TPlethySlot& slot = BoxSlot(Index(trial));
   // Without a valid loop there is nothing to step to (the command is off).
   if (slot.LoopCount <= 0)
     return;

@@ -85,7 +85,7 @@ void TPlethysmographSequence::StopInstrument(unsigned /*startId*/) {
 void TPlethysmographSequence::Command(unsigned id) {
   if (id == CM_SHUTTER) {
     if (OwnRun())
-      Host.ShutterRequest() = true;
+      Box.ShutterRequested = true;
     return;
   }
   SelectResistanceLoop(id);
@@ -382,7 +382,7 @@ void TPlethysmographSequence::BreathingSample(std::size_t i, TParam2 sample) {
     // by sample as a live one comes.
     if (!d.HasInstrument && OwnRun() && !Volume[t].empty() && !Flow[t].empty()) {
       TLink::FlagBegin = true;
-      Host.ShutterRequest() = true;
+      Box.ShutterRequested = true;
       Volume[t][0] = Flow[t][0] * 0.01f;
     }
     return;
@@ -421,7 +421,7 @@ void TPlethysmographSequence::BreathingSample(std::size_t i, TParam2 sample) {
     MouthPressure[t][i] = (MouthPressure[t][i] * MouthPaPerCount - d.MouthZero) * 0.001f;
   } else {
     TLink::FlagBegin = true;
-    Host.ShutterRequest() = true;
+    Box.ShutterRequested = true;
   }
   Volume[t][i] = Flow[t][i] * 0.01f + Volume[t][i - 1];
   d.SampleCount[MEASURE_PLETHY][t] = static_cast<short>(i + 1);
@@ -456,7 +456,7 @@ void TPlethysmographSequence::FollowManoeuvre(std::size_t i, float measuredLps) 
   if (!p.Manoeuvre)
     return;
   plethysmography::Manoeuvre& m = *p.Manoeuvre;
-  if (Host.ShutterRequest() && !m.ShutterRequested())
+  if (Box.ShutterRequested && !m.ShutterRequested())
     m.RequestShutter();
   if (!d.HasInstrument) {
     FollowReplayedMarks(i);
@@ -572,7 +572,7 @@ bool TPlethysmographSequence::StartPlethysmographTest() {
     p.Replay = {d.ResistanceStartMark, d.ResistanceEndMark, d.TGVStartMark, d.EndMark};
   d.ResistanceStartMark = d.ResistanceEndMark = d.TGVStartMark = d.EndMark = 0;
   if (d.HasInstrument)
-    Host.ShutterRequest() = false;
+    Box.ShutterRequested = false;
   p.Start = {};
   p.HeldVolume = 0.0f;
   p.LastMeasuredLps = 0.0f;

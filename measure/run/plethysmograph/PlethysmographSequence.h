@@ -23,6 +23,7 @@
 #include "platform/portkit/plethysmography/BoxGas.h"
 #include "platform/portkit/plethysmography/Trial.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -142,6 +143,8 @@ private:
   // Says that a box calibration measured nothing and stored nothing.
   void NothingMeasured() const;
   // The evaluation.
+  // The box's members of a trial slot (past 3: the previous result's).
+  TPlethySlot& BoxSlot(std::size_t slot) { return Box.Slots[std::min<std::size_t>(slot, 3)]; }
   void EvaluatePlethyTrial();
   plethysmography::EvaluationSettings PlethyEvaluationSettings() const;
   plethysmography::PlethyRecord PlethyRecord(short trial);

@@ -6,6 +6,8 @@
 // records. Set by the start and calibration commands, read by the sample
 // handler.
 
+#include "measure/core/PlethySlot.h"
+
 #include "platform/portkit/plethysmography/AlveolarPressure.h"
 #include "platform/portkit/plethysmography/BoxSettling.h"
 #include "platform/portkit/plethysmography/Manoeuvre.h"
@@ -69,4 +71,15 @@ struct TPlethysmographState {
   float BoxPressureAmplitude = 15.0f; // Pa
   float BoxPressureExpected = 15.0f;  // Pa
   float BoxPressureFactor = 1.0f;
+
+  // The box's members of each trial slot (0 to 3) and the value the trials
+  // share (the TLC of the trial shown, which the box's log carries), with
+  // their copies for the previous result.
+  std::array<TPlethySlot, 4> Slots{};
+  std::array<float, 2> PreValues{};
+  float Shared = 0.0f;
+  float PreShared = 0.0f;
+  // The closure is asked for (CM_SHUTTER, a replayed or stored trial that
+  // closed its shutter).
+  bool ShutterRequested = false;
 };

@@ -18,11 +18,6 @@ public:
   int IndexReads = 0;
   std::vector<std::string> ShownNotes;
 
-  using TMeasureCore::PlethyShared;
-  using TMeasureCore::PlethySlots;
-  using TMeasureCore::PrePlethyShared;
-  using TMeasureCore::PrePlethyValues;
-
 protected:
   bool CalculatedBTPS(short) override {
     ++BtpsCalls;
@@ -89,15 +84,15 @@ TEST_F(Buffers, PlethysmographMembersTravelWithTheTrial) {
   slot.Loops[14] = {10, 20, {1.0f, 2.0f, 3.0f}};
   Window.SetBeginResistanceLoop(0, 11);
   Window.SetEndTGVLoop(0, 44);
-  Window.PlethyShared = 9.0f;
+  Window.PlethysmographState().Shared = 9.0f;
 
   Window.CopyAktToPreBuffer(MEASURE_PLETHY, 0);
-  EXPECT_EQ(Window.PrePlethyValues[1], 2.5f);
-  EXPECT_EQ(Window.PrePlethyShared, 9.0f);
+  EXPECT_EQ(Window.PlethysmographState().PreValues[1], 2.5f);
+  EXPECT_EQ(Window.PlethysmographState().PreShared, 9.0f);
   EXPECT_EQ(Window.GetBeginResistanceLoop(3), 11);
   EXPECT_EQ(Window.GetEndTGVLoop(3), 44);
   EXPECT_EQ(Window.GetSpiroBoxPressureBuffer(3)[49], 0.7f);
-  EXPECT_EQ(Window.PlethyShared, 0.0f);
+  EXPECT_EQ(Window.PlethysmographState().Shared, 0.0f);
   const TPlethySlot& emptied = *Window.GetPlethySlot(0);
   EXPECT_EQ(emptied.Values[0], 0.0f);
   EXPECT_EQ(emptied.SelectedLoop, 0);

@@ -60,7 +60,7 @@ protected:
     long ended = -1;
     Rig.PlayWhile(
         [&] {
-          if (TMeasureInterrupt::FlagBegin && !Core.ShutterRequested && TMeasureInterrupt::TestMode == 0)
+          if (TMeasureInterrupt::FlagBegin && !Core.PlethysmographState().ShutterRequested && TMeasureInterrupt::TestMode == 0)
             Core.CmShutter();
           if (ended < 0 && Core.EndMark != 0)
             ended = Rig.Steps();
@@ -359,10 +359,10 @@ TEST_F(BoxRun, TheShownTrialFillsTheReferenceFieldsAndTheNextLogCarriesItsTlc) {
   Start();
   PlayTrial();
   ASSERT_NE(Core.EndMark, 0);
-  EXPECT_NEAR(Core.PlethyShared, 6.0f, 6.0f * 0.02f);
-  EXPECT_EQ(Core.PlethyShared, Core.AktParams[MEASURE_PLETHY][0][TLC]);
+  EXPECT_NEAR(Core.PlethysmographState().Shared, 6.0f, 6.0f * 0.02f);
+  EXPECT_EQ(Core.PlethysmographState().Shared, Core.AktParams[MEASURE_PLETHY][0][TLC]);
   EXPECT_NEAR(Core.ReferenceRv, 1.6f, 1.6f * 0.02f);
-  const float first = Core.PlethyShared;
+  const float first = Core.PlethysmographState().Shared;
 
   Core.DispatchCommand(CM_START2);
   ProcessPosted();

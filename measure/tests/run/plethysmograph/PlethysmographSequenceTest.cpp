@@ -134,10 +134,10 @@ TEST_F(PlethysmographSequenceTest, AFinishedTrialGivesBackTheAirwayAtTheHostsAir
     EXPECT_TRUE(Sequence.Evaluate());
     ExpectTheAirway();
     // The trials are ranked once, and the loops the commands step through
-    // are kept in the slot the host holds.
+    // are kept in the box's slot.
     EXPECT_EQ(Host.Ranked, std::vector<short>{MEASURE_PLETHY});
-    EXPECT_GT(Host.Slots[0].LoopCount, 0);
-    EXPECT_LT(Host.Slots[0].BeginTGVLoop, Host.Slots[0].EndTGVLoop);
+    EXPECT_GT(Sequence.State().Slots[0].LoopCount, 0);
+    EXPECT_LT(Sequence.State().Slots[0].BeginTGVLoop, Sequence.State().Slots[0].EndTGVLoop);
   }
 }
 
@@ -167,7 +167,7 @@ TEST_F(PlethysmographSequenceTest, AReplayFedSampleBySampleIsEvaluatedAsTheRecor
       metronomeStoppedAtTheEnd = !Host.MetronomeRuns;
   }
   EXPECT_TRUE(metronomeStoppedAtTheEnd);
-  EXPECT_TRUE(Host.ShutterRequested);
+  EXPECT_TRUE(Sequence.State().ShutterRequested);
   EXPECT_EQ(Host.Link.ResistanceStartMark, static_cast<short>(trial.marks.resistanceStart));
   EXPECT_EQ(Host.Link.ResistanceEndMark, static_cast<short>(trial.marks.resistanceEnd));
   EXPECT_EQ(Host.Link.TGVStartMark, static_cast<short>(trial.marks.tgvStart));

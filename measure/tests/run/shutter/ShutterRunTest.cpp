@@ -235,7 +235,7 @@ TEST_F(ShutterRun, ThePlethysmographOnlyRequestsTheShutter) {
   Core.SetMeasureMode(MEASURE_PLETHY);
   TMeasureData::LastSentData = 0xEF7F;
   Core.CmShutter();
-  EXPECT_TRUE(Core.ShutterRequested);
+  EXPECT_TRUE(Core.PlethysmographState().ShutterRequested);
   EXPECT_EQ(TMeasureData::LastSentData, 0xEF7F);
   EXPECT_FALSE(Core.ShutterState().Allocated());
 }
