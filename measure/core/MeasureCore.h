@@ -81,6 +81,10 @@ public:
   // lives: a kind shown again finds its trial as it left it, and a reader
   // asking for it changes nothing it sees. Null for a kind without one.
   TMeasureSequence* SequenceOf(short kind) const;
+  // The answer of `kind`'s sequence to a yes-or-no question about the kind
+  // (MeasureAccessors.cpp); no for a kind without one, as every question's
+  // default answers.
+  bool KindAnswers(short kind, bool (TMeasureSequence::*question)() const) const;
   // Each special kind's sequence and state, whatever kind is shown, for
   // the screens, printouts, records and dialogs. The body box's is asked
   // too by the zero, the calibration and the BTPS readings of a box

@@ -23,6 +23,7 @@ class TLinkClock;
 class TMeasureData;
 class TMeasureView;
 class TMessage;
+class TParamList;
 struct TPlethySlot;
 struct TPlethysmographSettings;
 namespace plethysmography {
@@ -237,6 +238,42 @@ public:
   virtual void StrokesCounted() {}
   // The calibration stops: what the instrument must be told.
   virtual void StopCalibration() {}
+
+  // --- What the window shows of the kind: its list, notes and commands ------
+  // Asked of the sequence of the kind shown (or given); a kind without a
+  // sequence has the answers of the default.
+
+  // The parameter list stands lower, below the kind's taller title.
+  virtual bool ListStandsLow() const { return false; }
+  // All the list's rows fit in it: it shows no scroll bar.
+  virtual bool ListFitsUnscrolled() const { return false; }
+  // Fills the parameter list with the kind's own table; false leaves the
+  // list to the window (the trials' values beside the predicted ones).
+  virtual bool FillOwnList(TParamList& /*list*/) { return false; }
+  // No trial is ranked best and no predicted values are worked out when
+  // the kind is shown: its results are recordings in slots of their own.
+  virtual bool ResultsUnranked() const { return false; }
+  // The predicted-value list chooses the kind's evaluation algorithm
+  // (ChooseAlgorithm) instead of the predicted equations.
+  virtual bool ListChoosesAlgorithm() const { return false; }
+  virtual void ChooseAlgorithm(short /*index*/) {}
+  // The results stand in slot pairs (actual, previous), not in the trial
+  // order: the note's dates are the pairs'.
+  virtual bool DatedBySlotPair() const { return false; }
+  // No animation is set up in the list's place while the kind is shown.
+  virtual bool ShowsNoAnimation() const { return false; }
+  // The trial shown first changed (its slot, 0 to 2): what the kind shows
+  // of it besides the list.
+  virtual void TrialShownFirst(short /*slot*/) {}
+  // The shutter was asked to close in this trial (or has closed): the
+  // shutter command has nothing left to do.
+  virtual bool ShutterAskedToClose() const { return false; }
+  // A trial slot of the kind keeps a pressure curve beside the flow (and a
+  // volume curve only when asked for).
+  virtual bool SlotKeepsPressure() const { return false; }
+  // A trial slot of the kind keeps a box pressure and a mouth pressure
+  // curve beside flow and volume.
+  virtual bool SlotKeepsBoxAndMouthPressure() const { return false; }
 
 protected:
   TSequenceHost& Host;

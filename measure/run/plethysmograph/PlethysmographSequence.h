@@ -67,6 +67,13 @@ public:
   void CalibrationStroke(float volumeL) override;
   void StrokesCounted() override;
   void StopCalibration() override { StopBox(); }
+  // The searched share of the trial shown first goes to the status line:
+  // written into the note edit it would replace the operator's note.
+  void TrialShownFirst(short slot) override;
+  // The box closes its shutter once a trial: asked for, the closure is on
+  // its way, and once closed there is nothing left to ask.
+  bool ShutterAskedToClose() const override;
+  bool SlotKeepsBoxAndMouthPressure() const override { return true; }
 
   // --- What the window asks of the box ----------------------------------------
 

@@ -11,10 +11,13 @@
 #include "measure/core/MeasureView.h"
 #include "measure/core/RhinoProvocationSheet.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/results/ParamList.h"
 #include "measure/run/rhinomanometry/RhinoRecorder.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/MeasureInterrupt.h"
+#include "platform/portkit/rhinomanometry/CycleChoice.h"
 #include "platform/portkit/rhinomanometry/Evaluation.h"
+#include "platform/portkit/rhinomanometry/ShownValues.h"
 #include "platform/portkit/rhinomanometry/ZeroCheck.h"
 
 #include <algorithm>
@@ -26,6 +29,17 @@ constexpr int NoBreathText = 580;  // no complete breath in the recording
 }  // namespace
 
 short TRhinoSequence::Kind() const { return MEASURE_RHINO; }
+
+bool TRhinoSequence::FillOwnList(TParamList& list) {
+  list.FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows(),
+                          rhinomanometry::CellsMeasured(Host.Data().SampleCount[MEASURE_RHINO]));
+  return true;
+}
+
+void TRhinoSequence::ChooseAlgorithm(short index) {
+  if (index >= 0 && index < rhinomanometry::CycleAlgorithmCount)
+    Rhino.Algorithm = index;
+}
 
 std::optional<short> TRhinoSequence::StartSlot(unsigned startId) {
   // Each start id records one nostril (or the whole nose) into its slot of

@@ -34,6 +34,21 @@ public:
   // breath to evaluate is no result.
   bool TrialStopped() override { return SelectOneCurve(); }
 
+  // The window's list is the rhinomanometry table of the two slot pairs,
+  // below its taller title with every row in sight, and no animation; the
+  // predicted-value list chooses the algorithm of the next evaluation.
+  bool ListStandsLow() const override { return true; }
+  bool ListFitsUnscrolled() const override { return true; }
+  bool FillOwnList(TParamList& list) override;
+  bool ResultsUnranked() const override { return true; }
+  bool ListChoosesAlgorithm() const override { return true; }
+  // An index outside the algorithms leaves the choice as it was.
+  void ChooseAlgorithm(short index) override;
+  bool DatedBySlotPair() const override { return true; }
+  bool ShowsNoAnimation() const override { return true; }
+  // The nasal pressure beside the flow.
+  bool SlotKeepsPressure() const override { return true; }
+
   TRhinoState& State() { return Rhino; }
   const TRhinoState& State() const { return Rhino; }
 

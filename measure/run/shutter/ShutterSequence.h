@@ -43,6 +43,11 @@ public:
   // The stop evaluated the trial already: the window's own evaluation has
   // nothing to add.
   bool Evaluate() override { return true; }
+  // The series is armed once a trial: once asked for, there is nothing
+  // left to ask.
+  bool ShutterAskedToClose() const override { return Shutter.SeriesRequested; }
+  // The mouth pressure of the closures beside the flow.
+  bool SlotKeepsPressure() const override { return true; }
 
   TShutterState& State() { return Shutter; }
   const TShutterState& State() const { return Shutter; }
