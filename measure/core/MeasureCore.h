@@ -112,6 +112,7 @@ public:
   void StopTrial() override { CmStop(); }
   void SaveMeasurement() override;
   float ShutterFlowCorrection() const override { return FlowCorrection; }
+  std::string_view SettingsFile() const override { return IniFile; }
   float ShutterPressureCorrection() const override { return PressureCorrection; }
   unsigned RunningCommand() const override { return StartId; }
   bool SampleOutsideRun() override;
@@ -511,9 +512,6 @@ public:
   // (slot 2, else 3), in the window's pictures.
   void SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
                            std::string& preTime) const;
-  // The algorithm and the rows from the ini file; values a hand-edited file
-  // spoiled are named in a message and replaced.
-  void ReadRhinoSettings();
   void SeedRandom(unsigned seed) { Random.seed(seed); }
   // Sends a message of the storage subsystem to the client, once more when
   // it is not answered; true when it was.

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class TLinkClock;
 class TMeasureData;
@@ -137,6 +138,12 @@ public:
   virtual bool AllocateBuffers(short slot, short kind, bool withVolume) = 0;
   // A slot's curves, date and sample count of a kind emptied.
   virtual void ClearSlotCurves(short kind, short slot) = 0;
+
+  // --- What a kind's settings read of the window ----------------------------
+
+  // The window's ini file, which holds the kind's own settings beside the
+  // window's.
+  virtual std::string_view SettingsFile() const = 0;
 
 protected:
   ~TSequenceHost() = default;
@@ -274,6 +281,9 @@ public:
   // A trial slot of the kind keeps a box pressure and a mouth pressure
   // curve beside flow and volume.
   virtual bool SlotKeepsBoxAndMouthPressure() const { return false; }
+  // The kind's own settings, read from the ini file with the window's when
+  // the kind is shown.
+  virtual void ReadSettings() {}
 
 protected:
   TSequenceHost& Host;

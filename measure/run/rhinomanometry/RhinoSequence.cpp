@@ -10,6 +10,7 @@
 #include "measure/calibration/Zero.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/RhinoProvocationSheet.h"
+#include "measure/core/RhinoSettings.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/results/ParamList.h"
 #include "measure/run/rhinomanometry/RhinoRecorder.h"
@@ -21,6 +22,8 @@
 #include "platform/portkit/rhinomanometry/ZeroCheck.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,22 @@ bool TRhinoSequence::FillOwnList(TParamList& list) {
   list.FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows(),
                           rhinomanometry::CellsMeasured(Host.Data().SampleCount[MEASURE_RHINO]));
   return true;
+}
+
+void TRhinoSequence::ReadSettings() {
+  // A hand-edited ini value replaced, named in a message.
+  constexpr int SettingReplacedText = 581;
+  std::vector<TRhinoSettingProblem> problems;
+  const std::string_view iniFile = Host.SettingsFile();
+  Rhino.Algorithm = ReadRhinoAlgorithm(iniFile, problems);
+  ReadRhinoRows(iniFile, Rhino.RowsAnterior, Rhino.RowsPosterior, problems);
+  Rhino.SettingsRead = true;
+  TMessage* const texts = Host.Texts();
+  if (!texts)
+    return;
+  for (const TRhinoSettingProblem& p : problems)
+    texts->MessageBoxText(texts->Format(SettingReplacedText, {p.Key, p.Value, p.Section, std::to_string(p.Taken)}), 0,
+                          TMessageIcon::Stop);
 }
 
 void TRhinoSequence::ChooseAlgorithm(short index) {

@@ -48,6 +48,9 @@ public:
   bool ShowsNoAnimation() const override { return true; }
   // The nasal pressure beside the flow.
   bool SlotKeepsPressure() const override { return true; }
+  // The algorithm and the rows from the ini file; values a hand-edited file
+  // spoiled are named in a message and replaced.
+  void ReadSettings() override;
 
   TRhinoState& State() { return Rhino; }
   const TRhinoState& State() const { return Rhino; }
