@@ -164,8 +164,8 @@ void TMeasureCore::CmChangeAktualis(unsigned id) {
   } else {
     View->RedrawScreenBmp();
   }
-  // The searched share of the trial now shown first. It goes to the status
-  // line: written into the note edit it would replace the operator's note.
+  // What the kind shows of the trial now shown first besides the list (the
+  // box: the searched share, on the status line).
   if (TMeasureSequence* const kind = SequenceOf(MeasureMode); kind && TrialOrder[0] > 0)
     kind->TrialShownFirst(static_cast<short>(TrialOrder[0] - 1));
 }
@@ -300,6 +300,8 @@ TResult TMeasureCore::CmPrePost(TParam1, TParam2) {
 }
 
 void TMeasureCore::CmShutter() {
+  // The kind's sequence takes the command: the box asks for its shutter in
+  // its own run, the shutter test arms its series.
   if (Sequence)
     Sequence->Command(CM_SHUTTER);
 }
