@@ -4,6 +4,7 @@
 
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/run/Sequence.h"
 
 #include "common/Utf8.h"
 #include "platform/basekit/Message.h"
@@ -29,6 +30,11 @@ void CopyPicture(std::array<char, TMeasureCore::PictureSize>& field, std::string
 
 }  // namespace
 
+bool TMeasureCore::KindAnswers(short kind, bool (TMeasureSequence::*question)() const) const {
+  const TMeasureSequence* const sequence = SequenceOf(kind);
+  return sequence && (sequence->*question)();
+}
+
 bool TMeasureCore::AllocateCurve(TCurve& curve, std::size_t samples) {
   try {
     if (curve.empty())
@@ -45,11 +51,11 @@ bool TMeasureCore::AllocateSpiroBuffer(short slot, short kind, bool withVolume) 
     return false;
   const std::size_t s = Index(slot);
   std::vector<TCurve*> set{&Flow[s]};
-  if (kind == MEASURE_SHUTTER || kind == MEASURE_RHINO) {
+  if (KindAnswers(kind, &TMeasureSequence::KeepsPressureCurve)) {
     set.push_back(&Third[s]);
     if (withVolume)
       set.push_back(&Volume[s]);
-  } else if (kind == MEASURE_PLETHY) {
+  } else if (KindAnswers(kind, &TMeasureSequence::KeepsBoxCurves)) {
     set.insert(set.end(), {&Volume[s], &BoxPressure[s], &MouthPressure[s]});
   } else {
     set.push_back(&Volume[s]);

@@ -3,7 +3,7 @@
 // equation set, test kind, provocation cancel, the shutter, Esc and help.
 
 #include "measure/core/MeasureCore.h"
-#include "measure/run/plethysmograph/PlethysmographSequence.h"
+#include "measure/run/Sequence.h"
 #include "measure/screen/MeasureLayout.h"
 
 #include "common/CommandNumbers.h"
@@ -124,8 +124,8 @@ TListPlacement TMeasureCore::ListPlacementHere(bool low) const {
 }
 
 void TMeasureCore::PlaceListByMode() {
-  View->PlaceParamList(ListPlacementHere(MeasureType == MEASURE_RHINO), false);
-  View->ShowListScrollBar(MeasureType != MEASURE_RHINO);
+  View->PlaceParamList(ListPlacementHere(KindAnswers(MeasureType, &TMeasureSequence::ListStandsLow)), false);
+  View->ShowListScrollBar(!KindAnswers(MeasureType, &TMeasureSequence::ListFitsUnscrolled));
 }
 
 bool TMeasureCore::GetHelpContext() const {
@@ -164,13 +164,10 @@ void TMeasureCore::CmChangeAktualis(unsigned id) {
   } else {
     View->RedrawScreenBmp();
   }
-  // The searched share of the trial now shown first. It goes to the status
-  // line: written into the note edit it would replace the operator's note.
-  if (MeasureMode == MEASURE_PLETHY && ReadoutEnabled != 0 && ReadoutGroup >= 0 && TrialOrder[0] > 0) {
-    TPlethyEvaluation& evaluation = PlethyEvaluationState();
-    evaluation.Status = BoxSequence().Readout(static_cast<short>(TrialOrder[0] - 1));
-    View->SetStatusText(evaluation.Status);
-  }
+  // What the kind shows of the trial now shown first besides the list (the
+  // box: the searched share, on the status line).
+  if (TMeasureSequence* const kind = SequenceOf(MeasureMode); kind && TrialOrder[0] > 0)
+    kind->TrialShownFirst(static_cast<short>(TrialOrder[0] - 1));
 }
 
 void TMeasureCore::MakeChangeAktualis(short j) {
@@ -215,8 +212,8 @@ void TMeasureCore::SetMeasureMode(short mode) {
       ZoomLevel = SavedZoomLevel;
       View->SetCurrentFactor();
       ResultKind = 1;
-      View->PlaceParamList(ListPlacementHere(mode == MEASURE_RHINO), false);
-      View->ShowListScrollBar(mode != MEASURE_RHINO);
+      View->PlaceParamList(ListPlacementHere(KindAnswers(mode, &TMeasureSequence::ListStandsLow)), false);
+      View->ShowListScrollBar(!KindAnswers(mode, &TMeasureSequence::ListFitsUnscrolled));
     }
     if (before == MEASURE_DFC && ZoomLevel == 0)
       ZoomLevel = 1;
@@ -233,7 +230,7 @@ void TMeasureCore::SetMeasureMode(short mode) {
       if (mode != MEASURE_RHINO)
         CmReady(0, 0);
     }
-    if (mode != MEASURE_RHINO && mode >= 0 && mode < TEST_KIND_COUNT) {
+    if (!KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && mode >= 0 && mode < TEST_KIND_COUNT) {
       if (TrialOrder[0] == 0)
         SearchTheBest(mode);
       if (!StageView) {
@@ -291,9 +288,9 @@ TResult TMeasureCore::CmPrePost(TParam1, TParam2) {
     View->PlaceParamList(ListPlacementHere(true), true);
   } else {
     ChangeButtonColor();
-    View->PlaceParamList(ListPlacementHere(MeasureType == MEASURE_RHINO), true);
+    View->PlaceParamList(ListPlacementHere(KindAnswers(MeasureType, &TMeasureSequence::ListStandsLow)), true);
   }
-  View->ShowListScrollBar(MeasureType != MEASURE_RHINO);
+  View->ShowListScrollBar(!KindAnswers(MeasureType, &TMeasureSequence::ListFitsUnscrolled));
   View->DeleteScreenBmp();
   View->DropNotes();
   UpdateParamListBox();
@@ -303,8 +300,8 @@ TResult TMeasureCore::CmPrePost(TParam1, TParam2) {
 }
 
 void TMeasureCore::CmShutter() {
-  if (MeasureMode == MEASURE_PLETHY)
-    PlethysmographState().ShutterRequested = true;
+  // The kind's sequence takes the command: the box asks for its shutter in
+  // its own run, the shutter test arms its series.
   if (Sequence)
     Sequence->Command(CM_SHUTTER);
 }
@@ -319,10 +316,9 @@ void TMeasureCore::TChangePredictedList() {
     return;
   View->DropNotes();
   const short index = View->GetPredictedSelection();
-  // In rhinomanometry the list chooses the algorithm of the next evaluation.
-  if (MeasureType == MEASURE_RHINO) {
-    if (index >= 0 && index < rhinomanometry::CycleAlgorithmCount)
-      RhinoState().Algorithm = index;
+  // A kind may let the list choose the algorithm of its next evaluation.
+  if (KindAnswers(MeasureType, &TMeasureSequence::ListChoosesAlgorithm)) {
+    SequenceOf(MeasureType)->ChooseAlgorithm(index);
     return;
   }
   if (!Predicted || index < 0 || index == Predicted->PredictedAlgorithm)
@@ -339,7 +335,7 @@ void TMeasureCore::TChangePredictedList() {
 
 void TMeasureCore::CmSetFocusPredictedList() {
   if (GetHelpContext())
-    CmAskHelpContext(MeasureType == MEASURE_RHINO ? 63 : 5065);
+    CmAskHelpContext(KindAnswers(MeasureType, &TMeasureSequence::ListChoosesAlgorithm) ? 63 : 5065);
 }
 
 void TMeasureCore::CmShowNote() {
@@ -391,13 +387,7 @@ TEnablerState TMeasureCore::EnablerState() const {
   s.RhinoResults = WasRHINO();
   s.AnteriorStarted = RhinoState().Anterior;
   s.PosteriorStarted = RhinoState().Posterior;
-  // The shutter test arms its series once; the box closes its shutter once
-  // a trial: asked for, the closure is on its way, and once closed there is
-  // nothing left to ask.
-  if (MeasureMode == MEASURE_SHUTTER)
-    s.ShutterClosed = ShutterState().SeriesRequested;
-  else if (MeasureMode == MEASURE_PLETHY)
-    s.ShutterClosed = PlethysmographState().ShutterRequested || TGVStartMark != 0;
+  s.ShutterClosed = KindAnswers(MeasureMode, &TMeasureSequence::ShutterAskedToClose);
   s.ProgressCounter = ProgressCounter;
   // A trial holds a loop to step to once its evaluation found one.
   for (std::size_t k = 0; k < s.ResistanceLoop.size(); ++k)

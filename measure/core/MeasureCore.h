@@ -81,6 +81,10 @@ public:
   // lives: a kind shown again finds its trial as it left it, and a reader
   // asking for it changes nothing it sees. Null for a kind without one.
   TMeasureSequence* SequenceOf(short kind) const;
+  // The answer of `kind`'s sequence to a yes-or-no question about the kind
+  // (MeasureAccessors.cpp); no for a kind without one, as every question's
+  // default answers.
+  bool KindAnswers(short kind, bool (TMeasureSequence::*question)() const) const;
   // Each special kind's sequence and state, whatever kind is shown, for
   // the screens, printouts, records and dialogs. The body box's is asked
   // too by the zero, the calibration and the BTPS readings of a box
@@ -108,6 +112,7 @@ public:
   void StopTrial() override { CmStop(); }
   void SaveMeasurement() override;
   float ShutterFlowCorrection() const override { return FlowCorrection; }
+  std::string_view SettingsFile() const override { return IniFile; }
   float ShutterPressureCorrection() const override { return PressureCorrection; }
   unsigned RunningCommand() const override { return StartId; }
   bool SampleOutsideRun() override;
@@ -502,9 +507,6 @@ public:
   // (slot 2, else 3), in the window's pictures.
   void SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
                            std::string& preTime) const;
-  // The algorithm and the rows from the ini file; values a hand-edited file
-  // spoiled are named in a message and replaced.
-  void ReadRhinoSettings();
   void SeedRandom(unsigned seed) { Random.seed(seed); }
   // Sends a message of the storage subsystem to the client, once more when
   // it is not answered; true when it was.

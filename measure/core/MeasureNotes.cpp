@@ -94,7 +94,7 @@ std::string TMeasureCore::PrePostNoteText(std::string_view noteEdit) {
   std::string date1, date2, time1, time2;
   // A nasal test's results stand in slot pairs of their own, not in the
   // trial order of the spirometric tests.
-  if (MeasureType == MEASURE_RHINO)
+  if (KindAnswers(MeasureType, &TMeasureSequence::DatedBySlotPair))
     SetRhinoDateTimeStr(date1, date2, time1, time2);
   else
     SetDateTimeStr(date1, date2, time1, time2, TrialOrder[0]);

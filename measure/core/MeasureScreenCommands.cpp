@@ -97,7 +97,7 @@ void TMeasureCore::LoadCake() {
 }
 
 void TMeasureCore::InitCake() {
-  if (MeasureMode == MEASURE_RHINO || !ListVisible)
+  if (KindAnswers(MeasureMode, &TMeasureSequence::ShowsNoAnimation) || !ListVisible)
     return;
   View->InitCake(CakeAge(), CakePredicted(MeasureMode));
 }

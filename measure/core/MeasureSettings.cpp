@@ -9,7 +9,6 @@
 
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"
-#include "measure/core/RhinoSettings.h"
 #include "common/Utf8.h"
 #include "platform/basekit/Message.h"
 
@@ -45,8 +44,8 @@ void TMeasureCore::ReadWindowSettings() {
   ReadMeasurePenSize();
   ReadDoseUnit();
   ReadAnimationSettings();
-  if (MeasureType == MEASURE_RHINO)
-    ReadRhinoSettings();
+  if (TMeasureSequence* const kind = SequenceOf(MeasureType))
+    kind->ReadSettings();
 }
 
 void TMeasureCore::ReadParameterSettings() {
@@ -129,17 +128,3 @@ void TMeasureCore::ReadPlethyShutterParams() {
   ReadMetronome(profile, MetronomEnable);
 }
 
-void TMeasureCore::ReadRhinoSettings() {
-  // A hand-edited ini value replaced, named in a message.
-  constexpr int SettingReplacedText = 581;
-  TRhinoState& rhino = RhinoState();
-  std::vector<TRhinoSettingProblem> problems;
-  rhino.Algorithm = ReadRhinoAlgorithm(IniFile, problems);
-  ReadRhinoRows(IniFile, rhino.RowsAnterior, rhino.RowsPosterior, problems);
-  rhino.SettingsRead = true;
-  if (!Messages)
-    return;
-  for (const TRhinoSettingProblem& p : problems)
-    Messages->MessageBoxText(Messages->Format(SettingReplacedText, {p.Key, p.Value, p.Section, std::to_string(p.Taken)}),
-                             0, TMessageIcon::Stop);
-}

@@ -8,7 +8,6 @@
 #include "measure/results/ParamList.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/plethysmography/Trial.h"
-#include "platform/portkit/rhinomanometry/ShownValues.h"
 
 #include <string>
 #include <vector>
@@ -29,16 +28,15 @@ void TMeasureCore::ReadIndexOfParams() {
 }
 
 void TMeasureCore::UpdateParamListBox() {
-  // The enlarged table and the full-width curves show no list; the
-  // rhinomanometry table comes with its test.
+  // The enlarged table and the full-width curves show no list; a kind with
+  // a table of its own (rhinomanometry's) fills it itself.
   if (!ParamList || TableZoomed || ScreenMode != 1)
     return;
-  if (MeasureMode == MEASURE_RHINO)
-    ParamList->FillRhinoParamList(RhinoState().ParamsAkt, RhinoState().ParamsPre, RhinoState().ShownRows(),
-                                  rhinomanometry::CellsMeasured(SampleCount[MEASURE_RHINO]));
-  else if (PrePostMode)
+  TMeasureSequence* const kind = SequenceOf(MeasureMode);
+  const bool ownTable = kind && kind->FillOwnList(*ParamList);
+  if (!ownTable && PrePostMode)
     WritePrePostParamsTable();
-  else
+  else if (!ownTable)
     WriteParamsTable();
   View->RefreshParamList();
 }

@@ -9,9 +9,10 @@
 // messages it posts to the window, the screen it draws on, the texts, the
 // link clock's timers and the few window operations a run needs.
 //
-// The window makes the sequence of a kind when the kind is set
-// (MakeSequence, SequenceFactory.cpp); kinds without one run on the shared path
-// alone.
+// The window makes the sequence of a kind the first time it is asked for
+// (MakeSequence, SequenceFactory.cpp) and keeps it while it lives; kinds
+// without one run on the shared path alone, and the questions below have
+// their defaults for them.
 
 #include "platform/framework/EventHandler.h"
 
@@ -24,6 +25,7 @@ class TLinkClock;
 class TMeasureData;
 class TMeasureView;
 class TMessage;
+class TParamList;
 struct TPlethysmographSettings;
 namespace plethysmography {
 struct SensorReading;
@@ -94,9 +96,10 @@ public:
   // A zero was taken; the timer that asks for the next one.
   virtual void ZeroTaken() = 0;
   virtual bool StartZeroTimer() = 0;
-  // The evaluation: the IVC of the VC trial shown, the readout of the artefact search (its steps, 0 none, and
-  // the trial it was made for), the trials ranked, a result changed, the
-  // parameter list refreshed, a result record cleared.
+  // The evaluation: the IVC of the VC trial shown, the readout of the
+  // artefact search (its steps, 0 none, and the trial it was made for), the
+  // trials ranked, a result changed, the parameter list refreshed, a result
+  // record cleared.
   virtual float ReferenceIvcL() const = 0;
   virtual int& SearchReadoutSteps() = 0;
   virtual int& SearchReadoutTrial() = 0;
@@ -131,6 +134,12 @@ public:
   virtual bool AllocateBuffers(short slot, short kind, bool withVolume) = 0;
   // A slot's curves, date and sample count of a kind emptied.
   virtual void ClearSlotCurves(short kind, short slot) = 0;
+
+  // --- What a kind's settings read of the window ----------------------------
+
+  // The window's ini file, which holds the kind's own settings beside the
+  // window's.
+  virtual std::string_view SettingsFile() const = 0;
 
 protected:
   ~TSequenceHost() = default;
@@ -268,6 +277,39 @@ public:
   virtual bool MetronomeBeeps() const { return false; }
   // The metronome's half breaths switch the instrument's metronome bit.
   virtual bool MetronomeSendsWord() const { return false; }
+
+  // --- What the window shows of the kind: its list, notes and commands ------
+  // Asked of the sequence of the kind shown (or given); a kind without a
+  // sequence has the answers of the default.
+
+  // The parameter list stands lower, below the kind's taller title.
+  virtual bool ListStandsLow() const { return false; }
+  // All the list's rows fit in it: it shows no scroll bar.
+  virtual bool ListFitsUnscrolled() const { return false; }
+  // Fills the parameter list with the kind's own table; false leaves the
+  // list to the window (the trials' values beside the predicted ones).
+  virtual bool FillOwnList(TParamList& /*list*/) { return false; }
+  // No trial is ranked best and no predicted values are worked out when
+  // the kind is shown: its results are recordings in slots of their own.
+  virtual bool ResultsUnranked() const { return false; }
+  // The predicted-value list chooses the kind's evaluation algorithm
+  // (ChooseAlgorithm) instead of the predicted equations.
+  virtual bool ListChoosesAlgorithm() const { return false; }
+  virtual void ChooseAlgorithm(short /*index*/) {}
+  // The results stand in slot pairs (actual, previous), not in the trial
+  // order: the note's dates are the pairs'.
+  virtual bool DatedBySlotPair() const { return false; }
+  // No animation is set up in the list's place while the kind is shown.
+  virtual bool ShowsNoAnimation() const { return false; }
+  // The trial shown first changed (its slot, 0 to 2): what the kind shows
+  // of it besides the list.
+  virtual void TrialShownFirst(short /*slot*/) {}
+  // The shutter was asked to close in this trial (or has closed): the
+  // shutter command has nothing left to do.
+  virtual bool ShutterAskedToClose() const { return false; }
+  // The kind's own settings, read from the ini file with the window's when
+  // the kind is shown.
+  virtual void ReadSettings() {}
 
 protected:
   TSequenceHost& Host;

@@ -97,6 +97,7 @@ public:
     return true;
   }
   void ClearSlotCurves(short kind, short slot) override { Cleared.push_back({kind, slot}); }
+  std::string_view SettingsFile() const override { return {}; }
 
   TMeasureData Link;
   TMeasureView& View;

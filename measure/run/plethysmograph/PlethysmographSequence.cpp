@@ -91,6 +91,17 @@ void TPlethysmographSequence::Command(unsigned id) {
   SelectResistanceLoop(id);
 }
 
+void TPlethysmographSequence::TrialShownFirst(short slot) {
+  if (Host.SearchReadoutSteps() == 0 || Host.SearchReadoutTrial() < 0)
+    return;
+  Evaluated.Status = Readout(slot);
+  Host.Screen().SetStatusText(Evaluated.Status);
+}
+
+bool TPlethysmographSequence::ShutterAskedToClose() const {
+  return Box.ShutterRequested || Host.Data().TGVStartMark != 0;
+}
+
 bool TPlethysmographSequence::Evaluate() {
   EvaluatePlethyTrial();
   Host.RankTrials(MEASURE_PLETHY);

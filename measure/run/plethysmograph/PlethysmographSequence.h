@@ -75,6 +75,12 @@ public:
   std::string_view CalibrationSection() const override { return "CalibrationOfPlethysmograph"; }
   bool VariesReplayedTrial() const override { return false; }
   bool MetronomeSendsWord() const override { return true; }
+  // The searched share of the trial shown first goes to the status line:
+  // written into the note edit it would replace the operator's note.
+  void TrialShownFirst(short slot) override;
+  // The box closes its shutter once a trial: asked for, the closure is on
+  // its way, and once closed there is nothing left to ask.
+  bool ShutterAskedToClose() const override;
 
   // --- What the window asks of the box ----------------------------------------
 

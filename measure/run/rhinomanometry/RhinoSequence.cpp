@@ -10,14 +10,20 @@
 #include "measure/calibration/Zero.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/RhinoProvocationSheet.h"
+#include "measure/core/RhinoSettings.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/results/ParamList.h"
 #include "measure/run/rhinomanometry/RhinoRecorder.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/MeasureInterrupt.h"
+#include "platform/portkit/rhinomanometry/CycleChoice.h"
 #include "platform/portkit/rhinomanometry/Evaluation.h"
+#include "platform/portkit/rhinomanometry/ShownValues.h"
 #include "platform/portkit/rhinomanometry/ZeroCheck.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +32,33 @@ constexpr int NoBreathText = 580;  // no complete breath in the recording
 }  // namespace
 
 short TRhinoSequence::Kind() const { return MEASURE_RHINO; }
+
+bool TRhinoSequence::FillOwnList(TParamList& list) {
+  list.FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows(),
+                          rhinomanometry::CellsMeasured(Host.Data().SampleCount[MEASURE_RHINO]));
+  return true;
+}
+
+void TRhinoSequence::ReadSettings() {
+  // A hand-edited ini value replaced, named in a message.
+  constexpr int SettingReplacedText = 581;
+  std::vector<TRhinoSettingProblem> problems;
+  const std::string_view iniFile = Host.SettingsFile();
+  Rhino.Algorithm = ReadRhinoAlgorithm(iniFile, problems);
+  ReadRhinoRows(iniFile, Rhino.RowsAnterior, Rhino.RowsPosterior, problems);
+  Rhino.SettingsRead = true;
+  TMessage* const texts = Host.Texts();
+  if (!texts)
+    return;
+  for (const TRhinoSettingProblem& p : problems)
+    texts->MessageBoxText(texts->Format(SettingReplacedText, {p.Key, p.Value, p.Section, std::to_string(p.Taken)}), 0,
+                          TMessageIcon::Stop);
+}
+
+void TRhinoSequence::ChooseAlgorithm(short index) {
+  if (index >= 0 && index < rhinomanometry::CycleAlgorithmCount)
+    Rhino.Algorithm = index;
+}
 
 std::optional<short> TRhinoSequence::StartSlot(unsigned startId) {
   // Each start id records one nostril (or the whole nose) into its slot of

@@ -34,6 +34,22 @@ public:
   // breath to evaluate is no result.
   bool TrialStopped() override { return SelectOneCurve(); }
 
+  // The window's list is the rhinomanometry table of the two slot pairs,
+  // below its taller title with every row in sight, and no animation; the
+  // predicted-value list chooses the algorithm of the next evaluation.
+  bool ListStandsLow() const override { return true; }
+  bool ListFitsUnscrolled() const override { return true; }
+  bool FillOwnList(TParamList& list) override;
+  bool ResultsUnranked() const override { return true; }
+  bool ListChoosesAlgorithm() const override { return true; }
+  // An index outside the algorithms leaves the choice as it was.
+  void ChooseAlgorithm(short index) override;
+  bool DatedBySlotPair() const override { return true; }
+  bool ShowsNoAnimation() const override { return true; }
+  // The algorithm and the rows from the ini file; values a hand-edited file
+  // spoiled are named in a message and replaced.
+  void ReadSettings() override;
+
   TRhinoState& State() { return Rhino; }
   const TRhinoState& State() const { return Rhino; }
 

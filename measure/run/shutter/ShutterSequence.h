@@ -49,6 +49,9 @@ public:
   bool PressureFollowsFlow() const override { return true; }
   bool ZeroesMouthPressure() const override { return true; }
   bool MetronomeBeeps() const override { return true; }
+  // The series is armed once a trial: once asked for, there is nothing
+  // left to ask.
+  bool ShutterAskedToClose() const override { return Shutter.SeriesRequested; }
 
   TShutterState& State() { return Shutter; }
   const TShutterState& State() const { return Shutter; }
