@@ -300,9 +300,10 @@ TResult TMeasureCore::CmPrePost(TParam1, TParam2) {
 }
 
 void TMeasureCore::CmShutter() {
-  // The kind's sequence takes the command: the box asks for its shutter in
-  // its own run, the shutter test arms its series.
-  if (Sequence)
+  // The sequence of the kind that runs takes the command: the box asks for
+  // its shutter, the shutter test arms its series. A calibration run in
+  // their window has no shutter to close.
+  if (Sequence && Sequence->Kind() == MeasureMode)
     Sequence->Command(CM_SHUTTER);
 }
 

@@ -240,6 +240,23 @@ TEST_F(ShutterRun, ThePlethysmographOnlyRequestsTheShutter) {
   EXPECT_FALSE(Core.ShutterState().Allocated());
 }
 
+// A calibration runs in the shutter's or the box's window with the link in
+// its own mode: the shutter command has no shutter to close there, and
+// neither arms a series nor asks for a closure.
+TEST_F(ShutterRun, ACalibrationInTheirWindowClosesNoShutter) {
+  for (const short kind : {MEASURE_SHUTTER, MEASURE_PLETHY}) {
+    SCOPED_TRACE(kind);
+    Core.SetMeasureMode(kind);
+    TMeasureData::MeasureMode = MEASURE_CALIBRATION;
+    TMeasureData::LastSentData = 0xEF7F;
+    Core.CmShutter();
+    EXPECT_EQ(TMeasureData::LastSentData, 0xEF7F) << "no series switched on";
+    EXPECT_FALSE(Core.ShutterState().SeriesRequested);
+    EXPECT_FALSE(Core.ShutterState().Allocated());
+    EXPECT_FALSE(Core.PlethysmographState().ShutterRequested);
+  }
+}
+
 TEST_F(ShutterRun, TheBreathingRateLineInEachTest) {
   Core.ShutterBreathingRate = 17;
   EXPECT_EQ(BreathingRateText(Core, Core.GetMessages()), "Breathing rate:   17 /min");
