@@ -184,7 +184,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   const short mode = MeasureMode;
   // The sequence takes part in its kind's trials, not in a calibration run
   // in its window.
-  const TMeasureSequence* const own = Sequence && Sequence->Kind() == mode ? Sequence : nullptr;
+  TMeasureSequence* const own = Sequence && Sequence->Kind() == mode ? Sequence : nullptr;
   const bool flowTest = IsFlowTest(mode) || (own && own->TakesFlowSamples());
   const bool lowWord = own && own->FlowInLowWord();
   float s = static_cast<float>(lowWord ? static_cast<std::int16_t>(sample & 0xFFFF) : sample) * LinkStepMlps;
@@ -253,8 +253,8 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     View->FlameOff(CakeAge(), Extremes.points[turn].volumeL, Volume[t][i]);
     if (mode == MEASURE_DFC)
       FollowGasPhase(i);
-    if (Sequence)
-      Sequence->Sample(i, sample);
+    if (own)
+      own->Sample(i, sample);
     if ((mode == MEASURE_FVC && Flow[t][i] < 0.0f && DirectionFlag == 1) ||
         (mode != MEASURE_FVC && Flow[t][i] > 0.0f && DirectionFlag == 0))
       WriteLargeParam();
