@@ -220,7 +220,6 @@ void TMeasureCore::SetMeasureMode(short mode) {
   }
   MeasureType = mode;
   MeasureMode = mode;
-  Sequence = SequenceOf(mode);
   ListVisible = true;
   ScreenMode = 1;
   if (!ExportBusy) {
@@ -303,8 +302,8 @@ void TMeasureCore::CmShutter() {
   // The sequence of the kind that runs takes the command: the box asks for
   // its shutter, the shutter test arms its series. A calibration run in
   // their window has no shutter to close.
-  if (Sequence && Sequence->Kind() == MeasureMode)
-    Sequence->Command(CM_SHUTTER);
+  if (TMeasureSequence* const running = RunningSequence())
+    running->Command(CM_SHUTTER);
 }
 
 void TMeasureCore::CmEscButton() {

@@ -17,7 +17,6 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
   SetDateFormatStr("YYYY.MM.DD.");
   SetTimeFormatStr("HH:MM:SS");
   ParamsStruct.fill(1);
-  Sequence = SequenceOf(MeasureType);
 }
 
 

@@ -75,7 +75,10 @@ public:
   // --- The sequences of the special kinds (SequenceAccess.cpp) -------------
 
   // The sequence of the kind shown; null for a kind without one.
-  TMeasureSequence* ActiveSequence() const { return Sequence; }
+  TMeasureSequence* ShownSequence() const { return SequenceOf(MeasureType); }
+  // The sequence of the kind that runs: null during a calibration, which
+  // runs in the window of any kind.
+  TMeasureSequence* RunningSequence() const { return SequenceOf(MeasureMode); }
   // The sequence of `kind` (MEASURE_FVC to MEASURE_RHINO), made the first
   // time it is asked for and kept, with its kind's state, while the window
   // lives: a kind shown again finds its trial as it left it, and a reader
@@ -344,11 +347,12 @@ public:
   // (CM_RHINO_PROVOCATION, the box's resistance loops) go to the sequence
   // of the kind shown.
   TResult CmSequenceDataMessage(TParam1 index, TParam2 sample) {
-    return Sequence ? Sequence->DataReady(index, sample) : 1;
+    TMeasureSequence* const shown = ShownSequence();
+    return shown ? shown->DataReady(index, sample) : 1;
   }
   void CmSequenceCommand(unsigned id) {
-    if (Sequence)
-      Sequence->Command(id);
+    if (TMeasureSequence* const shown = ShownSequence())
+      shown->Command(id);
   }
   TResult CmMetronomMessage(TParam1 state, TParam2) { return CmMetronom(static_cast<unsigned>(state)); }
   TResult EvCommNotifyMessage(TParam1 device, TParam2) { return EvCommNotify(device); }
@@ -820,8 +824,6 @@ protected:
   TPredicted* Predicted = nullptr;
   std::unique_ptr<TParamList> ParamList;
   short Instrument = 1;
-  // The sequence of the kind shown, set with the measure mode.
-  TMeasureSequence* Sequence = nullptr;
   mutable std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
 
   // Which parameters are shown and printed (nonzero: shown): every kind's

@@ -55,7 +55,7 @@ void TMeasureCore::DoCurveMove() {
 
 void TMeasureCore::CurveMove() {
   const short mode = MeasureMode;
-  if (mode != MEASURE_CALIBRATION && Sequence && Sequence->Evaluate()) {
+  if (TMeasureSequence* const running = RunningSequence(); running && running->Evaluate()) {
     SetDirtyFlag();
     return;
   }

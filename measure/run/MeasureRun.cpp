@@ -34,7 +34,7 @@ void TMeasureCore::CmStart(unsigned id) {
   View->DropNotes();  // they belong to the picture the new trial replaces
   // The start runs the kind shown, with its sequence.
   MeasureMode = MeasureType;
-  Sequence = SequenceOf(MeasureType);
+  TMeasureSequence* const shown = ShownSequence();
   if (LogMeasureMode == MeasureType && LogWriteEnable != 0 && !AllocateLogBuffers()) {
     FreeLogBuffers();
     if (BtpsDevice)
@@ -47,7 +47,7 @@ void TMeasureCore::CmStart(unsigned id) {
     LeaveCalibrationScreen();
   // The copy keeps the picture for paints while the live curve is drawn
   // into it.
-  if (Sequence && Sequence->DrawsLiveVolume())
+  if (shown && shown->DrawsLiveVolume())
     View->ClearVolumeScreen();
   View->CopyScreen();
   if (HasInstrument && InstrumentType == 0 && ListVisible && HaveToCalibration())
@@ -59,7 +59,8 @@ void TMeasureCore::CmStart(unsigned id) {
 TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   short trial = static_cast<short>(std::clamp<unsigned>(id, CM_START, CM_START + 2) - CM_START);
   // A kind whose starts fill slots of their own chooses the slot itself.
-  if (const std::optional<short> slot = Sequence ? Sequence->StartSlot(id) : std::nullopt) {
+  TMeasureSequence* const shown = ShownSequence();
+  if (const std::optional<short> slot = shown ? shown->StartSlot(id) : std::nullopt) {
     if (*slot < 0)
       return 1;
     trial = *slot;
@@ -70,7 +71,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   pThis = this;
   // The kinds whose sequence says so (the shutter test, rhinomanometry)
   // draw their live volume strips from a volume curve too.
-  const bool withVolume = Sequence && Sequence->DrawsLiveVolume();
+  const bool withVolume = shown && shown->DrawsLiveVolume();
   const bool started = HasInstrument ? AllocateBuffers(trial, MeasureMode, withVolume)
                                      : Send(WM_LOAD_DEMO_DATA, MeasureMode, trial) &&
                                            DemoAnswer == DemoDataAnswer::Replayed;
@@ -90,8 +91,8 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   StartId = id;
   ElapsedCounter = 0;
   DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;
-  if (Sequence && Sequence->RunningButton() != 0)
-    ChangeCommandButton(static_cast<int>(id), Sequence->RunningButton());
+  if (shown && shown->RunningButton() != 0)
+    ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
   else if (MeasureMode == MEASURE_DFC)
     ChangeCommandButton(static_cast<int>(id), 2106);
   // Every trial waits for its own breath, and measures it against its own
@@ -103,9 +104,9 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   InitHandler();
   if (MeasureMode == MEASURE_DFC)
     StartDfcRun();
-  if (Sequence && !Sequence->Start(id)) {
-    if (Sequence->RunningButton() != 0)
-      ChangeCommandButton(Sequence->RunningButton(), static_cast<int>(id));
+  if (shown && !shown->Start(id)) {
+    if (shown->RunningButton() != 0)
+      ChangeCommandButton(shown->RunningButton(), static_cast<int>(id));
     KillMetronomTimer();
     UndoStart();
     return 1;
@@ -114,7 +115,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   // instruments are told which stream to send. The diffusion and
   // plethysmograph sequences start their instruments themselves.
   if (HasInstrument && InstrumentType != 0 && MeasureMode != MEASURE_DFC &&
-      !(Sequence && Sequence->StartsInstrument())) {
+      !(shown && shown->StartsInstrument())) {
     const unsigned short word = (InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
     CmSendToSerialPort(word, 2);
     LastSentData = word;
@@ -184,7 +185,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   const short mode = MeasureMode;
   // The sequence takes part in its kind's trials, not in a calibration run
   // in its window.
-  TMeasureSequence* const own = Sequence && Sequence->Kind() == mode ? Sequence : nullptr;
+  TMeasureSequence* const own = RunningSequence();
   const bool flowTest = IsFlowTest(mode) || (own && own->TakesFlowSamples());
   const bool lowWord = own && own->FlowInLowWord();
   float s = static_cast<float>(lowWord ? static_cast<std::int16_t>(sample & 0xFFFF) : sample) * LinkStepMlps;
@@ -359,7 +360,7 @@ void TMeasureCore::CmStop() {
                       (mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV);
   // The sequence of the kind that runs (none for a calibration, which the
   // instrument's own sequence stops).
-  TMeasureSequence* const own = Sequence && Sequence->Kind() == mode ? Sequence : nullptr;
+  TMeasureSequence* const own = RunningSequence();
   // The instrument is told to stop (the box's BTPS sensors read once more,
   // after its trial or its calibration); a kind's own log keeps the raw
   // samples of the trial for a replay.
@@ -443,7 +444,8 @@ void TMeasureCore::CmStop() {
 
 bool TMeasureCore::AllocateLogBuffers() {
   try {
-    const std::size_t buffers = std::max<std::size_t>(Sequence ? Sequence->LogChannels() : 0, 1);
+    const TMeasureSequence* const shown = ShownSequence();
+    const std::size_t buffers = std::max<std::size_t>(shown ? shown->LogChannels() : 0, 1);
     for (std::size_t k = 0; k < buffers; ++k)
       LogBuffer[k].assign(LogBufferSamples, 0);
     return true;
