@@ -30,11 +30,6 @@ void CopyPicture(std::array<char, TMeasureCore::PictureSize>& field, std::string
 
 }  // namespace
 
-bool TMeasureCore::KindAnswers(short kind, bool (TMeasureSequence::*question)() const) const {
-  const TMeasureSequence* const sequence = SequenceOf(kind);
-  return sequence && (sequence->*question)();
-}
-
 bool TMeasureCore::AllocateCurve(TCurve& curve, std::size_t samples) {
   try {
     if (curve.empty())

@@ -29,11 +29,6 @@ void CopyCurve(const TMeasureData::TCurve& from, TMeasureData::TCurve& to) {
   std::copy_n(from.begin(), samples, to.begin());
 }
 
-// What a kind's trials keep besides flow and volume; a kind without a
-// sequence keeps neither.
-bool SlotKeepsPressure(const TMeasureSequence* sequence) { return sequence && sequence->KeepsPressureCurve(); }
-bool SlotKeepsBox(const TMeasureSequence* sequence) { return sequence && sequence->KeepsBoxCurves(); }
-
 }  // namespace
 
 bool TMeasureCore::CalculatedBTPS(short /*kind*/) { return true; }
@@ -109,10 +104,10 @@ void TMeasureCore::ClearSlotCurves(short type, short trial) {
   ClearCurve(Volume[t]);
   MeasureDate[Index(type)][t] = {};
   MeasureTime[Index(type)][t] = {};
-  const TMeasureSequence* const kind = SequenceOf(type);
-  if (SlotKeepsPressure(kind))
+  // What the kind's trials keep besides flow and volume.
+  if (KindAnswers(type, &TMeasureSequence::KeepsPressureCurve))
     ClearCurve(Third[t]);
-  if (SlotKeepsBox(kind)) {
+  if (KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)) {
     ClearCurve(BoxPressure[t]);
     ClearCurve(MouthPressure[t]);
     PlethysmographState().Slots[t] = {};
@@ -132,7 +127,7 @@ void TMeasureCore::ClearAktParams(short type, short trial) {
     return;
   AktParams[Index(type)][Index(trial)].fill(0.0f);
   RecomputePredicted(type);
-  if (SlotKeepsBox(SequenceOf(type))) {
+  if (KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)) {
     TPlethysmographState& box = PlethysmographState();
     box.Slots[Index(trial)].Values = {};
     box.Shared = 0.0f;
@@ -172,8 +167,7 @@ void TMeasureCore::CopyAktToPreBuffer(short type, short trial) {
   PreRefParams[k] = RefParams[k];
   AktParams[k][t].fill(0.0f);
   RecomputePredicted(type);
-  const TMeasureSequence* const kind = SequenceOf(type);
-  const bool box = SlotKeepsBox(kind);
+  const bool box = KindAnswers(type, &TMeasureSequence::KeepsBoxCurves);
   if (box) {
     TPlethysmographState& b = PlethysmographState();
     b.PreValues = b.Slots[t].Values;
@@ -185,7 +179,7 @@ void TMeasureCore::CopyAktToPreBuffer(short type, short trial) {
   CopyCurve(Volume[t], Volume[p]);
   // Rhinomanometry has no previous result here (ValidKind): its pairs
   // roll over in its own sequence.
-  if (SlotKeepsPressure(kind))
+  if (KindAnswers(type, &TMeasureSequence::KeepsPressureCurve))
     CopyCurve(Third[t], Third[p]);
   if (box) {
     CopyCurve(BoxPressure[t], BoxPressure[p]);
@@ -303,7 +297,7 @@ void TMeasureCore::DoRandom(short trial) {
   const std::size_t count = std::min(static_cast<std::size_t>(samples), Flow[t].size());
   for (std::size_t i = 0; i < count; ++i)
     Flow[t][i] *= f1;
-  if (!SlotKeepsPressure(kind))
+  if (!KindAnswers(mode, &TMeasureSequence::KeepsPressureCurve))
     return;
   // The shutter's pressure behind the closed shutter is the patient's
   // resistance times the flow before it: it grows with the flow, or the

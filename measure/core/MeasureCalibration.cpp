@@ -58,8 +58,7 @@ void TMeasureCore::WriteLastCalibrateDateAndTime() {
   profile.WriteString("FlowInspirationConstans", FixedSix(InspFactor));
   profile.WriteString("FlowExpirationConstans", FixedSix(ExpFactor));
 
-  const TMeasureSequence* const kind = SequenceOf(MeasureType);
-  const bool boxKind = kind && kind->ReadsBoxPressures();
+  const bool boxKind = KindAnswers(MeasureType, &TMeasureSequence::ReadsBoxPressures);
   const bool otherKind = MeasureType != MEASURE_DFC && !boxKind;
   if (MeasureType == MEASURE_DFC || (otherKind && Instrument == 3)) {
     profile.WriteString("FlowInspirationConstansWithGas", FixedSix(InspGasFactor));

@@ -85,7 +85,7 @@ public:
   // asking for it changes nothing it sees. Null for a kind without one.
   TMeasureSequence* SequenceOf(short kind) const;
   // The answer of `kind`'s sequence to a yes-or-no question about the kind
-  // (MeasureAccessors.cpp); no for a kind without one, as every question's
+  // (SequenceAccess.cpp); no for a kind without one, as every question's
   // default answers.
   bool KindAnswers(short kind, bool (TMeasureSequence::*question)() const) const;
   // Each special kind's sequence and state, whatever kind is shown, for

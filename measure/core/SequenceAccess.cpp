@@ -27,6 +27,11 @@ TMeasureSequence* TMeasureCore::SequenceOf(short kind) const {
   return sequence.get();
 }
 
+bool TMeasureCore::KindAnswers(short kind, bool (TMeasureSequence::*question)() const) const {
+  const TMeasureSequence* const sequence = SequenceOf(kind);
+  return sequence && (sequence->*question)();
+}
+
 TShutterSequence& TMeasureCore::ShutterRun() const { return OfKind<TShutterSequence>(*this, MEASURE_SHUTTER); }
 TShutterState& TMeasureCore::ShutterState() { return ShutterRun().State(); }
 const TShutterState& TMeasureCore::ShutterState() const { return ShutterRun().State(); }

@@ -24,11 +24,6 @@ using InstrumentProtocol::BitMetronome;
 constexpr unsigned short MetronomeMask = 0xEFDF;
 using InstrumentProtocol::WordIdle;
 
-// How the metronome of the kind the link runs sounds; a kind without a
-// sequence (or no kind) neither beeps nor sends a word.
-bool MetronomeBeepsIn(const TMeasureSequence* sequence) { return sequence && sequence->MetronomeBeeps(); }
-bool MetronomeWordIn(const TMeasureSequence* sequence) { return sequence && sequence->MetronomeSendsWord(); }
-
 }  // namespace
 
 bool TMeasureCore::CreateZeroTimer() {
@@ -127,12 +122,12 @@ void TMeasureCore::KillMetronomTimer() {
     return;
   Metronome.reset();
   SoundOff.reset();
-  if (MetronomeBeepsIn(SequenceOf(MeasureMode)))
+  if (KindAnswers(MeasureMode, &TMeasureSequence::MetronomeBeeps))
     NoSound();
 }
 
 void TMeasureCore::Sound() {
-  if (MetronomeBeepsIn(SequenceOf(MeasureMode))) {
+  if (KindAnswers(MeasureMode, &TMeasureSequence::MetronomeBeeps)) {
     // The shutter test's tone: a train of 20 beeps each half breath.
     for (int k = 0; k < 20; ++k)
       Beep();
@@ -142,12 +137,12 @@ void TMeasureCore::Sound() {
 }
 
 void TMeasureCore::NoSound() {
-  if (!MetronomeBeepsIn(SequenceOf(MeasureMode)))
+  if (!KindAnswers(MeasureMode, &TMeasureSequence::MetronomeBeeps))
     ToggleMetronomeWord();
 }
 
 void TMeasureCore::ToggleMetronomeWord() {
-  if (!MetronomeWordIn(SequenceOf(MeasureMode)) || DisableMetronom)
+  if (!KindAnswers(MeasureMode, &TMeasureSequence::MetronomeSendsWord) || DisableMetronom)
     return;
   LastSentData = StateOfMetronom == 0 ? static_cast<unsigned short>(LastSentData | BitMetronome)
                                       : static_cast<unsigned short>(LastSentData & MetronomeMask);

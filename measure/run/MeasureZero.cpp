@@ -90,7 +90,7 @@ bool TMeasureCore::CalculateZero() {
   const calibration::ZeroReading zero =
       calibration::CalculateZero(std::span<const float>(ZeroBuffer).first(ZeroSamples),
                                  std::span<const float>(ZeroPressureBuffer).first(ZeroSamples),
-                                 kind && kind->ZeroesMouthPressure());
+                                 KindAnswers(MeasureType, &TMeasureSequence::ZeroesMouthPressure));
   FlowZero = zero.flowOffset;
   MouthZero = zero.pressureOffset;
   if (zero.textId != 0) {
@@ -110,8 +110,8 @@ void TMeasureCore::CmZero() {
   // A box that was never calibrated reads its pressures by the defaults:
   // the operator is reminded before the zero. The demonstration has no box
   // to calibrate, and so is never asked.
-  const TMeasureSequence* const kind = SequenceOf(MeasureMode);
-  if (kind && kind->ReadsBoxPressures() && HasInstrument && !BoxCalibrationStored && Messages)
+  if (KindAnswers(MeasureMode, &TMeasureSequence::ReadsBoxPressures) && HasInstrument && !BoxCalibrationStored &&
+      Messages)
     Messages->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
   ZeroNeeded = true;
   View->DropNotes();
