@@ -200,9 +200,14 @@ TEST_F(SimulatorLink, NoiseBetweenFramesIsSkippedAndCounted) {
   StartAcquisition();
   ASSERT_TRUE(RunUntil([&] { return Window.Samples.size() >= 200; }, 15000));
   Link.KillHandler();
-  // A false start in every burst: each one rejected, no sample lost.
+  // A false start in every burst: each one rejected, no sample lost. A burst
+  // follows every tenth frame, so there are at most a tenth as many as the
+  // frames the link took in; the window may not yet have been handed the
+  // newest of those when the handler stops.
   EXPECT_GE(Link.RejectedFrames(), 19u);
-  EXPECT_LE(Link.RejectedFrames(), Window.Samples.size() / 10);
+  const auto framesTakenIn = static_cast<std::uint64_t>(TMeasureInterrupt::pIndicator[4]);
+  EXPECT_GE(framesTakenIn, Window.Samples.size());
+  EXPECT_LE(Link.RejectedFrames(), framesTakenIn / 10);
   EXPECT_GE(Link.NoiseBytes(), 19u * 6);
   EXPECT_EQ(Link.InterpolatedSamples(), 0u);
   EXPECT_FALSE(Link.AnyEndFlag());
