@@ -153,7 +153,12 @@ TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
 }
 
 // The same breath over a pseudo-terminal, through the termios port, with
-// the simulator's clock twenty times faster: about seven seconds.
+// the simulator's clock ten times faster: about fourteen seconds. The gas
+// word must reach the simulated patient before the inspiration from RV
+// begins, 1.5 s of its time after the gas command; at ten times life a
+// loaded machine has 150 ms for that, at twenty only 75 ms, which a busy
+// two-core machine overran (the inspiration's first part then came through
+// the room-air path, and IVC read 4.34 L).
 class DfcOverTerminal : public ::testing::Test {
 protected:
   DfcOverTerminal()
@@ -186,7 +191,7 @@ protected:
 TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
   Simulator = std::make_unique<TSimulatorProcess>(
       "halvetra-lungsim",
-      QStringList{"--instrument", "diffusion", "--manoeuvre", "dfc", "--noise", "0", "--speed", "20", "--va", "5.2",
+      QStringList{"--instrument", "diffusion", "--manoeuvre", "dfc", "--noise", "0", "--speed", "10", "--va", "5.2",
                   "--tlco", "7.5",
                   // the room the core works with when no panel is there
                   "--temperature", "20", "--pressure", "1013.25"},
