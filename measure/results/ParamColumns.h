@@ -17,5 +17,7 @@ inline constexpr int Second = 32;  // the second trial shown
 inline constexpr int Third = 38;   // the third trial shown
 // The comparison with a previous test: its value after the actual's per cent.
 inline constexpr int Previous = 28;
+// ... and the change of its percent of predicted after the previous per cent.
+inline constexpr int Change = 38;
 
 }  // namespace ParamColumns

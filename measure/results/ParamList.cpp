@@ -2,6 +2,7 @@
 
 #include "common/CommandNumbers.h"
 #include "common/MeasureMode.h"
+#include "measure/results/ResultCells.h"
 #include "measure/results/RhinoListColumns.h"
 #include "platform/basekit/CLocaleFormat.h"
 
@@ -45,9 +46,10 @@ struct TFormats {
 constexpr const char* ListLine = "%-11s %5s %5.5s %3.3s %s %5s %5s";
 
 const TFormats& FormatsOf(TPrecision precision) {
-  static constexpr TFormats whole{"%5.0f", ListLine, "%-11s %5s %5.5s %3.3s %5.0f %3.3s %5.5s"};
-  static constexpr TFormats one{"%5.1f", ListLine, "%-11s %5s %5.5s %3.3s %5.1f %3.3s %5.5s"};
-  static constexpr TFormats two{"%5.2f", ListLine, "%-11s %5s %5.5s %3.3s %5.2f %3.3s %5.5s"};
+  static constexpr const char* PrePostLine = "%-11s %5s %5.5s %3.3s %5s %3.3s %5.5s";
+  static constexpr TFormats whole{"%5.0f", ListLine, PrePostLine};
+  static constexpr TFormats one{"%5.1f", ListLine, PrePostLine};
+  static constexpr TFormats two{"%5.2f", ListLine, PrePostLine};
   switch (precision) {
   case TPrecision::Whole: return whole;
   case TPrecision::One: return one;
@@ -69,9 +71,10 @@ float TrialValue(std::span<const float> actual, short trial, unsigned short coun
   return At(actual, static_cast<std::size_t>(trial - 1) * count + i);
 }
 
-// A trial's value in the list's format, or nothing when the column holds no trial.
+// A trial's value in the list's format, or nothing when the column holds no
+// trial or its trial did not measure the value.
 std::string TrialText(const TFormats& formats, short trial, float value) {
-  return trial > 0 ? CLocale::Format(formats.Reference, value) : std::string();
+  return trial > 0 && ResultCells::Measured(value) ? CLocale::Format(formats.Reference, value) : std::string();
 }
 
 float Percent(float value, float reference) { return reference != 0.0f ? value / reference * 100 : 0.0f; }
@@ -154,10 +157,11 @@ void TParamList::FillParamList(std::span<const float> actual, std::span<const fl
     std::string percentText;
     if (predicted != 0.0f) {
       referenceText = CLocale::Format(formats.Reference, predicted);
-      if (trials[0] > 0)
+      if (trials[0] > 0 && ResultCells::Measured(a1))
         percentText = CLocale::Format("%3.0f", Percent(a1, predicted));
     }
-    const std::string grade = GetPredictedRSD(a1, predicted, At(rsd, i));
+    const std::string grade =
+        ResultCells::Measured(a1) ? GetPredictedRSD(a1, predicted, At(rsd, i)) : std::string(3, ' ');
     const std::string name = NameOf(names, i);
     const std::string line =
         CLocale::Format(formats.Line, name.c_str(), TrialText(formats, trials[0], a1).c_str(), referenceText.c_str(),
@@ -192,13 +196,14 @@ void TParamList::FillPrePostParamList(std::span<const float> actual, std::span<c
     std::string percentText;
     std::string prePercentText;
     std::string changeText;
-    const bool hasActual = trials[0] > 0;
+    const bool hasActual = trials[0] > 0 && ResultCells::Measured(a1);
+    const bool hasPre = ResultCells::Measured(pre);
     if (predicted != 0.0f) {
       referenceText = CLocale::Format(formats.Reference, predicted);
       if (hasActual)
         percentText = CLocale::Format("%3.0f", pct1);
     }
-    if (prePredicted != 0.0f) {
+    if (prePredicted != 0.0f && hasPre) {
       prePercentText = CLocale::Format("%3.0f", pct2);
       if (hasActual)
         changeText = CLocale::Format("%+3.0f%%", change);
@@ -206,7 +211,8 @@ void TParamList::FillPrePostParamList(std::span<const float> actual, std::span<c
     const std::string name = NameOf(names, i);
     const std::string line =
         CLocale::Format(formats.PrePostLine, name.c_str(), TrialText(formats, trials[0], a1).c_str(),
-                        referenceText.c_str(), percentText.c_str(), pre, prePercentText.c_str(), changeText.c_str());
+                        referenceText.c_str(), percentText.c_str(), TrialText(formats, PreTrial, pre).c_str(),
+                        prePercentText.c_str(), changeText.c_str());
     PutString(line, GetParamIndex(static_cast<short>(kind), static_cast<short>(i)));
   }
   EndFill();

@@ -83,6 +83,8 @@ TValueFormat FormatOf(short kind, short index) {
   }
 }
 
+bool Measured(float value) { return std::isfinite(value) && value != 0.0f; }
+
 std::string FormatValue(float value, TValueFormat format, int width) {
   return FormatNumber(value, width, Decimals(format), false);
 }
@@ -96,9 +98,11 @@ std::string DecimalComma(std::string text) {
 
 float TResultRow::PercentOfPredicted(float value) const { return SafeRatio(value, Predicted); }
 
-float TResultRow::PercentPre() const { return SafeRatio(Pre(), PredictedPre); }
+float TResultRow::PercentPre() const { return Measured(Pre()) ? SafeRatio(Pre(), PredictedPre) : 0.0f; }
 
 float TResultRow::Change() const {
+  if (!Measured(Actual))
+    return 0.0f;
   const float pre = PercentPre();
   return pre == 0.0f ? 0.0f : (PercentOfPredicted(Actual) - pre) / pre * 100.0f;
 }
@@ -177,7 +181,8 @@ TPrintedRow PrintedPrePostRow(const TResultTable& table, const TResultRow& row) 
   printed.Name = std::string(row.Name);
   printed.Unit = std::string(row.Unit) + " ";
   std::string ref, pct, refPre, pctPre, change;
-  const bool hasActual = row.HasTrial[0];
+  const bool hasActual = row.ActualMeasured();
+  const bool hasPre = row.PreMeasured();
   if (row.Predicted != 0.0f) {
     ref = FormatValue(row.Predicted, row.Format);
     if (hasActual)
@@ -185,18 +190,21 @@ TPrintedRow PrintedPrePostRow(const TResultTable& table, const TResultRow& row) 
   }
   if (row.PredictedPre != 0.0f) {
     refPre = FormatValue(row.PredictedPre, row.Format);
-    pctPre = FormatPercent(row.PercentPre());
+    if (hasPre)
+      pctPre = FormatPercent(row.PercentPre());
   }
   if (hasActual && row.Change() != 0.0f)
     change = FormatPercent(row.Change(), 3, true);
   const std::string actual = hasActual ? Value(row, row.Actual) : std::string(5, ' ');
-  printed.Columns[0] = {Join({actual, Fit(ref, 6, true), Fit(pct, 4, true), Fit(row.RsdMark, 5, false)}), LightBlue};
+  const std::string mark = hasActual ? row.RsdMark : std::string();
+  printed.Columns[0] = {Join({actual, Fit(ref, 6, true), Fit(pct, 4, true), Fit(mark, 5, false)}), LightBlue};
   // Without a previous result the previous and change columns stay empty:
   // zeros there would read as a test that was never made.
   if (!table.PreHasResult)
     return printed;
-  printed.Columns[1] = {Join({Value(row, row.Pre()), Fit(refPre, 6, true), Fit(pctPre, 4, true)}), DarkRed};
-  const std::string difference = hasActual ? Value(row, row.Actual - row.Pre()) : std::string(5, ' ');
+  const std::string pre = hasPre ? Value(row, row.Pre()) : std::string(5, ' ');
+  printed.Columns[1] = {Join({pre, Fit(refPre, 6, true), Fit(pctPre, 4, true)}), DarkRed};
+  const std::string difference = hasActual && hasPre ? Value(row, row.Actual - row.Pre()) : std::string(5, ' ');
   printed.Columns[2] = {Join({difference, Fit(change, 7, true)}), TColor::Black()};
   return printed;
 }
@@ -209,20 +217,28 @@ TPrintedRow PrintedProvocationRow(const TResultTable& table, const TResultRow& r
   const float base = row.Slots[0];
   const float provoked = row.Slots[1];
   const float third = secondStage ? row.Slots[2] : provoked - base;
+  const bool hasBase = Measured(base);
   std::string ref, pct, mark;
   if (row.Predicted != 0.0f) {
     ref = FormatValue(row.Predicted, row.Format);
-    pct = FormatPercent(row.PercentOfPredicted(base));
-    mark = row.RsdMark;
+    if (hasBase) {
+      pct = FormatPercent(row.PercentOfPredicted(base));
+      mark = row.RsdMark;
+    }
   }
   const auto colour = [&](TColor c, bool has) { return colourDevice && has ? c : TColor::Black(); };
-  printed.Columns[0] = {Join({Value(row, base), Fit(ref, 6, true), Fit(pct, 4, true), Fit(mark, 5, false)}),
+  const std::string baseText = hasBase ? Value(row, base) : std::string(5, ' ');
+  printed.Columns[0] = {Join({baseText, Fit(ref, 6, true), Fit(pct, 4, true), Fit(mark, 5, false)}),
                         colour(LightBlue, true)};
-  // A stage not yet measured prints nothing, not a 0 (nor a difference to it).
-  const bool hasProvoked = table.SlotHasResult[1];
-  const bool hasThird = secondStage ? table.SlotHasResult[2] : hasProvoked;
+  // A stage not yet measured, or a value a stage did not measure, prints
+  // nothing, not a 0 (nor a difference or a percent of base to it).
+  const bool hasProvoked = table.SlotHasResult[1] && Measured(provoked);
+  const bool hasThird = secondStage ? table.SlotHasResult[2] && Measured(third) : hasProvoked && hasBase;
   const auto stage = [&](bool has, float value) {
-    return has ? Join({Value(row, value), Fit(FormatPercent(SafeRatio(value, base)), 6, true)}) : std::string();
+    if (!has)
+      return std::string();
+    const std::string percent = hasBase ? FormatPercent(SafeRatio(value, base)) : std::string();
+    return Join({Value(row, value), Fit(percent, 6, true)});
   };
   printed.Columns[1] = {stage(hasProvoked, provoked), colour(DarkRed, hasProvoked)};
   printed.Columns[2] = {stage(hasThird, third), colour(LightMagenta, table.SlotHasResult[2])};
@@ -233,27 +249,28 @@ std::vector<std::string> ExportRow(const TResultRow& row, bool provocationView) 
   const auto value = [&](float v) { return FormatValue(v, row.Format); };
   const auto percent = [](float v) { return FormatPercent(v); };
   const auto blankIfZero = [](float v, std::string text) { return v == 0.0f ? std::string() : text; };
-  // A column whose trial was never run stays empty.
-  const auto ifRun = [&](std::size_t column, std::string text) {
-    return row.HasTrial[column] ? std::move(text) : std::string();
-  };
+  // A column whose trial was never run, or a value its trial did not
+  // measure, stays empty.
   std::vector<std::string> cells(provocationView ? ProvocationExportColumns : ExportColumns);
   cells[0] = std::string(row.Name);
   cells[1] = std::string(row.Unit);
-  cells[2] = ifRun(0, value(row.Actual));
+  const bool hasActual = row.ActualMeasured();
+  cells[2] = hasActual ? value(row.Actual) : std::string();
   cells[3] = blankIfZero(row.Predicted, value(row.Predicted));
   const float pA = row.PercentOfPredicted(row.Actual);
-  cells[4] = blankIfZero(pA, percent(pA));
-  cells[5] = row.RsdMark;
+  cells[4] = hasActual ? blankIfZero(pA, percent(pA)) : std::string();
+  cells[5] = hasActual ? row.RsdMark : std::string();
   if (provocationView) {
+    // A stage's value relates to the base only when both were measured.
     const float base = row.Actual;
-    const float change = base == 0.0f ? 0.0f : (row.Second - base) / base * 100.0f;
-    cells[6] = ifRun(1, value(row.Second));
-    cells[7] = ifRun(1, percent(SafeRatio(row.Second, base)));
-    cells[8] = ifRun(1, value(row.Second - base));
-    cells[9] = ifRun(1, percent(change));
-    cells[10] = ifRun(2, value(row.Third));
-    cells[11] = ifRun(2, percent(SafeRatio(row.Third, base)));
+    const bool second = row.SecondMeasured(), third = row.ThirdMeasured();
+    const float change = (row.Second - base) / base * 100.0f;
+    cells[6] = second ? value(row.Second) : std::string();
+    cells[7] = second && hasActual ? percent(SafeRatio(row.Second, base)) : std::string();
+    cells[8] = second && hasActual ? value(row.Second - base) : std::string();
+    cells[9] = second && hasActual ? percent(change) : std::string();
+    cells[10] = third ? value(row.Third) : std::string();
+    cells[11] = third && hasActual ? percent(SafeRatio(row.Third, base)) : std::string();
     return cells;
   }
   const float pPre = row.PercentPre();
@@ -261,15 +278,15 @@ std::vector<std::string> ExportRow(const TResultRow& row, bool provocationView) 
   const float pT2 = row.PercentOfPredicted(row.Second);
   const float pT3 = row.PercentOfPredicted(row.Third);
   // Without a previous test there is no previous value, and no difference to it.
-  cells[6] = row.HasPre ? value(row.Pre()) : std::string();
+  cells[6] = row.PreMeasured() ? value(row.Pre()) : std::string();
   cells[7] = blankIfZero(row.PredictedPre, value(row.PredictedPre));
   cells[8] = blankIfZero(pPre, percent(pPre));
-  cells[9] = row.HasPre ? ifRun(0, value(row.Actual - row.Pre())) : std::string();
+  cells[9] = row.PreMeasured() && hasActual ? value(row.Actual - row.Pre()) : std::string();
   cells[10] = blankIfZero(change, FormatPercent(change, 3, true));
-  cells[11] = ifRun(1, value(row.Second));
-  cells[12] = blankIfZero(pT2, percent(pT2));
-  cells[13] = ifRun(2, value(row.Third));
-  cells[14] = blankIfZero(pT3, percent(pT3));
+  cells[11] = row.SecondMeasured() ? value(row.Second) : std::string();
+  cells[12] = row.SecondMeasured() ? blankIfZero(pT2, percent(pT2)) : std::string();
+  cells[13] = row.ThirdMeasured() ? value(row.Third) : std::string();
+  cells[14] = row.ThirdMeasured() ? blankIfZero(pT3, percent(pT3)) : std::string();
   return cells;
 }
 
@@ -299,17 +316,24 @@ std::array<std::string, 11> TextExportFields(const TResultRow& row) {
   std::array<std::string, 11> fields;
   fields[0] = std::string(row.Name);
   fields[1] = std::string(row.Unit);
-  fields[2] = value(row.Actual);
-  fields[6] = value(row.Pre());
-  fields[9] = value(row.Actual - row.Pre());
+  const bool actual = Measured(row.Actual), pre = Measured(row.Pre());
+  if (actual)
+    fields[2] = value(row.Actual);
+  if (pre)
+    fields[6] = value(row.Pre());
+  if (actual && pre)
+    fields[9] = value(row.Actual - row.Pre());
   if (row.Predicted != 0.0f) {
     fields[3] = value(row.Predicted);
-    fields[4] = FormatPercent(row.PercentOfPredicted(row.Actual), 0);
-    fields[5] = row.RsdMark;
+    if (actual) {
+      fields[4] = FormatPercent(row.PercentOfPredicted(row.Actual), 0);
+      fields[5] = row.RsdMark;
+    }
   }
   if (row.PredictedPre != 0.0f) {
     fields[7] = value(row.PredictedPre);
-    fields[8] = FormatPercent(row.PercentPre(), 0);
+    if (pre)
+      fields[8] = FormatPercent(row.PercentPre(), 0);
   }
   if (row.Change() != 0.0f)
     fields[10] = FormatPercent(row.Change(), 0, true);

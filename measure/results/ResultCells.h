@@ -32,6 +32,13 @@ enum class TValueFormat { Whole, OneDecimal, TwoDecimals };
 // By kind (0 FVC .. 5 SHUTTER) and parameter index.
 TValueFormat FormatOf(short kind, short index);
 
+// Whether a result value was measured. The calculations leave a value they
+// could not determine (a box trial's TLC without a vital capacity, a stage
+// or a previous test that was never made) at exactly 0, and the stored
+// tests keep it so: such a value is an empty cell with no percent of
+// predicted in every output. What is not a number was not measured either.
+bool Measured(float value);
+
 // "%5.0f", "%5.1f" or "%5.2f" with `width` 5 (tables, export cells), or
 // "%.0f" ... with width 0 (the text export). Empty when not finite.
 std::string FormatValue(float value, TValueFormat format, int width = 5);
@@ -78,6 +85,12 @@ struct TResultRow {
   std::string RsdMark;   // three characters; empty when the predicted value is 0
 
   float Pre() const { return Slots[3]; }
+  // The actual, second and third columns' values, and the previous one,
+  // when their column holds a trial and the value was measured.
+  bool ActualMeasured() const { return HasTrial[0] && Measured(Actual); }
+  bool SecondMeasured() const { return HasTrial[1] && Measured(Second); }
+  bool ThirdMeasured() const { return HasTrial[2] && Measured(Third); }
+  bool PreMeasured() const { return HasPre && Measured(Pre()); }
   // Percent of predicted of a value; 0 when the predicted value is 0.
   float PercentOfPredicted(float value) const;
   float PercentPre() const;   // pre value of its own predicted value

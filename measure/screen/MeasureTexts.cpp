@@ -82,6 +82,10 @@ std::vector<TTextItem> TableHeader(const THeaderState& state, const TMessage& me
 }
 
 std::vector<TTextItem> PrePostHeader(const TPrePostState& state, const TMessage& messages) {
+  constexpr int ChangeText = 73;
+  // Ten characters of the header's font to the right of the previous
+  // column, as the list's change field stands ten after the previous value.
+  constexpr int ChangeOffset = 91;
   const int points = HeaderPoints(state.ScreenIndex);
   const short index = state.ScreenIndex;
   const int lineY = index == 1 || index == 2 ? 105 : 103;
@@ -99,6 +103,10 @@ std::vector<TTextItem> PrePostHeader(const TPrePostState& state, const TMessage&
       {{TitleX, lineY}, Printf("%-11s", messages.LoadStringA(44).c_str()), TextColor, PanelColor, points, face, 0},
       {{actualX, lineY}, Printf("%5s %5s %3s", " Akt.", " Ref.", " % "), TextColor, PanelColor, points, face, actual},
       {{previousX, lineY}, Printf("%5s %3s", " Pre.", " % "), previousColor, PanelColor, points, face, previous},
+      // The change of the percent of predicted has a column of its own
+      // after the previous test's: it is headed like the other columns.
+      {{previousX + ChangeOffset, lineY}, messages.LoadStringA(ChangeText), TextColor, PanelColor, points, face,
+       ParamColumns::Change},
   };
 }
 

@@ -1,6 +1,7 @@
 #include "special/provocation/ProvocationStep.h"
 
 #include "common/ProvocationDose.h"
+#include "measure/results/ResultCells.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +60,9 @@ std::array<std::string, 8> ShownCells(const TProvStep& step, const std::array<bo
   for (std::string& cell : cells)
     cell = Trimmed(cell);
   for (std::size_t i = 0; i < chosen.size(); ++i) {
-    if (chosen[i])
+    // A parameter the step's test did not measure shows nothing, not 0.00
+    // with no change.
+    if (chosen[i] && ResultCells::Measured(step.Values[i]))
       continue;
     cells[2 + 2 * i].clear();
     cells[3 + 2 * i].clear();

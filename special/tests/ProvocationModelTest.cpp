@@ -5,6 +5,7 @@
 #include "platform/basekit/Message.h"
 #include "platform/framework/Profile.h"
 #include "special/provocation/ProvDialogModels.h"
+#include "special/provocation/ProvocationStep.h"
 #include "special/provocation/ProvocationTexts.h"
 
 #include <optional>
@@ -46,6 +47,25 @@ TEST_F(ModelTest, TypedDosesGiveLinesChangesAndTheCrossedLimit) {
   // What the driver reads: the maximum as text, the accumulated dose.
   EXPECT_EQ(model.Steps().FallValue, "0.0");
   EXPECT_EQ(model.Steps().FallLimit, model.AccumulatedDose());
+}
+
+// The steps as the window shows them: a parameter the step's test did not
+// measure (here the second, 0.00 in the stored line) is empty, with no
+// change, like a parameter not chosen; a measured one shows its value and
+// its change (2.70 / 3.00 -> -10 %).
+TEST_F(ModelTest, AShownStepLeavesAValueNotMeasuredEmpty) {
+  TProvStep step;
+  step.Concentration = "2.5";
+  step.Dose = 0.1f;
+  step.Values = {2.70f, 0.0f, 4.10f};
+  step.Changes = {-10.0f, 0.0f, -5.0f};
+  const std::array<std::string, 8> cells = ProvocationStep::ShownCells(step, {true, true, false});
+  EXPECT_EQ(cells[2], "2.70");
+  EXPECT_EQ(cells[3], "-10");
+  EXPECT_EQ(cells[4], "");
+  EXPECT_EQ(cells[5], "");
+  EXPECT_EQ(cells[6], "");
+  EXPECT_EQ(cells[7], "");
 }
 
 // The warning before a further dose names the parameter that crossed its

@@ -34,6 +34,7 @@ TResultTable WideRows() {
     row.Slots = {12.68f, 0.0f, 0.0f, 10.16f};
     row.Actual = 12.68f;
     row.HasTrial = {true, false, false};
+    row.HasPre = true;
     row.Predicted = 9.48f;
     row.PredictedPre = 9.47f;
     row.RsdMark = "+++";

@@ -174,11 +174,12 @@ TEST_F(SpiroExportTest, CancelStoresNothingAndALaterExportKeepsEarlierCells) {
 TEST_F(SpiroExportTest, TextExportGoldenAndUnwritableFile) {
   const auto file = Folder / "result.txt";
   ASSERT_TRUE(WriteTextExport(file, Texts, Table(), Block.Dates, "", "", false, "", false));
-  // Fields by hand: 3.25 / 4.00 = 81 %, pre 75 %, change +8 %.
+  // Fields by hand: 3.25 / 4.00 = 81 %, pre 75 %, change +8 %. The pre
+  // test has no FEV1: no previous value, nor a difference to it.
   EXPECT_EQ(TTemporaryFolder::Read(file),
             "2026.12.10.@09:30:00@2026.11.02.@08:15:00\n"
             "FVC@[L]@3.25@4.00@81@   @3.00@4.00@75@0.25@+8\n"
-            "FEV*1,0@[L]@2.50@@@@0.00@@@2.50@\n");
+            "FEV*1,0@[L]@2.50@@@@@@@@\n");
   ASSERT_TRUE(WriteTextExport(file, Texts, Table(), Block.Dates, "", "Fine.", true, "Earlier.", true));
   const std::string text = TTemporaryFolder::Read(file);
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Notes:@Fine.@Earlier.");

@@ -89,10 +89,10 @@ TEST_F(ParamList, FvcLinesTrialColumnsZeroReferenceAndVext) {
                      r.Selected, true, 0.12f);
   EXPECT_EQ(list.GetLines(),
             (std::vector<std::string>{
-                "FVC        " " " " 4.50" " " " 5.00" " " " 90" " " "   " " " " 4.40" " " " 0.00",
-                "FEV*0,5    " " " " 3.10" " " "     " " " "   " " " "   " " " " 2.90" " " " 0.00",
-                "FEV*1,0/FVC" " " "   80" " " "   78" " " "103" " " "   " " " "   79" " " "    0",
-                "PEF        " " " " 6.00" " " " 9.00" " " " 67" " " " --" " " " 0.00" " " " 5.50",
+                "FVC        " " " " 4.50" " " " 5.00" " " " 90" " " "   " " " " 4.40" " " "     ",
+                "FEV*0,5    " " " " 3.10" " " "     " " " "   " " " "   " " " " 2.90" " " "     ",
+                "FEV*1,0/FVC" " " "   80" " " "   78" " " "103" " " "   " " " "   79" " " "     ",
+                "PEF        " " " " 6.00" " " " 9.00" " " " 67" " " " --" " " "     " " " " 5.50",
                 "Vext       " " " " 0.12",
             }));
 
@@ -195,6 +195,32 @@ TEST_F(ParamList, PrePostComparison) {
                 "FEV*1,0    " " " " 3.60" " " " 4.00" " " " 90" " " " 4.00" " " "100" " " " -10%",
                 "FEV*0,5/IVC" " " "   85" " " "   85" " " "100" " " "   80" " " "100" " " "  +0%",
             }));
+}
+
+// The comparison without an earlier test: the "Pre." column and its
+// percent and change are empty, never a column of zeros. A box trial
+// without a TLC lists TLC and RV/TLC without a value or a percent.
+TEST_F(ParamList, ValuesNotMeasuredLeaveTheirCellsEmpty) {
+  TParamList list(Ini(), 0, &Window, MEASURE_FVC, 1.0f);
+  TFvcResult r = ExampleFvc();
+  const std::array<short, 3> first{1, 0, 0};
+  list.FillPrePostParamList(r.Actual, r.Reference, r.Reference, FvcParameterNames, FVC_PARAMETER_COUNT, first,
+                            MEASURE_FVC, r.Selected);
+  EXPECT_EQ(list.GetLines()[0], "FVC        " " " " 4.50" " " " 5.00" " " " 90" " " "     " " " "   " " " "     ");
+  EXPECT_EQ(list.GetLines()[3], "PEF        " " " " 6.00" " " " 9.00" " " " 67" " " "     " " " "   " " " "     ");
+
+  std::array<float, 4 * PLETHY_PARAMETER_COUNT> box{};
+  box[1] = 3.2f;    // TGV, 3.20 of 3.50 L: 91 %
+  box[14] = 2.26f;  // sGaw
+  std::array<float, PLETHY_PARAMETER_COUNT> reference{7.0f, 3.5f, 0.0f, 30.0f};
+  std::array<float, PLETHY_PARAMETER_COUNT> rsd{};
+  std::array<unsigned, PLETHY_PARAMETER_COUNT> shown{1, 1, 0, 1};
+  list.FillParamList(box, reference, rsd, PlethyParameterNames, PLETHY_PARAMETER_COUNT, first, MEASURE_PLETHY, shown,
+                     false, 0.0f);
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.GetLines()[0].substr(0, 27), "TLC        " " " "     " " " " 7.00" " " "   ");
+  EXPECT_EQ(list.GetLines()[1].substr(0, 27), "TGV        " " " " 3.20" " " " 3.50" " " " 91");
+  EXPECT_EQ(list.GetLines()[2].substr(0, 27), "RV/TLC     " " " "     " " " "   30" " " "   ");
 }
 
 TEST_F(ParamList, RhinomanometryRoundsFlowsBeforeDividing) {

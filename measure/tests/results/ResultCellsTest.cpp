@@ -182,20 +182,21 @@ TEST(ResultCells, PrintedProvocationRow) {
   row = PrintedProvocationRow(table, table.Rows[0], false, false);
   for (const auto& cell : row.Columns)
     EXPECT_EQ(cell.Colour, TColor::Black());
-  // A base of 0 shows both percentages as 0.
+  // A base that was not measured has no percent of base to give: the
+  // stages' values stand alone.
   Fixture empty(1);
   empty.Slot(1, 0) = 1.0f;
   empty.Slot(2, 0) = 0.5f;
   table = empty.Table();
   row = PrintedProvocationRow(table, table.Rows[0], true, true);
-  EXPECT_EQ(row.Columns[1].Text, " 1.00      0");
-  EXPECT_EQ(row.Columns[2].Text, " 0.50      0");
+  EXPECT_EQ(row.Columns[1].Text, " 1.00       ");
+  EXPECT_EQ(row.Columns[2].Text, " 0.50       ");
   // A stage not measured yet prints nothing (not " 0.00      0"), and
   // without the provocation stage there is no difference to print either.
   empty.Slot(2, 0) = 0.0f;
   table = empty.Table();
   row = PrintedProvocationRow(table, table.Rows[0], true, true);
-  EXPECT_EQ(row.Columns[1].Text, " 1.00      0");
+  EXPECT_EQ(row.Columns[1].Text, " 1.00       ");
   EXPECT_EQ(row.Columns[2].Text, "");
   Fixture baseOnly(0);
   baseOnly.Slot(0, 0) = 4.0f;
@@ -242,23 +243,25 @@ TEST(ResultCells, ExportRowNormalAndProvocationView) {
   EXPECT_EQ(cells[3], " 4.00") << "the predicted value stands without a trial";
   fvc.Trials = {1, 0, 0};
   // Predicted 0: empty predicted, percent and mark; the value still sent.
+  fvc.Slot(0, 1) = 2.0f;
   cells = ExportRow(fvc.Table().Rows[1], false);
-  EXPECT_EQ(cells[2], " 0.00");
+  EXPECT_EQ(cells[2], " 2.00");
   EXPECT_EQ(cells[3], "");
   EXPECT_EQ(cells[4], "");
   EXPECT_EQ(cells[5], "");
   EXPECT_EQ(DecimalComma(" 3.00"), " 3,00");
 
-  // Provocation view with a base of 0: the ratios are zeros, not blanks.
+  // Provocation view with a base that was not measured: the stage's value
+  // stands, with no ratio or difference to a base that is not there.
   Fixture prov(0);
   prov.Slot(1, 0) = 2.0f;
   cells = ExportRow(prov.Table().Rows[0], true);
   ASSERT_EQ(cells.size(), 12u);
   EXPECT_EQ(cells[6], " 2.00");
-  EXPECT_EQ(cells[7], "  0");
-  EXPECT_EQ(cells[8], " 2.00");
-  EXPECT_EQ(cells[9], "  0");
-  EXPECT_EQ(cells[11], "  0");
+  EXPECT_EQ(cells[7], "");
+  EXPECT_EQ(cells[8], "");
+  EXPECT_EQ(cells[9], "");
+  EXPECT_EQ(cells[11], "");
 }
 
 TEST(ResultCells, ScreenColourEntries) {
@@ -288,11 +291,98 @@ TEST(ResultCells, TextExportFields) {
   EXPECT_EQ(fields[3], "80");
   EXPECT_EQ(fields[4], "102");
   EXPECT_EQ(fields[5], "   ");
-  EXPECT_EQ(fields[6], "0");
+  // No previous test: no previous value, nor a difference to it.
+  EXPECT_EQ(fields[6], "");
   EXPECT_EQ(fields[7], "");
   EXPECT_EQ(fields[8], "");
-  EXPECT_EQ(fields[9], "82");
+  EXPECT_EQ(fields[9], "");
   EXPECT_EQ(fields[10], "");
+}
+
+// A box trial without a vital capacity has no TLC and so no RV/TLC: the
+// calculation leaves both at 0. Every output shows them as empty cells,
+// with the predicted value but no percent or mark, while the trial's TGV
+// (3.20 L of 3.50 L predicted: 91 %) stands.
+TEST(ResultCells, AValueNotMeasuredIsAnEmptyCellInEveryOutput) {
+  TPredicted grader("", 0, 1.0f);
+  Fixture box(4);
+  box.Trials = {1, 0, 0};
+  box.Slot(0, 1) = 3.2f;  // TGV
+  box.Slot(0, 14) = 2.26f;  // sGaw
+  box.Predicted[0] = 7.0f;  // TLC
+  box.Predicted[1] = 3.5f;
+  box.Predicted[3] = 30.0f;  // RV/TLC
+  box.Rsd[0] = box.Rsd[1] = 0.5f;
+  const TResultTable table = box.Table(&grader);
+  const struct {
+    short Parameter;
+    const char* Export2;     // the value cell
+    const char* Export4;     // its percent of predicted
+    const char* Printed;     // the printed first column
+    const char* Text2;       // the text export's value
+  } cases[] = {
+      {0, "", "", "        7.00          ", ""},
+      {3, "", "", "          30          ", ""},
+      {1, " 3.20", " 91", " 3.20   3.50   91", "3.20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Parameter);
+    const TResultRow& row = table.Rows[static_cast<std::size_t>(c.Parameter)];
+    EXPECT_EQ(row.ActualMeasured(), c.Parameter == 1);
+    const auto cells = ExportRow(row, false);
+    EXPECT_EQ(cells[2], c.Export2);
+    EXPECT_EQ(cells[4], c.Export4);
+    if (c.Parameter != 1) {
+      EXPECT_EQ(cells[5], "") << "no RSD mark for a value not measured";
+    }
+    EXPECT_EQ(PrintedPrePostRow(table, row).Columns[0].Text.substr(0, std::string(c.Printed).size()), c.Printed);
+    EXPECT_EQ(TextExportFields(row)[2], c.Text2);
+    if (c.Parameter != 1) {
+      EXPECT_EQ(TextExportFields(row)[4], "");
+    }
+  }
+  // The same trial as the provocation's base: its empty TLC gives the
+  // provoked stage's TLC (6.00 L) no percent of base.
+  box.Slot(1, 0) = 6.0f;
+  box.Slot(1, 1) = 2.4f;  // TGV provoked: 2.40 / 3.20 = 75 % of base
+  box.Trials = {1, 2, 0};
+  const TResultTable stages = box.Table(&grader);
+  EXPECT_EQ(PrintedProvocationRow(stages, stages.Rows[0], false, true).Columns[1].Text, " 6.00       ");
+  EXPECT_EQ(PrintedProvocationRow(stages, stages.Rows[1], false, true).Columns[1].Text, " 2.40     75");
+  const auto provocation = ExportRow(stages.Rows[0], true);
+  EXPECT_EQ(provocation[2], "");
+  EXPECT_EQ(provocation[6], " 6.00");
+  EXPECT_EQ(provocation[7], "");
+  // A stage that did not measure a value (an inspiration left out at the
+  // provoked stage) has an empty cell, not "0.00" at -100 % of base.
+  box.Slot(1, 1) = 0.0f;
+  const TResultTable missing = box.Table(&grader);
+  EXPECT_EQ(PrintedProvocationRow(missing, missing.Rows[1], false, true).Columns[1].Text, "");
+  EXPECT_EQ(PrintedProvocationRow(missing, missing.Rows[1], false, true).Columns[2].Text, "");
+  for (const std::size_t c : {6u, 7u, 8u, 9u})
+    EXPECT_EQ(ExportRow(missing.Rows[1], true)[c], "") << c;
+}
+
+// A previous test that did not measure a value: the previous column, its
+// percent, the difference and the change stay empty.
+TEST(ResultCells, APreviousValueNotMeasuredLeavesItsColumnsEmpty) {
+  Fixture fvc(0);
+  fvc.Trials = {1, 0, 0};
+  fvc.Slot(0, 0) = 4.0f;
+  fvc.Slot(3, 0) = 3.6f;  // the previous test has FVC
+  fvc.Slot(0, 14) = 5.0f;  // FIVC now, none before
+  fvc.Predicted[14] = 5.0f;
+  fvc.PredictedPre[14] = 5.0f;
+  const TResultTable table = fvc.Table();
+  const TResultRow& fivc = table.Rows[14];
+  EXPECT_FALSE(fivc.PreMeasured());
+  const TPrintedRow printed = PrintedPrePostRow(table, fivc);
+  EXPECT_EQ(printed.Columns[1].Text, std::string(5, ' ') + "   5.00" + std::string(5, ' '));
+  EXPECT_EQ(printed.Columns[2].Text, std::string(13, ' '));
+  const auto cells = ExportRow(fivc, false);
+  for (const std::size_t c : {6u, 8u, 9u, 10u})
+    EXPECT_EQ(cells[c], "") << c;
+  EXPECT_EQ(cells[7], " 5.00");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // predicted +- 1.64 RSD).
 
 #include "common/MeasureMode.h"
+#include "measure/results/ParamColumns.h"
 #include "measure/screen/MeasureLayout.h"
 #include "measure/screen/MeasureTexts.h"
 #include "platform/basekit/Message.h"
@@ -158,8 +159,13 @@ TEST(ScreenTexts, PrePostHeaderPlacesTheDatesOverTheirColumns) {
   const TMessage texts = English();
   TPrePostState state{1, true, "2026.03.10.", "00:30:00", "2025.01.02.", "10:00:00"};
   const auto items = PrePostHeader(state, texts);
-  ASSERT_EQ(items.size(), 7u);
+  ASSERT_EQ(items.size(), 8u);
   EXPECT_EQ(items[1].Text, "00:30:00");
+  // The change column is headed, over the list's change field.
+  EXPECT_EQ(items[7].Text, "Change");
+  EXPECT_EQ(items[7].ListColumn, ParamColumns::Change);
+  EXPECT_EQ(items[7].At.Y, items[6].At.Y);
+  EXPECT_GT(items[7].At.X, items[6].At.X);
   EXPECT_EQ(items[2].At, (TPoint{576, 68}));
   EXPECT_EQ(items[2].Color, PreviousColor);
   EXPECT_EQ(items[4].At.Y, 105);
