@@ -7,6 +7,8 @@
 #include "measure/core/SlotIndex.h"
 
 #include "measure/results/ParamList.h"
+#include "measure/results/ResultCells.h"
+#include "platform/portkit/spirometry/BestTrial.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
@@ -281,7 +283,15 @@ void TMeasureCore::SearchTheBest(short type) {
     default: return r[0];                  // IVC, MVV
     }
   };
-  CalculateTheBest(criterion(0), criterion(1), criterion(2));
+  // A tie goes to the trial that measured more of its values.
+  const auto count = static_cast<std::size_t>(GetNumberOfParams(type));
+  const auto measured = [&](std::size_t trial) {
+    const TParameterRecord& r = AktParams[Index(type)][trial];
+    return static_cast<int>(std::count_if(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(count),
+                                          [](float value) { return ResultCells::Measured(value); }));
+  };
+  TrialOrder = spirometry::CalculateTheBest({criterion(0), criterion(1), criterion(2)},
+                                            {measured(0), measured(1), measured(2)});
 }
 
 void TMeasureCore::DoRandom(short trial) {

@@ -213,6 +213,38 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
   EXPECT_EQ(Window.TrialOrder[0], 2);
 }
 
+// Two box trials with the same sGaw (2.26): the first without a vital
+// capacity, so without TLC, RV/TLC and the values after them; the second,
+// after a VC, with them. The tie goes to the trial that measured more, so
+// the one with a TLC is shown and kept; with equal measures the earlier.
+TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
+  const auto count = static_cast<std::size_t>(TMeasureCore::GetNumberOfParams(MEASURE_PLETHY));
+  const auto trial = [&](short slot, bool withTlc) {
+    float* values = Window.GetAktBuffer(MEASURE_PLETHY, slot);
+    std::fill_n(values, count, 1.0f);
+    values[14] = 2.26f;  // sGaw
+    if (!withTlc)
+      values[0] = values[2] = values[3] = 0.0f;  // TLC, RV, RV/TLC
+  };
+  const struct {
+    const char* Name;
+    bool First, Second;
+    short Best;
+  } cases[] = {
+      {"only the later has a TLC", false, true, 2},
+      {"only the earlier has a TLC", true, false, 1},
+      {"both have one", true, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    trial(0, c.First);
+    trial(1, c.Second);
+    std::fill_n(Window.GetAktBuffer(MEASURE_PLETHY, 2), count, 0.0f);
+    Window.SearchTheBest(MEASURE_PLETHY);
+    EXPECT_EQ(Window.TrialOrder, (std::array<short, 3>{c.Best, static_cast<short>(3 - c.Best), 0}));
+  }
+}
+
 class RollOver : public Buffers {
 protected:
   RollOver() {

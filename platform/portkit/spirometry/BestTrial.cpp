@@ -6,7 +6,10 @@
 namespace spirometry {
 
 TrialOrder CalculateTheBest(float criterion1, float criterion2, float criterion3) {
-  const std::array<float, 3> criteria{criterion1, criterion2, criterion3};
+  return CalculateTheBest({criterion1, criterion2, criterion3}, {0, 0, 0});
+}
+
+TrialOrder CalculateTheBest(const std::array<float, 3>& criteria, const std::array<int, 3>& measured) {
   TrialOrder order{0, 0, 0};
   std::size_t results = 0;
   for (short trial = 1; trial <= 3; ++trial) {
@@ -15,8 +18,11 @@ TrialOrder CalculateTheBest(float criterion1, float criterion2, float criterion3
       order[results++] = trial;
     }
   }
+  const auto at = [](const auto& values, short trial) { return values[static_cast<std::size_t>(trial - 1)]; };
   std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(results), [&](short a, short b) {
-    return criteria[static_cast<std::size_t>(a - 1)] > criteria[static_cast<std::size_t>(b - 1)];
+    if (at(criteria, a) != at(criteria, b))
+      return at(criteria, a) > at(criteria, b);
+    return at(measured, a) > at(measured, b);
   });
   return order;
 }

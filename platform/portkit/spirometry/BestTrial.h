@@ -13,5 +13,9 @@ using TrialOrder = std::array<short, 3>;
 // "IVC", for MVV "MVV", ...), largest first, an earlier trial first on a tie.
 // A trial whose criterion is not positive has no result and is left out.
 TrialOrder CalculateTheBest(float criterion1, float criterion2, float criterion3);
+// The same, where a tie goes to the trial that measured more of its
+// parameters (`measured`, by trial), and only then to the earlier one: of
+// two box trials with the same sGaw, the one with a TLC is the better.
+TrialOrder CalculateTheBest(const std::array<float, 3>& criteria, const std::array<int, 3>& measured);
 
 }  // namespace spirometry

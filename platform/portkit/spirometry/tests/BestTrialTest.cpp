@@ -29,5 +29,25 @@ TEST(BestTrial, OrdersTrialsWithAResultByTheirCriterion) {
   }
 }
 
+// On a tie of the criterion the trial that measured more of its values
+// comes first; the earlier only when they measured as many.
+TEST(BestTrial, ATieGoesToTheTrialWithMoreMeasuredValues) {
+  const struct {
+    const char* name;
+    std::array<float, 3> criteria;
+    std::array<int, 3> measured;
+    TrialOrder order;
+  } cases[] = {
+      {"the later measured more", {2.26f, 2.26f, 0.0f}, {15, 19, 0}, {2, 1, 0}},
+      {"as many: the earlier", {2.26f, 2.26f, 0.0f}, {19, 19, 0}, {1, 2, 0}},
+      {"the criterion first", {2.30f, 2.26f, 2.26f}, {10, 15, 19}, {1, 3, 2}},
+      {"a trial without a result never wins", {0.0f, 2.0f, 0.0f}, {19, 5, 0}, {2, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CalculateTheBest(c.criteria, c.measured), c.order);
+  }
+}
+
 }  // namespace
 }  // namespace spirometry
