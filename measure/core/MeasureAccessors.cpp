@@ -4,6 +4,7 @@
 
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/results/ParamList.h"
 #include "measure/run/Sequence.h"
 
 #include "common/Utf8.h"
@@ -172,6 +173,10 @@ void TMeasureCore::SetDateFormatStr(std::string_view picture) { CopyPicture(Date
 void TMeasureCore::SetTimeFormatStr(std::string_view picture) { CopyPicture(TimePictureText, picture); }
 
 short TMeasureCore::GetNumberOfParams(short kind) { return ValidKind(kind) ? ParameterCount(kind) : short{2}; }
+
+std::span<const short> TMeasureCore::GetIndexBuffer(short kind) const {
+  return ParamList ? ParamList->GetIndexOfParams(kind) : std::span<const short>{};
+}
 
 unsigned* TMeasureCore::GetParamStruct(short kind) {
   return ParamsStruct.data() + ParameterOffset(ValidKind(kind) ? kind : MEASURE_FVC);

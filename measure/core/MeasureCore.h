@@ -255,13 +255,16 @@ public:
   const char* GetDateFormatStr() const { return DatePictureText.data(); }
   const char* GetTimeFormatStr() const { return TimePictureText.data(); }
 
-  // Served by the parts over the core: the BTPS panel writes its values,
-  // the parameter list keeps the display order of each kind's parameters.
-  virtual void SaveBtpsParams() {}
+  // The BTPS panel's values are not written on their own: the printout
+  // and the stored test take them from the panel as typed, and the window
+  // writes them to the settings file with the rest of what it keeps, in
+  // its one write when it closes.
   // The BTPS record of the window's panel (17 zero bytes without one): the
   // conditions its results were corrected with.
   std::string ShownBtpsRecord() const { return BtpsRecordBytes(); }
-  virtual int* GetIndexBuffer(short /*kind*/) { return nullptr; }
+  // The display order of the kind's parameters, as the parameter list keeps
+  // it (1-based positions); empty for a kind without parameters.
+  std::span<const short> GetIndexBuffer(short kind) const;
 
   static short GetNumberOfParams(short kind);
   unsigned* GetParamStruct(short kind);

@@ -55,6 +55,20 @@ TEST_F(MeasureWindow, StageViewHasNoNoteAndWithoutTextsTheWindowIsInert) {
   EXPECT_EQ(inert.GetNoteEdit(), nullptr);
 }
 
+// What the record code asks of an open window: the parameter list's
+// display order of a kind, as the list keeps it.
+TEST_F(MeasureWindow, HandsOutTheParameterOrderOfTheList) {
+  TMeasure& w = Open(MEASURE_FVC);
+  ASSERT_NE(w.GetParamList(), nullptr);
+  for (const short kind : {MEASURE_FVC, MEASURE_PLETHY}) {
+    const std::span<const short> order = w.GetIndexBuffer(kind);
+    const std::span<const short> kept = w.GetParamList()->GetIndexOfParams(kind);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(TMeasureCore::GetNumberOfParams(kind)));
+    EXPECT_TRUE(std::equal(order.begin(), order.end(), kept.begin(), kept.end())) << kind;
+  }
+  EXPECT_TRUE(w.GetIndexBuffer(MEASURE_RHINO).empty());
+}
+
 TEST_F(MeasureWindow, TheExportButtonOpensItsDialogInAStageViewToo) {
   for (const bool stageView : {false, true}) {
     TMeasure& w = Open(MEASURE_FVC, Adult(), stageView);

@@ -15,8 +15,6 @@ TMeasurePrintRun::TMeasurePrintRun(TMeasure& window, TMeasureAccess& access, TMe
   // examination's kinds into the window one after the other.
   if (Mode != MEASURE_CALIBRATION && Kind != MEASURE_RHINO)
     Files.WriteMeasureFile(Access, Kind);
-  if (Mode != MEASURE_CALIBRATION)
-    W.SaveBtpsParams();
   HadScreenCopy = W.GetScreen().HasScreenCopy();
   W.GetScreen().CopyScreen();
 }
