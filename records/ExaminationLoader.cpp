@@ -209,8 +209,12 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
   if (ProvocationLoad()) {
     if (!Windows.Provocation() && Windows.ProvocationFromDatabase)
       if (const short kind = firstLoaded({MEASURE_FVC, MEASURE_VC, MEASURE_MVV, MEASURE_SHUTTER, MEASURE_PLETHY});
-          kind >= 0)
+          kind >= 0) {
         WorkFiles.ReadStageFiles(*window, kind);
+        // The window shows the stages now, and each kind it turns to
+        // comes from its stage files.
+        window->State().ProvocationLoaded = true;
+      }
     return result;
   }
   if (loadKind == AsCurrent) {

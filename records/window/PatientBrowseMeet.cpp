@@ -257,9 +257,10 @@ void TPatientBrowseMeet::accept() {
     return;
   // Two or three tests of a baseline and a provoked stage load as a series.
   const TStages stages = ChosenStages(kinds);
-  Plan = stages.Baseline && stages.Provoked ? BrowsePlan::SeriesLoad(lines, DateOrder, DateLength(), TimeLength())
-                              : BrowsePlan::SelectionLoad(lines, kinds, DateOrder, false, 0, DateLength(),
-                                                          TimeLength());
+  PlanSeries = stages.Baseline && stages.Provoked;
+  PlanSolvent = PlanSeries && stages.Solvent;
+  Plan = PlanSeries ? BrowsePlan::SeriesLoad(lines, DateOrder, DateLength(), TimeLength())
+                    : BrowsePlan::SelectionLoad(lines, kinds, DateOrder, false, 0, DateLength(), TimeLength());
   QDialog::accept();
 }
 
@@ -293,7 +294,7 @@ void TPatientBrowseMeet::CmPrint() {
              : BrowsePlan::SelectionLoad(lines, kinds, DateOrder, false, 0, DateLength(), TimeLength());
   Printing = true;
   Enable();
-  Setup.Print(plan, series);
+  Setup.Print(plan, series, series && stages.Solvent);
   Printing = false;
   Enable();
 }

@@ -47,8 +47,9 @@ public:
     // the trend button stays off.
     std::function<bool(bool& provoked, bool& lysis)> TrendFilter;
     // Loads the chosen tests by `plan` and prints them; `series` when they
-    // are the stages of a provocation. None: the print button stays off.
-    std::function<void(const std::vector<BrowsePlan::TMessage>& plan, bool series)> Print;
+    // are the stages of a provocation, `solvent` when a solvent stage is
+    // among them. None: the print button stays off.
+    std::function<void(const std::vector<BrowsePlan::TMessage>& plan, bool series, bool solvent)> Print;
   };
 
   TPatientBrowseMeet(TMessage& texts, TMeasureIndex& index, TSetup setup, QWidget* parent);
@@ -56,6 +57,10 @@ public:
 
   // The load messages that OK chose.
   const std::vector<BrowsePlan::TMessage>& GetPlan() const { return Plan; }
+  // Whether the plan loads a provocation's stages (a baseline and a
+  // provoked stage), and whether a solvent stage is among them.
+  bool PlanIsSeries() const { return PlanSeries; }
+  bool PlanHasSolvent() const { return PlanSolvent; }
   QListWidget* List() const { return ListBox; }
 
   void Fill();
@@ -94,6 +99,8 @@ private:
   int DateOrder = 0;
   int DoseUnit = 0;
   std::vector<BrowsePlan::TMessage> Plan;
+  bool PlanSeries = false;
+  bool PlanSolvent = false;
   bool Printing = false;  // a print from here is running
 
   QListWidget* ListBox;

@@ -562,7 +562,12 @@ TResult THalvetraMDIClient::EvLoadDemoData(TParam1 kind, TParam2 slot) {
 
 TResult THalvetraMDIClient::EvLoadMeasurement(TParam1 loadKind, TParam2 key) {
   const TWaitCursor wait;
+  // A stored test opens without the question which instrument measures:
+  // it was measured already.
+  const bool wasQuiet = QuietLoad;
+  QuietLoad = true;
   const TResult result = BoundRecords().EvLoadMeasurement(static_cast<short>(loadKind), KeyText(key));
+  QuietLoad = wasQuiet;
   // What the load set last (a rhinomanometry result's stored and
   // move-aside flags) reaches the window now, before a start reads it, and
   // the table head shows the stored dates.
@@ -646,13 +651,30 @@ void THalvetraMDIClient::CmBrowseMeasurements() {
     TTrendFilter dialog(&App.GetMessages(), &provoked, &lysis, this, App.GetFrame());
     return dialog.exec() == QDialog::Accepted;
   };
-  setup.Print = [this](const std::vector<BrowsePlan::TMessage>& plan, bool series) { PrintFromBrowser(plan, series); };
+  setup.Print = [this](const std::vector<BrowsePlan::TMessage>& plan, bool series, bool solvent) {
+    PrintFromBrowser(plan, series, solvent);
+  };
   TPatientBrowseMeet browser(App.GetMessages(), sheet->GetMeasureIndex(), std::move(setup), this);
   if (browser.exec() != QDialog::Accepted)
     return;
   EvCloseAllTempFiles();
-  for (const BrowsePlan::TMessage& message : browser.GetPlan())
+  LoadBrowserPlan(browser.GetPlan(), browser.PlanIsSeries(), browser.PlanHasSolvent());
+  // A provocation's stages are shown in the window's stage view, which
+  // lasts while the window does.
+  StageView = browser.PlanIsSeries() && GetMeasure() != nullptr;
+}
+
+void THalvetraMDIClient::LoadBrowserPlan(const std::vector<BrowsePlan::TMessage>& plan, bool series, bool solvent) {
+  // A provocation's stages go into the stage files as they load, and the
+  // window that opens for them shows the stages side by side.
+  TRecordWindows& windows = GetRecordWindows();
+  StageView = series;
+  windows.ProvocationFromDatabase = series;
+  windows.ThirdStage = series && solvent;
+  for (const BrowsePlan::TMessage& message : plan)
     SendMessage(this, message.Message, message.WParam, reinterpret_cast<TParam2>(message.Key.c_str()));
+  windows.ProvocationFromDatabase = false;
+  windows.ThirdStage = false;
 }
 
 void THalvetraMDIClient::CmPatientList() {

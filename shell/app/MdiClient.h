@@ -121,7 +121,10 @@ public:
   void CmBrowseMeasurements();
   // The browser's print: the chosen tests loaded by `plan` (the stages of
   // a provocation when `series`), printed, and their windows closed again.
-  void PrintFromBrowser(const std::vector<BrowsePlan::TMessage>& plan, bool series);
+  void PrintFromBrowser(const std::vector<BrowsePlan::TMessage>& plan, bool series, bool solvent);
+  // Sends the browser's load messages: quietly, and for a provocation's
+  // stages into the stage files and the stage view.
+  void LoadBrowserPlan(const std::vector<BrowsePlan::TMessage>& plan, bool series, bool solvent);
   // The list of every patient, with the patient table locked while it runs.
   void CmPatientList();
 

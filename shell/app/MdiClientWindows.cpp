@@ -536,6 +536,8 @@ void THalvetraMDIClient::CmMeasureClosed() {
   Control.SetNote(2, "");
   Control.SetNote(1, "");
   LoadedFromDatabase = false;
+  // The stored stages shown go with their window.
+  StageView = false;
   Control.DeleteTempFiles();
   GiveEngineTo(GetPatient());
 }

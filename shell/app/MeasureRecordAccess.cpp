@@ -50,6 +50,10 @@ void TMeasureRecordAccess::Sync() const {
   SyncRhino();
   Step(Record.OpenedWithProvocation, Given.OpenedWithProvocation, [&] { return w.ProvocationMode; },
        [&](bool v) { w.ProvocationMode = v; });
+  // A provocation examination loaded from the database is shown as its
+  // stages.
+  Step(Record.ProvocationLoaded, Given.ProvocationLoaded, [&] { return w.StageView; },
+       [&](bool v) { w.StageView = v; });
   // The stored provocation's step, which the window's result table shows;
   // a rhinomanometry window keeps its nasal provocation apart.
   const bool rhino = w.GetMeasureMode() == MEASURE_RHINO;

@@ -17,6 +17,8 @@
 #include "testing/PdfText.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/Pictures.h"
+#include "testing/RecordingSurface.h"
+#include "measure/screen/MeasurePainter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -530,6 +532,175 @@ TEST_F(BrowserPrint, AProvocationSeries) {
   const std::string line = LineOf(text, "FVC");
   for (const char* expected : {"4.80", "3.60", " 75", "-1.20", "-25"})
     EXPECT_NE(line.find(expected), std::string::npos) << expected << ": " << line;
+}
+
+
+// A provocation stored as three examinations: the baseline, the provoked
+// and the solvent stage, each an FVC with a curve of its own height.
+class StoredProvocation : public BrowserPrint {
+protected:
+  struct TStage {
+    const char* Time;
+    std::int32_t Flags;
+    float Fvc;
+    float PeakFlow;  // L/s of the stored curve's expiration
+  };
+  static constexpr std::array<TStage, 3> Stages{{{"09:00:00", MeetFlag::Fvc | MeetFlag::Baseline, 4.80f, 8.0f},
+                                                 {"09:20:00", MeetFlag::Fvc | MeetFlag::Provoked, 3.60f, 6.0f},
+                                                 {"09:40:00", MeetFlag::Fvc | MeetFlag::ThirdStage, 4.50f, 7.0f}}};
+
+  // Two instruments are installed, so that a window opened for a new test
+  // would ask which one measures; `Asked` counts the questions.
+  void StoreProvocation() {
+    Dialogs.SelectInstrument = [this](const std::string&, const std::array<std::string, 3>&) {
+      ++Asked;
+      return IDCANCEL;
+    };
+    Folder.Write("Halvetra.ini", "[Hardware]\nInstall=1\nMode=0\n[Hardware Diffusion Test]\nInstall=1\n");
+    Start();
+    CreateDatabase();
+    PatientRecordType man = ManOfForty();
+    ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
+    const std::filesystem::path data = Folder / "Database/Data";
+    auto meet = OpenTestTable(data, "meet.db", &App->GetMessages());
+    auto fvc = OpenTestTable(data, "fvc.db", &App->GetMessages());
+    for (const TStage& stage : Stages) {
+      // The expiration lasts as long as the stage's FVC asks of its flow.
+      const auto expiration = static_cast<std::size_t>(100.0f * stage.Fvc / 4.8f);
+      std::vector<float> curve(400);
+      for (std::size_t i = 0; i < curve.size(); ++i)
+        curve[i] = i < expiration ? stage.PeakFlow : i < expiration + 200 ? -2.0f : 0.0f;
+      MeetRecordType record;
+      record.PatientKey = man.Key;
+      SetFieldText(record.Date, "2026.12.01.");
+      SetFieldText(record.Time, stage.Time);
+      record.Flags = stage.Flags;
+      SetFieldText(record.Agent, (stage.Flags & MeetFlag::ThirdStage) ? "Salbutamol" : "Metacholin");
+      record.Concentration = 2.5f;
+      record.Dose = 1.0f;
+      ASSERT_EQ(meet->AddMeetRecord(record, 1), 0);
+      std::vector<float> actual(19, 1.0f), reference(19, 4.0f), rsd(19, 0.5f);
+      actual[0] = stage.Fvc;
+      ASSERT_EQ(fvc->AddSpiroRecord(actual, reference, rsd, 19, curve, static_cast<short>(curve.size()),
+                                    record.MeetKey, 1), 0);
+    }
+    meet.reset();
+    fvc.reset();
+    ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  }
+
+  // All lines chosen in the browser and loaded with its OK button.
+  void LoadAllFromBrowser() {
+    bool loaded = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* browser = QApplication::activeModalWidget();
+      auto* list = browser != nullptr ? browser->findChild<QListWidget*>() : nullptr;
+      if (list == nullptr) {
+        ADD_FAILURE() << "no browser";
+        return;
+      }
+      list->selectAll();
+      auto* ok = browser->findChild<QPushButton*>("1");
+      EXPECT_TRUE(ok != nullptr && ok->isEnabled());
+      if (ok != nullptr)
+        ok->click();
+      loaded = true;
+    });
+    Route(CM_BROWSE_MEASUREMENTS);
+    EXPECT_TRUE(loaded);
+  }
+
+  // The texts a painter step writes, in drawing order.
+  static std::vector<std::string> Texts(const TRecordingSurface& surface) {
+    std::vector<std::string> texts;
+    for (const auto& call : surface.OfKind(TRecordingSurface::TKind::TextInRect))
+      texts.push_back(QString::fromStdString(call.Text).trimmed().toStdString());
+    return texts;
+  }
+
+  int Asked = 0;
+};
+
+TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
+  StoreProvocation();
+  ASSERT_FALSE(HasFailure());
+  LoadAllFromBrowser();
+  EXPECT_EQ(Asked, 0) << "a stored test opens without the instrument question";
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->StageView);
+  EXPECT_EQ(window->TrialOrder, (std::array<short, 3>{1, 2, 3}));
+  // Each stage in its slot, with its own curve: the highest flow of the
+  // baseline's, then the solvent's, then the provoked stage's.
+  std::array<float, 3> peaks{};
+  for (std::size_t slot = 0; slot < Stages.size(); ++slot) {
+    EXPECT_FLOAT_EQ(window->GetAktBuffer(MEASURE_FVC, static_cast<short>(slot))[0], Stages[slot].Fvc) << slot;
+    ASSERT_GT(window->SampleCount[MEASURE_FVC][slot], 0) << slot;
+    const auto& flow = window->Flow[slot];
+    peaks[slot] = *std::max_element(flow.begin(), flow.begin() + window->SampleCount[MEASURE_FVC][slot]);
+  }
+  EXPECT_GT(peaks[0], peaks[2]);
+  EXPECT_GT(peaks[2], peaks[1]);
+
+  // The big table in provocation view: FVC as base 4.80 L, provoked 3.60 L
+  // at 75 % of base (3.60 / 4.80) with the fall of 1.20 L (-25 %), the
+  // solvent stage 4.50 L at 94 % of base (4.50 / 4.80 = 93.75 %).
+  auto& screen = dynamic_cast<TMeasureFrameScreen&>(window->GetScreen());
+  TMeasurePainter* painter = screen.GetPainter();
+  ASSERT_NE(painter, nullptr);
+  painter->Display.StageView = window->StageView;
+  TRecordingSurface table;
+  painter->DrawBigTable(table);
+  const std::vector<std::string> texts = Texts(table);
+  for (const char* head : {"Base", "Prov."})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), head), texts.end()) << head;
+  const auto fvc = std::find(texts.begin(), texts.end(), "FVC");
+  ASSERT_NE(fvc, texts.end());
+  const std::vector<std::string> row(fvc, std::min(fvc + 13, texts.end()));
+  for (const char* expected : {"4.80", "3.60", "75", "-1.20", "-25", "4.50", "94"})
+    EXPECT_NE(std::find(row.begin(), row.end(), expected), row.end()) << expected;
+
+  // The printout turns the window from kind to kind: each turn still finds
+  // the three stages' curves.
+  SendMessage(&Client(), WM_MEASURE_MODE_CHANGED, MEASURE_FVC, 1);
+  for (std::size_t slot = 0; slot < Stages.size(); ++slot)
+    EXPECT_GT(window->SampleCount[MEASURE_FVC][slot], 0) << slot;
+  window->GetView().RedrawScreenBmp();
+  SavePicture(*window->window(), "stored-provocation-loaded.png");
+}
+
+TEST_F(StoredProvocation, PrintedFromTheBrowserThePageShowsTheThreeStages) {
+  StoreProvocation();
+  ASSERT_FALSE(HasFailure());
+  const std::filesystem::path artifacts = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts";
+  std::filesystem::create_directories(artifacts);
+  const std::filesystem::path pdf = artifacts / "browser-provocation-three-stages.pdf";
+  std::filesystem::remove(pdf);
+  PrintFromBrowser(3, 3, pdf);
+  EXPECT_EQ(Asked, 0);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string text = PdfText(pdf);
+  // The base, the provoked stage at 75 % of it and the solvent stage
+  // (4.50 L, 94 % of base) on the FVC line.
+  const std::string line = LineOf(text, "FVC");
+  for (const char* expected : {"4.80", "3.60", " 75", "4.50", " 94"})
+    EXPECT_NE(line.find(expected), std::string::npos) << expected << ": " << line;
+  // The provoked and the solvent stages' curves are drawn in the colours of
+  // their columns, in the diagrams below the tables and the legend.
+  ASSERT_TRUE(PdfPageToPng(pdf));
+  std::filesystem::path png = pdf;
+  png.replace_extension(".png");
+  const QImage page(QString::fromStdString(png.string()));
+  ASSERT_FALSE(page.isNull());
+  const auto count = [&](QColor colour) {
+    int n = 0;
+    for (int y = page.height() * 56 / 100; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        n += page.pixelColor(x, y) == colour;
+    return n;
+  };
+  EXPECT_GT(count(QColor(128, 0, 0)), 50) << "the provoked stage's curve";
+  EXPECT_GT(count(QColor(255, 0, 255)), 50) << "the solvent stage's curve";
 }
 
 }  // namespace

@@ -230,17 +230,13 @@ void THalvetraMDIClient::CmFilePrint() {
   Printer->Print(this, printout, PrintPrompt);
 }
 
-void THalvetraMDIClient::PrintFromBrowser(const std::vector<BrowsePlan::TMessage>& plan, bool series) {
+void THalvetraMDIClient::PrintFromBrowser(const std::vector<BrowsePlan::TMessage>& plan, bool series, bool solvent) {
   EvCloseAllTempFiles();
-  // A provocation's stages go into the stage files as they load.
-  TRecordWindows& windows = GetRecordWindows();
-  windows.ProvocationFromDatabase = series;
-  for (const BrowsePlan::TMessage& message : plan)
-    SendMessage(this, message.Message, message.WParam, reinterpret_cast<TParam2>(message.Key.c_str()));
-  windows.ProvocationFromDatabase = false;
+  LoadBrowserPlan(plan, series, solvent);
   SeriesPrint = series;
   SendMessage(this, WM_COMMAND, CM_FILEPRINT, 0);
   SeriesPrint = false;
+  StageView = false;
   // The windows loaded for the printout go again.
   CloseFrame(TClientSlot::Measure);
   CloseFrame(TClientSlot::Audiometer);
