@@ -10,9 +10,15 @@
 #include "shell/app/MainFrame.h"
 #include "shell/app/MdiChild.h"
 #include "platform/portkit/plethysmography/Trial.h"
+#include "platform/basekit/CLocaleFormat.h"
+#include "records/window/OwnPrinter.h"
+#include "shell/app/MdiClient.h"
+#include "testing/PdfText.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include <string>
 #include <string_view>
@@ -84,6 +90,45 @@ TEST_F(PlethyKept, ATrialWithoutTlcIsSavedPrintedAndAskedAboutOnClosing) {
   QApplication::processEvents();
   EXPECT_TRUE(Shown(288)) << "the question on closing";
   EXPECT_EQ(StoredRows(), 1);
+}
+
+// The same trial on screen and on paper: TLC and RV/TLC, which it did not
+// measure, are empty cells beside their predicted values, with no percent
+// of predicted (not "0.00" at 0 %); TGV stands with its value.
+TEST_F(PlethyKept, ATrialWithoutTlcShowsAndPrintsEmptyTlcCells) {
+  TMeasure& window = RunDemonstration();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(Record(window)[pl::TLC], 0.0f);
+  const float predictedTlc = window.GetRefBuffer(MEASURE_PLETHY, 0)[pl::TLC];
+  ASSERT_GT(predictedTlc, 0.0f);
+  EXPECT_EQ(Line(window, "TLC"), (QStringList{"TLC", CLocale::Format("%.2f", predictedTlc).c_str()}));
+  const QStringList ratio = Line(window, "RV/TLC");
+  EXPECT_EQ(ratio.size(), 2) << ratio.join('|').toStdString();
+  EXPECT_GE(Line(window, "TGV").size(), 4) << "TGV's value, predicted and percent";
+
+  const std::filesystem::path artifacts = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts";
+  std::filesystem::create_directories(artifacts);
+  const std::filesystem::path pdf = artifacts / "plethy-without-tlc-printout.pdf";
+  std::filesystem::remove(pdf);
+  Client().PrintPrompt = false;
+  Client().GetPrinter().ShowAbortDialog = false;
+  Client().GetPrinter().Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  QTimer::singleShot(0, [] {
+    QWidget* options = QApplication::activeModalWidget();
+    auto* ok = options != nullptr ? options->findChild<QPushButton*>("1") : nullptr;
+    if (ok == nullptr) {
+      ADD_FAILURE() << "no options dialog";
+      return;
+    }
+    ok->click();
+  });
+  Route(CM_FILEPRINT);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string text = PdfText(pdf);
+  const QStringList tlc = QString::fromStdString(LineOf(text, "TLC")).split(' ', Qt::SkipEmptyParts);
+  EXPECT_EQ(tlc, (QStringList{"TLC", "[L]", CLocale::Format("%.2f", predictedTlc).c_str()})) << text;
+  const QStringList printedRatio = QString::fromStdString(LineOf(text, "RV/TLC")).split(' ', Qt::SkipEmptyParts);
+  EXPECT_EQ(printedRatio.size(), 3) << LineOf(text, "RV/TLC");
 }
 
 // Saved with the tool button, then another resistance loop chosen: the
