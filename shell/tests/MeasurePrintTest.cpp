@@ -667,6 +667,25 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
     EXPECT_GT(window->SampleCount[MEASURE_FVC][slot], 0) << slot;
   window->GetView().RedrawScreenBmp();
   SavePicture(*window->window(), "stored-provocation-loaded.png");
+
+  // Printed from the window as it is shown: the same three stages.
+  const std::filesystem::path artifacts = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts";
+  std::filesystem::create_directories(artifacts);
+  const std::filesystem::path pdf = artifacts / "stored-provocation-printed-from-its-window.pdf";
+  std::filesystem::remove(pdf);
+  ASSERT_TRUE(Enabled(CM_FILEPRINT));
+  Client().PrintPrompt = false;
+  Client().GetPrinter().ShowAbortDialog = false;
+  Client().GetPrinter().Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  short offered = -1;
+  AnswerOptions(true, offered);
+  Route(CM_FILEPRINT);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string line = LineOf(PdfText(pdf), "FVC");
+  for (const char* expected : {"4.80", "3.60", " 75", "4.50", " 94"})
+    EXPECT_NE(line.find(expected), std::string::npos) << expected << ": " << line;
+  EXPECT_TRUE(window->StageView) << "the window shows the stages again";
+  EXPECT_EQ(window->TrialOrder, (std::array<short, 3>{1, 2, 3}));
 }
 
 TEST_F(StoredProvocation, PrintedFromTheBrowserThePageShowsTheThreeStages) {
