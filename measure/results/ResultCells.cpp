@@ -264,7 +264,7 @@ std::vector<std::string> ExportRow(const TResultRow& row, bool provocationView) 
     // A stage's value relates to the base only when both were measured.
     const float base = row.Actual;
     const bool second = row.SecondMeasured(), third = row.ThirdMeasured();
-    const float change = (row.Second - base) / base * 100.0f;
+    const float change = hasActual ? (row.Second - base) / base * 100.0f : 0.0f;
     cells[6] = second ? value(row.Second) : std::string();
     cells[7] = second && hasActual ? percent(SafeRatio(row.Second, base)) : std::string();
     cells[8] = second && hasActual ? value(row.Second - base) : std::string();
