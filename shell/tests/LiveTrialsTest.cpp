@@ -2,7 +2,8 @@
 // manoeuvre of its own, pressed as the technician presses them: Start 1,
 // 2 and 3 record into trials 1, 2 and 3, the best of them is chosen and
 // stored, a start stopped before its breath names and clears only its own
-// trial. The simulator runs ten times faster than life.
+// trial, and a Save finds nothing new in a trial already stored. The
+// simulator runs ten times faster than life.
 
 #include "shell/tests/InstrumentAppFixture.h"
 
@@ -246,6 +247,70 @@ TEST_F(LiveTrials, AStartStoppedBeforeItsBreathNamesAndClearsOnlyItsOwnTrial) {
   const std::vector<std::vector<float>> rows = StoredRows("fvc.db", 19);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_NEAR(rows[0][0], 4.6, VolumeTolerance(4.6)) << "the best of the two blown";
+}
+
+// FVC 4.6 blown and saved, then a poorer 4.0: the best trial is the one
+// stored already, so the second Save stores nothing and makes no second
+// examination. A better 4.8 after it is a new result, and a kind saved
+// again with a new result is an examination of its own.
+TEST_F(LiveTrials, ASecondSaveOfTheTrialStoredAlreadyMakesNoSecondExamination) {
+  TMeasure* window =
+      OpenOn({"--manoeuvre", "fvc", "--fvc", "4.6,4.0,4.8", "--fev1", "3.5,3.0,3.6"}, CM_MEASURE_FVC, MEASURE_FVC);
+  ASSERT_NE(window, nullptr);
+  const std::array<std::array<double, 2>, 3> blown{{{4.6, 3.5}, {4.0, 3.0}, {4.8, 3.6}}};
+  const auto blow = [&](int n) {
+    LungModel::TPatient p;
+    p.FvcL = blown[static_cast<std::size_t>(n - 1)][0];
+    p.Fev1L = blown[static_cast<std::size_t>(n - 1)][1];
+    Trial(*window, n, MEASURE_FVC, RecordedOf(LungModel::ForcedManoeuvre(p), false));
+  };
+  blow(1);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  ASSERT_EQ(Examinations(), 1);
+
+  blow(2);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(window->GetTrialSelection(), 1) << "the stored trial is still the best";
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_EQ(Examinations(), 1);
+  std::vector<std::vector<float>> rows = StoredRows("fvc.db", 19);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NEAR(rows[0][0], 4.6, VolumeTolerance(4.6));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT));
+
+  blow(3);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_EQ(Examinations(), 2);
+  rows = StoredRows("fvc.db", 19);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NEAR(rows[1][0], 4.8, VolumeTolerance(4.8));
+}
+
+// Save measurement reached past its greyed menu entry (as another way in
+// would): with nothing measured, and while a trial runs, it stores nothing.
+TEST_F(LiveTrials, ASaveWithNothingToStoreStoresNothing) {
+  TMeasure* window = OpenOn({"--manoeuvre", "fvc"}, CM_MEASURE_FVC, MEASURE_FVC);
+  ASSERT_NE(window, nullptr);
+  const auto savePastTheMenu = [this] {
+    EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT));
+    App->GetActions()->Chain().Route(CM_SAVE_MEASUREMENT);
+    QApplication::processEvents();
+  };
+  savePastTheMenu();
+  EXPECT_EQ(Examinations(), 0) << "nothing measured";
+
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Route(CM_START));
+  ASSERT_TRUE(WaitFor([&] { return window->IsRunning(); }, 2000));
+  savePastTheMenu();
+  EXPECT_EQ(Examinations(), 0) << "the trial runs";
+  EXPECT_TRUE(window->IsRunning());
+  ASSERT_TRUE(Route(CM_STOP));
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
 }
 
 }  // namespace
