@@ -116,6 +116,38 @@ short TExaminationSaver::InTransaction(const std::function<short()>& steps) {
   return 0;
 }
 
+std::optional<TExaminationSaver::TTrialMark> TExaminationSaver::ChosenTrial(short kind) const {
+  const std::optional<TWorkFileImage> image = WorkFiles.Peek(kind);
+  if (!image)
+    return std::nullopt;
+  const auto slot = static_cast<std::size_t>(image->SelectedSlot());
+  const TWorkFileImage::TTrial& trial = image->Trials[slot];
+  return TTrialMark{trial.Actual, image->Curves[slot].Count(), trial.Date, trial.Time};
+}
+
+TExaminationSaver::TTrialMarks TExaminationSaver::DropStoredTrials(TMeasureAccess& window) {
+  TTrialMarks marks;
+  TMeasureRecordState& state = window.State();
+  bool dropped = false;
+  for (short kind : StoreOrder) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (!state.NewResult[k])
+      continue;
+    marks[k] = ChosenTrial(kind);
+    // A later trial that is not better leaves the stored one chosen:
+    // storing it again would make a second examination of one test.
+    if (marks[k] && Stored[k] && Current.MeetKey != 0 && Stored[k]->MeetKey == Current.MeetKey &&
+        Stored[k]->Mark == *marks[k]) {
+      state.NewResult[k] = false;
+      marks[k].reset();
+      dropped = true;
+    }
+  }
+  if (dropped)
+    window.State();
+  return marks;
+}
+
 short TExaminationSaver::SaveMeasurement() {
   TMeasureAccess* window = Windows.Measure();
   if (!window)
@@ -126,7 +158,20 @@ short TExaminationSaver::SaveMeasurement() {
   // written would store an older result.
   if (!rhino && !WorkFiles.WriteMeasureFile(*window, mode))
     return DbResult::IoError;
+  const TTrialMarks marks = rhino ? TTrialMarks{} : DropStoredTrials(*window);
+  // Nothing new (a second save, or nothing measured): no examination is
+  // made or changed, and whatever the window holds is stored already.
+  if (rhino ? !window->State().NewResult[MEASURE_RHINO] : NewKindBits(*window) == 0) {
+    window->State().ChangedData = false;
+    window->State();
+    return 0;
+  }
+  // The second nostril of a pair stored with one goes into the same
+  // examination: a new one would hold the first nostril twice.
+  const bool completing = rhino && CompletesStoredRhino(*window);
   const short result = InTransaction([&] {
+    if (completing)
+      return UpdateRhinoExamination(*window);
     short stored = StoreMeetRecord();
     if (stored == 0 && rhino)
       stored = StoreRhinoRecord(true);
@@ -135,10 +180,73 @@ short TExaminationSaver::SaveMeasurement() {
     ClearChanged = stored == 0;
     return stored;
   });
+  if (result == 0)
+    for (short kind : Clear)
+      if (kind >= 0 && kind < MeasureLimits::SpiroKinds && marks[static_cast<std::size_t>(kind)])
+        Stored[static_cast<std::size_t>(kind)] = TStoredTrial{Current.MeetKey, *marks[static_cast<std::size_t>(kind)]};
+  if (rhino && result == 0) {
+    auto [first, second] = RhinoPair(*window);
+    if (!completing)
+      StoredRhino = TStoredRhino{Current.MeetKey, Current.Date, Current.Time, window->State().RhinoProvoked, {}, {}};
+    StoredRhino->First = std::move(first);
+    StoredRhino->Second = std::move(second);
+  }
   if (rhino)
     ClearMeetRecordKey();
   else
     WorkFiles.ReadMeasureFile(*window, mode, true);
+  return result;
+}
+
+std::pair<std::vector<float>, std::vector<float>> TExaminationSaver::RhinoPair(TMeasureAccess& window) {
+  const short first = window.State().RhinoProvoked ? 2 : 0;
+  std::vector<float> data = BuildRhinoCurve(window, first, static_cast<short>(first + 1));
+  const auto split = static_cast<std::ptrdiff_t>(1 + 2 * static_cast<std::size_t>(data.empty() ? 0.0f : data[0]));
+  return {std::vector<float>(data.begin(), data.begin() + split), std::vector<float>(data.begin() + split, data.end())};
+}
+
+bool TExaminationSaver::CompletesStoredRhino(TMeasureAccess& window) const {
+  if (!StoredRhino || StoredRhino->MeetKey == 0 || StoredRhino->Provoked != window.State().RhinoProvoked)
+    return false;
+  const auto [first, second] = RhinoPair(window);
+  const auto empty = [](const std::vector<float>& curve) { return curve.empty() || curve[0] == 0.0f; };
+  const auto kept = [&](const std::vector<float>& stored, const std::vector<float>& now) {
+    return empty(stored) || stored == now;
+  };
+  return kept(StoredRhino->First, first) && kept(StoredRhino->Second, second);
+}
+
+short TExaminationSaver::UpdateRhinoExamination(TMeasureAccess& window) {
+  TEngine* meet = Index.Meet();
+  TEngine* table = Index.Rhino();
+  if (!meet || !table)
+    return DbResult::NotOpen;
+  const TMeasureRecordState& state = window.State();
+  MeetRecordType record;
+  record.PatientKey = Index.CurrentPatientKey();
+  SetFieldText(record.Date, StoredRhino->Date);
+  SetFieldText(record.Time, StoredRhino->Time);
+  short result = meet->GetMeetRecordWithKey(record);
+  if (result != 0)
+    return result;
+  record.Flags |= MeetFlag::Rhino;
+  if (state.RhinoPosterior)
+    record.Flags |= MeetFlag::PosteriorRhino;
+  SetFieldText(record.Note, window.GetNote());
+  result = meet->AddMeetRecord(record, 0);
+  if (result != 0)
+    return result;
+  Index.CurrentMeetKey = StoredRhino->MeetKey;
+  result = table->Search(SearchEqual, 1, long{StoredRhino->MeetKey});
+  if (result != 0)
+    return result;
+  const short first = state.RhinoProvoked ? 2 : 0;
+  const std::vector<float> data = BuildRhinoCurve(window, first, static_cast<short>(first + 1));
+  result = table->AddRhinoRecord(data, static_cast<long>(data.size()), long{StoredRhino->MeetKey}, 0);
+  if (result == 0) {
+    Clear.push_back(MEASURE_RHINO);
+    ClearChanged = true;
+  }
   return result;
 }
 

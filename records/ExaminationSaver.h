@@ -13,10 +13,12 @@
 #include "records/MeasureWorkFiles.h"
 #include "records/RecordWindows.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TMeasureIndex;
@@ -73,6 +75,41 @@ public:
   static std::vector<float> BuildRhinoCurve(TMeasureAccess& window, short first, short second);
 
 private:
+  // What tells one trial of a spirometric kind from another: the values,
+  // curve length, date and time of the kind's chosen trial in its work file.
+  struct TTrialMark {
+    std::vector<float> Actual;
+    int Count = 0;
+    std::array<std::uint32_t, 3> Date{};
+    std::array<std::uint32_t, 3> Time{};
+    bool operator==(const TTrialMark&) const = default;
+  };
+  struct TStoredTrial {
+    std::int32_t MeetKey = 0;
+    TTrialMark Mark;
+  };
+  using TTrialMarks = std::array<std::optional<TTrialMark>, MeasureLimits::SpiroKinds>;
+  std::optional<TTrialMark> ChosenTrial(short kind) const;
+  // Kinds marked new whose chosen trial is the one the current examination
+  // already holds are new no more; the marks of the kinds still new.
+  TTrialMarks DropStoredTrials(TMeasureAccess& window);
+
+  // The rhinomanometry a save stored last: its examination and the two
+  // curves of its pair (each [count, flow, pressure]).
+  struct TStoredRhino {
+    std::int32_t MeetKey = 0;
+    std::string Date, Time;
+    bool Provoked = false;
+    std::vector<float> First, Second;
+  };
+  // The window's pair, split into its two curves.
+  static std::pair<std::vector<float>, std::vector<float>> RhinoPair(TMeasureAccess& window);
+  // The window's pair completes the one stored last (a nostril stored is
+  // unchanged, one missing then is measured now).
+  bool CompletesStoredRhino(TMeasureAccess& window) const;
+  // The examination of the stored pair rewritten with the whole pair.
+  short UpdateRhinoExamination(TMeasureAccess& window);
+
   // Runs `steps` in one transaction; the flags to clear are cleared only
   // when it committed, the current examination is restored when it did not.
   short InTransaction(const std::function<short()>& steps);
@@ -95,4 +132,8 @@ private:
   // audiogram) and the window's changed-data flag.
   std::vector<short> Clear;
   bool ClearChanged = false;
+  // The trial of each spirometric kind that a save stored last, and its
+  // examination: a save that finds it chosen again has nothing new of it.
+  std::array<std::optional<TStoredTrial>, MeasureLimits::SpiroKinds> Stored;
+  std::optional<TStoredRhino> StoredRhino;
 };

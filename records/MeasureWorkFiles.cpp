@@ -200,7 +200,14 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
   return true;
 }
 
-std::optional<TWorkFileImage> TMeasureWorkFiles::Load(const std::filesystem::path& file, short kind) const {
+std::optional<TWorkFileImage> TMeasureWorkFiles::Peek(short kind) const {
+  if (!IsSpiroKind(kind))
+    return std::nullopt;
+  return Load(WorkName(kind), kind, false);
+}
+
+std::optional<TWorkFileImage> TMeasureWorkFiles::Load(const std::filesystem::path& file, short kind,
+                                                      bool report) const {
   // No work file is an empty trial; one that cannot be read whole is named.
   std::error_code missing;
   if (!std::filesystem::exists(file, missing))
@@ -209,12 +216,12 @@ std::optional<TWorkFileImage> TMeasureWorkFiles::Load(const std::filesystem::pat
   std::string error;
   const std::optional<std::string> bytes = WholeFile::Read(file, LargestWorkFile, error);
   if (!bytes) {
-    if (Texts)
+    if (Texts && report)
       Texts->MessageBoxText(Texts->Format(RecordText::FileNotRead, {file.string(), error}), 0, TMessageIcon::Stop);
     return std::nullopt;
   }
   std::optional<TWorkFileImage> image = TWorkFileImage::FromBytes(kind, *bytes, error);
-  if (!image && Texts)
+  if (!image && Texts && report)
     Texts->MessageBoxText(Texts->Format(RecordText::DamagedFile, {file.string(), error}), 0, TMessageIcon::Stop);
   return image;
 }

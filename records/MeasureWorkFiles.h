@@ -84,6 +84,10 @@ public:
   // The actual trial of each stage file into slots 0, 1, 2.
   void ReadStageFiles(TMeasureAccess& window, short kind);
 
+  // The kind's work file taken apart, saying nothing of a missing or
+  // damaged one (its reader names that).
+  std::optional<TWorkFileImage> Peek(short kind) const;
+
   // The actual-trial numbers last written for a kind; the first of them is
   // the trial the database keeps (WM_GET_STORED_TRIAL).
   const std::array<std::int16_t, 3>& GetSelection(short kind) const;
@@ -95,7 +99,7 @@ public:
 private:
   // The file taken apart; nothing when it is missing, or damaged (then
   // after a message naming it).
-  std::optional<TWorkFileImage> Load(const std::filesystem::path& file, short kind) const;
+  std::optional<TWorkFileImage> Load(const std::filesystem::path& file, short kind, bool report = true) const;
   void FevPerIvc(TMeasureAccess& window) const;
 
   TWorkName WorkName;

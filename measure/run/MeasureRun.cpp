@@ -85,9 +85,16 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
       Messages->MessageBox(10, 0, TMessageIcon::Stop);
     return 1;
   }
-  // The allocation zeroed the live trial's curves: its count goes with them.
-  if (HasInstrument && MeasureMode >= 0 && MeasureMode <= MEASURE_CALIBRATION)
-    SampleCount[Index(MeasureMode)][Index(trial)] = 0;
+  if (HasInstrument) {
+    // A live start records into the slot its command names, as a replay
+    // does: the other trials stay for the best-trial choice.
+    TrialIndex = trial;
+    // The allocation zeroed the live trial's curves: its count and the
+    // result of the trial it replaces go with them.
+    if (MeasureMode >= 0 && MeasureMode <= MEASURE_CALIBRATION)
+      SampleCount[Index(MeasureMode)][Index(trial)] = 0;
+    ClearParamsBuffer(MeasureMode, trial);
+  }
   StartId = id;
   ElapsedCounter = 0;
   DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;

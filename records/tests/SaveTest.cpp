@@ -135,6 +135,67 @@ TEST_F(Save, KindSavedAgainStartsAnExaminationAndNothingNewStoresNoRow) {
   EXPECT_EQ(RowCount("fvc.db"), 2);
 }
 
+// The trial chosen after a poorer second one is the trial stored already:
+// the save finds nothing new, makes no examination and clears the flags; a
+// save with nothing measured makes none either; a better third trial is a
+// new result, stored in an examination of its own.
+TEST_F(Save, TheTrialStoredAlreadyIsNotStoredAgainAndNothingNewMakesNoExamination) {
+  ASSERT_EQ(Store.SaveMeasurement(), 0);
+  EXPECT_TRUE(MeetRows().empty()) << "nothing measured";
+
+  Measure(MEASURE_FVC, 4.0f, 100);
+  ASSERT_EQ(Store.SaveMeasurement(), 0);
+  ASSERT_EQ(MeetRows().size(), 1u);
+
+  Now.Second = 40;
+  Window.FillTrial(MEASURE_FVC, 1, 3.0f, 100);
+  Window.State().ActualTrial = {1, 2, 0};
+  Window.State().NewResult[MEASURE_FVC] = true;
+  Window.State().ChangedData = true;
+  ASSERT_EQ(Store.SaveMeasurement(), 0);
+  EXPECT_EQ(MeetRows().size(), 1u);
+  EXPECT_EQ(RowCount("fvc.db"), 1);
+  EXPECT_FALSE(Window.State().NewResult[MEASURE_FVC]);
+  EXPECT_FALSE(Window.State().ChangedData);
+
+  Now.Second = 50;
+  Window.FillTrial(MEASURE_FVC, 2, 4.4f, 100);
+  Window.State().ActualTrial = {3, 1, 2};
+  Window.State().NewResult[MEASURE_FVC] = true;
+  ASSERT_EQ(Store.SaveMeasurement(), 0);
+  const std::vector<MeetRecordType> rows = MeetRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(TestRow("fvc.db", 19, rows[1].MeetKey).Actual[0], 4.4f);
+}
+
+// One nostril saved, the other measured after it: the second save
+// rewrites the examination's row with both, as one save of the pair would.
+TEST_F(Save, TheSecondNostrilCompletesItsRhinomanometrysExamination) {
+  Window.Mode = MEASURE_RHINO;
+  Window.FillTrial(MEASURE_RHINO, 0, 1.0f, 30);
+  Window.State().NewResult[MEASURE_RHINO] = true;
+  ASSERT_EQ(Store.SaveMeasurement(), 0);
+  ASSERT_EQ(MeetRows().size(), 1u);
+  Now.Second = 30;
+  Window.FillTrial(MEASURE_RHINO, 1, 2.0f, 20);
+  Window.State().NewResult[MEASURE_RHINO] = true;
+  Window.State().RhinoPosterior = true;
+  ASSERT_EQ(Store.SaveMeasurement(), 0);
+  const std::vector<MeetRecordType> rows = MeetRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Flags, MeetFlag::Rhino | MeetFlag::PosteriorRhino);
+  EXPECT_EQ(RowCount("rhino.db"), 1);
+  auto rhino = OpenTestTable(Folder.Path(), "rhino.db", &Texts());
+  ASSERT_EQ(rhino->Search(SearchEqual, 1, long{rows[0].MeetKey}), 0);
+  std::vector<float> data;
+  long length = 0;
+  ASSERT_EQ(rhino->GetRhinoRec(data, length), 0);
+  ASSERT_EQ(length, 2 * 30 + 2 * 20 + 2);
+  EXPECT_EQ(data[0], 30.0f);
+  EXPECT_EQ(data[61], 20.0f);
+  EXPECT_FALSE(Window.State().NewResult[MEASURE_RHINO]);
+}
+
 // The moment is the examination's key within the patient: saves within
 // one second each keep their examination, at the next free second, also
 // across midnight at the end of a year.

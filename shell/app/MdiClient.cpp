@@ -602,6 +602,10 @@ void THalvetraMDIClient::CmSaveMeasurement() {
       CmSaveAudiogram();
     return;
   }
+  // A test that runs has nothing to store yet: the menu greys the command,
+  // and a way past it stores nothing either.
+  if (TMeasureWindow* window = GetMeasure(); window && SendMessage(window, WM_GET_IS_START) != 0)
+    return;
   const TWaitCursor wait;
   BoundRecords().CmSaveMeasurement();
 }

@@ -11,6 +11,7 @@
 #include "measure/results/ParamList.h"
 #include "shell/app/ProgramWindows.h"
 #include "shell/tests/ManOfForty.h"
+#include "shell/tests/StandardFev1.h"
 #include "testing/SimulatorProcess.h"
 #include "tools/lungmodel/LungModel.h"
 
@@ -71,26 +72,6 @@ int LastFlowingSample(const TMeasure& window) {
     if (flow[i] != 0.0f)
       return static_cast<int>(i);
   return -1;
-}
-
-// FEV1 as the ATS/ERS standard defines it: the volume 1 s after time zero,
-// found by back extrapolation from the steepest point of the volume-time
-// curve (time zero = t of the steepest slope minus its volume over the
-// slope). Worked here on the model's own continuous curve.
-double StandardFev1(const LungModel::TPatient& patient) {
-  const LungModel::TForcedExpiration blast(patient);
-  const double step = 0.0005;
-  double steepestT = 0.0;
-  double steepest = 0.0;
-  for (double t = step; t < 1.0; t += step) {
-    const double slope = (blast.Expired(t + step) - blast.Expired(t - step)) / (2.0 * step);
-    if (slope > steepest) {
-      steepest = slope;
-      steepestT = t;
-    }
-  }
-  const double timeZero = steepestT - blast.Expired(steepestT) / steepest;
-  return blast.Expired(timeZero + 1.0);
 }
 
 class MeasureSimulator : public TAppFixture {
@@ -178,7 +159,7 @@ TEST_F(MeasureSimulator, FvcOnTheInstrumentIsEvaluatedByTheStandardAndLogged) {
   // Half the ISO 26782 tolerances: volumes 1.5 % or 25 mL, flows 5 % or 0.15 L/s.
   const auto volume = [](double v) { return std::max(0.015 * v, 0.025); };
   EXPECT_NEAR(value("FVC"), ModelFvcL, volume(ModelFvcL));
-  const double fev1 = StandardFev1(ModelPatient());
+  const double fev1 = StandardSpirometry::Fev1(ModelPatient());
   EXPECT_GT(fev1, ModelFev1L);  // time zero lies after the first flow
   EXPECT_NEAR(value("FEV*1,0"), fev1, volume(fev1));
   EXPECT_NEAR(value("PEF"), ModelPefLps, std::max(0.05 * ModelPefLps, 0.15));

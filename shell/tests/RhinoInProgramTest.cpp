@@ -421,3 +421,53 @@ TEST_F(RhinoInProgram, AProvocationStoresTheBaseAndTheNextStartsCompareWithIt) {
   SavePicture(*window->window(), "rhino-in-program-big-table.png");
   ASSERT_TRUE(Route(CM_ZOOM_TABLE));
 }
+
+namespace {
+
+// Left saved, then Right measured in the same window and saved: one
+// examination whose row holds both nostrils (400 and 350 mL/s at 150 Pa,
+// within 2 %), as a pair measured whole and saved once would be; a second
+// examination would hold the left nostril twice. Loaded back from the
+// browser, both nostrils come back.
+TEST_F(RhinoInProgram, TheSecondNostrilSavedLaterCompletesTheSameExamination) {
+  TMeasure* window = OpenOnTheHead("400,350");
+  ASSERT_NE(window, nullptr);
+  Zero();
+  ASSERT_FALSE(HasFailure());
+  Record(*window, CM_START, 0);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  const auto rows = [this](const std::string& table) {
+    long count = 0;
+    OpenTestTable(Folder / "Database/Data", table, &App->GetMessages())->GetNumberOfRecords(count);
+    return count;
+  };
+  ASSERT_EQ(rows("meet.db"), 1);
+  EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT)) << "nothing new to save";
+
+  Record(*window, CM_START2, 1);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  EXPECT_EQ(rows("meet.db"), 1) << "one examination";
+  EXPECT_EQ(rows("rhino.db"), 1);
+  std::unique_ptr<TEngine> meet = OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages());
+  ASSERT_EQ(meet->GoTop(), 0);
+  MeetRecordType stored;
+  ASSERT_EQ(meet->GetData(stored), 0);
+  EXPECT_EQ(stored.Flags & 0x80, 0x80) << "a rhinomanometry";
+
+  // The examination loaded back holds both nostrils.
+  bool listed = false;
+  PickTheOnlyExaminationWhenTheBrowserOpens(listed);
+  ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
+  ASSERT_TRUE(listed);
+  QApplication::processEvents();
+  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(loaded, nullptr);
+  const auto& akt = loaded->RhinoState().ParamsAkt.Flows;
+  EXPECT_NEAR(akt[3][1], 400.0f, 8.0f) << "left";
+  EXPECT_NEAR(akt[3][0], 350.0f, 7.0f) << "right";
+}
+
+}  // namespace

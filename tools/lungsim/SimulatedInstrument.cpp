@@ -163,12 +163,16 @@ void TSimulatedInstrument::SwitchNebulizer(bool on) {
     Log("sprayed " + std::to_string(Sprayed) + " samples");
 }
 
-LungModel::TPatient TSimulatorOptions::ForcedPatient(std::size_t start) const {
+LungModel::TPatient TSimulatorOptions::TrialPatient(std::size_t start) const {
   LungModel::TPatient p = Patient;
-  if (!ForcedFvcL.empty())
-    p.FvcL = ForcedFvcL[std::min(start, ForcedFvcL.size() - 1)];
-  if (!ForcedFev1L.empty())
-    p.Fev1L = ForcedFev1L[std::min(start, ForcedFev1L.size() - 1)];
+  const auto take = [start](const std::vector<double>& list, double& value) {
+    if (!list.empty())
+      value = list[std::min(start, list.size() - 1)];
+  };
+  take(ForcedFvcL, p.FvcL);
+  take(ForcedFev1L, p.Fev1L);
+  take(VcIrvL, p.IrvL);
+  take(MvvTidalL, p.MvvTidalL);
   return p;
 }
 
@@ -181,11 +185,11 @@ void TSimulatedInstrument::StartManoeuvre() {
   std::vector<double> script;
   Blowing = false;
   if (m == "fvc")
-    script = LungModel::ForcedManoeuvre(Options.ForcedPatient(ForcedBlasts));
+    script = LungModel::ForcedManoeuvre(Options.TrialPatient(TrialsBlown));
   else if (m == "vc")
-    script = LungModel::SlowVcManoeuvre(p);
+    script = LungModel::SlowVcManoeuvre(Options.TrialPatient(TrialsBlown));
   else if (m == "mvv")
-    script = LungModel::MvvManoeuvre(p);
+    script = LungModel::MvvManoeuvre(Options.TrialPatient(TrialsBlown));
   else if (m == "syringe")
     script = LungModel::SyringeStrokes(p);
   else if (m == "dfc")
@@ -219,11 +223,14 @@ double TSimulatedInstrument::NextFlow() {
   if (!Flows.empty()) {
     const double flow = Flows.front();
     Flows.pop_front();
-    // A forced manoeuvre takes the next values of the lists once it is
-    // blown; one the stream ended at rest (the program's zero) takes none.
-    if (flow < 0.0 && !Blowing && Options.Manoeuvre == "fvc") {
+    // A manoeuvre takes the next values of the lists once it is breathed
+    // (a forced one once it is blown); one the stream ended at rest (the
+    // program's zero) takes none.
+    const std::string& m = Options.Manoeuvre;
+    const bool breathed = m == "fvc" ? flow < 0.0 : (m == "vc" || m == "mvv") && flow != 0.0;
+    if (breathed && !Blowing) {
       Blowing = true;
-      ++ForcedBlasts;
+      ++TrialsBlown;
     }
     if (Hold == THold::Waiting && Flows.size() == static_cast<std::size_t>(std::lround(
                                                        LungModel::DiffusionInspirationS / LungModel::SampleSeconds)))

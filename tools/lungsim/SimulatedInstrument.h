@@ -31,8 +31,11 @@ struct TSimulatorOptions {
   // staying; empty: the patient's.
   std::vector<double> ForcedFvcL;
   std::vector<double> ForcedFev1L;
-  // The patient of the forced manoeuvre numbered `start` (from 0).
-  LungModel::TPatient ForcedPatient(std::size_t start) const;
+  // IRV of each slow VC and the tidal volume of each MVV, likewise.
+  std::vector<double> VcIrvL;
+  std::vector<double> MvvTidalL;
+  // The patient of the manoeuvre numbered `start` (from 0) of its kind.
+  LungModel::TPatient TrialPatient(std::size_t start) const;
   int NoiseCounts = 1;             // flow noise, counts either way
   int OffsetCounts = 0;            // flow offset until an autozero
   unsigned Seed = 1;
@@ -115,8 +118,8 @@ private:
   bool Zeroed = false;       // an autozero took the offsets away
   bool Nebulizer = false;    // the nebulizer's compressor sprays
   long Sprayed = 0;
-  std::size_t ForcedBlasts = 0;  // forced manoeuvres blown so far
-  bool Blowing = false;          // this one's blast has begun
+  std::size_t TrialsBlown = 0;  // manoeuvres breathed so far (FVC, VC, MVV)
+  bool Blowing = false;         // this one's breathing has begun
   double LastFlow = 0.0;
 
   // The patient.

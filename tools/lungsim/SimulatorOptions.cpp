@@ -30,6 +30,9 @@ standard output and plays a lung-function instrument on it until stopped.
   --pef L/s --rise S --fivc L --pif L/s
   --rv L --tv L --irv L --erv L --breath S
   --mvv-tidal L --mvv-rate /min --mvv-time S --syringe L --strokes N
+                     --irv and --mvv-tidal also take a list L,L,...: each
+                     slow VC, or each MVV, in turn takes the next value, the
+                     last one staying; the other manoeuvres take the first
   --va L --dead-space L --tlco mmol/min/kPa --hold S --he % --co %
                      the diffusion patient's lungs, at body conditions: the
                      test gas reaches the flow sensor dry at the room's
@@ -137,8 +140,8 @@ std::variant<TSimulatorOptions, std::string> ParseSimulatorOptions(int argc, cha
   const std::map<std::string, double*> reals{
       {"--pef", &p.PefLps},
       {"--rise", &p.RiseTimeS},     {"--fivc", &p.FivcL},        {"--pif", &p.PifLps},
-      {"--rv", &p.RvL},             {"--tv", &p.TidalL},         {"--irv", &p.IrvL},
-      {"--erv", &p.ErvL},           {"--breath", &p.BreathS},    {"--mvv-tidal", &p.MvvTidalL},
+      {"--rv", &p.RvL},             {"--tv", &p.TidalL},
+      {"--erv", &p.ErvL},           {"--breath", &p.BreathS},
       {"--mvv-rate", &p.MvvPerMin}, {"--mvv-time", &p.MvvSeconds}, {"--syringe", &p.SyringeL},
       {"--va", &p.AlveolarVolumeL}, {"--tlco", &p.TlcoMmolMinKPa}, {"--dead-space", &p.DeadSpaceL},     {"--hold", &p.BreathHoldS},
       {"--he", &p.InspiredHePercent}, {"--co", &p.InspiredCoPercent}, {"--lead-in", &o.LeadInS},
@@ -230,11 +233,23 @@ std::variant<TSimulatorOptions, std::string> ParseSimulatorOptions(int argc, cha
       if (!seconds)
         return "--stroke-times: " + std::string(value) + " is not a list of positive seconds";
       p.StrokeSeconds = *seconds;
-    } else if (option == "--fvc" || option == "--fev1") {
+    } else if (option == "--fvc" || option == "--fev1" || option == "--irv" || option == "--mvv-tidal") {
       const auto litres = PositiveList(value);
       if (!litres)
         return option + ": " + value + " is not a list of positive litres";
-      (option == "--fvc" ? o.ForcedFvcL : o.ForcedFev1L) = *litres;
+      if (option == "--fvc")
+        o.ForcedFvcL = *litres;
+      else if (option == "--fev1")
+        o.ForcedFev1L = *litres;
+      else if (option == "--irv")
+        o.VcIrvL = *litres;
+      else
+        o.MvvTidalL = *litres;
+      // The first value is the patient's for every other manoeuvre.
+      if (option == "--irv")
+        p.IrvL = litres->front();
+      else if (option == "--mvv-tidal")
+        p.MvvTidalL = litres->front();
     } else if (const auto rhino = ParseRhinoHeadOption(option, value, o.Rhino)) {
       if (!rhino->empty())
         return *rhino;
@@ -277,7 +292,7 @@ std::variant<TSimulatorOptions, std::string> ParseSimulatorOptions(int argc, cha
     // Every forced manoeuvre of the lists must be one the patient can blow.
     const std::size_t starts = std::max({o.ForcedFvcL.size(), o.ForcedFev1L.size(), std::size_t{1}});
     for (std::size_t start = 0; start < starts; ++start)
-      if (const auto problem = LungModel::CheckForced(o.ForcedPatient(start)))
+      if (const auto problem = LungModel::CheckForced(o.TrialPatient(start)))
         return *problem;
   }
   return o;

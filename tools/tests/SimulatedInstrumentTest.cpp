@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace InstrumentProtocol;
@@ -164,6 +165,54 @@ TEST(SimulatedInstrument, ForcedManoeuvresTakeTheListsOneValueAStart) {
     }
     EXPECT_NEAR(firstSecondL, fev1, 0.02);
     EXPECT_NEAR(expiredL, 4.0, 0.01);
+  }
+}
+
+// Each slow VC breathed takes the next IRV of its list, each MVV the next
+// tidal volume, the last staying; a start stopped at rest takes none. The
+// volume breathed in from the deepest expiration is ERV + TV + IRV
+// (1.5 + 0.6 + IRV, the default patient); the MVV's breaths are 90 a minute
+// for 12 s, 18 breaths, each expiring its tidal volume.
+TEST(SimulatedInstrument, SlowManoeuvresTakeTheirListsOneValueAStart) {
+  struct TCase {
+    const char* manoeuvre;
+    const char* option;
+    std::array<double, 3> expected;  // L per start
+  };
+  const TCase cases[] = {
+      {"vc", "3.2,1.7", {1.5 + 0.6 + 3.2, 1.5 + 0.6 + 1.7, 1.5 + 0.6 + 1.7}},
+      {"mvv", "1.2,2.0", {18 * 1.2, 18 * 2.0, 18 * 2.0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.manoeuvre);
+    const std::string option = std::string(c.manoeuvre) == "vc" ? "--irv" : "--mvv-tidal";
+    const char* argv[] = {"sim", "--manoeuvre", c.manoeuvre, "--trigger", "word", "--lead-in", "0.5",
+                          "--noise", "0", option.c_str(), c.option};
+    const auto parsed = ParseSimulatorOptions(11, const_cast<char**>(argv));
+    ASSERT_TRUE(std::holds_alternative<TSimulatorOptions>(parsed)) << std::get<std::string>(parsed);
+    TRig rig(std::get<TSimulatorOptions>(parsed));
+    rig.Stream(true);
+    rig.Word(0xEF7F);
+    rig.Run(40);  // within the lead-in
+    rig.Word(0xAF7F);
+    for (const double expected : c.expected) {
+      rig.Word(0xEF7F);
+      const auto samples = rig.Samples(4000);
+      rig.Word(0xAF7F);
+      double volumeL = 0.0, lowestL = 0.0, inspiredL = 0.0, expiredL = 0.0;
+      for (const TSample& s : samples) {
+        const double litres = s.Value(ChannelFlow) * 8.7890625 * 0.01 / 1000.0;
+        volumeL += litres;
+        lowestL = std::min(lowestL, volumeL);
+        inspiredL = std::max(inspiredL, volumeL - lowestL);
+        if (litres < 0.0)
+          expiredL -= litres;
+      }
+      if (std::string(c.manoeuvre) == "vc")
+        EXPECT_NEAR(inspiredL, expected, 0.02);
+      else
+        EXPECT_NEAR(expiredL, expected, 0.1);
+    }
   }
 }
 

@@ -1,0 +1,316 @@
+// Several live trials of one test on the instrument simulator, each a
+// manoeuvre of its own, pressed as the technician presses them: Start 1,
+// 2 and 3 record into trials 1, 2 and 3, the best of them is chosen and
+// stored, a start stopped before its breath names and clears only its own
+// trial, and a Save finds nothing new in a trial already stored. The
+// simulator runs ten times faster than life.
+
+#include "shell/tests/InstrumentAppFixture.h"
+
+#include "common/CommandNumbers.h"
+#include "measure/results/ParamList.h"
+#include "measure/window/Measure.h"
+#include "platform/framework/ui/CommandActions.h"
+#include "shell/app/ProgramWindows.h"
+#include "shell/tests/StandardFev1.h"
+#include "testing/SimulatorProcess.h"
+#include "tools/lungmodel/LungModel.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Samples the window records of a manoeuvre: from its breath start (an
+// expiration of 60 mL/s; in MVV after an inspiration of 600 mL/s) to the
+// end of the script, less half of the second of rest that ends every one.
+int RecordedOf(const std::vector<double>& flowsLps, bool inspirationFirst) {
+  bool breathedIn = false;
+  for (std::size_t i = 0; i < flowsLps.size(); ++i) {
+    const double mlps = flowsLps[i] * 1000.0;
+    breathedIn = breathedIn || mlps >= 600.0;
+    if (mlps <= -60.0 && (!inspirationFirst || breathedIn))
+      return static_cast<int>(flowsLps.size() - i) - 50;
+  }
+  return 0;
+}
+
+// Half the ISO 26782 volume tolerance, 1.5 % or 25 mL.
+double VolumeTolerance(double litres) { return std::max(0.015 * litres, 0.025); }
+
+// The program's inspired volume of room air at body conditions, at the
+// panel's defaults 25 degrees C, 50 % and 1070 hPa, by the gas law with the
+// water vapour pressures 31.69 hPa at 25 degrees C and 62.75 hPa at 37.
+double AtBodyConditions(double roomAirL) {
+  return roomAirL * (310.15 / 298.15) * (1070.0 - 0.5 * 31.69) / (1070.0 - 62.75);
+}
+
+class LiveTrials : public TInstrumentAppFixture {
+protected:
+  void SetUp() override { Windows = ProgramWindows(); }
+
+  // The simulator playing `arguments` on COM1, the program on it, a man of
+  // forty on the sheet, the test's window open and its zero taken.
+  TMeasure* OpenOn(QStringList arguments, unsigned command, short mode) {
+    arguments << "--trigger" << "stream" << "--noise" << "0" << "--speed" << "10";
+    Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Folder / "lungsim.log");
+    EXPECT_FALSE(Simulator->Path.empty());
+    if (Simulator->Path.empty())
+      return nullptr;
+    Folder.Write("Halvetra.ini",
+                 "[Serial Ports]\nCOM1=" + Simulator->Path + "\n[Hardware]\nInstall=1\nDemo=0\nPort=0\nMode=0\n");
+    Start("");
+    TMeasure* window = OpenForManOfForty(command, mode);
+    if (!window)
+      return nullptr;
+    EXPECT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+    Sink.Answer = IDOK;
+    EXPECT_TRUE(Route(CM_ZERO));
+    EXPECT_TRUE(Shown(4)) << "leave the instrument at rest";
+    EXPECT_TRUE(Enabled(CM_START)) << "the zero was read";
+    return HasFailure() ? nullptr : window;
+  }
+
+  // Start `n` pressed (the calibration reminder answered No), the trial
+  // recorded until `recorded` of its samples are in or the test ends, Stop.
+  void Trial(TMeasure& window, int n, short mode, int recorded) {
+    const auto id = static_cast<unsigned>(CM_START + n - 1);
+    Sink.Answer = IDNO;
+    ASSERT_TRUE(Route(id));
+    QApplication::processEvents();
+    for (const std::string& message : Sink.Texts())
+      ADD_FAILURE() << "unexpected message: " << message;
+    Sink.Messages.clear();
+    ASSERT_TRUE(window.IsRunning());
+    const short& count = window.SampleCount[static_cast<std::size_t>(mode)][static_cast<std::size_t>(n - 1)];
+    ASSERT_TRUE(WaitFor([&] { return count >= recorded || !window.IsRunning(); }, 30000))
+        << "trial " << n << " recorded " << count << " of " << recorded;
+    if (window.IsRunning()) {
+      ASSERT_TRUE(Route(CM_STOP));
+    }
+  }
+
+  // The rows of a test table: the actual values of each.
+  std::vector<std::vector<float>> StoredRows(const std::string& table, short n) {
+    auto engine = OpenTestTable(Folder / "Database/Data", table, &App->GetMessages());
+    long count = 0;
+    engine->GetNumberOfRecords(count);
+    std::vector<std::vector<float>> rows;
+    for (long row = 1; row <= count; ++row) {
+      std::vector<float> actual(static_cast<std::size_t>(n)), reference(static_cast<std::size_t>(n));
+      EXPECT_EQ(engine->GoToRecord(row), 0);
+      EXPECT_EQ(engine->GetSpiroRecOnlyData(actual, reference, n), 0);
+      rows.push_back(actual);
+    }
+    return rows;
+  }
+  long Examinations() {
+    long count = 0;
+    OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages())->GetNumberOfRecords(count);
+    return count;
+  }
+
+  std::unique_ptr<TSimulatorProcess> Simulator;
+};
+
+// Three blows of one patient, each with its own values; the best trial is
+// the one of the highest FVC + FEV1 (FVC), IVC (VC) or MVV (MVV), here the
+// second, which is neither the first nor the last. Expected values by hand
+// from the simulator's patient: FVC as blown, FEV1 by the standard's back
+// extrapolation on the blown curve; IVC = ERV + TV + IRV = 1.5 + 0.6 + IRV
+// of room air taken to body conditions; MVV = tidal volume x 90 breaths a
+// minute, within 5 %.
+struct TExpected {
+  int Index;  // in the kind's parameter order
+  std::array<double, 3> PerTrial;
+  double Share;  // the tolerance as a share; 0: the volume tolerance
+};
+struct TBestCase {
+  const char* Name;
+  unsigned Command;
+  short Mode;
+  const char* Table;
+  short Count;  // parameters of the kind
+  QStringList Options;
+  std::array<LungModel::TPatient, 3> Patients;
+  std::vector<TExpected> Expected;
+};
+void PrintTo(const TBestCase& c, std::ostream* out) { *out << c.Name; }
+
+LungModel::TPatient Patient(const std::function<void(LungModel::TPatient&)>& change) {
+  LungModel::TPatient p;
+  change(p);
+  return p;
+}
+
+std::vector<TBestCase> BestCases() {
+  const std::array<LungModel::TPatient, 3> blows{Patient([](auto& p) { p.FvcL = 4.0, p.Fev1L = 3.0; }),
+                                                 Patient([](auto& p) { p.FvcL = 4.6, p.Fev1L = 3.5; }),
+                                                 Patient([](auto& p) { p.FvcL = 4.3, p.Fev1L = 3.3; })};
+  const std::array<LungModel::TPatient, 3> slow{Patient([](auto& p) { p.IrvL = 2.2; }),
+                                                Patient([](auto& p) { p.IrvL = 2.8; }),
+                                                Patient([](auto& p) { p.IrvL = 1.6; })};
+  const std::array<LungModel::TPatient, 3> maximal{Patient([](auto& p) { p.MvvTidalL = 1.8; }),
+                                                   Patient([](auto& p) { p.MvvTidalL = 2.2; }),
+                                                   Patient([](auto& p) { p.MvvTidalL = 1.5; })};
+  const auto ivc = [](const LungModel::TPatient& p) { return AtBodyConditions(p.ErvL + p.TidalL + p.IrvL); };
+  const auto fev1 = [](const LungModel::TPatient& p) { return StandardSpirometry::Fev1(p); };
+  return {
+      {"FVC", CM_MEASURE_FVC, MEASURE_FVC, "fvc.db", 19,
+       QStringList{"--manoeuvre", "fvc", "--fvc", "4.0,4.6,4.3", "--fev1", "3.0,3.5,3.3"}, blows,
+       {{0, {4.0, 4.6, 4.3}, 0.0}, {2, {fev1(blows[0]), fev1(blows[1]), fev1(blows[2])}, 0.0}}},
+      {"VC", CM_MEASURE_VC, MEASURE_VC, "vc.db", 5, QStringList{"--manoeuvre", "vc", "--irv", "2.2,2.8,1.6"}, slow,
+       {{0, {ivc(slow[0]), ivc(slow[1]), ivc(slow[2])}, 0.0}}},
+      {"MVV", CM_MEASURE_MVV, MEASURE_MVV, "mvv.db", 2,
+       QStringList{"--manoeuvre", "mvv", "--mvv-tidal", "1.8,2.2,1.5"}, maximal,
+       {{0, {1.8 * 90.0, 2.2 * 90.0, 1.5 * 90.0}, 0.05}}},
+  };
+}
+
+class BestOfLiveTrials : public LiveTrials, public ::testing::WithParamInterface<TBestCase> {};
+
+bool Within(const TExpected& e, std::size_t trial, double value) {
+  const double wanted = e.PerTrial[trial];
+  const double tolerance = e.Share > 0.0 ? e.Share * wanted : VolumeTolerance(wanted);
+  return std::abs(value - wanted) <= tolerance;
+}
+
+TEST_P(BestOfLiveTrials, ThreeTrialsGoToTheirOwnSlotsAndTheBestIsStored) {
+  const TBestCase& c = GetParam();
+  TMeasure* window = OpenOn(c.Options, c.Command, c.Mode);
+  ASSERT_NE(window, nullptr);
+  for (int n = 1; n <= 3; ++n) {
+    const LungModel::TPatient& p = c.Patients[static_cast<std::size_t>(n - 1)];
+    const std::vector<double> flows = c.Mode == MEASURE_FVC  ? LungModel::ForcedManoeuvre(p)
+                                      : c.Mode == MEASURE_VC ? LungModel::SlowVcManoeuvre(p)
+                                                             : LungModel::MvvManoeuvre(p);
+    Trial(*window, n, c.Mode, RecordedOf(flows, c.Mode == MEASURE_MVV));
+    ASSERT_FALSE(HasFailure());
+  }
+  // Each trial in its own slot, the second chosen as the best.
+  for (const TExpected& e : c.Expected)
+    for (std::size_t trial = 0; trial < 3; ++trial) {
+      const float value = window->GetAktBuffer(c.Mode, static_cast<short>(trial))[e.Index];
+      EXPECT_TRUE(Within(e, trial, value))
+          << "trial " << trial + 1 << ", parameter " << e.Index << ": " << value << ", blown " << e.PerTrial[trial];
+    }
+  EXPECT_EQ(window->GetTrialSelection(), 2) << "the best trial is shown as the actual one";
+  SavePicture(*window->window(), std::string("live-trials-") + c.Name + ".png");
+
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  EXPECT_EQ(Examinations(), 1);
+  const std::vector<std::vector<float>> rows = StoredRows(c.Table, c.Count);
+  ASSERT_EQ(rows.size(), 1u);
+  for (const TExpected& e : c.Expected) {
+    const float stored = rows[0][static_cast<std::size_t>(e.Index)];
+    EXPECT_TRUE(Within(e, 1, stored)) << "stored parameter " << e.Index << ": " << stored << ", best blown "
+                                      << e.PerTrial[1];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BestOfLiveTrials, ::testing::ValuesIn(BestCases()),
+                         [](const ::testing::TestParamInfo<TBestCase>& info) { return std::string(info.param.Name); });
+
+// Two blows, then Start 3 stopped while the patient still rests at the
+// mouthpiece (ten seconds of rest before each manoeuvre): the third trial
+// names itself, and the two unsaved trials stand as they were blown.
+TEST_F(LiveTrials, AStartStoppedBeforeItsBreathNamesAndClearsOnlyItsOwnTrial) {
+  TMeasure* window =
+      OpenOn({"--manoeuvre", "fvc", "--fvc", "4.0,4.6", "--fev1", "3.0,3.5", "--lead-in", "10"}, CM_MEASURE_FVC,
+             MEASURE_FVC);
+  ASSERT_NE(window, nullptr);
+  LungModel::TPatient first, second;
+  first.FvcL = 4.0, first.Fev1L = 3.0;
+  second.FvcL = 4.6, second.Fev1L = 3.5;
+  Trial(*window, 1, MEASURE_FVC, RecordedOf(LungModel::ForcedManoeuvre(first), false));
+  Trial(*window, 2, MEASURE_FVC, RecordedOf(LungModel::ForcedManoeuvre(second), false));
+  ASSERT_FALSE(HasFailure());
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Route(CM_START3));
+  ASSERT_TRUE(WaitFor([&] { return window->IsRunning(); }, 2000));
+  ASSERT_TRUE(Route(CM_STOP));
+
+  const TMessage& texts = App->GetMessages();
+  const std::vector<std::string> lines = window->GetParamList()->GetLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), texts.Format(9453, {"3"})), lines.end()) << "the list names trial 3";
+  EXPECT_EQ(window->NextStepText(), texts.Format(9454, {"3"}));
+  EXPECT_NEAR(window->GetAktBuffer(MEASURE_FVC, 0)[0], 4.0, VolumeTolerance(4.0)) << "trial 1 stands";
+  EXPECT_NEAR(window->GetAktBuffer(MEASURE_FVC, 1)[0], 4.6, VolumeTolerance(4.6)) << "trial 2 stands";
+  EXPECT_EQ(window->GetAktBuffer(MEASURE_FVC, 2)[0], 0.0f);
+  EXPECT_EQ(window->GetTrialSelection(), 2);
+  EXPECT_TRUE(window->HasUnsavedResults());
+
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  const std::vector<std::vector<float>> rows = StoredRows("fvc.db", 19);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NEAR(rows[0][0], 4.6, VolumeTolerance(4.6)) << "the best of the two blown";
+}
+
+// FVC 4.6 blown and saved, then a poorer 4.0: the best trial is the one
+// stored already, so the second Save stores nothing and makes no second
+// examination. A better 4.8 after it is a new result, and a kind saved
+// again with a new result is an examination of its own.
+TEST_F(LiveTrials, ASecondSaveOfTheTrialStoredAlreadyMakesNoSecondExamination) {
+  TMeasure* window =
+      OpenOn({"--manoeuvre", "fvc", "--fvc", "4.6,4.0,4.8", "--fev1", "3.5,3.0,3.6"}, CM_MEASURE_FVC, MEASURE_FVC);
+  ASSERT_NE(window, nullptr);
+  const std::array<std::array<double, 2>, 3> blown{{{4.6, 3.5}, {4.0, 3.0}, {4.8, 3.6}}};
+  const auto blow = [&](int n) {
+    LungModel::TPatient p;
+    p.FvcL = blown[static_cast<std::size_t>(n - 1)][0];
+    p.Fev1L = blown[static_cast<std::size_t>(n - 1)][1];
+    Trial(*window, n, MEASURE_FVC, RecordedOf(LungModel::ForcedManoeuvre(p), false));
+  };
+  blow(1);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  ASSERT_EQ(Examinations(), 1);
+
+  blow(2);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(window->GetTrialSelection(), 1) << "the stored trial is still the best";
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_EQ(Examinations(), 1);
+  std::vector<std::vector<float>> rows = StoredRows("fvc.db", 19);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NEAR(rows[0][0], 4.6, VolumeTolerance(4.6));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT));
+
+  blow(3);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_EQ(Examinations(), 2);
+  rows = StoredRows("fvc.db", 19);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NEAR(rows[1][0], 4.8, VolumeTolerance(4.8));
+}
+
+// Save measurement reached past its greyed menu entry (as another way in
+// would): with nothing measured, and while a trial runs, it stores nothing.
+TEST_F(LiveTrials, ASaveWithNothingToStoreStoresNothing) {
+  TMeasure* window = OpenOn({"--manoeuvre", "fvc"}, CM_MEASURE_FVC, MEASURE_FVC);
+  ASSERT_NE(window, nullptr);
+  const auto savePastTheMenu = [this] {
+    EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT));
+    App->GetActions()->Chain().Route(CM_SAVE_MEASUREMENT);
+    QApplication::processEvents();
+  };
+  savePastTheMenu();
+  EXPECT_EQ(Examinations(), 0) << "nothing measured";
+
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Route(CM_START));
+  ASSERT_TRUE(WaitFor([&] { return window->IsRunning(); }, 2000));
+  savePastTheMenu();
+  EXPECT_EQ(Examinations(), 0) << "the trial runs";
+  EXPECT_TRUE(window->IsRunning());
+  ASSERT_TRUE(Route(CM_STOP));
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+}
+
+}  // namespace
