@@ -16,9 +16,13 @@
 #include "shell/settings/WorkFolderSetup.h"
 #include "shell/tests/ManOfForty.h"
 #include "records/window/OwnPrinter.h"
+#include "records/window/PatientBrowseMeet.h"
+#include "testing/TemporaryFolder.h"
 #include "patients/tests/DialogTesting.h"
 
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QTimer>
 #include <QTest>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -445,6 +449,45 @@ TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
   EXPECT_TRUE(window->IsRunning());
   ASSERT_TRUE(Route(CM_STOP));
   Sink.Messages.clear();
+}
+
+// A mail copy that the mail program does not take (it fails, or no mail
+// client is set up) is no mail sent: the user is told.
+TEST_F(DemoLaboratory, AMailCopyTheMailProgramRefusesSaysSo) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(window, nullptr);
+  Play(*window, MEASURE_FVC, 100000);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  Sink.Messages.clear();
+
+  // A mail program on the PATH that fails, as xdg-email does without a mail client.
+  TTemporaryFolder bin;
+  const std::filesystem::path program = bin.Write("xdg-email", "#!/bin/sh\nexit 3\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin.Path().string()) + ":" + path);
+  bool mailed = false;
+  QTimer::singleShot(0, [&mailed] {
+    auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(browser, nullptr);
+    auto* list = browser->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    list->item(0)->setSelected(true);
+    auto* mail = browser->findChild<QPushButton*>(QString::number(TPatientBrowseMeet::MailId));
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(mail->isEnabled());
+    mail->click();
+    mailed = true;
+    browser->reject();
+  });
+  ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
+  qputenv("PATH", path);
+  EXPECT_TRUE(mailed);
+  EXPECT_TRUE(Shown(9203));
 }
 
 }  // namespace
