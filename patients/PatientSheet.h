@@ -246,6 +246,10 @@ public:
   bool IsTableEmpty() const { return TableEmpty; }
   bool HasRows() const { return TableHasRows; }
   bool IsSaveAllowed() const { return SaveAllowed; }
+  // Says why Save is greyed for the record being edited, as the field
+  // checks say it, and puts the focus on the field to mend; false when
+  // nothing stops a save.
+  bool ExplainRefusedSave();
   // Idle: no edit under way, no new patient, the table not being shown.
   bool IsIdle() const { return !Modified && !NewRecord && !Filling && !TabSwitching; }
 

@@ -46,6 +46,53 @@ std::string TPatientSheet::FilterOnlyDigits(std::string_view text) { return Pati
 
 bool TPatientSheet::VerifyDate(std::string_view text) const { return PatientAge::VerifyDate(text, Settings.DatePicture); }
 
+bool TPatientSheet::ExplainRefusedSave() {
+  if (ReadOnly || TableInUse) {
+    ShowTableInUse();
+    return true;
+  }
+  if (IsMissing(CorrectingString(Utf8::Truncate(GetText(Name), 299)))) {
+    Refuse(Name, RequiredMessage(Name));
+    return true;
+  }
+  const bool full = Settings.Layout == TPageLayout::Full;
+  if (IsMissing(CorrectingString(full && IdPage != 0 ? KeptIds[0] : GetText(Identifier)), TPatientFields::IdWidth)) {
+    Refuse(Identifier, RequiredMessage(Identifier));
+    return true;
+  }
+  // The birth date must be a date; the other two may be empty.
+  for (std::size_t page = 0; page < KeptDates.size(); ++page) {
+    const std::string date = DatePage == static_cast<int>(page) ? TypedDate() : KeptDates[page];
+    if (page == 0 && (date.empty() || date == Placeholder)) {
+      Refuse(Date, RequiredMessage(Date));
+      return true;
+    }
+    if (!date.empty() && !VerifyDate(date)) {
+      Refuse(Date, Texts.Format(UnreadableDateText, {date}) + "\n" +
+                       Texts.Format(DatePictureText, {Settings.DatePicture}));
+      return true;
+    }
+  }
+  for (const int id : {Height, Weight})
+    if (const auto refusal = MeasureRefusal(id)) {
+      Refuse(id, *refusal);
+      return true;
+    }
+  if (!VerifyUnitOfMeasurements()) {
+    Refuse(Height, Load(UnreadableMeasureText) + BodyMeasures::HeightExamples(RecordUnit));
+    return true;
+  }
+  if (TreatingDoctorKey == 0) {
+    Refuse(TreatingDoctor, RequiredMessage(TreatingDoctor));
+    return true;
+  }
+  if (const auto refusal = FirstRefusal()) {
+    ShowFieldMessage(*refusal);
+    return true;
+  }
+  return false;
+}
+
 void TPatientSheet::ShowFieldMessage(const std::string& text) {
   if (MessageShowing)
     return;

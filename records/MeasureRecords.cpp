@@ -1,6 +1,10 @@
 #include "records/MeasureRecords.h"
 
+#include "records/RecordTexts.h"
 #include "records/TrendReader.h"
+
+#include "platform/basekit/Message.h"
+#include "platform/dbkit/ResultCodes.h"
 
 TMeasureRecords::TMeasureRecords(TMeasureWorkFiles::TWorkName workName, TMeasureWorkFiles::TStageName stageName,
                                  TRecordWindows& windows, TMessage* texts, TExaminationSaver::TClock clock)
@@ -76,7 +80,25 @@ int TMeasureRecords::EvLoadDemoData(short kind, short slot, const TReplaySetting
   return window ? DemoReplay::LoadDemoData(*window, kind, slot, settings, demoFolder, Texts, logFolder) : 1;
 }
 
-short TMeasureRecords::CmSaveMeasurement() { return Store ? Store->SaveMeasurement() : 0; }
+short TMeasureRecords::CmSaveMeasurement() {
+  if (!Windows.Measure())
+    return 0;
+  // A save that stores nothing says so, or the results would be left on
+  // the screen as if kept: the engine says nothing of another user's hold
+  // on a table or of a row stored a moment before at another workstation.
+  if (!Store) {
+    if (Texts)
+      Texts->MessageBox(RecordText::ResultsNoTables, 0, TMessageIcon::Stop);
+    return DbResult::NotOpen;
+  }
+  const short result = Store->SaveMeasurement();
+  if (result != 0 && DbResult::IsSilent(result) && Texts)
+    Texts->MessageBoxText(
+        Texts->Format(RecordText::ResultsNotStored,
+                      {Texts->Format(DbResult::TextNumber(result), {Texts->LoadStringA(RecordText::TestTables)})}),
+        0, TMessageIcon::Warning);
+  return result;
+}
 short TMeasureRecords::SaveAudiogram() { return Store ? Store->SaveAudiogram() : 0; }
 
 void TMeasureRecords::ClearMeetRecordKey() {

@@ -13,4 +13,7 @@ inline constexpr int TestsNotStored = 9260;   // %1 date, %2 time, %3 the tests
 inline constexpr int FileNotRead = 9261;      // %1 file, %2 why (a folder, a device, too large)
 inline constexpr int AudiogramNoTables = 9230;
 inline constexpr int AudiogramNotStored = 9231;  // %1 the engine's result
+inline constexpr int ResultsNotStored = 9620;    // %1 why, in the engine's words
+inline constexpr int TestTables = 9621;          // the tables a test is stored in, as %1 of the engine's words
+inline constexpr int ResultsNoTables = 9622;
 }  // namespace RecordText

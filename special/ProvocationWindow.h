@@ -28,6 +28,8 @@ public:
   // Whether the nebulizer answered its port check.
   virtual void SetNebulizerReady(bool ready) = 0;
   virtual void Repaint() = 0;
+  // The window stays open as it was closing (the user kept its stages).
+  virtual void KeepOpen() {}
 
   // --- What the program's provocation driver reads and sets.
   virtual TProvocationSteps& Steps() = 0;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -32,13 +33,19 @@ public:
   };
   std::vector<TSent> Sent;
   TResult Answer = 1;
+  // What the client does on a command, as the program would (keep the
+  // window open as it closes, say).
+  std::function<void(TParam1)> OnCommand;
 
 protected:
   TResult DefaultProcessing(unsigned msg, TParam1 wParam, TParam2) override {
     if (msg == WM_GET_HELP_MODE)
       return 0;
-    if (msg == WM_COMMAND)
+    if (msg == WM_COMMAND) {
       Sent.push_back({msg, wParam});
+      if (OnCommand)
+        OnCommand(wParam);
+    }
     return Answer;
   }
 };

@@ -287,12 +287,15 @@ bool TMeasure::CanClose() {
 }
 
 void TMeasure::closeEvent(QCloseEvent* event) {
-  if (TakeKeepOpen()) {
-    event->ignore();
-    return;
-  }
+  // The program decides as the window closes: its answer to the question
+  // about unsaved results (Cancel), or a save that failed, keeps it. A
+  // keep left from an earlier question is not this one's.
+  TakeKeepOpen();
   CanClose();
-  event->accept();
+  if (TakeKeepOpen())
+    event->ignore();
+  else
+    event->accept();
 }
 
 void TMeasure::DestroyObjects() {

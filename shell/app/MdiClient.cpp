@@ -54,6 +54,7 @@ namespace {
 constexpr int PatientDataText = 232;
 constexpr int NoteText = 251;
 constexpr int MissingDatabaseText = 9009;
+constexpr int MailFailedText = 9203;
 
 std::string JoinedTables(const std::vector<std::string>& tables) {
   std::string joined;
@@ -649,7 +650,14 @@ void THalvetraMDIClient::CmBrowseMeasurements() {
         std::filesystem::path(SheetEngines::ExpandFolder(settings.EmailDir.empty() ? "EMail" : settings.EmailDir)),
         &App.GetMessages(),
         settings.LanguageDriver);
-    return mail.Result == 0 && PatientCopy::SendMail(mail.Files);
+    if (mail.Result != 0)
+      return false;  // the copy has said why
+    // A mail that never reached a mail client is no mail sent: the user is told.
+    if (!PatientCopy::SendMail(mail.Files)) {
+      App.GetMessages().MessageBox(MailFailedText, 0, TMessageIcon::Stop);
+      return false;
+    }
+    return true;
   };
   setup.TrendFilter = [this](bool& provoked, bool& lysis) {
     TTrendFilter dialog(&App.GetMessages(), &provoked, &lysis, this, App.GetFrame());

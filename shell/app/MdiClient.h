@@ -86,7 +86,12 @@ public:
   // application keeps it.
   TResult EvGetHelpMode(TParam1, TParam2);
   TResult EvShowHelp(TParam1 id, TParam2);
-  bool CanClose() { return Control.CanClose(); }
+  // Whether the program may end: every open window with unsaved results
+  // is asked about as closing it would ask (the provocation's stages first,
+  // as they need the measurement window), then the note, the patient sheet
+  // and the hand-over file. False, with the windows left as the user kept
+  // them, when one answer keeps the program open.
+  bool CanClose();
 
   // The institute of the printouts' heads, as the settings file keeps it.
   const TTInstituteStruct& GetInstitute() const { return Institute; }

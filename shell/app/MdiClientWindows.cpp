@@ -517,8 +517,18 @@ void THalvetraMDIClient::CmComponentEnable(TCommandEnabler& ce) {
 
 void THalvetraMDIClient::CmMeasureClosed() {
   TMeasureWindow* window = GetMeasure();
-  if (window && window->HasUnsavedResults() && AskToSave &&
-      App.GetMessages().MessageBox(StoreResultsText, 2, TMessageIcon::Question, TMessageButtons::YesNo) == IDYES) {
+  // Only an explicit No discards the results: Cancel (and Escape, which
+  // answers it) keeps the window with them.
+  const int answer = window && window->HasUnsavedResults() && AskToSave
+                         ? App.GetMessages().MessageBox(StoreResultsText, 2, TMessageIcon::Question,
+                                                        TMessageButtons::YesNoCancel)
+                         : IDNO;
+  if (answer != IDYES && answer != IDNO) {
+    window->KeepOpen();
+    MeasureKeptOpen = true;
+    return;
+  }
+  if (answer == IDYES) {
     TExaminationStore* store = Store();
     const short mode = window->GetMeasureMode();
     const bool saved = !store || ((mode == 6 || store->WriteMeasureFile(*window, mode)) && store->SaveMeasurement(*window));
@@ -544,8 +554,15 @@ void THalvetraMDIClient::CmMeasureClosed() {
 
 void THalvetraMDIClient::CmAudiometerClosed() {
   TAudioMeterWindow* window = GetAudioMeter();
-  if (window && window->HasUnsavedAudiogram() &&
-      App.GetMessages().MessageBox(StoreResultsText, 2, TMessageIcon::Question, TMessageButtons::YesNo) == IDYES) {
+  const int answer = window && window->HasUnsavedAudiogram()
+                         ? App.GetMessages().MessageBox(StoreResultsText, 2, TMessageIcon::Question,
+                                                        TMessageButtons::YesNoCancel)
+                         : IDNO;
+  if (answer != IDYES && answer != IDNO) {
+    window->KeepOpen();
+    return;
+  }
+  if (answer == IDYES) {
     TExaminationStore* store = Store();
     if (store && !store->SaveAudiogram(*window)) {
       window->KeepOpen();  // the store has said why
@@ -614,6 +631,25 @@ void THalvetraMDIClient::ShowInitWindow() {
   raise();
 }
 
+bool THalvetraMDIClient::CanClose() {
+  // A measurement kept open once is asked again: this is a new question.
+  MeasureStays = false;
+  for (const TClientSlot slot : {TClientSlot::Provocation, TClientSlot::Measure, TClientSlot::Audiometer,
+                                 TClientSlot::Trend}) {
+    if (!Frame(slot))
+      continue;
+    if (!Frame(slot)->CloseByProgram())
+      return false;
+    // The frame goes now, not on the next pass of the event loop: the
+    // closing of the provocation closes the measurement and asks about it
+    // once, and the next slot must find it gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (MeasureStays)
+      return false;
+  }
+  return Control.CanClose();
+}
+
 // A frame of a component window goes: its bar goes with it. When the sheet
 // or the provocation closes, the measurement goes too, asked once about
 // its results; the controller closes the other windows of the patient.
@@ -631,6 +667,8 @@ void THalvetraMDIClient::ComponentFrameClosed(THalvetraMDIChild* frame) {
     MeasureStays = std::exchange(MeasureKeptOpen, false);
     if (!MeasureStays)
       delete measure;  // asked already: no second question
+    else if (provocation)
+      measure->SetUserClosable(true);  // no provocation holds it any more
   }
   if (frame == measure) {
     RemoveBar(MeasureBar);
@@ -956,8 +994,20 @@ void THalvetraMDIClient::CmMeasureMenu() {
     button->setIconSize(QSize(24, 24));
     if (!name.isEmpty())
       button->setToolTip(name);
-    // The tool box's buttons are always enabled; the client decides.
-    connect(button, &QToolButton::clicked, this, [this, id] { DispatchCommand(id); });
+    // The tool box's buttons are always enabled; the client decides, as
+    // for the menu: a test the menu greys (the shutter while the window
+    // measures another test, any test while one runs) is refused.
+    connect(button, &QToolButton::clicked, this, [this, id] {
+      if (id != CM_MEASURE_MENU_CLOSE) {
+        TCommandEnabler enabler(id);
+        CmComponentEnable(enabler);
+        if (!enabler.GetEnabled()) {
+          QApplication::beep();
+          return;
+        }
+      }
+      DispatchCommand(id);
+    });
     layout->addWidget(button);
   }
   ToolBox = dialog;

@@ -24,6 +24,8 @@ constexpr int StoreNoteText = 282;
 constexpr int NotePatientGoneText = 6200;
 constexpr int HandOverKeptText = 6201;
 constexpr int UnsavedHandOverText = 6210;
+constexpr int UnsavedSheetText = 9623;
+constexpr int SheetNotSavedText = 9624;
 constexpr std::string_view PatientTable = "Names.db";
 
 // A made-up patient, so a test window can be opened before a patient is
@@ -141,22 +143,27 @@ void TClientController::RemoveHandOverFile() {
     Texts.MessageBoxText(Texts.Format(HandOverKeptText, {Paths::Shown(path), error}), 0, TMessageIcon::Warning);
 }
 
-bool TClientController::MayLeaveHandOver() {
-  if (PendingHandOver.empty() || !Sheet || !Sheet->IsModified())
+bool TClientController::MayLeaveSheet() {
+  if (!Sheet || !Sheet->IsModified())
     return true;
-  const int answer = Texts.MessageBoxText(Texts.Format(UnsavedHandOverText, {Paths::Shown(PendingHandOver)}), 2,
-                                          TMessageIcon::Question, TMessageButtons::YesNoCancel);
+  const std::string question = PendingHandOver.empty()
+                                   ? Texts.LoadStringA(UnsavedSheetText)
+                                   : Texts.Format(UnsavedHandOverText, {Paths::Shown(PendingHandOver)});
+  const int answer = Texts.MessageBoxText(question, 2, TMessageIcon::Question, TMessageButtons::YesNoCancel);
   if (answer == IDNO)
     return true;
   if (answer != IDYES)
     return false;
   // Yes is the Save button: a patient that Save would refuse (no name yet,
   // a field out of range) is not stored, and the program stays for the
-  // user to mend him. A save that is refused has said why.
+  // user to mend him, told what to mend. A save that is refused has said why.
   TCommandEnabler save(CM_PATIENT_SAVE);
   Sheet->CmPatientSaveEnable(save);
-  if (!save.GetEnabled())
+  if (!save.GetEnabled()) {
+    if (!Sheet->ExplainRefusedSave())
+      Texts.MessageBox(SheetNotSavedText, 0, TMessageIcon::Stop);
     return false;
+  }
   Sheet->DispatchCommand(CM_PATIENT_SAVE);
   return !Sheet->IsModified();
 }
@@ -213,9 +220,11 @@ void TClientController::CmNoteClosed() {
   const std::optional<std::string> text = Windows.ChangedNote();
   if (!text)
     return;
-  if (Texts.MessageBox(StoreNoteText, 2, TMessageIcon::Question, TMessageButtons::YesNo) != IDYES)
+  // Only an explicit No drops the change: Cancel (and Escape) keep the note open.
+  const int answer = Texts.MessageBox(StoreNoteText, 2, TMessageIcon::Question, TMessageButtons::YesNoCancel);
+  if (answer == IDNO)
     return;
-  if (!StoreNote(*text))
+  if (answer != IDYES || !StoreNote(*text))
     Windows.KeepNoteOpen();
 }
 
@@ -239,7 +248,7 @@ bool TClientController::CanClose() {
       return false;
     Open[static_cast<std::size_t>(TClientSlot::Note)] = false;
   }
-  return MayLeaveHandOver();
+  return MayLeaveSheet();
 }
 
 // --- What the tests are handed ----------------------------------------------------------

@@ -63,8 +63,8 @@ public:
   // the user wants it; when it cannot be, the window stays open.
   void CmNoteClosed();
   // Whether the program may end: the note window closes first, as the
-  // user decides about a changed note, and a handed-over patient not yet
-  // saved is offered for saving.
+  // user decides about a changed note, and a changed patient sheet (a
+  // handed-over patient not yet saved among them) is offered for saving.
   bool CanClose();
   // The hand-over file whose patient waits on the sheet to be saved; empty
   // when none does. It is deleted once that save commits.
@@ -91,9 +91,9 @@ public:
 private:
   void ApplyHandOverFile(const std::string& path);
   void RemoveHandOverFile();
-  // A handed-over patient that is not saved: asks to save him; false when
-  // the program must not end now.
-  bool MayLeaveHandOver();
+  // A changed patient sheet (a handed-over patient not yet saved among
+  // them): asks to save it; false when the program must not end now.
+  bool MayLeaveSheet();
   // Stores the note as the memo of its patient's row; false, with a
   // message, when that cannot be done.
   bool StoreNote(const std::string& note);

@@ -261,8 +261,16 @@ void TProvocationDriver::CmProvocationClosed() {
     anyFiled = anyFiled || Exists(Files.StageFile(0, type));
   if (!anyFiled)
     return;
-  if (Texts.MessageBox(StoreResultsText, CaptionQuestion, TMessageIcon::Question, TMessageButtons::YesNo) != IDYES)
-    return;  // the stage files are left to the clean-up of the temporary files
+  // Only an explicit No drops the stages (their files are left to the
+  // clean-up of the temporary files); Cancel and Escape keep the window.
+  const int answer =
+      Texts.MessageBox(StoreResultsText, CaptionQuestion, TMessageIcon::Question, TMessageButtons::YesNoCancel);
+  if (answer == IDNO)
+    return;
+  if (answer != IDYES) {
+    provocation->KeepOpen();
+    return;
+  }
   Closed = provocation;
   // A step's measurement made but not yet filed into its stage is not
   // stored; the stages filed before it are. A measurement opened and never

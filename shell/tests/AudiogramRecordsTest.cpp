@@ -8,6 +8,7 @@
 #include "common/CommandNumbers.h"
 #include "platform/dbkit/Records.h"
 #include "records/ExaminationLoader.h"
+#include "shell/app/MainFrame.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
 #include "shell/app/ProgramWindows.h"
@@ -238,6 +239,36 @@ TEST_F(AudiogramRecords, ThePrintoutNamesAPreviousTestOnlyWhenItDrawsOne) {
   const std::string compared = print("program-audiogram-printout-with-previous.pdf");
   EXPECT_TRUE(legendLine(compared)) << compared;
   EXPECT_EQ(compared.find("Predicted values"), std::string::npos) << compared;
+}
+
+// Leaving the program asks about an unsaved audiogram as closing the
+// audiometer asks: Cancel (what Escape answers) keeps the program and the
+// thresholds; Yes stores them and the program ends.
+TEST_F(AudiogramRecords, ExitAsksAboutAnUnsavedAudiogramStoresItOnYesAndStaysOnCancel) {
+  TAudioMeter* window = OpenForTheManOfForty();
+  ASSERT_NE(window, nullptr);
+  Measure(*window);
+  const auto rows = [this] {
+    long count = 0;
+    OpenTestTable(Folder / "Database/Data", "audio.db", &App->GetMessages())->GetNumberOfRecords(count);
+    return count;
+  };
+
+  Sink.Answer = IDCANCEL;
+  ASSERT_TRUE(Route(CM_EXIT));
+  EXPECT_TRUE(Shown(288));
+  Settle();
+  EXPECT_TRUE(App->GetFrame()->isVisible()) << "Cancel keeps the program";
+  ASSERT_EQ(Client().GetAudioMeter(), window);
+  EXPECT_TRUE(window->HasUnsavedAudiogram());
+  ExpectAudiogram(*window, TAudioTest::Actual, "after Cancel");
+  EXPECT_EQ(rows(), 0);
+
+  Sink.Answer = IDYES;
+  ASSERT_TRUE(Route(CM_EXIT));
+  EXPECT_TRUE(Shown(288));
+  EXPECT_FALSE(App->GetFrame()->isVisible()) << "Yes stores and the program ends";
+  EXPECT_EQ(rows(), 1);
 }
 
 }  // namespace

@@ -71,6 +71,49 @@ protected:
     ASSERT_FALSE(window.IsRunning());
   }
 
+  // Steps 1 to 4 of the README's road: the simulator as written (its clock
+  // ten times faster), the ini lines, the program with the body box's
+  // window, zeroed.
+  void ZeroedBoxAsTheReadmeTellsIt(TMeasure*& window) {
+    const std::vector<std::string> road = ReadmeRoad::Section("### The body box");
+    ASSERT_FALSE(road.empty()) << "the README has no live road for the body box";
+
+    // 1. The simulator as written, its clock ten times faster.
+    const std::vector<std::string> command = ReadmeRoad::BlockAfter(road, "Start the simulated box");
+    ASSERT_EQ(command.size(), 1u);
+    Simulator = ReadmeRoad::StartSimulator(ReadmeRoad::SimulatorOptions(command[0]) << "--speed" << "10", Checkout,
+                                           Folder.Path());
+    ASSERT_FALSE(Simulator->Path.empty());
+
+    // 2. The FVC's ini lines and the box's, as written.
+    std::string ini;
+    for (const std::string& line : ReadmeRoad::BlockAfter(ReadmeRoad::Section("## A live test on the simulator"),
+                                                          "run/Halvetra.ini"))
+      ini += line + "\n";
+    const std::vector<std::string> box = ReadmeRoad::BlockAfter(road, "run/Halvetra.ini");
+    ASSERT_FALSE(box.empty());
+    for (const std::string& line : box)
+      ini += line + "\n";
+    Folder.Write("Halvetra.ini", ini);
+
+    // 3. The program without -d, a patient open, the body box's window.
+    Start("");
+    window = OpenForManOfForty(CM_MEASURE_PLETHY, MEASURE_PLETHY);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+    EXPECT_FALSE(Enabled(CM_START)) << "Start waits for the zero";
+    EXPECT_EQ(StatusLine(), App->GetMessages().LoadStringA(9450));
+
+    // 4. The zero; this box was never calibrated, and is told so.
+    ASSERT_TRUE(Route(CM_ZERO));
+    EXPECT_TRUE(Shown(556)) << "a box never calibrated";
+    for (const std::string& message : Sink.Texts())
+      ADD_FAILURE() << "unexpected message: " << message;
+    Sink.Messages.clear();
+    EXPECT_TRUE(Enabled(CM_START)) << StatusLine();
+    EXPECT_EQ(StatusLine(), App->GetMessages().LoadStringA(9451));
+  }
+
   std::unique_ptr<TSimulatorProcess> Simulator;
   TTemporaryFolder Checkout;  // where the README's commands run; its run/ is the working folder
 };
@@ -85,43 +128,10 @@ protected:
 // TGV, less the 0.02 kPa·s/L of the flow sensor ("ResistanceOfSensor"),
 // which the simulated box does not have.
 TEST_F(BoxLiveRoad, ABoxTestOnTheSimulatorAsTheReadmeTellsIt) {
-  const std::vector<std::string> road = ReadmeRoad::Section("### The body box");
-  ASSERT_FALSE(road.empty()) << "the README has no live road for the body box";
-
-  // 1. The simulator as written, its clock ten times faster.
-  const std::vector<std::string> command = ReadmeRoad::BlockAfter(road, "Start the simulated box");
-  ASSERT_EQ(command.size(), 1u);
-  Simulator = ReadmeRoad::StartSimulator(ReadmeRoad::SimulatorOptions(command[0]) << "--speed" << "10", Checkout,
-                                         Folder.Path());
-  ASSERT_FALSE(Simulator->Path.empty());
-
-  // 2. The FVC's ini lines and the box's, as written.
-  std::string ini;
-  for (const std::string& line : ReadmeRoad::BlockAfter(ReadmeRoad::Section("## A live test on the simulator"),
-                                                        "run/Halvetra.ini"))
-    ini += line + "\n";
-  const std::vector<std::string> box = ReadmeRoad::BlockAfter(road, "run/Halvetra.ini");
-  ASSERT_FALSE(box.empty());
-  for (const std::string& line : box)
-    ini += line + "\n";
-  Folder.Write("Halvetra.ini", ini);
-
-  // 3. The program without -d, a patient open, the body box's window.
-  Start("");
-  TMeasure* window = OpenForManOfForty(CM_MEASURE_PLETHY, MEASURE_PLETHY);
+  TMeasure* window = nullptr;
+  ZeroedBoxAsTheReadmeTellsIt(window);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
-  EXPECT_FALSE(Enabled(CM_START)) << "Start waits for the zero";
-  EXPECT_EQ(StatusLine(), App->GetMessages().LoadStringA(9450));
-
-  // 4. The zero; this box was never calibrated, and is told so.
-  ASSERT_TRUE(Route(CM_ZERO));
-  EXPECT_TRUE(Shown(556)) << "a box never calibrated";
-  for (const std::string& message : Sink.Texts())
-    ADD_FAILURE() << "unexpected message: " << message;
-  Sink.Messages.clear();
-  EXPECT_TRUE(Enabled(CM_START)) << StatusLine();
-  EXPECT_EQ(StatusLine(), App->GetMessages().LoadStringA(9451));
 
   // 5 to 7. A trial with its closure, stopped and saved.
   MeasureATrial(*window, CM_START);
@@ -181,6 +191,40 @@ TEST_F(BoxLiveRoad, ABoxTestOnTheSimulatorAsTheReadmeTellsIt) {
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();
+}
+
+// A trial the operator does not stop runs to its own end, the box's
+// minute of samples; what it measured is kept, savable and saved as a
+// stopped trial's is.
+TEST_F(BoxLiveRoad, ATrialThatRunsToItsOwnEndIsSaved) {
+  TMeasure* window = nullptr;
+  ZeroedBoxAsTheReadmeTellsIt(window);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(Route(CM_START));
+  QApplication::processEvents();
+  ASSERT_TRUE(window->IsRunning());
+  ASSERT_TRUE(WaitFor([&] { return Enabled(CM_SHUTTER) || !window->IsRunning(); }, 30000));
+  ASSERT_TRUE(window->IsRunning()) << StatusLine();
+  ASSERT_TRUE(Route(CM_SHUTTER));
+  // No Stop: the trial ends when its samples are used up.
+  ASSERT_TRUE(WaitFor([&] { return !window->IsRunning(); }, 30000)) << "the trial ended by itself";
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+  Sink.Messages.clear();
+  const float* actual = window->GetAktBuffer(MEASURE_PLETHY, 0);
+  ASSERT_NE(actual, nullptr);
+  const std::optional<double> closure = ClosureVolumeL();
+  ASSERT_TRUE(closure.has_value()) << "the simulator logs the closure";
+  EXPECT_NEAR(actual[pl::TGV], *closure, 0.03 * *closure);
+  EXPECT_TRUE(window->HasUnsavedResults());
+  ASSERT_TRUE(Enabled(CM_SAVE_MEASUREMENT)) << "the trial can be saved";
+  EXPECT_FALSE(Enabled(CM_STOP)) << "nothing runs";
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  long rows = 0;
+  OpenTestTable(Folder / "Database/Data", "pl.db", &App->GetMessages())->GetNumberOfRecords(rows);
+  EXPECT_EQ(rows, 1);
 }
 
 }  // namespace

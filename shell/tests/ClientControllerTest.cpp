@@ -235,7 +235,7 @@ TEST_F(ClientController, EndingWithAnUnsavedHandedOverPatientAsksToSaveHim) {
 
 // A hand-over without a name leaves the sheet's placeholder in the name
 // field, and Save disabled. The closing question's Yes is that Save: it
-// stores nothing and the program stays open.
+// stores nothing and the program stays open, saying what stops the save.
 TEST_F(ClientController, TheClosingQuestionsYesSavesOnlyWhatSaveWould) {
   const fs::path file = Folder.Write("Patient.ini", "[Patient]\nID=7\nHeight=170\n");
   Control.CmOpenPatient(file.string());
@@ -252,8 +252,73 @@ TEST_F(ClientController, TheClosingQuestionsYesSavesOnlyWhatSaveWould) {
   OpenTestTable(Folder / "Data", "names.db", &Texts)->GetNumberOfRecords(after);
   EXPECT_EQ(after, before);
   EXPECT_TRUE(fs::exists(file));
-  EXPECT_EQ(Shown(), (std::vector<std::string>{Texts.Format(6210, {file.string()})}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{Texts.Format(6210, {file.string()}), Texts.Format(272, {"Name"})}));
   Sink.Messages.clear();
+}
+
+// A handed-over patient whom the sheet cannot store: Yes at the closing
+// question never leaves the program open without a word; it says what
+// stops the save, and the patient and the file stay.
+TEST_F(ClientController, YesToSavingAPatientThatCannotBeSavedSaysWhy) {
+  const std::string doctor = "[Institute]\nDoctor=Dr. Weiss\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string reasonStart;
+  };
+  const Case cases[] = {
+      {"no name", "[Patient]\nID=7\nBorn=1960.1.2\nHeight=171\nWeight=74\n" + doctor, Texts.Format(272, {"Name"})},
+      {"31 February", "[Patient]\nName=Cecil Toth\nID=7\nBorn=1960.2.31\nHeight=171\nWeight=74\n" + doctor,
+       Texts.Format(272, {"Date of birth"})},  // not a real date: the hand-over leaves it empty
+      {"height -5", "[Patient]\nName=Cecil Toth\nID=7\nBorn=1960.1.2\nHeight=-5\nWeight=74\n" + doctor,
+       Texts.LoadStringA(239)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = Folder.Write("Patient.ini", c.file);
+    Control.CmOpenPatient(file.string());
+    ASSERT_TRUE(Sheet->IsModified());
+    Sink.Answer = IDYES;
+    EXPECT_FALSE(Control.CanClose());
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], Texts.Format(6210, {file.string()}));
+    EXPECT_TRUE(shown[1].starts_with(c.reasonStart)) << shown[1];
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(Sheet->IsModified());
+    Sink.Messages.clear();
+    // Dropped, for the next case's patient.
+    Sink.Answer = IDNO;
+    EXPECT_TRUE(Control.CanClose());
+    Sink.Messages.clear();
+    Control.SlotClosed(TClientSlot::Patient);
+    Sheet.reset();
+    Table.reset();
+    Names.reset();
+    fs::remove(file);
+  }
+}
+
+// A changed patient sheet is offered for saving as the program ends:
+// Cancel keeps the program, No ends without the change, Yes stores it.
+TEST_F(ClientController, EndingWithAChangedSheetAsksToSaveIt) {
+  Control.CmOpenPatient();
+  Sheet->EditChanged(Name, "Anna Kovacs-Toth");
+  ASSERT_TRUE(Sheet->IsModified());
+  const std::string question = Texts.LoadStringA(9623);
+  Sink.Answer = IDCANCEL;
+  EXPECT_FALSE(Control.CanClose());
+  EXPECT_TRUE(Sheet->IsModified());
+  Sink.Answer = IDNO;
+  EXPECT_TRUE(Control.CanClose());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{question, question}));
+  Sink.Messages.clear();
+  Sink.Answer = IDYES;
+  EXPECT_TRUE(Control.CanClose());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{question}));
+  Sink.Messages.clear();
+  EXPECT_FALSE(Sheet->IsModified());
+  ASSERT_EQ(OpenTestTable(Folder / "Data", "names.db", &Texts)->Search(SearchEqual, 1, std::string("Anna Kovacs-Toth"), 2, std::string("1")), 0);
 }
 
 TEST_F(ClientController, ANoteIsStoredWithThePatientItWasOpenedForOnly) {
@@ -289,9 +354,19 @@ TEST_F(ClientController, ANoteIsStoredWithThePatientItWasOpenedForOnly) {
   ASSERT_EQ(Names->GetBlob(memo), 0);
   EXPECT_EQ(memo, "For Anna.");
   Sink.Messages.clear();
-  Sink.Answer = IDNO;
+  // Cancel (what Escape answers) keeps the note open with its change.
+  Sink.Answer = IDCANCEL;
   Windows.NoteEdited = "Never mind.";
+  Windows.Asked.clear();
   Control.CmNoteClosed();
+  EXPECT_EQ(Windows.Asked, (std::vector<std::string>{"keep note"}));
+  ASSERT_EQ(Names->GetBlob(memo), 0);
+  EXPECT_EQ(memo, "For Anna.");
+  Sink.Messages.clear();
+  Sink.Answer = IDNO;
+  Windows.Asked.clear();
+  Control.CmNoteClosed();
+  EXPECT_TRUE(Windows.Asked.empty()) << "No lets the note go";
   ASSERT_EQ(Names->GetBlob(memo), 0);
   EXPECT_EQ(memo, "For Anna.");
 

@@ -16,9 +16,13 @@
 #include "shell/settings/WorkFolderSetup.h"
 #include "shell/tests/ManOfForty.h"
 #include "records/window/OwnPrinter.h"
+#include "records/window/PatientBrowseMeet.h"
+#include "testing/TemporaryFolder.h"
 #include "patients/tests/DialogTesting.h"
 
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QTimer>
 #include <QTest>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -80,11 +84,16 @@ protected:
     Sink.Answer = IDNO;  // no calibration now
     ASSERT_TRUE(Route(CM_START));
     QApplication::processEvents();
+    // The most samples seen while it played: a shutter test that ends by
+    // itself keeps only its fitted points as its count.
+    long played = 0;
     for (int step = 0; step < 3000 && window.IsRunning() && window.SampleCount[kind][0] < samples; ++step) {
       clock->Advance(50);
       QApplication::processEvents();
+      played = std::max<long>(played, window.SampleCount[kind][0]);
     }
-    EXPECT_GE(window.SampleCount[kind][0], std::min(samples, 50L)) << "the recording played";
+    played = std::max<long>(played, window.SampleCount[kind][0]);
+    EXPECT_GE(played, std::min(samples, 50L)) << "the recording played";
     if (window.IsRunning()) {
       EXPECT_TRUE(Route(CM_STOP));
     }
@@ -271,6 +280,214 @@ TEST_F(DemoLaboratory, TheWindowPrintedFromStaysInFront) {
   EXPECT_EQ(Client().activeSubWindow(), Client().GetMeasureFrame()) << "after the preview";
   EXPECT_EQ(Client().subWindowList(QMdiArea::StackingOrder).back(), Client().GetMeasureFrame()) << "on top";
   Sink.Messages.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving the program asks about a test's unsaved results as closing its
+// window asks: Cancel (what Escape answers) keeps the program, the window
+// and its results; Yes stores them, once, and the program ends.
+TEST_F(DemoLaboratory, ExitAsksAboutUnsavedResultsStoresThemOnYesAndStaysOnCancel) {
+  struct Case {
+    unsigned command;
+    short kind;
+    const char* table;
+  };
+  const Case cases[] = {
+      {CM_MEASURE_FVC, MEASURE_FVC, "fvc.db"},
+      {CM_MEASURE_PLETHY, MEASURE_PLETHY, "pl.db"},
+      {CM_MEASURE_SHUTTER, MEASURE_SHUTTER, "sh.db"},
+      {CM_MEASURE_RHINO, MEASURE_RHINO, "rhino.db"},
+  };
+  const auto rows = [this](const char* table) {
+    long count = 0;
+    OpenTestTable(Folder / "Database/Data", table, &App->GetMessages())->GetNumberOfRecords(count);
+    return count;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    if (!App->GetFrame()->isVisible()) {
+      // The previous case ended the program: it is started again.
+      App.reset();
+      ResetLinkStatics();
+      Start("-d");
+      ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+    }
+    ASSERT_TRUE(Route(c.command));
+    QApplication::processEvents();
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    ASSERT_NE(window, nullptr);
+    Play(*window, c.kind, 100000);  // to its end
+    ASSERT_TRUE(window->HasUnsavedResults());
+    const long before = rows(c.table);
+
+    Sink.Answer = IDCANCEL;
+    ASSERT_TRUE(Route(CM_EXIT));
+    EXPECT_TRUE(Shown(288));
+    EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+    Sink.Messages.clear();
+    Settle();
+    EXPECT_TRUE(App->GetFrame()->isVisible()) << "Cancel keeps the program";
+    ASSERT_EQ(Client().GetMeasure(), window) << "and the window";
+    EXPECT_TRUE(window->HasUnsavedResults());
+    EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
+    EXPECT_EQ(rows(c.table), before);
+
+    Sink.Answer = IDYES;
+    ASSERT_TRUE(Route(CM_EXIT));
+    EXPECT_TRUE(Shown(288));
+    for (const TUserMessage& message : Sink.Messages)
+      ADD_FAILURE() << "asked again or told: " << message.Text;
+    Sink.Messages.clear();
+    EXPECT_FALSE(App->GetFrame()->isVisible()) << "Yes stores and the program ends";
+    EXPECT_EQ(rows(c.table), before + 1);
+  }
+}
+
+// Escape at the question about unsaved results (it answers Cancel) keeps
+// the window and its results; only No lets them go.
+TEST_F(DemoLaboratory, EscapeAtTheClosingQuestionKeepsTheWindowAndItsResults) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(window, nullptr);
+  Play(*window, MEASURE_FVC, 100000);
+  ASSERT_TRUE(window->HasUnsavedResults());
+  Sink.Answer = IDCANCEL;
+  EXPECT_FALSE(Client().GetMeasureFrame()->close());
+  Settle();
+  EXPECT_TRUE(Shown(288));
+  ASSERT_EQ(Client().GetMeasure(), window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->HasUnsavedResults());
+  EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
+
+  Sink.Answer = IDNO;
+  EXPECT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  EXPECT_TRUE(Shown(288));
+  EXPECT_EQ(Client().GetMeasure(), nullptr);
+  long rows = 0;
+  OpenTestTable(Folder / "Database/Data", "fvc.db", &App->GetMessages())->GetNumberOfRecords(rows);
+  EXPECT_EQ(rows, 0);
+}
+
+// Another workstation holds the table the save writes to: the save stores
+// nothing (not even the examination's row), says so, and the results stay
+// unsaved and can be saved once the table is free.
+TEST_F(DemoLaboratory, ASaveRefusedByALockedTableSaysSoAndStaysSavable) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(window, nullptr);
+  Play(*window, MEASURE_FVC, 100000);
+  ASSERT_TRUE(window->HasUnsavedResults());
+  const auto rows = [this](const char* table) {
+    long count = 0;
+    OpenTestTable(Folder / "Database/Data", table, &App->GetMessages())->GetNumberOfRecords(count);
+    return count;
+  };
+  std::unique_ptr<TEngine> other = OpenTestTable(Folder / "Database/Data", "fvc.db", &App->GetMessages());
+  ASSERT_EQ(other->LockTable(), 0);
+
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  const TMessage& texts = App->GetMessages();
+  EXPECT_TRUE(Sink.Take(texts.Format(9620, {texts.Format(8019, {texts.LoadStringA(9621)})})));
+  EXPECT_TRUE(window->HasUnsavedResults());
+  EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
+  EXPECT_EQ(rows("fvc.db"), 0);
+  EXPECT_EQ(rows("meet.db"), 0);
+
+  other->UnLockTable();
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+  EXPECT_FALSE(window->HasUnsavedResults());
+  EXPECT_EQ(rows("fvc.db"), 1);
+  EXPECT_EQ(rows("meet.db"), 1);
+}
+
+// The test tool box shows every installed test, but a test its menu item
+// greys is refused from the box too: the shutter while the window holds an
+// FVC, any test while one runs.
+TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(window, nullptr);
+  const auto press = [this](unsigned command) {
+    QDialog* box = App->GetFrame()->findChild<QDialog*>("TSubMenu");
+    if (!box || !box->isVisible()) {
+      ASSERT_TRUE(Route(CM_MEASURE_MENU));
+      box = App->GetFrame()->findChild<QDialog*>("TSubMenu");
+    }
+    ASSERT_NE(box, nullptr);
+    auto* button = box->findChild<QToolButton*>(QString::number(command));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    QApplication::processEvents();
+  };
+  ASSERT_FALSE(Enabled(CM_MEASURE_SHUTTER));
+  press(CM_MEASURE_SHUTTER);
+  ASSERT_EQ(Client().GetMeasure(), window);
+  EXPECT_EQ(window->GetMeasureMode(), MEASURE_FVC) << "the shutter greyed in the menu is refused";
+
+  // Running: the box stays open from before the start.
+  press(CM_MEASURE_MENU_CLOSE);
+  ASSERT_TRUE(Route(CM_MEASURE_MENU));
+  const auto clock = std::make_shared<TManualLinkClock>();
+  window->TMeasureInterrupt::SetClock(clock);
+  if (!Enabled(CM_START)) {
+    ASSERT_TRUE(Route(CM_ZERO));
+    QApplication::processEvents();
+  }
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Route(CM_START));
+  QApplication::processEvents();
+  ASSERT_TRUE(window->IsRunning());
+  ASSERT_FALSE(Enabled(CM_MEASURE_VC));
+  press(CM_MEASURE_VC);
+  EXPECT_EQ(window->GetMeasureMode(), MEASURE_FVC) << "no other test while one runs";
+  EXPECT_TRUE(window->IsRunning());
+  ASSERT_TRUE(Route(CM_STOP));
+  Sink.Messages.clear();
+}
+
+// A mail copy that the mail program does not take (it fails, or no mail
+// client is set up) is no mail sent: the user is told.
+TEST_F(DemoLaboratory, AMailCopyTheMailProgramRefusesSaysSo) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(window, nullptr);
+  Play(*window, MEASURE_FVC, 100000);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  Sink.Messages.clear();
+
+  // A mail program on the PATH that fails, as xdg-email does without a mail client.
+  TTemporaryFolder bin;
+  const std::filesystem::path program = bin.Write("xdg-email", "#!/bin/sh\nexit 3\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin.Path().string()) + ":" + path);
+  bool mailed = false;
+  QTimer::singleShot(0, [&mailed] {
+    auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(browser, nullptr);
+    auto* list = browser->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    list->item(0)->setSelected(true);
+    auto* mail = browser->findChild<QPushButton*>(QString::number(TPatientBrowseMeet::MailId));
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(mail->isEnabled());
+    mail->click();
+    mailed = true;
+    browser->reject();
+  });
+  ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
+  qputenv("PATH", path);
+  EXPECT_TRUE(mailed);
+  EXPECT_TRUE(Shown(9203));
 }
 
 }  // namespace

@@ -267,6 +267,113 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   SavePicture(*window->window(), "live-road-fvc.png");
 }
 
+// The spirometry of a lab day in one working folder, in the README's order:
+// the FVC road's first start (the four configuration sheets answered OK),
+// three FVC trials, saved; a VC on the simulator restarted for it, left
+// unsaved; then File > Exit answering Yes. Every result is stored once and
+// nothing is asked twice. The blows grow, so the last is also the best:
+// 4.6 L is the FVC stored.
+TEST_F(LiveRoad, ALabDaysSpirometryInOneFolderIsStoredOnceAndExitAsksOnce) {
+  QStringList fvcOptions = ReadmeArguments("fvc");
+  ASSERT_FALSE(fvcOptions.isEmpty());
+  Simulator = ReadmeRoad::StartSimulator(fvcOptions << "--fvc" << "4.0,4.3,4.6" << "--fev1" << "3.2,3.4,3.6"
+                                                    << "--speed" << "10",
+                                         Checkout, Folder.Path());
+  ASSERT_FALSE(Simulator->Path.empty());
+  PrepareWithReadmeKeys("");
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(StartConfirmingTheSheets().size(), 4u);
+  PatientRecordType man = ManOfForty();
+  ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  const auto rows = [this](const char* table) {
+    long count = 0;
+    OpenTestTable(Folder / "Database/Data", table, &App->GetMessages())->GetNumberOfRecords(count);
+    return count;
+  };
+  // A trial of the test the window holds: start, the manoeuvre recorded
+  // (or the trial's own end), stop.
+  const auto trial = [this](TMeasure& window, unsigned start, long samples) {
+    Sink.Answer = IDNO;  // no calibration now
+    ASSERT_TRUE(Route(start));
+    QApplication::processEvents();
+    ASSERT_TRUE(window.IsRunning());
+    QElapsedTimer waited;
+    waited.start();
+    // The samples of this trial since its breath began (a slot may hold an
+    // earlier trial's count until this one is stopped).
+    while (window.IsRunning() && waited.elapsed() < 40000 &&
+           !(TMeasureInterrupt::FlagBegin && static_cast<long>(TMeasureData::InterruptIndex) >= samples))
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (window.IsRunning()) {
+      ASSERT_TRUE(Route(CM_STOP));
+    }
+    Sink.Messages.clear();
+  };
+
+  // The FVC: zero, three blows, save.
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+  Sink.Answer = IDOK;
+  ASSERT_TRUE(Route(CM_ZERO));
+  EXPECT_TRUE(Shown(4));
+  const LungModel::TPatient model;
+  const auto blast = static_cast<long>(LungModel::ForcedManoeuvre(model).size()) - 250;
+  for (const unsigned start : {CM_START, CM_START2, CM_START3}) {
+    SCOPED_TRACE(start);
+    if (!Enabled(start) && Enabled(CM_ZERO)) {
+      Sink.Answer = IDOK;
+      ASSERT_TRUE(Route(CM_ZERO));
+      Sink.Messages.clear();
+    }
+    trial(*window, start, blast);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  ASSERT_EQ(rows("fvc.db"), 1);
+  {
+    auto fvc = OpenTestTable(Folder / "Database/Data", "fvc.db", &App->GetMessages());
+    ASSERT_EQ(fvc->GoTop(), 0);
+    std::vector<float> actual(19), reference(19);
+    ASSERT_EQ(fvc->GetSpiroRecOnlyData(actual, reference, 19), 0);
+    // Half the ISO 26782 volume tolerance, 1.5 %.
+    EXPECT_NEAR(actual[0], 4.6f, 0.015f * 4.6f) << "the best blow's FVC";
+  }
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(Sink.Messages.empty()) << "a saved test is not asked about";
+
+  // The VC: the simulator restarted for it on the same link.
+  Simulator.reset();
+  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", ReadmeArguments("vc") << "--speed" << "10",
+                                                  Checkout / "lungsim-vc.log", Checkout.Path());
+  ASSERT_FALSE(Simulator->Path.empty());
+  ASSERT_TRUE(Route(CM_MEASURE_VC));
+  window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+  Sink.Answer = IDOK;
+  ASSERT_TRUE(Route(CM_ZERO));
+  Sink.Messages.clear();
+  trial(*window, CM_START, static_cast<long>(LungModel::SlowVcManoeuvre(model).size()));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(window->HasUnsavedResults());
+
+  // File > Exit, Yes: the VC is asked about once and stored; the FVC is not stored again.
+  Sink.Answer = IDYES;
+  ASSERT_TRUE(Route(CM_EXIT));
+  EXPECT_TRUE(Shown(288));
+  for (const TUserMessage& message : Sink.Messages)
+    ADD_FAILURE() << "asked again or told: " << message.Text;
+  Sink.Messages.clear();
+  EXPECT_FALSE(App->GetFrame()->isVisible());
+  EXPECT_EQ(rows("vc.db"), 1);
+  EXPECT_EQ(rows("fvc.db"), 1);
+}
+
 // "VC and MVV go the same way": the README's road with the simulator's
 // manoeuvre swapped, its pseudo-terminal ten times faster to keep the test
 // short. Zero, start, the manoeuvre played whole (the breaths before its

@@ -10,6 +10,7 @@
 #include "platform/basekit/Dde.h"
 #include "platform/dbkit/Engine.h"
 #include "platform/dbkit/Records.h"
+#include "shell/app/MainFrame.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
 #include "special/provocation/ProvocationStep.h"
@@ -309,6 +310,54 @@ TEST_F(ProvocationInProgram, TheSeriesEndedByItsLimitClosesWithoutAFalseMessage)
   EXPECT_EQ(FieldText(rows[1].Time), "10:15:00");  // the last provoked step filed
   EXPECT_FLOAT_EQ(rows[1].Concentration, 2.5f);
   EXPECT_FLOAT_EQ(rows[1].Dose, 0.075f);  // as typed, not 0.02 + 0.05
+}
+
+// Leaving the program during a provocation asks about its filed stages as
+// closing its window asks: Cancel (what Escape answers) keeps the program,
+// the provocation and its stages; Yes stores them, once, and the program
+// ends.
+TEST_F(ProvocationInProgram, ExitAsksAboutTheFiledStagesStoresThemOnYesAndStaysOnCancel) {
+  StageClock = [] { return TStageTime{2026, 12, 11, 9, 0, 0, 0}; };
+  Folder.Write("Halvetra.ini", "[Hardware]\nInstall=1\nMode=0\n"
+                               "[Provocation]\nMaterial=Metacholine\nParam1=FVC02\nLimit1=-20\nParam2=\nParam3=\n"
+                               "[Metacholine]\nMode=0\nType=0\nConcentration=2.5\nAccum=1\nMaximum=1.0\n");
+  Start();
+  CreateDatabase();
+  AddTestPatient();
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  ASSERT_TRUE(Route(CM_PROVOCATION));
+  TProvocation* window = Provocation();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  ASSERT_TRUE(window->CheckProvocationOK());
+  ActivateProvocation();
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  MeasureFev1(3.00f);  // the baseline, filed
+  ASSERT_TRUE(MeetRows().empty());
+
+  Sink.Answer = IDCANCEL;
+  ASSERT_TRUE(Route(CM_EXIT));
+  EXPECT_TRUE(Shown(288));  // store the stages?
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+  Sink.Messages.clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_TRUE(App->GetFrame()->isVisible()) << "Cancel keeps the program";
+  ASSERT_EQ(Provocation(), window) << "and the provocation";
+  EXPECT_NE(Client().GetMeasure(), nullptr);
+  EXPECT_TRUE(MeetRows().empty());
+
+  Sink.Answer = IDYES;
+  ASSERT_TRUE(Route(CM_EXIT));
+  EXPECT_TRUE(Shown(288));
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "asked again or told: " << text;
+  Sink.Messages.clear();
+  EXPECT_FALSE(App->GetFrame()->isVisible()) << "Yes stores and the program ends";
+  const std::vector<MeetRecordType> rows = MeetRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Flags & 0x038, 0x008);  // the baseline stage
 }
 
 }  // namespace

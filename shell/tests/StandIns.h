@@ -177,6 +177,7 @@ public:
   bool HasProvokedRow() const override { return State.ProvokedRow; }
   int GetNumberOfListBoxItem() const override { return static_cast<int>(Rows.size()); }
   bool CheckProvocationOK() override { return false; }
+  void KeepOpen() override { StayOpen = true; }
   void ApplyNebulizerSettings(const TNebulizerSettings& settings) override { Nebulizer = settings; }
   void SetNebulizerReady(bool ready) override {
     NebulizerReady = ready;

@@ -87,15 +87,25 @@ TEST_F(MeasureWindow, TheExportButtonOpensItsDialogInAStageViewToo) {
   }
 }
 
+// The window tells the client it closes, and stays open when the client's
+// answer keeps it (the user cancelled the question about its results, or
+// their save failed). A keep left over from an earlier question is not
+// the answer to this one: the client is asked again.
 TEST_F(MeasureWindow, ClosingTellsTheClientUnlessItMustStayOpen) {
   TMeasure& w = Open(MEASURE_FVC);
-  w.KeepOpen();
+  Client.OnCommand = [&w](TParam1 id) {
+    if (id == CM_MEASURE_CLOSED)
+      w.KeepOpen();
+  };
   EXPECT_FALSE(w.close());
-  EXPECT_TRUE(Client.Sent.empty());
-  EXPECT_TRUE(w.close());
   ASSERT_EQ(Client.Sent.size(), 1u);
   EXPECT_EQ(Client.Sent[0].Msg, WM_COMMAND);
   EXPECT_EQ(Client.Sent[0].WParam, CM_MEASURE_CLOSED);
+  Client.OnCommand = nullptr;
+  w.KeepOpen();
+  EXPECT_TRUE(w.close());
+  ASSERT_EQ(Client.Sent.size(), 2u);
+  EXPECT_EQ(Client.Sent[1].WParam, CM_MEASURE_CLOSED);
 }
 
 TEST_F(MeasureWindow, NoteButtonOpensAndClosesTheComparisonNotes) {

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -447,12 +448,21 @@ bool TProvocation::CanClose() {
   // The program stores the stages once per window.
   if (!Closed && Client) {
     Closed = true;
+    StayOpen = false;
     SendMessage(Client, WM_COMMAND, CM_PROVOCATION_CLOSED, 0);
+    // Kept (the user cancelled the question about the stages): the next
+    // closing asks again.
+    if (std::exchange(StayOpen, false)) {
+      Closed = false;
+      return false;
+    }
   }
   return true;
 }
 
 void TProvocation::closeEvent(QCloseEvent* event) {
-  CanClose();
-  event->accept();
+  if (CanClose())
+    event->accept();
+  else
+    event->ignore();
 }

@@ -66,6 +66,7 @@ public:
 
   // Closing: the program stores the stages (once per window).
   bool CanClose();
+  void KeepOpen() override { StayOpen = true; }
 
   TProvocationModel& GetModel() { return Model; }
   const TProvocationModel& GetModel() const { return Model; }
@@ -152,6 +153,7 @@ private:
   bool GridEnabled = true;
   bool HandCursor = false;
   bool Closed = false;
+  bool StayOpen = false;  // the program kept the window as it was closing
   std::string Countdown;
   std::vector<std::string> Reported;  // the set-up's unusable values already named
   std::vector<TParamIssue> ParamIssues;

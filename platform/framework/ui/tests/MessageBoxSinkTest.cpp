@@ -87,4 +87,31 @@ TEST(MessageBoxSink, EnterAnswersWithTheDefaultButton) {
   }
 }
 
+// Escape answers the box's Cancel: a question that guards unsaved results
+// asks with Yes, No and Cancel, so that Escape keeps them. Where there is no
+// Cancel, Escape answers No, which discards: such a question must not
+// guard results.
+TEST(MessageBoxSink, EscapeAnswersCancelWhereThereIsOneElseNo) {
+  struct Case {
+    TMessageButtons buttons;
+    int answer;
+  };
+  const Case cases[] = {
+      {TMessageButtons::YesNoCancel, IDCANCEL},
+      {TMessageButtons::OkCancel, IDCANCEL},
+      {TMessageButtons::YesNo, IDNO},
+  };
+  TMessageBoxSink sink;
+  for (const Case& c : cases) {
+    QTimer::singleShot(0, [] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(sink.Show({"Halvetra", "The results have not been stored. Store them now?", TMessageIcon::Question,
+                         c.buttons}),
+              c.answer);
+  }
+}
+
 }  // namespace
