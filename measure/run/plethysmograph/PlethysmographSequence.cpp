@@ -11,6 +11,7 @@
 #include "common/CommandNumbers.h"
 #include "common/PushedSettings.h"
 #include "measure/core/MeasureView.h"
+#include "measure/results/BtpsData.h"
 #include "measure/run/BreathingRate.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkSteps.h"
@@ -298,8 +299,20 @@ bool TPlethysmographSequence::WriteBTPSParamsUnderMeasure() {
     }
     return false;
   }
+  if (!RoomReading(reading, true))
+    return false;
   TakeBtpsReading(reading, true);
   return true;
+}
+
+bool TPlethysmographSequence::RoomReading(const plethysmography::SensorReading& reading, bool tell) const {
+  // Words the sensors can give may still be no room at all (a scale read
+  // by the wrong version halves them): such a reading would correct every
+  // later test wrongly, so it is held to the limits the panel accepts and
+  // goes nowhere when it fails.
+  TBTPS_DATA limits(tell ? Host.Texts() : nullptr, "", 0);
+  return limits.CheckBTPSData(static_cast<float>(reading.temperatureC), static_cast<float>(reading.humidityPercent),
+                              static_cast<float>(reading.pressureHpa));
 }
 
 plethysmography::SensorReading TPlethysmographSequence::SensorReadingNow() const {
@@ -557,11 +570,12 @@ void TPlethysmographSequence::MeasuredBTPSParams(unsigned short word) {
     SendPlethyWord(word);
     PlethyPause(50);
   }
-  // Out of range the panel keeps what it has: a reading between tests is
-  // no reason to stop anything.
-  // Nor is a request the sensors did not answer.
+  // Out of the sensors' range or of a room's, the panel keeps what it has:
+  // a reading between tests is no reason to stop anything (the test's own
+  // reading says why it stops). Nor is a request the sensors did not answer.
   if (Host.BoxSettings().EnableAutomaticBTPS && d.SensorReplies != repliesBefore)
-    if (const plethysmography::SensorReading reading = SensorReadingNow(); reading.InRange())
+    if (const plethysmography::SensorReading reading = SensorReadingNow();
+        reading.InRange() && RoomReading(reading, false))
       TakeBtpsReading(reading, false);
   if (word != W::Stop)
     TMeasureData::InterruptIndex = 1;

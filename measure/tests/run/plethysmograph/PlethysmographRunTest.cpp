@@ -8,6 +8,7 @@
 #include "measure/tests/BoxModelPatient.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 
+#include "measure/results/BtpsData.h"
 #include "measure/results/CalibList.h"
 #include "measure/core/CommandEnablers.h"
 #include "measure/report/PainterCurves.h"
@@ -243,6 +244,34 @@ TEST_F(BoxRun, SensorsOutOfRangeStopTheTestAndWriteNothing) {
   const TProfile btps("BTPS", Core.GetIniFile());
   EXPECT_EQ(btps.GetInt("PRESSURE", -1), -1) << "nothing written";
   EXPECT_EQ(Core.SampleCount[MEASURE_PLETHY][0], 0) << "no breath recorded";
+}
+
+// Words the sensors can give that no room gives: 12 °C is what the box's
+// 25 °C reads as when its wide scale is taken for the narrow one (half of
+// it), and so are 25 % and 506 hPa. Each stops the test in the BTPS step
+// with the panel's own message for that value; nothing reaches [BTPS] and
+// the reading is not taken for the evaluation.
+TEST_F(BoxRun, AReadingNoRoomCanGiveStopsTheTestAndIsNeverWritten) {
+  struct Case {
+    double temperatureC, humidityPercent, pressureHpa;
+    int text;
+  };
+  for (const Case c : {Case{12.0, 50.0, 1013.0, TBTPS_DATA::TemperatureMetricText},
+                       Case{41.0, 50.0, 1013.0, TBTPS_DATA::TemperatureMetricText},
+                       Case{25.0, 25.0, 1013.0, TBTPS_DATA::HumidityText},
+                       Case{25.0, 50.0, 506.0, TBTPS_DATA::PressureMetricText}}) {
+    SCOPED_TRACE(c.text);
+    Options.Sensors = {c.temperatureC, c.pressureHpa, c.humidityPercent};
+    Start();
+    Rig.PlayWhile([this] { return Core.IsRunning(); }, 20000);
+    EXPECT_FALSE(Core.IsRunning());
+    EXPECT_EQ(TakeMessage(), Texts.LoadStringA(c.text));
+    const TProfile btps("BTPS", Core.GetIniFile());
+    EXPECT_EQ(btps.GetInt("TEMPERATURE", -1), -1) << "nothing written";
+    EXPECT_EQ(btps.GetInt("PRESSURE", -1), -1) << "nothing written";
+    EXPECT_FALSE(Core.PlethysmographState().Sensors.has_value()) << "no reading taken";
+    EXPECT_EQ(Core.SampleCount[MEASURE_PLETHY][0], 0) << "no breath recorded";
+  }
 }
 
 // Sensors that never answer leave their words at 0, which reads as 0 °C and
