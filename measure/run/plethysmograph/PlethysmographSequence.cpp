@@ -38,6 +38,7 @@ using InstrumentProtocol::SampleSeconds;
 constexpr unsigned char StatusDoorOpen = 0x04;
 constexpr int DoorSettleMs = 1000;
 constexpr short BtpsSamples = 10;
+constexpr short BtpsLateReplySamples = 100;  // a second more for a reply on a busy line
 constexpr short BreathingHandlerStep = 50;
 constexpr std::size_t HeldAfterEnd = 10;  // samples after the shutter opened whose flow is not kept
 using InstrumentProtocol::BitMetronome;
@@ -154,7 +155,7 @@ TResult TPlethysmographSequence::DataReady(TParam1 wParam, TParam2 sample) {
   case StepBoxLeakPump: LeakSample(i, sample); return 1;
   case StepBoxLeakHold: PumpSample(i, sample); return 1;
   case StepBoxBtpsReading:
-    if (--Box.BtpsCountdown <= 0 && !WriteBTPSParamsUnderMeasure())
+    if (--Box.BtpsCountdown <= 0 && !AwaitingLateSensorReply() && !WriteBTPSParamsUnderMeasure())
       Host.Data().StopRequest = 1;
     return 1;
   case StepBoxBtpsWriting:
@@ -270,6 +271,16 @@ void TPlethysmographSequence::MeasuredBTPSParamsUnderMeasure() {
   Box.BtpsCountdown = BtpsSamples;
   Box.SensorRepliesAtRequest = Host.Data().SensorReplies;
   SendPlethyWord(W::BtpsDuringTest);
+}
+
+bool TPlethysmographSequence::AwaitingLateSensorReply() const {
+  // The sensors answer with the samples that follow the word; on a busy
+  // line those already under way come first, so a reply not in after the
+  // ten samples is waited for a little longer before the panel's values
+  // are kept.
+  const TMeasureData& d = Host.Data();
+  return d.HasInstrument && Host.BoxSettings().EnableAutomaticBTPS && d.SensorReplies == Box.SensorRepliesAtRequest &&
+         Box.BtpsCountdown > -BtpsLateReplySamples;
 }
 
 bool TPlethysmographSequence::WriteBTPSParamsUnderMeasure() {

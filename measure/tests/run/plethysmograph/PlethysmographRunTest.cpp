@@ -274,6 +274,25 @@ TEST_F(BoxRun, AReadingNoRoomCanGiveStopsTheTestAndIsNeverWritten) {
   }
 }
 
+// On a busy line the samples already under way reach the program before
+// the first that carries the sensors' reply: here forty of them, four times
+// the ten the BTPS step counts. The reply is still taken: the simulator's
+// 25 °C, 50 % and 1013 hPa go into [BTPS] (as whole numbers; 1013 hPa is
+// 1660 counts of 0.6104 hPa, 1013.2 hPa).
+TEST_F(BoxRun, ASensorReplyLateOnABusyLineIsStillTakenAndWritten) {
+  Options.SensorReplyLagSamples = 40;
+  Start();
+  Rig.PlayWhile([] { return TMeasureInterrupt::TestMode != StepZeroUnderMeasurement; }, 20000);
+  ASSERT_EQ(TMeasureInterrupt::TestMode, StepZeroUnderMeasurement);
+  ASSERT_TRUE(Core.PlethysmographState().Sensors.has_value());
+  EXPECT_NEAR(Core.PlethysmographState().Sensors->temperatureC, 25.0, 0.03);
+  const TProfile btps("BTPS", Core.GetIniFile());
+  EXPECT_EQ(btps.GetInt("TEMPERATURE", -1), 25);
+  EXPECT_EQ(btps.GetInt("HUMIDITY", -1), 50);
+  EXPECT_EQ(btps.GetInt("PRESSURE", -1), 1013);
+  Core.DispatchCommand(CM_STOP);
+}
+
 // Sensors that never answer leave their words at 0, which reads as 0 °C and
 // 0 hPa, inside the range: nothing of that is written, the panel keeps its
 // values and the test goes on with them.
