@@ -13,8 +13,8 @@ struct TWidths {
   int TimeConstant;
 };
 
-// A deviation from the nominal volume in per cent. No measured volume (the
-// whole -100 %) or no nominal volume shows as 0.
+// A deviation from the nominal volume in per cent; no nominal volume shows
+// as 0 (no measured volume is not shown at all).
 float NominalDeviation(float measured, short nominal) {
   if (nominal == 0)
     return 0.0f;
@@ -76,6 +76,13 @@ void TCalibList::FillCalibList(const CALIB_PARAMS& p) {
   const float d2 = NominalDeviation(p.M2, p.NominalVolume);
   const float d3 = NominalDeviation(p.M3, p.NominalVolume);
   const auto volumeLine = [&](const std::string& label, float constant, float measured, float deviation) {
+    // A volume nobody measured (a box calibration that kept the flow
+    // sensor's factors, or a syringe that gave no stroke) is not 0 ml off
+    // by 0.0 %: its cells stay empty, as on the printout.
+    if (measured == 0.0f) {
+      AddString(CLocale::Format("%-*s [ml] %5d %*.2f", w.Label, label.c_str(), p.NominalVolume, w.First, constant));
+      return;
+    }
     AddString(CLocale::Format("%-*s [ml] %5d %*.2f %*.0f %*.1f", w.Label, label.c_str(), p.NominalVolume, w.First,
                               constant, w.Second, measured, w.Third, deviation));
   };

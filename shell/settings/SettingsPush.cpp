@@ -102,7 +102,12 @@ TLinkPush ReadDiffusionPort(const std::string& iniPath, bool demo) {
 }
 
 TLinkPush ReadPlethysmographPort(const std::string& iniPath, bool demo) {
-  return demo ? DemoLink(4, 0) : LivePush(iniPath, PlethysmographSection, 4, true);
+  // An installed box is always asked on its port: its answer is its
+  // version, by which its sensors' words are scaled and its calibration is
+  // chosen. "Type" and "VersionOfHardware" may have been written by a sheet
+  // confirmed while no box was installed (0 for both), and a box installed
+  // by hand afterwards must not be taken for that.
+  return demo ? DemoLink(4, 0) : LivePush(iniPath, PlethysmographSection, 4, false);
 }
 
 TLinkPush ReadMeasureLink(const std::string& iniPath, short measureType, short instrumentKind, bool demo) {

@@ -10,13 +10,17 @@
 #include "measure/window/Measure.h"
 #include "platform/framework/Profile.h"
 #include "platform/portkit/plethysmography/Trial.h"
+#include "platform/framework/IniDocument.h"
+#include "shell/app/AudioMeterFactory.h"
 #include "shell/app/MainFrame.h"
 #include "shell/app/ProgramWindows.h"
+#include "shell/app/sheets/OwnPropertySheet.h"
 #include "testing/SimulatorProcess.h"
 #include "testing/TemporaryFolder.h"
 #include "tools/lungmodel/LungModel.h"
 
 #include <QStatusBar>
+#include <QTimer>
 
 #include <optional>
 #include <sstream>
@@ -71,6 +75,68 @@ protected:
     ASSERT_FALSE(window.IsRunning());
   }
 
+  // Step 1: the simulated box as the README starts it, its clock ten times faster.
+  void StartTheBox(const std::vector<std::string>& road, const std::string& log = "lungsim.log") {
+    const std::vector<std::string> command = ReadmeRoad::BlockAfter(road, "Start the simulated box");
+    ASSERT_EQ(command.size(), 1u);
+    Simulator = ReadmeRoad::StartSimulator(ReadmeRoad::SimulatorOptions(command[0]) << "--speed" << "10", Checkout,
+                                           Folder.Path(), log);
+    ASSERT_FALSE(Simulator->Path.empty());
+  }
+
+  // The lines the README gives for run/Halvetra.ini on the FVC's road.
+  static std::vector<std::string> FvcLines() {
+    return ReadmeRoad::BlockAfter(ReadmeRoad::Section("## A live test on the simulator"), "run/Halvetra.ini");
+  }
+
+  // `lines` put under their sections of the working folder's Halvetra.ini,
+  // as a technician adds them to a file that has those sections already.
+  void AddIniLines(const std::vector<std::string>& lines) {
+    const std::filesystem::path path = Folder / "Halvetra.ini";
+    TIniDocument ini =
+        TIniDocument::Parse(std::filesystem::exists(path) ? TTemporaryFolder::Read(path) : std::string());
+    std::string section;
+    for (const std::string& line : lines) {
+      if (line.starts_with('[')) {
+        section = line.substr(1, line.find(']') - 1);
+      } else if (const std::size_t equals = line.find('='); equals != std::string::npos) {
+        ini.Set(section, line.substr(0, equals), line.substr(equals + 1));
+      }
+    }
+    Folder.Write("Halvetra.ini", ini.Serialize());
+  }
+
+  // The program's first start without -d, each of its configuration sheets
+  // confirmed with OK as it comes; their number.
+  std::size_t StartConfirmingTheSheets() {
+    Dialogs.ConfigurationSheets = {};
+    Dialogs.AudioSheetPages = AudioSheetPageFactory;
+    std::size_t sheets = 0;
+    QTimer confirm;
+    QObject::connect(&confirm, &QTimer::timeout, [&sheets] {
+      if (auto* sheet = dynamic_cast<TOwnPropertySheet*>(QApplication::activeModalWidget())) {
+        ++sheets;
+        sheet->accept();
+      }
+    });
+    confirm.start(0);
+    Start("");
+    confirm.stop();
+    Dialogs = QuietSheets();
+    return sheets;
+  }
+
+  // Step 4: the zero of a box never calibrated, which says so first.
+  void ZeroTheUncalibratedBox() {
+    ASSERT_TRUE(Route(CM_ZERO));
+    EXPECT_TRUE(Shown(556)) << "a box never calibrated";
+    for (const std::string& message : Sink.Texts())
+      ADD_FAILURE() << "unexpected message: " << message;
+    Sink.Messages.clear();
+    EXPECT_TRUE(Enabled(CM_START)) << StatusLine();
+    EXPECT_EQ(StatusLine(), App->GetMessages().LoadStringA(9451));
+  }
+
   // Steps 1 to 4 of the README's road: the simulator as written (its clock
   // ten times faster), the ini lines, the program with the body box's
   // window, zeroed.
@@ -79,16 +145,12 @@ protected:
     ASSERT_FALSE(road.empty()) << "the README has no live road for the body box";
 
     // 1. The simulator as written, its clock ten times faster.
-    const std::vector<std::string> command = ReadmeRoad::BlockAfter(road, "Start the simulated box");
-    ASSERT_EQ(command.size(), 1u);
-    Simulator = ReadmeRoad::StartSimulator(ReadmeRoad::SimulatorOptions(command[0]) << "--speed" << "10", Checkout,
-                                           Folder.Path());
-    ASSERT_FALSE(Simulator->Path.empty());
+    StartTheBox(road);
+    ASSERT_FALSE(HasFailure());
 
     // 2. The FVC's ini lines and the box's, as written.
     std::string ini;
-    for (const std::string& line : ReadmeRoad::BlockAfter(ReadmeRoad::Section("## A live test on the simulator"),
-                                                          "run/Halvetra.ini"))
+    for (const std::string& line : FvcLines())
       ini += line + "\n";
     const std::vector<std::string> box = ReadmeRoad::BlockAfter(road, "run/Halvetra.ini");
     ASSERT_FALSE(box.empty());
@@ -105,13 +167,37 @@ protected:
     EXPECT_EQ(StatusLine(), App->GetMessages().LoadStringA(9450));
 
     // 4. The zero; this box was never calibrated, and is told so.
-    ASSERT_TRUE(Route(CM_ZERO));
-    EXPECT_TRUE(Shown(556)) << "a box never calibrated";
+    ZeroTheUncalibratedBox();
+    ASSERT_FALSE(HasFailure());
+  }
+
+  // Step 8: the calibration with the door shut since the trial: the leak
+  // test and the pump swing. Then the zero no longer asks for one.
+  void CalibrateTheShutBox(TMeasure& window) {
+    ASSERT_TRUE(Route(CM_CALIBRATION));
+    ASSERT_TRUE(WaitFor([&] { return !window.IsRunning(); }, 30000)) << "the calibration ended";
     for (const std::string& message : Sink.Texts())
       ADD_FAILURE() << "unexpected message: " << message;
     Sink.Messages.clear();
-    EXPECT_TRUE(Enabled(CM_START)) << StatusLine();
-    EXPECT_EQ(StatusLine(), App->GetMessages().LoadStringA(9451));
+    const TProfile section("CalibrationOfPlethysmograph", (Folder / "Halvetra.ini").string());
+    // 100 x 1013.25 hPa x 0.15 L / 960 L = 15.83 Pa, the simulated pump's
+    // swing by Boyle's law; its leak decays with 5 s.
+    EXPECT_NEAR(section.GetFloat("PBOXref", 0.0), 15.83, 0.02);
+    EXPECT_NEAR(section.GetFloat("Pbox", 0.0), 15.83, 15.83 * 0.02);
+    EXPECT_NEAR(section.GetFloat("TIMEconst", 0.0), 5.0, 5.0 * 0.05);
+    // The flow sensor kept its factors: no stroke was measured, and the
+    // list does not show one as 0 ml off by 0.0 %.
+    for (const std::string& line : window.GetParamList()->GetLines()) {
+      if (line.find("[ml]") == std::string::npos)
+        continue;
+      std::istringstream cells(line);
+      for (std::string cell; cells >> cell;)
+        EXPECT_TRUE(cell != "0" && cell != "0.0") << line;
+    }
+    if (Enabled(CM_ZERO)) {
+      ASSERT_TRUE(Route(CM_ZERO));
+    }
+    EXPECT_FALSE(Shown(556)) << "the box is calibrated";
   }
 
   std::unique_ptr<TSimulatorProcess> Simulator;
@@ -165,22 +251,9 @@ TEST_F(BoxLiveRoad, ABoxTestOnTheSimulatorAsTheReadmeTellsIt) {
 
   // 8. The calibration with the door shut since that trial: the leak test
   // and the pump swing. Then the zero no longer asks for one.
-  ASSERT_TRUE(Route(CM_CALIBRATION));
-  ASSERT_TRUE(WaitFor([&] { return !window->IsRunning(); }, 30000)) << "the calibration ended";
-  for (const std::string& message : Sink.Texts())
-    ADD_FAILURE() << "unexpected message: " << message;
-  Sink.Messages.clear();
-  const TProfile section("CalibrationOfPlethysmograph", (Folder / "Halvetra.ini").string());
-  // 100 x 1013.25 hPa x 0.15 L / 960 L = 15.83 Pa, the simulated pump's
-  // swing by Boyle's law; its leak decays with 5 s.
-  EXPECT_NEAR(section.GetFloat("PBOXref", 0.0), 15.83, 0.02);
-  EXPECT_NEAR(section.GetFloat("Pbox", 0.0), 15.83, 15.83 * 0.02);
-  EXPECT_NEAR(section.GetFloat("TIMEconst", 0.0), 5.0, 5.0 * 0.05);
+  CalibrateTheShutBox(*window);
+  ASSERT_FALSE(HasFailure());
   SavePicture(*window->window(), "live-road-body-box-calibration.png");
-  if (Enabled(CM_ZERO)) {
-    ASSERT_TRUE(Route(CM_ZERO));
-  }
-  EXPECT_FALSE(Shown(556)) << "the box is calibrated";
   ASSERT_TRUE(Enabled(CM_START2)) << StatusLine();
 
   // A second trial on the calibrated box, saved.
@@ -191,6 +264,74 @@ TEST_F(BoxLiveRoad, ABoxTestOnTheSimulatorAsTheReadmeTellsIt) {
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();
+}
+
+// The README's roads in their order in one working folder. The FVC's first
+// start answered the four configuration sheets with OK while no box was
+// installed, which wrote [Hardware Plethysmograph] "VersionOfHardware" 0;
+// the box's lines were added afterwards. The box is asked on its port for
+// its version all the same: its sensors' words (the simulator's 25 °C,
+// 50 % and 1013 hPa on the wide scale of version 17) read as that room, so
+// the settling, the BTPS factor and [BTPS] are the room's and the TGV is
+// the closure's; read by version 0 they would be half of it (12 °C, 25 %,
+// 506 hPa), and the calibration would take the box for a plain spirometer
+// and wait for syringe strokes.
+TEST_F(BoxLiveRoad, ABoxTestAfterTheFvcRoadsFirstStart) {
+  const std::vector<std::string> road = ReadmeRoad::Section("### The body box");
+  ASSERT_FALSE(road.empty());
+
+  // The FVC's road up to its first start: its simulator, its lines, the
+  // four sheets confirmed; the box left uninstalled.
+  const std::vector<std::string> fvc = ReadmeRoad::BlockAfter(ReadmeRoad::Section("## A live test on the simulator"),
+                                                              "Start the simulator");
+  ASSERT_EQ(fvc.size(), 1u);
+  Simulator = ReadmeRoad::StartSimulator(ReadmeRoad::SimulatorOptions(fvc[0]), Checkout, Folder.Path(), "fvc.log");
+  ASSERT_FALSE(Simulator->Path.empty());
+  AddIniLines(FvcLines());
+  EXPECT_EQ(StartConfirmingTheSheets(), 4u);
+  const std::string iniPath = (Folder / "Halvetra.ini").string();
+  EXPECT_EQ(TProfile("Hardware Plethysmograph", iniPath).GetInt("Install", -1), 0);
+  EXPECT_EQ(TProfile("Hardware Plethysmograph", iniPath).GetInt("VersionOfHardware", -1), 0);
+  App.reset();
+  ResetLinkStatics();
+  Simulator.reset();
+  Sink.Messages.clear();
+
+  // 1. and 2. The box's simulator; its lines added to the file.
+  StartTheBox(road);
+  ASSERT_FALSE(HasFailure());
+  AddIniLines(ReadmeRoad::BlockAfter(road, "run/Halvetra.ini"));
+
+  // 3. and 4. The program, the box's window, the zero.
+  Start("");
+  TMeasure* window = OpenForManOfForty(CM_MEASURE_PLETHY, MEASURE_PLETHY);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+  EXPECT_EQ(window->InstrumentType, 17) << "the box's own answer";
+  ZeroTheUncalibratedBox();
+  ASSERT_FALSE(HasFailure());
+
+  // 5. to 7. A trial: the closure's volume back within 1 %, and the
+  // simulator's room in [BTPS].
+  MeasureATrial(*window, CM_START);
+  ASSERT_FALSE(HasFailure());
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+  Sink.Messages.clear();
+  const float* actual = window->GetAktBuffer(MEASURE_PLETHY, 0);
+  ASSERT_NE(actual, nullptr);
+  const std::optional<double> closure = ClosureVolumeL();
+  ASSERT_TRUE(closure.has_value()) << "the simulator logs the closure";
+  EXPECT_NEAR(actual[pl::TGV], *closure, 0.01 * *closure);
+  const TProfile btps("BTPS", iniPath);
+  EXPECT_EQ(btps.GetInt("TEMPERATURE", -1), 25);
+  EXPECT_EQ(btps.GetInt("HUMIDITY", -1), 50);
+  EXPECT_EQ(btps.GetInt("PRESSURE", -1), 1013);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+
+  // 8. The box's calibration, not a syringe's.
+  CalibrateTheShutBox(*window);
 }
 
 // A trial the operator does not stop runs to its own end, the box's

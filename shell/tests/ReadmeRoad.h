@@ -68,11 +68,14 @@ inline QStringList SimulatorOptions(const std::string& line) {
 }
 
 // The simulator started with `options` in `checkout`, where the README's
-// commands run: its run/ is the working folder `folder`.
+// commands run: its run/ is the working folder `folder`. A road that
+// follows another starts its own simulator with a log of its own.
 inline std::unique_ptr<TSimulatorProcess> StartSimulator(const QStringList& options, const TTemporaryFolder& checkout,
-                                                         const std::filesystem::path& folder) {
-  std::filesystem::create_directory_symlink(folder, checkout / "run");
-  return std::make_unique<TSimulatorProcess>("halvetra-lungsim", options, checkout / "lungsim.log", checkout.Path());
+                                                         const std::filesystem::path& folder,
+                                                         const std::string& log = "lungsim.log") {
+  if (!std::filesystem::is_symlink(checkout / "run"))
+    std::filesystem::create_directory_symlink(folder, checkout / "run");
+  return std::make_unique<TSimulatorProcess>("halvetra-lungsim", options, checkout / log, checkout.Path());
 }
 
 }  // namespace ReadmeRoad

@@ -419,6 +419,13 @@ TEST_F(SettingsPushTest, LinksOfTheThreeInstruments) {
   EXPECT_EQ(SettingsPush::ReadMeasureSettings(ini, 0, 1, spiro).FilterCyclesSpiro2, 5);
   EXPECT_EQ(SettingsPush::ReadMeasureSettings(ini, 4, 4, box).FilterCyclesSpiro2, 3);
   EXPECT_TRUE(SettingsPush::ReadMeasureSettings(ini, 4, 4, box).BtpsDevice);
+  // A box installed by hand after the first start's sheet was confirmed
+  // without it (which wrote "Type" and "VersionOfHardware" 0) is asked on
+  // its port all the same: its version is what it answers.
+  const SettingsPush::TLinkPush handInstalled = SettingsPush::ReadPlethysmographPort(
+      Ini("[Hardware Plethysmograph]\nInstall=1\nDemo=0\nType=0\nMode=0\nPort=0\nVersionOfHardware=0\n"), false);
+  EXPECT_TRUE(handInstalled.Link.Live);
+  EXPECT_EQ(handInstalled.Check, SettingsPush::TPortCheck::Verify);
 }
 
 TEST_F(SettingsPushTest, AudiometerLinkFilterPassesAndMessageSwitch) {

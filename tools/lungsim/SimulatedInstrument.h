@@ -63,6 +63,9 @@ struct TSimulatorOptions {
   bool StuckPump = false;
   // BTPS sensors that never answer the box's request.
   bool SensorsSilent = false;
+  // Samples sent after the box's request before the sensors' first reply,
+  // as on a busy line where the samples already under way come first.
+  long SensorReplyLagSamples = 0;
   // A bag whose outlet valve sticks: the low-speed pump never draws it
   // down to the vacuum that ends the wash-out.
   bool BagNeverEmpties = false;
@@ -115,6 +118,7 @@ private:
   std::uint8_t Sequence = 0;
   long Sent = 0;
   long Frames = 0;
+  long SinceSensorRequest = 0;  // samples sent since the sensors were asked
   bool Zeroed = false;       // an autozero took the offsets away
   bool Nebulizer = false;    // the nebulizer's compressor sprays
   long Sprayed = 0;

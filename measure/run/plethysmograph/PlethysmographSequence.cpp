@@ -11,6 +11,7 @@
 #include "common/CommandNumbers.h"
 #include "common/PushedSettings.h"
 #include "measure/core/MeasureView.h"
+#include "measure/results/BtpsData.h"
 #include "measure/run/BreathingRate.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkSteps.h"
@@ -37,6 +38,7 @@ using InstrumentProtocol::SampleSeconds;
 constexpr unsigned char StatusDoorOpen = 0x04;
 constexpr int DoorSettleMs = 1000;
 constexpr short BtpsSamples = 10;
+constexpr short BtpsLateReplySamples = 100;  // a second more for a reply on a busy line
 constexpr short BreathingHandlerStep = 50;
 constexpr std::size_t HeldAfterEnd = 10;  // samples after the shutter opened whose flow is not kept
 using InstrumentProtocol::BitMetronome;
@@ -153,7 +155,7 @@ TResult TPlethysmographSequence::DataReady(TParam1 wParam, TParam2 sample) {
   case StepBoxLeakPump: LeakSample(i, sample); return 1;
   case StepBoxLeakHold: PumpSample(i, sample); return 1;
   case StepBoxBtpsReading:
-    if (--Box.BtpsCountdown <= 0 && !WriteBTPSParamsUnderMeasure())
+    if (--Box.BtpsCountdown <= 0 && !AwaitingLateSensorReply() && !WriteBTPSParamsUnderMeasure())
       Host.Data().StopRequest = 1;
     return 1;
   case StepBoxBtpsWriting:
@@ -271,6 +273,16 @@ void TPlethysmographSequence::MeasuredBTPSParamsUnderMeasure() {
   SendPlethyWord(W::BtpsDuringTest);
 }
 
+bool TPlethysmographSequence::AwaitingLateSensorReply() const {
+  // The sensors answer with the samples that follow the word; on a busy
+  // line those already under way come first, so a reply not in after the
+  // ten samples is waited for a little longer before the panel's values
+  // are kept.
+  const TMeasureData& d = Host.Data();
+  return d.HasInstrument && Host.BoxSettings().EnableAutomaticBTPS && d.SensorReplies == Box.SensorRepliesAtRequest &&
+         Box.BtpsCountdown > -BtpsLateReplySamples;
+}
+
 bool TPlethysmographSequence::WriteBTPSParamsUnderMeasure() {
   TLink::TestMode = StepBoxBtpsWriting;
   Box.BtpsSettleCountdown = BtpsSamples;
@@ -298,8 +310,20 @@ bool TPlethysmographSequence::WriteBTPSParamsUnderMeasure() {
     }
     return false;
   }
+  if (!RoomReading(reading, true))
+    return false;
   TakeBtpsReading(reading, true);
   return true;
+}
+
+bool TPlethysmographSequence::RoomReading(const plethysmography::SensorReading& reading, bool tell) const {
+  // Words the sensors can give may still be no room at all (a scale read
+  // by the wrong version halves them): such a reading would correct every
+  // later test wrongly, so it is held to the limits the panel accepts and
+  // goes nowhere when it fails.
+  TBTPS_DATA limits(tell ? Host.Texts() : nullptr, "", 0);
+  return limits.CheckBTPSData(static_cast<float>(reading.temperatureC), static_cast<float>(reading.humidityPercent),
+                              static_cast<float>(reading.pressureHpa));
 }
 
 plethysmography::SensorReading TPlethysmographSequence::SensorReadingNow() const {
@@ -557,11 +581,12 @@ void TPlethysmographSequence::MeasuredBTPSParams(unsigned short word) {
     SendPlethyWord(word);
     PlethyPause(50);
   }
-  // Out of range the panel keeps what it has: a reading between tests is
-  // no reason to stop anything.
-  // Nor is a request the sensors did not answer.
+  // Out of the sensors' range or of a room's, the panel keeps what it has:
+  // a reading between tests is no reason to stop anything (the test's own
+  // reading says why it stops). Nor is a request the sensors did not answer.
   if (Host.BoxSettings().EnableAutomaticBTPS && d.SensorReplies != repliesBefore)
-    if (const plethysmography::SensorReading reading = SensorReadingNow(); reading.InRange())
+    if (const plethysmography::SensorReading reading = SensorReadingNow();
+        reading.InRange() && RoomReading(reading, false))
       TakeBtpsReading(reading, false);
   if (word != W::Stop)
     TMeasureData::InterruptIndex = 1;

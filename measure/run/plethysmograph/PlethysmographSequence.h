@@ -126,6 +126,11 @@ private:
   // False (after the message) when the sensors read out of range.
   bool WriteBTPSParamsUnderMeasure();
   plethysmography::SensorReading SensorReadingNow() const;
+  // Whether the BTPS step still waits for the sensors' first reply.
+  bool AwaitingLateSensorReply() const;
+  // Whether a reading lies within what a room can be; `tell` shows the
+  // panel's message for the first value that does not.
+  bool RoomReading(const plethysmography::SensorReading& reading, bool tell) const;
   void TakeBtpsReading(const plethysmography::SensorReading& reading, bool writeSection);
   void CalculateBTPSParamsForMeasure();
   void ZeroSampleUnderMeasurement();

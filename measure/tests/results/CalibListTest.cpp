@@ -15,7 +15,7 @@ CALIB_PARAMS Spirometer() {
   p.A1 = 1.0234f;
   p.M1 = 2970.0f;  // -1.0 %
   p.A2 = 0.98f;
-  p.M2 = 0.0f;     // nothing measured: 0.0, not -100.0
+  p.M2 = 0.0f;     // nothing measured: no volume and no deviation shown
   return p;
 }
 
@@ -31,11 +31,11 @@ TEST(CalibList, VolumeLinesAtBothScreenHeights) {
   EXPECT_EQ(Fill(Spirometer(), 768),
             (std::vector<std::string>{
                 "Inspiration         " " [ml] " " 3000" " " " 1.02" " " "   2970" " " "-1.0",
-                "Expiration          " " [ml] " " 3000" " " " 0.98" " " "      0" " " " 0.0"}));
+                "Expiration          " " [ml] " " 3000" " " " 0.98"}));
   EXPECT_EQ(Fill(Spirometer(), 480),
             (std::vector<std::string>{
                 "Inspiration                " " [ml] " " 3000" " " "   1.02" " " "     2970" " " " -1.0",
-                "Expiration                 " " [ml] " " 3000" " " "   0.98" " " "        0" " " "  0.0"}));
+                "Expiration                 " " [ml] " " 3000" " " "   0.98"}));
 }
 
 TEST(CalibList, NoNominalVolumeGivesNoDeviation) {

@@ -8,6 +8,7 @@
 #include "measure/tests/BoxModelPatient.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 
+#include "measure/results/BtpsData.h"
 #include "measure/results/CalibList.h"
 #include "measure/core/CommandEnablers.h"
 #include "measure/report/PainterCurves.h"
@@ -243,6 +244,53 @@ TEST_F(BoxRun, SensorsOutOfRangeStopTheTestAndWriteNothing) {
   const TProfile btps("BTPS", Core.GetIniFile());
   EXPECT_EQ(btps.GetInt("PRESSURE", -1), -1) << "nothing written";
   EXPECT_EQ(Core.SampleCount[MEASURE_PLETHY][0], 0) << "no breath recorded";
+}
+
+// Words the sensors can give that no room gives: 12 °C is what the box's
+// 25 °C reads as when its wide scale is taken for the narrow one (half of
+// it), and so are 25 % and 506 hPa. Each stops the test in the BTPS step
+// with the panel's own message for that value; nothing reaches [BTPS] and
+// the reading is not taken for the evaluation.
+TEST_F(BoxRun, AReadingNoRoomCanGiveStopsTheTestAndIsNeverWritten) {
+  struct Case {
+    double temperatureC, humidityPercent, pressureHpa;
+    int text;
+  };
+  for (const Case c : {Case{12.0, 50.0, 1013.0, TBTPS_DATA::TemperatureMetricText},
+                       Case{41.0, 50.0, 1013.0, TBTPS_DATA::TemperatureMetricText},
+                       Case{25.0, 25.0, 1013.0, TBTPS_DATA::HumidityText},
+                       Case{25.0, 50.0, 506.0, TBTPS_DATA::PressureMetricText}}) {
+    SCOPED_TRACE(c.text);
+    Options.Sensors = {c.temperatureC, c.pressureHpa, c.humidityPercent};
+    Start();
+    Rig.PlayWhile([this] { return Core.IsRunning(); }, 20000);
+    EXPECT_FALSE(Core.IsRunning());
+    EXPECT_EQ(TakeMessage(), Texts.LoadStringA(c.text));
+    const TProfile btps("BTPS", Core.GetIniFile());
+    EXPECT_EQ(btps.GetInt("TEMPERATURE", -1), -1) << "nothing written";
+    EXPECT_EQ(btps.GetInt("PRESSURE", -1), -1) << "nothing written";
+    EXPECT_FALSE(Core.PlethysmographState().Sensors.has_value()) << "no reading taken";
+    EXPECT_EQ(Core.SampleCount[MEASURE_PLETHY][0], 0) << "no breath recorded";
+  }
+}
+
+// On a busy line the samples already under way reach the program before
+// the first that carries the sensors' reply: here forty of them, four times
+// the ten the BTPS step counts. The reply is still taken: the simulator's
+// 25 °C, 50 % and 1013 hPa go into [BTPS] (as whole numbers; 1013 hPa is
+// 1660 counts of 0.6104 hPa, 1013.2 hPa).
+TEST_F(BoxRun, ASensorReplyLateOnABusyLineIsStillTakenAndWritten) {
+  Options.SensorReplyLagSamples = 40;
+  Start();
+  Rig.PlayWhile([] { return TMeasureInterrupt::TestMode != StepZeroUnderMeasurement; }, 20000);
+  ASSERT_EQ(TMeasureInterrupt::TestMode, StepZeroUnderMeasurement);
+  ASSERT_TRUE(Core.PlethysmographState().Sensors.has_value());
+  EXPECT_NEAR(Core.PlethysmographState().Sensors->temperatureC, 25.0, 0.03);
+  const TProfile btps("BTPS", Core.GetIniFile());
+  EXPECT_EQ(btps.GetInt("TEMPERATURE", -1), 25);
+  EXPECT_EQ(btps.GetInt("HUMIDITY", -1), 50);
+  EXPECT_EQ(btps.GetInt("PRESSURE", -1), 1013);
+  Core.DispatchCommand(CM_STOP);
 }
 
 // Sensors that never answer leave their words at 0, which reads as 0 °C and
