@@ -5,6 +5,8 @@
 // confirmed. The windows keep them as they are given; the readers in the
 // program apply the defaults, scales and bounds.
 
+#include "common/ReplacedSetting.h"
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ struct TDiffusionSettings {
   float MouthPressureFactor = 0.9765625f;
   int VacuumForBag = 1000;
   int ErrorPressure = 1100;
+  // Hand-edited values no diffusion unit can have, replaced by defaults.
+  std::vector<TReplacedSetting> Replaced;
 };
 
 // "Plethysmograph Parameters".
@@ -55,14 +59,8 @@ struct TPlethysmographSettings {
   int NumberOfPart = 3;
   float MinBoxLeakageTimeS = 3.0f;
   float MaxBoxLeakageTimeS = 12.0f;
-  // A hand-edited value the test cannot use, brought into range: its key,
-  // the text that was read and the value used, for the window to tell.
-  struct TReplaced {
-    std::string Key;
-    std::string Read;
-    std::string Used;
-    bool operator==(const TReplaced&) const = default;
-  };
+  // A hand-edited value the test cannot use, brought into range.
+  using TReplaced = TReplacedSetting;
   std::vector<TReplaced> Replaced;
 };
 
@@ -103,6 +101,7 @@ struct TSpirometerSettings {
   bool BackExtrapolation = false;
   bool ShowLostVolume = false;
   short CalibrationCycles = 10;  // 6, 8 or 10; 0 leaves the window's count
+  std::vector<TReplacedSetting> Replaced;  // a pump no syringe is, replaced
 };
 
 // Everything the measurement window takes besides its link.
@@ -113,6 +112,7 @@ struct TMeasureSettings {
   TPlethysmographSettings Plethysmograph;
   short FilterCyclesSpiro1 = 0;
   short FilterCyclesSpiro2 = 3;
+  std::vector<TReplacedSetting> ProgramReplaced;  // the filter counts of [Program], replaced
   TCalibrationSettings Calibration;
   bool BtpsDevice = false;  // a separate BTPS device is live
 };

@@ -3,6 +3,7 @@
 #include "platform/basekit/Message.h"
 #include "common/CommandNumbers.h"
 #include "common/BinaryStream.h"
+#include "common/FileSeal.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/WholeFile.h"
 #include "records/RecordTexts.h"
@@ -294,13 +295,20 @@ int LoadDemoData(TMeasureAccess& window, short kind, short slot, const TReplaySe
   if (!isLog && !std::filesystem::exists(file, ec))
     return DemoDataAnswer::Missing;
   std::string error;
-  const std::optional<std::string> bytes = WholeFile::Read(file, LargestFile, error);
-  if (!bytes)
+  const std::optional<std::string> read = WholeFile::Read(file, LargestFile + FileSeal::Size, error);
+  if (!read)
     return fail(RecordText::FileNotRead, error);
+  // A recording whose bytes were changed after it was written is refused
+  // whole, before the slot is touched: its counts may still fit its length
+  // while its samples or constants are no longer what was measured.
+  const std::optional<FileSeal::TOpened> opened = FileSeal::Open(*read);
+  if (!opened)
+    return fail(RecordText::DamagedFile, "its bytes no longer match the checksum written with it");
+  const std::string_view bytes = opened->Body;
   // A demonstration file cut short is refused before the slot is touched:
   // the trial the slot holds stays.
   if (!isLog && kind != MEASURE_PLETHY) {
-    TBinaryReader whole(*bytes);
+    TBinaryReader whole(bytes);
     if (!ReadDemoCount(whole, kind, error))
       return fail(RecordText::DamagedFile, error);
   }
@@ -310,7 +318,7 @@ int LoadDemoData(TMeasureAccess& window, short kind, short slot, const TReplaySe
     return DemoDataAnswer::Damaged;
   }
   window.SetBufferSize(kind, slot, 0);
-  if (ReplayMeasureData(window, kind, *bytes, slot, isLog, error)) {
+  if (ReplayMeasureData(window, kind, bytes, slot, isLog, error)) {
     window.State();  // the window takes the replayed marks and constants before the trial is evaluated
     return DemoDataAnswer::Replayed;
   }

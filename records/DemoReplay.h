@@ -7,8 +7,9 @@
 // are converted with the calibration constants they carry; demonstration
 // data are varied at random by the window so that trials differ.
 //
-// A file is checked whole (its counts against its length and the window's
-// buffers, its constants) before anything of it reaches the window.
+// A file is checked whole (its seal when it carries one, its counts against
+// its length and the window's buffers, its constants) before anything of
+// it reaches the window.
 
 #include "records/MeasureAccess.h"
 

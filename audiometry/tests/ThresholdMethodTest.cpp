@@ -230,6 +230,37 @@ TEST_F(ThresholdMethod, AStartKeepsTheLastAudiogramAsThePreviousOne) {
   }
 }
 
+// The step timer's period is the settings' number of milliseconds: none
+// for 0, up to 100 ms. A longer one (a key of 300 digits read as 2^31 ms)
+// would hold the window's closing until its next tick, for weeks; it and
+// any text that is no whole number are named and the default 2 ms runs.
+TEST_F(ThresholdMethod, AStepTimerNoAudiometerCanHaveIsNamedAndTheDefaultRuns) {
+  struct Case {
+    std::string text;
+    int periodMs;  // 0: no step timer
+    bool named;
+  };
+  const Case cases[] = {
+      {"2", 2, false},    {"0", 0, false},     {"100", 100, false},   {"101", 2, true},
+      {"-5", 2, true},    {"abc", 2, true},    {"2.5", 2, true},      {"1e9", 2, true},
+      {std::string(300, '9'), 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 12));
+    Host.StepPeriod = 0;
+    TAudioTest& test = Make("[Audio]\nStepTimer=" + c.text + "\n");
+    if (c.named) {
+      ASSERT_EQ(Sink.Messages.size(), 1u);
+      EXPECT_EQ(Sink.Messages[0].Text, Texts.Format(9661, {"StepTimer", "Audio", c.text, "2"}));
+      Sink.Messages.clear();
+    }
+    EXPECT_TRUE(Sink.Messages.empty());
+    EXPECT_EQ(test.CreateStepTimer(), c.periodMs > 0);
+    EXPECT_EQ(Host.StepPeriod, c.periodMs);
+    test.KillStepTimer();
+  }
+}
+
 TEST_F(ThresholdMethod, SettingsAreReadWithTheirDefaultsAndLimits) {
   // The sequence: values that are no test frequency are skipped, an empty
   // key is no item, and the first item met again is the retest.

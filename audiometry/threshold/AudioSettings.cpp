@@ -1,5 +1,6 @@
 #include "audiometry/threshold/AudioSettings.h"
 
+#include "platform/framework/BoundedSetting.h"
 #include "platform/framework/Profile.h"
 
 #include <algorithm>
@@ -20,7 +21,10 @@ TAudioSetup TAudioSetup::Read(const std::string& iniFile) {
   setup.Algorithm = audio.GetInt("Algorithm", 0);
   setup.SignalMode = audio.GetInt("SignalMode", 0);
   setup.OneStep = std::max(1, audio.GetInt("OneStep", 1));
-  setup.StepTimer = audio.GetInt("StepTimer", 2);
+  // The step timer's period: 0 for none, else up to 100 ms. The level
+  // ramps one step a tick (50 steps in 5 s at the most), and the closing
+  // window waits for the timer's next tick.
+  setup.StepTimer = BoundedSetting::Whole(audio, "StepTimer", 2, 0, MaxStepTimerMs, setup.Replaced);
   setup.Step = audio.GetInt("Step", 5);
   setup.OffsetVolumeOfMicrophone = audio.GetInt("OffsetVolumeOfMicrophone", 155);
   setup.BeginVolumeOfMicrophone = audio.GetInt("BeginVolumeOfMicrophone", 50);

@@ -4,6 +4,8 @@
 // section "Audio", the earphone's calibration of section "SPL" and the
 // automatic sequence of section "Audiometer Automatic Sequence".
 
+#include "common/ReplacedSetting.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -17,11 +19,14 @@ struct TAudioSetup {
   int Algorithm = 0;   // 0 manual, 1 ascending, 2 descending, 3 automatic sequence
   int SignalMode = 0;  // 0 continuous, 1 timed, 2 pulsed
   int OneStep = 1;     // level units per step-timer tick
-  int StepTimer = 2;   // ms; below 1: no step timer
+  int StepTimer = 2;   // ms; 0: no step timer
   int Step = 5;        // dB
   int OffsetVolumeOfMicrophone = 155;
   int BeginVolumeOfMicrophone = 50;
+  // Keys read as no value the audiometer can have, and what is used.
+  std::vector<TReplacedSetting> Replaced;
 
+  static constexpr int MaxStepTimerMs = 100;
   static TAudioSetup Read(const std::string& iniFile);
   // Writes the method and the signal mode back.
   void Write(const std::string& iniFile) const;

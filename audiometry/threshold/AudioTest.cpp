@@ -95,6 +95,11 @@ const TResponseTable& TAudioTest::ResponseTable() {
 
 void TAudioTest::ReadAudioSetup() {
   Setup = TAudioSetup::Read(IniFile);
+  constexpr int SettingReplacedText = 9661;
+  if (Texts)
+    for (const TReplacedSetting& r : Setup.Replaced)
+      Texts->MessageBoxText(Texts->Format(SettingReplacedText, {r.Key, "Audio", r.Read, r.Used}), 0,
+                            TMessageIcon::Stop);
   Statics().OneStep = Setup.OneStep;
   MicrophoneVolume = Setup.BeginVolumeOfMicrophone;
 }

@@ -7,6 +7,9 @@
 #include "platform/basekit/Message.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 void TMeasureCore::SetMeasurementOfParameters() {
   ReadParameterSettings();
@@ -39,15 +42,24 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   // So is a body-box setting brought into the range the test can use.
   constexpr int SettingReplacedText = 9474;
   if (Messages)
-    for (const TPlethysmographSettings::TReplaced& r : settings.Plethysmograph.Replaced)
+    for (const TReplacedSetting& r : settings.Plethysmograph.Replaced)
       Messages->MessageBoxText(Messages->Format(SettingReplacedText, {r.Key, r.Read, r.Used}), 0,
                                TMessageIcon::Stop);
+  // And every other number no instrument or calibration can have.
   constexpr int ConstantReplacedText = 9486;
-  if (Messages)
-    for (const TPlethysmographSettings::TReplaced& r : settings.Calibration.Replaced)
-      Messages->MessageBoxText(
-          Messages->Format(ConstantReplacedText, {r.Key, settings.Calibration.Section, r.Read, r.Used}), 0,
-          TMessageIcon::Stop);
+  constexpr int InstrumentConstantReplacedText = 9660;
+  constexpr int InstrumentSettingReplacedText = 9661;
+  const auto name = [this](int text, std::string_view section, const std::vector<TReplacedSetting>& replaced) {
+    if (Messages)
+      for (const TReplacedSetting& r : replaced)
+        Messages->MessageBoxText(Messages->Format(text, {r.Key, std::string(section), r.Read, r.Used}), 0,
+                                 TMessageIcon::Stop);
+  };
+  name(settings.Calibration.HasBoxReference ? ConstantReplacedText : InstrumentConstantReplacedText,
+       settings.Calibration.Section, settings.Calibration.Replaced);
+  name(InstrumentSettingReplacedText, "Hardware", settings.Spirometer.Replaced);
+  name(InstrumentSettingReplacedText, "Diffusion Capacity Parameters", settings.Diffusion.Replaced);
+  name(InstrumentSettingReplacedText, "Program", settings.ProgramReplaced);
   if (settings.Calibration.HasInspGasFactor)
     InspGasFactor = settings.Calibration.InspGasFactor;
   ApplyDiffusionSettings(settings.Diffusion);

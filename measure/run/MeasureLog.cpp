@@ -1,6 +1,7 @@
 #include "measure/core/MeasureCore.h"
 
 #include "common/BinaryStream.h"
+#include "common/FileSeal.h"
 #include "platform/framework/Paths.h"
 
 #include <cstdio>
@@ -63,10 +64,12 @@ std::filesystem::path TMeasureCore::WriteMeasureLog() {
       out.WriteInt16(LogBuffer[0][k]);
   }
 
+  // Sealed, so that a replay finds a byte changed since.
+  const std::string bytes = FileSeal::Sealed(out.Take());
   std::ofstream stream(file, std::ios::binary | std::ios::trunc);
   if (!stream)
     return {};  // a log that cannot be created is skipped
-  stream.write(out.Data().data(), static_cast<std::streamsize>(out.Size()));
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return stream ? file : std::filesystem::path{};
 }
 

@@ -194,6 +194,8 @@ TDbError TDatabase::OpenConnection() {
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
   if (opened != SQLITE_OK) {
     TDbError error = MapError(connection->Handle, opened);
+    if (Writable)
+      error.File = (FolderPath / std::string(AnchorName)).string();
     sqlite3_close_v2(connection->Handle);
     return error;
   }
@@ -205,7 +207,8 @@ TDbError TDatabase::OpenConnection() {
   if (TDbError error = Run(*Connections.back(), "PRAGMA main.synchronous=FULL; PRAGMA main.schema_version")) {
     sqlite3_close_v2(Connections.back()->Handle);
     Connections.pop_back();
-    error.Detail = (FolderPath / std::string(AnchorName)).string() + ": " + error.Detail;
+    error.File = (FolderPath / std::string(AnchorName)).string();
+    error.Detail = error.File + ": " + error.Detail;
     return error;
   }
   return {};

@@ -67,7 +67,7 @@ short TEngine::Report(const TDbError& error, bool showAlways) {
   if (!error.Code || (!showAlways && DbResult::IsSilent(error.Code)))
     return error.Code;
   const int number = DbResult::TextNumber(error.Code);
-  const std::string subject = Subject();
+  const std::string subject = error.File.empty() ? Subject() : error.File;
   std::string meaning;
   if (Messages) {
     meaning = Messages->LoadStringA(number);

@@ -6,6 +6,7 @@
 // second group is this engine's own and always comes with a message box.
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace DbResult {
@@ -59,6 +60,14 @@ inline constexpr int CodeInCategory(short code) { return static_cast<unsigned sh
 struct TDbError {
   short Code = DbResult::Ok;
   std::string Detail;
+  // The file the failure is about when it is not the table itself: the
+  // folder's anchor of transactions, which a message must name rather than
+  // the table whose opening found it damaged.
+  std::string File;
+
+  TDbError() = default;
+  TDbError(short code, std::string detail, std::string file = {})
+      : Code(code), Detail(std::move(detail)), File(std::move(file)) {}
 
   explicit operator bool() const { return Code != DbResult::Ok; }
 };

@@ -3,6 +3,7 @@
 #include "records/tests/FakeMeasure.h"
 #include "platform/basekit/Message.h"
 #include "common/BinaryStream.h"
+#include "common/FileSeal.h"
 #include "testing/RecordingSink.h"
 #include "testing/TemporaryFolder.h"
 
@@ -281,6 +282,67 @@ TEST_F(Replay, AMissingDemonstrationFileLeavesTheSlotAlone) {
   EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 1), 300);
   EXPECT_EQ(Window.GetSpiroFlowBuffer(1)[0], 2.5f);
   EXPECT_TRUE(Sink.Messages.empty());
+}
+
+// A recording is sealed with a checksum when it is written. Bytes changed
+// since (here 40 of them, inverted) may leave its counts fitting its
+// length, so that it would replay other samples and constants than were
+// measured: it is refused by name before the slot is touched, and the
+// curve the slot holds stays. A seal changed so far that it is none leaves
+// the file longer than its counts: refused all the same. The same
+// recording intact replays.
+TEST_F(Replay, ARecordingWithChangedBytesIsRefusedBeforeTheSlotIsTouched) {
+  TBinaryWriter log;
+  log.WriteBytes(LogHead(1.1f, 0.9f, 1.2f, 0.0f));
+  log.WriteUInt32(30);
+  for (int i = 0; i < 30; ++i)
+    log.WriteInt16(static_cast<std::int16_t>(100 - 7 * i));
+  const std::string demo = TTemporaryFolder::Read(std::filesystem::path(HALVETRA_BINARY_DIR) / "bin" / "FvcDemo.bin");
+  ASSERT_GT(demo.size(), 400u);
+  std::filesystem::create_directory(Folder / "Bad");
+  const std::string changedBytes = "its bytes no longer match the checksum written with it";
+  const std::uint32_t demoCount = TBinaryReader(demo).ReadUInt32();
+  struct Case {
+    const char* file;
+    std::string sealed;
+    bool log;
+    std::size_t first;  // the first of the 40 bytes changed
+    std::string why;
+  };
+  const Case cases[] = {
+      // the constants and the first samples of a log
+      {"Bad/Fvc.001", FileSeal::Sealed(log.Take()), true, 101, changedBytes},
+      // samples of the build's own file
+      {"FvcDemo.bin", demo, false, 200, changedBytes},
+      // its last samples and its seal
+      {"FvcDemo.bin", demo, false, demo.size() - 40,
+       std::to_string(demo.size() - 4) + " bytes for " + std::to_string(demoCount) + " samples"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " from byte " + std::to_string(c.first));
+    Settings.ReadEnable = c.log ? 1 : 0;
+    Settings.ReadFileName = c.log ? c.file : "";
+    std::string changed = c.sealed;
+    for (std::size_t i = c.first; i < c.first + 40; ++i)
+      changed[i] = static_cast<char>(~changed[i]);
+    Folder.Write(c.file, changed);
+    Window.AllocateSpiroBuffer(1, MEASURE_FVC, false);
+    Window.GetSpiroFlowBuffer(1)[0] = 2.5f;
+    Window.SetBufferSize(MEASURE_FVC, 1, 300);
+    const std::string patient = Window.Patient.GetName();
+    EXPECT_EQ(Run(MEASURE_FVC), DemoDataAnswer::Damaged);
+    ASSERT_EQ(Sink.Messages.size(), 1u);
+    EXPECT_EQ(Sink.Messages[0].Text, Texts.Format(9200, {(Folder / c.file).string(), c.why}));
+    Sink.Messages.clear();
+    EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 1), 300);
+    EXPECT_EQ(Window.GetSpiroFlowBuffer(1)[0], 2.5f);
+    EXPECT_EQ(Window.Patient.GetName(), patient);
+
+    Folder.Write(c.file, c.sealed);
+    ASSERT_EQ(Run(MEASURE_FVC), DemoDataAnswer::Replayed);
+    EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 1), c.log ? 30 : static_cast<short>(demoCount));
+    EXPECT_TRUE(Sink.Messages.empty());
+  }
 }
 
 TEST_F(Replay, FilesOfTheBuildAreWholeFilesOfTheirKinds) {

@@ -203,6 +203,12 @@ void THalvetraApp::ReportStartProblems(const std::optional<std::string>& iniProb
                                        const std::string& requestedLanguage) {
   if (iniProblem)
     Messages->MessageBoxText(Messages->Format(9001, {Paths::Shown(Settings.IniPath), *iniProblem}), 1, TMessageIcon::Information);
+  else if (const auto line = Settings::IniFileDamage(Settings.IniPath)) {
+    constexpr int IniDamagedText = 9662;
+    Messages->MessageBoxText(
+        Messages->Format(IniDamagedText, {Paths::Shown(Settings.IniPath), std::to_string(*line)}), 1,
+        TMessageIcon::Warning);
+  }
   if (requestedLanguage != Messages->GetLanguageName())
     Messages->MessageBoxText(Messages->Format(9004, {requestedLanguage}), 1, TMessageIcon::Information);
   if (const auto folders = Settings::FoldersWithDrive(Settings); !folders.empty())

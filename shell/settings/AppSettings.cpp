@@ -2,7 +2,9 @@
 
 #include "patients/DatabaseFolders.h"
 #include "shell/settings/HandOverFile.h"
+#include "platform/framework/IniDocument.h"
 #include "platform/framework/Paths.h"
+#include "platform/framework/WholeFile.h"
 #include "platform/framework/Profile.h"
 #include "common/Utf8.h"
 
@@ -157,6 +159,36 @@ std::optional<std::string> IniFileProblem(const std::string& iniPath) {
   if (in.bad())
     return "it cannot be read";
   return std::nullopt;
+}
+
+std::optional<std::size_t> IniFileDamage(const std::string& iniPath) {
+  // A settings file is a few kilobytes; one far larger is no settings file.
+  constexpr std::size_t LargestChecked = 16 * 1024 * 1024;
+  const auto native = Paths::ToNative(iniPath);
+  if (!native)
+    return std::nullopt;
+  std::string error;
+  const std::optional<std::string> text = WholeFile::Read(*native, LargestChecked, error);
+  if (!text)
+    return std::nullopt;
+  std::optional<std::size_t> damaged = TIniDocument::Parse(*text).FirstForeignLine();
+  std::size_t line = 1;
+  for (std::size_t start = 0; start < text->size() && (!damaged || line < *damaged); ++line) {
+    std::size_t end = text->find('\n', start);
+    if (end == std::string::npos)
+      end = text->size();
+    std::string_view content(text->data() + start, end - start);
+    if (content.ends_with('\r'))
+      content.remove_suffix(1);
+    const bool control = std::any_of(content.begin(), content.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return (byte < 0x20 && c != '\t') || byte == 0x7F;
+    });
+    if (control)
+      return line;
+    start = end + 1;
+  }
+  return damaged;
 }
 
 std::string ChooseLanguage(const std::string& requested, const std::filesystem::path& languageFolder) {

@@ -109,6 +109,12 @@ TInstallFlags ReadInstallFlags(const std::string& iniPath, bool demo);
 // or is simply missing (a missing file gives the defaults).
 std::optional<std::string> IniFileProblem(const std::string& iniPath);
 
+// The first line (counted from 1) of a readable settings file that no
+// settings file has: one with a control character (a byte of a damaged
+// disk, a binary file in its place) or one that is neither blank, a
+// comment, a section header nor a key. Nothing for a sound or missing file.
+std::optional<std::size_t> IniFileDamage(const std::string& iniPath);
+
 // The language to load: the requested one when its text file is in the
 // language folder, else "English". A name that is not a plain file name is
 // never used to reach a file.

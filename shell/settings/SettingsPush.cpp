@@ -1,5 +1,6 @@
 #include "shell/settings/SettingsPush.h"
 
+#include "platform/framework/BoundedSetting.h"
 #include "platform/framework/Profile.h"
 #include "platform/portkit/MeasureInterrupt.h"
 #include "shell/settings/AppSettings.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace SettingsPush {
 namespace {
@@ -47,8 +49,8 @@ TLinkPush DemoLink(short deviceKind, short versionOfHardware) {
 TSpirometerSettings ReadSpirometerKeys(const std::string& iniPath) {
   const TProfile p(HardwareSection, iniPath);
   TSpirometerSettings s;
-  const int pump = p.GetInt("Pump", 3);
-  s.PumpVolumeL = static_cast<short>(pump > 0 && pump <= 9 ? pump : 3);
+  // A calibration syringe of 1 to 9 litres.
+  s.PumpVolumeL = static_cast<short>(BoundedSetting::Whole(p, "Pump", 3, 1, 9, s.Replaced));
   s.BackExtrapolation = p.GetInt("BackExtrapolation", 0) != 0;
   s.ShowLostVolume = p.GetInt("ShowLostVolume", 0) != 0;
   switch (p.GetInt("IndexOfCalibrationCycle", 2)) {
@@ -124,37 +126,53 @@ TDiffusionSettings ReadDiffusion(const std::string& iniPath, short versionOfHard
   const TProfile p("Diffusion Capacity Parameters", iniPath);
   const bool newHardware = (versionOfHardware & 0x10) != 0;
   TDiffusionSettings s;
-  const auto f = [&p](const char* key, double value) { return static_cast<float>(p.GetFloat(key, value)); };
-  const auto l = [&p](const char* key, double value) { return static_cast<int>(p.GetFloat(key, value)); };
-  s.WashOutVolumeL = f("WashOutVolume", 0) * 0.001f;
-  s.DeadSpaceL = f("DeadSpace", 330) * 0.001f;
-  s.Co2ExtractionCorrection = f("Co2ExtractionCorrection", 95) * 0.01f;
-  s.FlowThresholdLps = f("FlowTreshold", 10) * 0.001f;
-  s.HeErrorLimit = l("HeErrorLimit", 95);
-  s.PreparationTimeTicks = l("PreparationTime", 15) * 100;
-  s.PreparationNumber = l("PreparationNumber", 10);
-  s.MeasureNumberAfterFirstWarning = l("MeasureNumberAfterFirstWarning", 5);
-  s.BreathHoldTimeTicks = l("BreathHoldTime", 10) * 100;
-  s.OriginalHeConcentration = f("OriginalHeConcentration", 4.8);
-  s.OriginalCoConcentration = f("OriginalCoConcentration", 0.3);
-  s.GasCollectionVolumeL = f("GasCollectionVolume", 800) * 0.001f;
+  // Each within what a diffusion unit and a single-breath test can have,
+  // in the unit the settings hold it: volumes in mL up to a few litres,
+  // concentrations and corrections in per cent, times in seconds.
+  const auto f = [&](const char* key, double value, double low, double high) {
+    return static_cast<float>(BoundedSetting::Number(p, key, value, low, high, s.Replaced));
+  };
+  const auto l = [&](const char* key, int value, int low, int high) {
+    return static_cast<int>(BoundedSetting::Number(p, key, value, low, high, s.Replaced));
+  };
+  s.WashOutVolumeL = f("WashOutVolume", 0, 0, 3000) * 0.001f;
+  s.DeadSpaceL = f("DeadSpace", 330, 0, 1000) * 0.001f;
+  s.Co2ExtractionCorrection = f("Co2ExtractionCorrection", 95, 1, 100) * 0.01f;
+  s.FlowThresholdLps = f("FlowTreshold", 10, 0, 1000) * 0.001f;
+  s.HeErrorLimit = l("HeErrorLimit", 95, 0, 100);
+  s.PreparationTimeTicks = l("PreparationTime", 15, 0, 600) * 100;
+  s.PreparationNumber = l("PreparationNumber", 10, 0, 1000);
+  s.MeasureNumberAfterFirstWarning = l("MeasureNumberAfterFirstWarning", 5, 0, 1000);
+  s.BreathHoldTimeTicks = l("BreathHoldTime", 10, 1, 60) * 100;
+  s.OriginalHeConcentration = f("OriginalHeConcentration", 4.8, 0.01, 100);
+  s.OriginalCoConcentration = f("OriginalCoConcentration", 0.3, 0.001, 100);
+  s.GasCollectionVolumeL = f("GasCollectionVolume", 800, 10, 5000) * 0.001f;
+  // A quotient by zero or a negative correction is no setting.
   const int heDefault = newHardware ? 106 : 100;
-  int he = p.GetInt("CorrectionOfHeLSB", heDefault);
-  if (he <= 0)  // a quotient by zero or a negative correction is no setting
-    he = heDefault;
-  s.HeLsbCorrection = 100.0f / static_cast<float>(he);
-  s.GasSampleCorrection = static_cast<float>(p.GetInt("CorrectionOfGasSampleVolume", newHardware ? 120 : 100)) * 0.01f;
-  s.WashOutTimeThreshold = p.GetInt("TressHoldForWashOutTime", 20);
-  s.GasSampleTimeThreshold = p.GetInt("TressHoldForGasSampleTime", 20);
-  s.GasInspirationMinVolumeL = f("GasInspirationMinVolume", 0.5);
-  s.PumpLowSpeedExtraTimeTicks = p.GetInt("PumpLowSpeedExtraTime", 10) * 100;
-  s.MouthPressureFactor = f("MouthPressureFactor", newHardware ? 0.6105 : 0.9765625);
-  s.VacuumForBag = p.GetInt("VacuumForBag", 1000);
-  s.ErrorPressure = p.GetInt("ErrorPressure", 1100);
+  s.HeLsbCorrection = 100.0f / static_cast<float>(BoundedSetting::Whole(p, "CorrectionOfHeLSB", heDefault, 1, 1000, s.Replaced));
+  s.GasSampleCorrection =
+      static_cast<float>(BoundedSetting::Whole(p, "CorrectionOfGasSampleVolume", newHardware ? 120 : 100, 1, 1000,
+                                               s.Replaced)) * 0.01f;
+  s.WashOutTimeThreshold = BoundedSetting::Whole(p, "TressHoldForWashOutTime", 20, 0, 1000, s.Replaced);
+  s.GasSampleTimeThreshold = BoundedSetting::Whole(p, "TressHoldForGasSampleTime", 20, 0, 1000, s.Replaced);
+  s.GasInspirationMinVolumeL = f("GasInspirationMinVolume", 0.5, 0, 10);
+  s.PumpLowSpeedExtraTimeTicks = BoundedSetting::Whole(p, "PumpLowSpeedExtraTime", 10, 0, 600, s.Replaced) * 100;
+  s.MouthPressureFactor = f("MouthPressureFactor", newHardware ? 0.6105 : 0.9765625, 0.001, 100);
+  s.VacuumForBag = BoundedSetting::Whole(p, "VacuumForBag", 1000, 0, 32767, s.Replaced);
+  s.ErrorPressure = BoundedSetting::Whole(p, "ErrorPressure", 1100, 0, 32767, s.Replaced);
   return s;
 }
 
 namespace {
+
+// The number a key holds, its default when it is missing or empty, and no
+// finite number when its text is none ("abc").
+double Read(const TProfile& p, const char* key, double fallback) {
+  const std::string text = p.GetString(key, "");
+  if (text.find_first_not_of(" \t") == std::string::npos)
+    return fallback;
+  return BoundedSetting::Parse(text).value_or(std::nan(""));
+}
 
 // The number of steps of the artefact search, which the evaluation runs
 // once for each: 0 (no search) or 10 to 1000 as the settings page keeps it.
@@ -162,7 +180,7 @@ namespace {
 // for hours) is brought to the page's nearest and named.
 long ReadAutoSetStep(const TProfile& p, std::vector<TPlethysmographSettings::TReplaced>& replaced) {
   constexpr long Default = 50;
-  const double read = p.GetFloat("BTPSAutoSetStep", Default);
+  const double read = Read(p, "BTPSAutoSetStep", Default);
   long used = Default;
   if (std::isfinite(read)) {
     const auto whole = static_cast<long>(std::clamp(std::trunc(read), -1.0e6, 1.0e6));
@@ -185,7 +203,7 @@ long ReadAutoSetStep(const TProfile& p, std::vector<TPlethysmographSettings::TRe
 int ReadFilterPasses(const TProfile& p, std::vector<TPlethysmographSettings::TReplaced>& replaced) {
   constexpr int Default = 3;
   constexpr double Most = 100;
-  const double read = p.GetFloat("NumberOfFilterCycle", Default);
+  const double read = Read(p, "NumberOfFilterCycle", Default);
   int used = Default;
   if (std::isfinite(read)) {
     const double whole = std::trunc(read);
@@ -195,21 +213,6 @@ int ReadFilterPasses(const TProfile& p, std::vector<TPlethysmographSettings::TRe
   }
   replaced.push_back({"NumberOfFilterCycle", p.GetString("NumberOfFilterCycle"), std::to_string(used)});
   return used;
-}
-
-// A number of the box in the unit the settings hold it, within what an
-// instrument can have (bounds included). Anything else, no number ("nan")
-// or one no box has (a cabin of 1e30 L, a sensor of 1e11), would turn the
-// results into nonsense without a word: it is named, and the default used.
-double ReadBoxNumber(const TProfile& p, const char* key, double fallback, double low, double high,
-                     std::vector<TPlethysmographSettings::TReplaced>& replaced) {
-  const double read = p.GetFloat(key, fallback);
-  if (std::isfinite(read) && read >= low && read <= high)
-    return read;
-  std::array<char, 32> used{};
-  std::snprintf(used.data(), used.size(), "%g", fallback);
-  replaced.push_back({key, p.GetString(key), used.data()});
-  return fallback;
 }
 
 }  // namespace
@@ -223,27 +226,35 @@ TPlethysmographSettings ReadPlethysmograph(const std::string& iniPath) {
   // 0.2); the two shares of the BTPS effect as the settings page keeps
   // them; leak times up to 10 minutes.
   const auto bounded = [&](const char* key, double value, double low, double high) {
-    return static_cast<float>(ReadBoxNumber(p, key, value, low, high, s.Replaced));
+    return static_cast<float>(BoundedSetting::Number(p, key, value, low, high, s.Replaced));
   };
   s.VolumeOfCabinL = bounded("VolumeOfCabin", 960, 50, 3000);
   s.CalibrationVolumeL = bounded("CalibrationVolume", 150, 10, 1000) * 0.001f;
-  s.EnableAutomaticBTPS = p.GetInt("EnableAutomaticBTPS", 1) != 0;
-  s.NumberOfResistance = p.GetInt("NumberOfResistance", 4);
-  s.NumberOfTGV = p.GetInt("NumberOfTGV", 4);
-  s.EnableFilter = p.GetInt("EnableFilter", 1);
+  // The switches are 0 or 1 as the settings page writes them: a -1 is no
+  // choice the user made. Up to 20 loops and panting cycles are asked of
+  // a patient; the loop choice is an index of the page's list.
+  const auto whole = [&](const char* key, int value, int low, int high) {
+    return BoundedSetting::Whole(p, key, value, low, high, s.Replaced);
+  };
+  s.EnableAutomaticBTPS = whole("EnableAutomaticBTPS", 1, 0, 1) != 0;
+  s.NumberOfResistance = whole("NumberOfResistance", 4, 1, 20);
+  s.NumberOfTGV = whole("NumberOfTGV", 4, 1, 20);
+  s.EnableFilter = whole("EnableFilter", 1, 0, 1);
   s.NumberOfFilterCycle = ReadFilterPasses(p, s.Replaced);
-  s.Matthys = p.GetInt("Matthys", 0);
-  s.ResistanceLoopSelection = p.GetInt("ResistanceLoopSelection", 0);
-  s.DeepExpiration = p.GetInt("DeepExpiration", 1);
+  s.Matthys = whole("Matthys", 0, 0, 1);
+  s.ResistanceLoopSelection = whole("ResistanceLoopSelection", 0, 0, 9);
+  s.DeepExpiration = whole("DeepExpiration", 1, 0, 1);
   // A whole number of thousandths, as the settings page writes it.
   s.ResistanceOfSensor = std::trunc(bounded("ResistanceOfSensor", 20, 0, 500)) * 0.001f;
-  s.BarometerOffset = p.GetInt("BarometerOffset", 0);
+  // What the barometer step can find: a reading of 800 to 1200 hPa
+  // against a pressure entered in the same range.
+  s.BarometerOffset = whole("BarometerOffset", 0, -400, 400);
   s.VolumeOfSensorL = bounded("VolumeOfSensor", 80, 0, 500) * 0.001f;
   s.BTPSCorrectionEffect = bounded("BTPSCorrectionEffect", 45, 20, 120) * 0.01f;
   s.BTPSAutoSetStep = ReadAutoSetStep(p, s.Replaced);
   s.InspBTPSFactor = 100.0f / bounded("InspBTPSCorrectionEffect", 90, 40, 100);
-  s.EndOfMeasurementWithIVC = p.GetInt("EndOfMeasurementWithIVC", 0);
-  s.NumberOfPart = p.GetInt("NumberOfPart", 3);
+  s.EndOfMeasurementWithIVC = whole("EndOfMeasurementWithIVC", 0, 0, 1);
+  s.NumberOfPart = whole("NumberOfPart", 3, 2, 100);
   s.MinBoxLeakageTimeS = bounded("MinBoxLeakageTime", 3.0, 0, 600);
   s.MaxBoxLeakageTimeS = bounded("MaxBoxLeakageTime", 12.0, 0, 600);
   return s;
@@ -264,44 +275,44 @@ TCalibrationSettings ReadCalibration(const std::string& iniPath, const std::stri
   const TProfile p(section, iniPath);
   TCalibrationSettings s;
   const auto f = [&p](const char* key, double value) { return static_cast<float>(p.GetFloat(key, value)); };
-  // A conversion constant multiplies or divides every sample: one that is
-  // no finite number would turn every value into nothing.
-  const auto constant = [&](const char* key) {
-    const float value = f(key, 1.0);
-    if (std::isfinite(value))
-      return value;
-    s.NotFinite.emplace_back(key);
-    return 1.0f;
+  const auto bounded = [&](const char* key, double value, double low, double high) {
+    return static_cast<float>(BoundedSetting::Number(p, key, value, low, high, s.Replaced));
   };
+  // A conversion constant multiplies or divides every sample: one that is
+  // no finite number would turn every value into nothing, and one beyond
+  // what a calibration stores (the widest it accepts are within 40 % of 1,
+  // the gas ratios within their own limits) turns them into nonsense.
+  const auto constant = [&](const char* key, double low, double high) {
+    const std::string text = p.GetString(key, "");
+    if (text.find_first_not_of(" \t") == std::string::npos)
+      return 1.0f;
+    const std::optional<double> value = BoundedSetting::Parse(text);
+    if (!value || !std::isfinite(static_cast<float>(*value))) {
+      s.NotFinite.emplace_back(key);
+      return 1.0f;
+    }
+    return bounded(key, 1.0, low, high);
+  };
+  constexpr double FlowLow = 0.6;
+  constexpr double FlowHigh = 1.0 / 0.6;
   s.Section = section;
-  s.InspFactor = constant("FlowInspirationConstans");
-  s.ExpFactor = constant("FlowExpirationConstans");
+  s.InspFactor = constant("FlowInspirationConstans", FlowLow, FlowHigh);
+  s.ExpFactor = constant("FlowExpirationConstans", FlowLow, FlowHigh);
   s.TimeOut = std::min(p.GetInt("TimeOut", 6), TCalibrationSettings::MaxTimeOut);
   s.CalibrationZoom = p.GetInt("CalibrationZoom", 1) != 0;
   s.HasInspGasFactor = measureType == 3;
   if (s.HasInspGasFactor)
-    s.InspGasFactor = constant("FlowInspirationConstansWithGas");
-  s.CoConstans = constant("COConstans");
-  s.HeConstans = constant("HEConstans");
+    s.InspGasFactor = constant("FlowInspirationConstansWithGas", FlowLow, FlowHigh);
+  s.CoConstans = constant("COConstans", 0.6, 1.4);
+  s.HeConstans = constant("HEConstans", 0.75, 1.25);
   s.WarningCounter = p.GetInt("WarningCounter", 0);
   s.CalibrationWarning = s.WarningCounter >= warningLimit;
   s.FleischPressureLoss = p.GetInt("FleischPressureLoss", 0);
   s.BalloonPressureLoss = p.GetInt("BalloonPressureLoss", 0);
   s.HasBoxReference = measureType == 4;
   if (s.HasBoxReference) {
-    // What a calibration of the body box can have stored: flow factors
-    // within 40 % of 1 (it refuses others), swings of a few tens of Pa, a
-    // leak time of minutes at most.
-    const auto bounded = [&](const char* key, double value, double low, double high) {
-      return static_cast<float>(ReadBoxNumber(p, key, value, low, high, s.Replaced));
-    };
-    // One that is no number has been named already.
-    const auto flowFactor = [&](const char* key, float current) {
-      const bool named = std::find(s.NotFinite.begin(), s.NotFinite.end(), key) != s.NotFinite.end();
-      return named ? current : bounded(key, 1.0, 0.6, 1.0 / 0.6);
-    };
-    s.InspFactor = flowFactor("FlowInspirationConstans", s.InspFactor);
-    s.ExpFactor = flowFactor("FlowExpirationConstans", s.ExpFactor);
+    // What a calibration of the body box can have stored: swings of a few
+    // tens of Pa, a leak time of minutes at most.
     s.PBOXref = bounded("PBOXref", 15.0, 0, 200);
     s.BoxCalibrationStored = !p.GetString("PBOXref").empty() && !p.GetString("Pbox").empty();
     s.PBOX = bounded("PBOX", 15.0, 0, 200);
@@ -324,8 +335,11 @@ TMeasureSettings ReadMeasureSettings(const std::string& iniPath, short measureTy
   // The spirometer's own link filters its second pass more.
   const bool spirometerLink = link.Link.DeviceKind == 1;
   const TProfile program("Program", iniPath);
-  s.FilterCyclesSpiro1 = Settings::ReadShort(program, "NumberOfFilterCycleForSpiro1", 0);
-  s.FilterCyclesSpiro2 = Settings::ReadShort(program, "NumberOfFilterCycleForSpiro2", spirometerLink ? 5 : 3);
+  // Smoothing passes of the flow, 0 to 100 as the box's.
+  s.FilterCyclesSpiro1 =
+      static_cast<short>(BoundedSetting::Whole(program, "NumberOfFilterCycleForSpiro1", 0, 0, 100, s.ProgramReplaced));
+  s.FilterCyclesSpiro2 = static_cast<short>(BoundedSetting::Whole(program, "NumberOfFilterCycleForSpiro2",
+                                                                  spirometerLink ? 5 : 3, 0, 100, s.ProgramReplaced));
   s.Calibration = ReadCalibration(iniPath, CalibrationSection(measureType, link.Link.StatusWord, instrumentKind),
                                   measureType, s.Diffusion.MeasureNumberAfterFirstWarning);
   s.BtpsDevice = ReadBtpsLink(iniPath).Live;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -198,6 +201,34 @@ TEST(AppSettings, UnreadableSettingsFilesAreRecognisedAndGiveTheDefaults) {
     fs::permissions("Locked.ini", fs::perms::none);
     EXPECT_TRUE(Settings::IniFileProblem(".\\Locked.ini"));
     EXPECT_EQ(ReadWith("-iLocked.ini").PageType, 2);
+  }
+}
+
+// A settings file with bytes of a damaged disk or of another file in it
+// is found, with its first such line, so that the user learns which file
+// the program reads only in part. Texts in the old code page, tabs, CRLF
+// endings, comments and a byte order mark are a settings file's own.
+TEST(AppSettings, ADamagedSettingsFileIsFoundWithItsFirstDamagedLine) {
+  TWorkingFolder folder;
+  EXPECT_FALSE(Settings::IniFileDamage(".\\Halvetra.ini")) << "a missing file is the defaults";
+  struct Case {
+    std::string text;
+    std::optional<std::size_t> line;
+  };
+  const Case cases[] = {
+      {"[StartUp]\nLanguage=English\n", std::nullopt},
+      {"\xEF\xBB\xBF[StartUp]\r\nLanguage=English\r\n\r\n; a comment\r\n# another\r\n", std::nullopt},
+      {"[Institute]\nName=Kardiol\xF3gia\tII\n", std::nullopt},
+      {"[StartUp]\nLanguage=English\nPageType=3", std::nullopt},
+      {"[StartUp]\nLanguage=Eng\x01ish\n", 2},
+      {std::string("[StartUp]\nLanguage=English\n[Path]\nProgram=.\0\0\n", 46), 4},
+      {"[StartUp]\nLanguage English\nPageType=\x7F\n", 2},
+      {"[StartUp]\nLanguage=English\nPageType=3\n]]\xE0\x90\n", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    folder.Write("Halvetra.ini", c.text);
+    EXPECT_EQ(Settings::IniFileDamage(".\\Halvetra.ini"), c.line);
   }
 }
 

@@ -287,6 +287,7 @@ TEST_F(AppStart, AMalformedSettingsFileIsLeftAsItWas) {
   const std::string garbage(raw, sizeof raw - 1);
   Folder.Write("Halvetra.ini", garbage);
   THalvetraApp& app = Start();
+  EXPECT_TRUE(Shown(9662, {"./Halvetra.ini", "1"})) << "the damaged file is named, with its first damaged line";
   EXPECT_TRUE(app.GetFrame()->isVisible());
   App.reset();
   EXPECT_EQ(TTemporaryFolder::Read(Folder / "Halvetra.ini"), garbage);

@@ -276,6 +276,28 @@ TEST_F(PlethyInProgram, TheBoxLogOfATestReplaysToTheSameResults) {
     EXPECT_NEAR(replayed.Params[p], measured.Params[p], 0.005f * std::abs(measured.Params[p]))
         << PlethyParameterNames[p];
   EXPECT_EQ(replayed.Marks, measured.Marks);
+
+  // The same log with 40 of its bytes changed on the disk (samples of the
+  // three channels) keeps its length: it is refused by name, no trial of it
+  // starts, and the trial replayed before stays as it was.
+  std::string log = TTemporaryFolder::Read(Folder / "Bad" / "Plethy.001");
+  ASSERT_GT(log.size(), 2100u);
+  for (std::size_t i = 2000; i < 2040; ++i)
+    log[i] = static_cast<char>(~log[i]);
+  Folder.Write("Bad/Plethy.001", log);
+  Sink.Messages.clear();
+  ASSERT_TRUE(Route(CM_START));
+  QApplication::processEvents();
+  EXPECT_FALSE(replay->IsRunning());
+  ASSERT_EQ(Sink.Messages.size(), 1u);
+  EXPECT_NE(Sink.Messages[0].Text.find("Plethy.001"), std::string::npos) << Sink.Messages[0].Text;
+  EXPECT_NE(Sink.Messages[0].Text.find("its bytes no longer match the checksum written with it"), std::string::npos)
+      << Sink.Messages[0].Text;
+  Sink.Messages.clear();
+  const TBoxTrial kept = BoxTrialOf(*replay, 0);
+  ASSERT_EQ(kept.Params.size(), replayed.Params.size());
+  for (const pl::PlethyParameter p : {pl::TGV, pl::TLC, pl::Raw})
+    EXPECT_EQ(kept.Params[p], replayed.Params[p]) << PlethyParameterNames[p];
 }
 
 }  // namespace

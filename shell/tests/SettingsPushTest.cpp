@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -365,6 +366,102 @@ TEST_F(SettingsPushTest, BoxNumbersNoBoxCanHaveAreNamedAndTheirDefaultsUsed) {
                                                 "FlowExpirationConstans=1.6\nTIMEconst=0\n"),
                                             "CalibrationOfPlethysmograph", 4, 3)
                   .Replaced.empty());
+}
+
+// Every number the measurement windows take from the settings is one an
+// instrument can have. A text that is no number, or a value beyond what the
+// instrument or its calibration gives, is named with the text read and the
+// default used in its place: the switches are 0 or 1 as the settings pages
+// write them, a flow constant lies within 40 % of 1 (no calibration stores
+// another), a gas ratio within the calibration's limits, a syringe holds 1
+// to 9 L, a breath is held 1 to 60 s.
+TEST_F(SettingsPushTest, NumbersNoInstrumentCanHaveAreNamedAndTheirDefaultsUsed) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* text;
+    double used;        // in the unit the window keeps it
+    const char* named;  // the default's text, or null when the value is used
+    short measureType = 0;
+  };
+  using M = TMeasureSettings;
+  const std::map<std::string, std::function<double(const M&)>> field{
+      {"Matthys", [](const M& m) { return m.Plethysmograph.Matthys; }},
+      {"VolumeOfCabin", [](const M& m) { return m.Plethysmograph.VolumeOfCabinL; }},
+      {"EnableFilter", [](const M& m) { return m.Plethysmograph.EnableFilter; }},
+      {"NumberOfTGV", [](const M& m) { return m.Plethysmograph.NumberOfTGV; }},
+      {"BarometerOffset", [](const M& m) { return m.Plethysmograph.BarometerOffset; }},
+      {"NumberOfPart", [](const M& m) { return m.Plethysmograph.NumberOfPart; }},
+      {"FlowInspirationConstans", [](const M& m) { return m.Calibration.InspFactor; }},
+      {"FlowExpirationConstans", [](const M& m) { return m.Calibration.ExpFactor; }},
+      {"FlowInspirationConstansWithGas", [](const M& m) { return m.Calibration.InspGasFactor; }},
+      {"COConstans", [](const M& m) { return m.Calibration.CoConstans; }},
+      {"HEConstans", [](const M& m) { return m.Calibration.HeConstans; }},
+      {"DeadSpace", [](const M& m) { return m.Diffusion.DeadSpaceL * 1000.0; }},
+      {"BreathHoldTime", [](const M& m) { return m.Diffusion.BreathHoldTimeTicks / 100.0; }},
+      {"CorrectionOfHeLSB", [](const M& m) { return 100.0 / m.Diffusion.HeLsbCorrection; }},
+      {"OriginalCoConcentration", [](const M& m) { return m.Diffusion.OriginalCoConcentration; }},
+      {"Pump", [](const M& m) { return m.Spirometer.PumpVolumeL; }},
+      {"NumberOfFilterCycleForSpiro2", [](const M& m) { return m.FilterCyclesSpiro2; }},
+  };
+  const char* const box = "Plethysmograph Parameters";
+  const char* const diffusion = "Diffusion Capacity Parameters";
+  const Case cases[] = {
+      {box, "Matthys", "-1", 0, "0"},
+      {box, "Matthys", "1", 1, nullptr},
+      {box, "Matthys", "2", 0, "0"},
+      {box, "VolumeOfCabin", "abc", 960, "960"},
+      {box, "VolumeOfCabin", "800 L", 960, "960"},
+      {box, "VolumeOfCabin", " 800 ", 800, nullptr},
+      {box, "EnableFilter", "5", 1, "1"},
+      {box, "NumberOfTGV", "0", 4, "4"},
+      {box, "BarometerOffset", "-12", -12, nullptr},
+      {box, "BarometerOffset", "5000", 0, "0"},
+      {box, "NumberOfPart", "1.5", 3, "3"},
+      {"Calibration", "FlowInspirationConstans", "-1", 1, "1"},
+      {"Calibration", "FlowInspirationConstans", "0", 1, "1"},
+      {"Calibration", "FlowInspirationConstans", "1e30", 1, "1"},
+      {"Calibration", "FlowInspirationConstans", "1.05", 1.05, nullptr},
+      {"CalibrationOfRhinomanometer", "FlowExpirationConstans", "-1", 1, "1", 6},
+      {"CalibrationOfRhinomanometer", "FlowExpirationConstans", "0", 1, "1", 6},
+      {"CalibrationOfRhinomanometer", "FlowExpirationConstans", "1e30", 1, "1", 6},
+      {"CalibrationOfRhinomanometer", "FlowExpirationConstans", "0.97", 0.97, nullptr, 6},
+      {"CalibrationOfDiffusionCapacity", "FlowInspirationConstansWithGas", "0", 1, "1", 3},
+      {"CalibrationOfDiffusionCapacity", "COConstans", "5", 1, "1", 3},
+      {"CalibrationOfDiffusionCapacity", "HEConstans", "0.5", 1, "1", 3},
+      {"CalibrationOfDiffusionCapacity", "HEConstans", "1.2", 1.2, nullptr, 3},
+      {diffusion, "DeadSpace", "-330", 330, "330", 3},
+      {diffusion, "BreathHoldTime", "0", 10, "10", 3},
+      {diffusion, "CorrectionOfHeLSB", "0", 100, "100", 3},
+      {diffusion, "OriginalCoConcentration", "abc", 0.3, "0.3", 3},
+      {"Hardware", "Pump", "0", 3, "3"},
+      {"Hardware", "Pump", "12", 3, "3"},
+      {"Hardware", "Pump", "2", 2, nullptr},
+      {"Program", "NumberOfFilterCycleForSpiro2", "1e9", 5, "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.section + "] " + c.key + "=" + c.text);
+    const std::string ini = Ini(std::string("[") + c.section + "]\n" + c.key + "=" + c.text + "\n");
+    // The rhinomanometer's own constants are those of its demonstration link.
+    const SettingsPush::TLinkPush link = SettingsPush::ReadSpirometerPort(ini, c.measureType == 6);
+    const M m = SettingsPush::ReadMeasureSettings(ini, c.measureType, 1, link);
+    EXPECT_NEAR(field.at(c.key)(m), c.used, 1e-6 * std::fabs(c.used));
+    std::vector<TReplacedSetting> replaced;
+    for (const auto* list : {&m.Plethysmograph.Replaced, &m.Calibration.Replaced, &m.Diffusion.Replaced,
+                             &m.Spirometer.Replaced, &m.ProgramReplaced})
+      replaced.insert(replaced.end(), list->begin(), list->end());
+    if (c.named)
+      EXPECT_EQ(replaced, (std::vector<TReplacedSetting>{{c.key, c.text, c.named}}));
+    else
+      EXPECT_TRUE(replaced.empty());
+    EXPECT_TRUE(m.Calibration.NotFinite.empty());
+  }
+  // A constant whose text is no number is named as one (as "nan" is).
+  const TCalibrationSettings text = SettingsPush::ReadCalibration(
+      Ini("[Calibration]\nFlowInspirationConstans=abc\nFlowExpirationConstans=0.98x\n"), "Calibration", 0, 5);
+  EXPECT_EQ(text.NotFinite, (std::vector<std::string>{"FlowInspirationConstans", "FlowExpirationConstans"}));
+  EXPECT_EQ(text.InspFactor, 1.0f);
+  EXPECT_EQ(text.ExpFactor, 1.0f);
 }
 
 TEST_F(SettingsPushTest, LinksOfTheThreeInstruments) {

@@ -15,7 +15,8 @@
 //                 start of the resistance loops; uint32 count; count int16 raw
 //                 flow, box pressure and mouth pressure, channel after channel
 //
-// Little-endian, no header. The spirometric files hold the trial as the
+// Little-endian, no header; the generator appends the seal of every
+// recording (common/FileSeal.h) when it writes the file. The spirometric files hold the trial as the
 // window keeps it: from the sample that starts it (an expiration of at least
 // 60 mL/s; in MVV the first expiration after an inspiration of 600 mL/s),
 // flows on the instrument's 8.7890625 mL/s grid.

@@ -1,5 +1,6 @@
 // Writes the demonstration files into a folder: halvetra-demogen <folder>
 
+#include "common/FileSeal.h"
 #include "platform/framework/AtomicFile.h"
 #include "tools/demogen/DemoFiles.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   }
   for (const DemoFiles::TFile& file : DemoFiles::Make(patient)) {
     std::string error;
-    if (!AtomicFile::Write(folder / file.Name, file.Bytes, &error)) {
+    if (!AtomicFile::Write(folder / file.Name, FileSeal::Sealed(file.Bytes), &error)) {
       std::cerr << "halvetra-demogen: " << (folder / file.Name).string() << ": " << error << "\n";
       return 1;
     }

@@ -2,6 +2,7 @@
 // in the layouts the program's replay reads.
 
 #include "common/BinaryStream.h"
+#include "common/FileSeal.h"
 #include "platform/portkit/plethysmography/BoxEvaluation.h"
 #include "platform/portkit/plethysmography/Smoothing.h"
 #include "testing/TemporaryFolder.h"
@@ -11,12 +12,17 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
 
+// The recording inside a demonstration file, which the build seals.
 std::string DemoFile(const std::string& name) {
-  return TTemporaryFolder::Read(std::filesystem::path(HALVETRA_BINARY_DIR) / "bin" / name);
+  const std::string bytes = TTemporaryFolder::Read(std::filesystem::path(HALVETRA_BINARY_DIR) / "bin" / name);
+  const std::optional<FileSeal::TOpened> opened = FileSeal::Open(bytes);
+  EXPECT_TRUE(opened && opened->Sealed) << name << " carries no matching seal";
+  return opened ? std::string(opened->Body) : std::string();
 }
 
 std::vector<float> Floats(TBinaryReader& in, std::uint32_t count) {

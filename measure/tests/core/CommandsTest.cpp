@@ -218,6 +218,33 @@ TEST_F(CommandsTest, AConstantThatIsNoNumberIsNamedWhenTheSettingsArrive) {
   EXPECT_TRUE(Sink.Messages.empty());
 }
 
+// A number no instrument can have, replaced by its default while the
+// settings were read, is named by the window with its section, the text
+// read and the value used: a calibration's constant asks for a
+// calibration, another setting for its correction.
+TEST_F(CommandsTest, SettingsReplacedByTheirDefaultsAreNamedWithTheirSections) {
+  TMeasureSettings settings;
+  settings.Calibration.Section = "CalibrationOfRhinomanometer";
+  settings.Calibration.Replaced = {{"FlowExpirationConstans", "-1", "1"}};
+  settings.Spirometer.Replaced = {{"Pump", "0", "3"}};
+  settings.Diffusion.Replaced = {{"BreathHoldTime", "0", "10"}};
+  settings.ProgramReplaced = {{"NumberOfFilterCycleForSpiro2", "1e9", "5"}};
+  Core.ApplySettings(settings);
+  EXPECT_EQ(TakeMessage(), Texts.Format(9660, {"FlowExpirationConstans", "CalibrationOfRhinomanometer", "-1", "1"}));
+  EXPECT_EQ(TakeMessage(), Texts.Format(9661, {"Pump", "Hardware", "0", "3"}));
+  EXPECT_EQ(TakeMessage(), Texts.Format(9661, {"BreathHoldTime", "Diffusion Capacity Parameters", "0", "10"}));
+  EXPECT_EQ(TakeMessage(), Texts.Format(9661, {"NumberOfFilterCycleForSpiro2", "Program", "1e9", "5"}));
+  EXPECT_TRUE(Sink.Messages.empty());
+  // The body box's calibration keeps its own words.
+  settings = TMeasureSettings{};
+  settings.Calibration.Section = "CalibrationOfPlethysmograph";
+  settings.Calibration.HasBoxReference = true;
+  settings.Calibration.Replaced = {{"PBOX", "-3", "15"}};
+  Core.ApplySettings(settings);
+  EXPECT_EQ(TakeMessage(), Texts.Format(9486, {"PBOX", "CalibrationOfPlethysmograph", "-3", "15"}));
+  EXPECT_TRUE(Sink.Messages.empty());
+}
+
 TEST_F(CommandsTest, ProvocationSeriesClosesOnlyOnYes) {
   Sink.Answer = IDNO;
   Core.DispatchCommand(CM_CANCEL_PROV);

@@ -6,6 +6,7 @@
 
 #include "common/CommandNumbers.h"
 #include "common/BinaryStream.h"
+#include "common/FileSeal.h"
 #include "platform/portkit/spirometry/tests/WindowPipeline.h"
 #include "platform/portkit/spirometry/tests/Waveforms.h"
 
@@ -300,7 +301,9 @@ TEST_F(RunTest, MeasureLogTakesTheNextNumberHoldsTheTrialAndGoesUnlessKept) {
   EXPECT_EQ(written, Folder / "Bad" / "Fvc.003");
   std::ifstream in(written, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  ASSERT_EQ(bytes.size(), 121u + 2u * 4u);
+  // The recording, then its seal.
+  ASSERT_EQ(bytes.size(), 121u + 2u * 4u + FileSeal::Size);
+  ASSERT_TRUE(FileSeal::Open(bytes).value_or(FileSeal::TOpened{}).Sealed);
   EXPECT_EQ(bytes.substr(0, 84), Core.PredictedData.ToBytes());
   EXPECT_EQ(bytes.substr(84, 17), "BTPS-RECORD-17byt");
   const std::string tail = bytes.substr(101);

@@ -1,5 +1,6 @@
 // The engine's message boxes and its log.
 
+#include "platform/dbkit/Database.h"
 #include "platform/dbkit/tests/EngineTestSupport.h"
 #include "platform/framework/WindowMessages.h"
 
@@ -23,6 +24,26 @@ TEST_F(TEngineMessages, AnEngineErrorShowsInTheSystemsFormatWithSQLitesText) {
   EXPECT_EQ(messages[0].Caption, Texts.LoadStringA(0));
   EXPECT_EQ(messages[0].Icon, TMessageIcon::Stop);
   EXPECT_EQ(messages[0].Buttons, TMessageButtons::Ok);
+}
+
+// The folder's anchor of transactions is opened with the first table; when
+// it is the damaged file, the box names it, not the sound table that was
+// being opened.
+TEST_F(TEngineMessages, ADamagedAnchorOfTransactionsIsTheFileNamed) {
+  const std::filesystem::path anchor =
+      Folder.Write(std::string(TDatabase::AnchorName), "not a database, but long enough to be read as one page at least");
+  TEngine vc;
+  vc.SetFolder(Folder.Path().string());
+  vc.SetTableName("vc.db");
+  vc.SetMessages(&Texts);
+  std::uint32_t database = 0;
+  ASSERT_EQ(vc.OpenDB(database), DbResult::NotADatabase);
+  const auto messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string named = std::filesystem::canonical(anchor).string();
+  EXPECT_EQ(messages[0].Text, "        ERROR - " + named +
+                                  " is not a database table, or it is damaged.  Cat:Code [23h:1h]\r\n"
+                                  "                " + named + ": file is not a database");
 }
 
 TEST_F(TEngineMessages, WinMsgTakesTheMessageBoxFlagsOfTheSystem) {

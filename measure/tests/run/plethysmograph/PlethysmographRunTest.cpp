@@ -5,6 +5,7 @@
 // calibration and what lands in the ini file.
 
 #include "measure/tests/SimulatedCoreFixture.h"
+#include "common/FileSeal.h"
 #include "measure/tests/BoxModelPatient.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 
@@ -202,7 +203,8 @@ TEST_F(BoxRun, TheStopKeepsTheRawSamplesAndMarksInTheBoxLog) {
   // channels of n 16-bit samples.
   const std::uint32_t n = u32(145);
   EXPECT_EQ(n, static_cast<std::uint32_t>(Core.SampleCount[MEASURE_PLETHY][0]));
-  EXPECT_EQ(bytes.size(), 149 + 6 * std::size_t{n});
+  EXPECT_EQ(bytes.size(), 149 + 6 * std::size_t{n} + FileSeal::Size);  // and its seal
+  EXPECT_TRUE(FileSeal::Open(bytes).value_or(FileSeal::TOpened{}).Sealed);
   EXPECT_EQ(u32(105), static_cast<std::uint32_t>(Core.ResistanceEndMark));
   EXPECT_EQ(u32(133), static_cast<std::uint32_t>(Core.TGVStartMark));
   EXPECT_EQ(u32(137), static_cast<std::uint32_t>(Core.EndMark));
