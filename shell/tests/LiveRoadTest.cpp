@@ -294,18 +294,23 @@ void LiveRoad::SlowManoeuvreRoad(const char* manoeuvre, unsigned command, short 
   SavePicture(*window->window(), std::string("live-road-") + manoeuvre + ".png");
 }
 
-// The model's patient by hand: the sensor sees an inspiration of ERV + TV
-// + IRV = 1.5 + 0.6 + 2.2 = 4.3 L of room air, which the program takes to
-// body conditions (BTPS) at the conditions its panel shows by default:
-// 25 degrees C, 50 % humidity, 1070 hPa. By the gas law with the water
+// The model's patient by hand: the lungs take in ERV + TV + IRV = 1.5 +
+// 0.6 + 2.2 = 4.3 L at body conditions (BTPS), which passed the sensor as
+// room air at the simulator's 25 degrees C, 50 % humidity and 1013 hPa;
+// the program takes it back to BTPS at the conditions its panel shows by
+// default, 25 degrees C, 50 %, 1070 hPa. By the gas law with the water
 // vapour pressures 31.69 hPa at 25 degrees C and 62.75 hPa at 37:
-//   4.3 x (310.15 / 298.15) x (1070 - 0.5 x 31.69) / (1070 - 62.75)
-//   = 4.3 x 1.04025 x 1.04657 = 4.681 L,
-// within half the ISO 26782 volume tolerance (1.5 % or 25 mL).
+//   at the sensor 4.3 x (298.15 / 310.15) x (1013 - 62.75) / (1013 - 0.5 x 31.69)
+//     = 4.3 x 0.961309 x 0.952960 = 3.93912 L,
+//   back to BTPS 3.93912 x (310.15 / 298.15) x (1070 - 0.5 x 31.69) / (1070 - 62.75)
+//     = 3.93912 x 1.04025 x 1.04657 = 4.2885 L,
+// 0.27 % short of the patient's 4.3 L for the 57 hPa between the room and
+// the panel; within half the ISO 26782 volume tolerance (1.5 % or 25 mL).
 TEST_F(LiveRoad, AVcOnTheSimulatorAsTheReadmeTellsIt) {
   const LungModel::TPatient model;
-  const double roomAirL = model.ErvL + model.TidalL + model.IrvL;
-  const double ivc = roomAirL * (310.15 / 298.15) * (1070.0 - 0.5 * 31.69) / (1070.0 - 62.75);
+  const double lungsL = model.ErvL + model.TidalL + model.IrvL;
+  const double sensorL = lungsL * (298.15 / 310.15) * (1013.0 - 62.75) / (1013.0 - 0.5 * 31.69);
+  const double ivc = sensorL * (310.15 / 298.15) * (1070.0 - 0.5 * 31.69) / (1070.0 - 62.75);
   SlowManoeuvreRoad("vc", CM_MEASURE_VC, MEASURE_VC, "IVC", ivc, std::max(0.015 * ivc, 0.025),
                     LungModel::SlowVcManoeuvre(model).size());
   auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
@@ -313,6 +318,7 @@ TEST_F(LiveRoad, AVcOnTheSimulatorAsTheReadmeTellsIt) {
   ASSERT_NE(window->GetBtps(), nullptr);
   EXPECT_EQ(window->GetBtps()->GetTemperature(), 25.0f) << "the conditions worked with above";
   EXPECT_EQ(window->GetBtps()->GetPressure(), 1070.0f);
+  EXPECT_NEAR(Listed(*window, "IVC"), lungsL, 0.015 * lungsL) << "the patient's IVC";
 }
 
 // MVV = 1.8 L x 90 breaths a minute = 162 L/min, within 5 %.

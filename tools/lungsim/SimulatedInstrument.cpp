@@ -394,15 +394,23 @@ void TSimulatedInstrument::Tick() {
 }
 
 double TSimulatedInstrument::AtTheSensor(double flowLps) const {
-  // The diffusion patient's lungs take in the test gas at body conditions;
-  // the sensor measures it as it comes from the cylinder, dry at the
-  // room's temperature and pressure (ATPD), where the same gas takes less
-  // room: V_ATPD = V_BTPS x (PB - 47 mmHg) / PB x (273.15 + T) / 310.15.
-  if (Options.Manoeuvre != "dfc" || flowLps <= 0.0 || Word != WordGasInspiration)
+  // The model's volumes are the lungs', at body conditions (BTPS). What
+  // the patient breathes in passes the sensor before the airways warm and
+  // wet it: room air at the room's conditions (ATPS), and the diffusion
+  // unit's test gas as it comes from the cylinder, dry at the room's
+  // temperature and pressure (ATPD). Both take less room there:
+  //   V_ATPS = V_BTPS x (273.15 + T) / 310.15 x (PB - 47 mmHg) / (PB - RH x PH2O(T)),
+  //   V_ATPD = V_BTPS x (273.15 + T) / 310.15 x (PB - 47 mmHg) / PB.
+  // Expired gas leaves the mouth as the program takes it. The syringe
+  // pumps room air both ways, the nose's flow is the head's own, and the
+  // box's patient breathes the box's air (the box model's business).
+  if (flowLps <= 0.0 || Box || Options.Manoeuvre == "syringe" || Options.Manoeuvre == "rhino")
     return flowLps;
   const double pressureHpa = Options.Sensors.PressureHpa;
   const double roomK = ZeroCelsiusK + Options.Sensors.TemperatureC;
-  return flowLps * (pressureHpa - WaterVapourAt37Hpa) / pressureHpa * roomK / BodyTemperatureK;
+  if (Options.Manoeuvre == "dfc" && Word == WordGasInspiration)
+    return flowLps * (pressureHpa - WaterVapourAt37Hpa) / pressureHpa * roomK / BodyTemperatureK;
+  return flowLps / LungModel::BtpsExpansion({pressureHpa, Options.Sensors.TemperatureC, Options.Sensors.HumidityPercent});
 }
 
 double TSimulatedInstrument::SensorReading(double flowLps) const {
