@@ -85,9 +85,12 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
       Messages->MessageBox(10, 0, TMessageIcon::Stop);
     return 1;
   }
-  // The allocation zeroed the live trial's curves: its count goes with them.
+  // The allocation zeroed the live trial's curves: its count goes with them,
+  // and the samples go into that slot (a replay's slot is set by its load).
   if (HasInstrument && MeasureMode >= 0 && MeasureMode <= MEASURE_CALIBRATION)
     SampleCount[Index(MeasureMode)][Index(trial)] = 0;
+  if (HasInstrument)
+    TrialIndex = trial;
   StartId = id;
   ElapsedCounter = 0;
   DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;

@@ -80,6 +80,10 @@ void TSimulatedInstrument::Handle(const TFrame& frame) {
     if (Stream) {
       Sequence = 0;
       Sprayed = 0;
+      // Each start of the program's diffusion trial finds the patient
+      // ready for a new breath, after the next wash-out of the gas path.
+      if (Options.Manoeuvre == "dfc")
+        AwaitNextDiffusionTrial();
       if (Options.StartOnStream)
         StartManoeuvre();
     }
@@ -208,6 +212,17 @@ void TSimulatedInstrument::StartManoeuvre() {
   TrialRunning = false;
   QuietBreathing = m == "tidal";
   Log("manoeuvre " + m + " started");
+}
+
+void TSimulatedInstrument::AwaitNextDiffusionTrial() {
+  WashOutSeen = false;
+  BreathTaken = false;
+  Hold = THold::None;
+  HoldSamples = 0;
+  HoldWordSeen = false;
+  Flows.clear();
+  Bag.Empty();
+  AnalysisSamples = -1;
 }
 
 double TSimulatedInstrument::NextFlow() {
