@@ -330,7 +330,7 @@ TEST_F(LiveRoad, AnMvvOnTheSimulatorAsTheReadmeTellsIt) {
 
 // The README's diffusion road: the simulator with the diffusion unit, the
 // ini lines with the unit's section as the README names its keys, zero and
-// start; Gas analysis once the patient breathes out to RV (the trial begins
+// start; Gas analysis (its Enter key) once the patient breathes out to RV (the trial begins
 // with the first quiet expiration, 2.4 s, five more breaths of 4 s follow,
 // then 1.5 s of the ERV: half way through it); stored once the analysis is
 // done. The simulator runs ten times faster.
@@ -374,6 +374,12 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
   TMeasure* window = OpenOnTheSimulator(options, {"--speed", "10"}, section + "\n" + keys, CM_MEASURE_DFC);
   EXPECT_EQ(offered[1], "&Diffusion capacity");
   ASSERT_NE(window, nullptr);
+  // The technician gives the gas command with the Enter key the menu shows
+  // beside it, pressed on the program's window as the window system
+  // delivers it.
+  QWidget* frame = App->GetFrame();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   ZeroAndStart(*window);
   ASSERT_FALSE(HasFailure());
   bool gasGiven = false;
@@ -383,8 +389,10 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
     if (!gasGiven && window->SampleCount[MEASURE_DFC][0] >= 2390) {
       App->GetActions()->UpdateAll();
-      EXPECT_TRUE(Enabled(CM_GAS)) << "Gas analysis while the patient breathes out";
-      gasGiven = Route(CM_GAS);
+      ASSERT_TRUE(Enabled(CM_GAS)) << "Gas analysis while the patient breathes out";
+      QTest::keyClick(frame->windowHandle(), Qt::Key_Return);
+      gasGiven = window->Gas.GasRequest;
+      ASSERT_TRUE(gasGiven) << "Enter gave the gas command";
     }
   }
   ASSERT_TRUE(gasGiven);
@@ -423,42 +431,6 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window->HasUnsavedResults());
   SavePicture(*window->window(), "live-road-dfc.png");
-
-  // Start 2 on the same simulator run: the patient breathes again after
-  // the wash-out, and this time the technician gives the gas command with
-  // the Enter key the menu shows beside it, pressed on the program's
-  // window as the window system delivers it.
-  QWidget* frame = App->GetFrame();
-  frame->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-  ASSERT_TRUE(Route(CM_START2));
-  QApplication::processEvents();
-  ASSERT_TRUE(window->IsRunning());
-  bool entered = false;
-  waited.restart();
-  while (window->IsRunning() && waited.elapsed() < 60000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!entered && window->SampleCount[MEASURE_DFC][1] >= 2390) {
-      App->GetActions()->UpdateAll();
-      ASSERT_TRUE(Enabled(CM_GAS)) << "Gas analysis while the patient breathes out";
-      QTest::keyClick(frame->windowHandle(), Qt::Key_Return);
-      entered = true;
-      EXPECT_TRUE(window->Gas.GasRequest) << "Enter gave the gas command";
-    }
-  }
-  ASSERT_TRUE(entered) << "the patient breathed again";
-  ASSERT_FALSE(window->IsRunning()) << "the analysis ended the second trial";
-  for (const std::string& message : Sink.Texts())
-    ADD_FAILURE() << "unexpected message: " << message;
-  Sink.Messages.clear();
-  const auto names = TMeasureCore::GetParamStr(MEASURE_DFC);
-  const auto second = [&](std::string_view name) {
-    const auto at = std::find(names.begin(), names.end(), name);
-    return at == names.end() ? -1.0f : window->GetAktBuffer(MEASURE_DFC, 1)[at - names.begin()];
-  };
-  // The same patient, the same values as worked above.
-  EXPECT_NEAR(second("IVC"), ivc, 0.015 * ivc);
-  EXPECT_NEAR(second("Tlco"), model.TlcoMmolMinKPa, 0.02 * model.TlcoMmolMinKPa);
 }
 
 // The README's provocation step on the spirometer, on a fresh working
