@@ -280,7 +280,12 @@ double TSimulatedInstrument::LinePressurePa() {
     line = std::min(line + PumpPaPerSample, 1400.0);
   // The bag fills in the high-speed washing out and is emptied to a vacuum
   // in the low-speed one; the pressure port then reads the bag.
-  const double vacuumPa = Options.BagNeverEmpties ? 800.0 : 1200.0;
+  // The vacuum lies past the program's 1000 Pa, so the wash-out ends, and
+  // below its 1100-Pa error pressure: the high-speed word of the next
+  // preparation may reach the instrument a little late, while the bag is
+  // still drawn down, without the program taking the bag for one that
+  // does not open.
+  const double vacuumPa = Options.BagNeverEmpties ? 800.0 : 1080.0;
   const double bagTarget = Word == WordWashHighSpeed ? 600.0 : Word == WordWashLowSpeed ? vacuumPa : 0.0;
   BagPa += (bagTarget - BagPa) * (1.0 - std::exp(-LungModel::SampleSeconds / 1.5));
   if (Word == WordWashHighSpeed || Word == WordWashLowSpeed)

@@ -608,7 +608,7 @@ TEST(SimulatedInstrument, TheBagFillsAtHighSpeedAndIsDrawnDownAtLowSpeed) {
   };
   // The bag approaches each phase's pressure with a time constant of 1.5 s:
   // after 10 s it is within 0.13 % of it.
-  const Case cases[] = {{{"--instrument", "diffusion"}, 1200.0}, {{"--instrument", "diffusion", "--bag-stuck"}, 800.0}};
+  const Case cases[] = {{{"--instrument", "diffusion"}, 1080.0}, {{"--instrument", "diffusion", "--bag-stuck"}, 800.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.size());
     TRig rig(Parse(c.arguments));
