@@ -571,6 +571,11 @@ public:
 
   unsigned StartId = 0;          // the running command; 0 idle
   short NoBreathTrial = 0;       // the last trial, 1 to 3, stopped before any breath began; 0 none
+  // A live trial of the flow tests waits this many samples (60 s of the
+  // instrument's clock) for its breath; then it ends, and says so.
+  static constexpr long NoBreathLimitSamples = 6000;
+  static constexpr int NoBreathEndedText = 9650;
+  long SamplesWithoutBreath = 0;  // samples of the live trial before its breath began
   TLinkCutTrials LinkCut;        // trials the instrument link ended before the manoeuvre did
   // Whether the trial now in the slot (0 to 2) of the kind was ended by the link.
   bool TrialCutByLink(short kind, short slot) const;
@@ -847,6 +852,8 @@ private:
   void UndoStart();
   void SettleThenPurge();
   void DetectBreathStart(float scaledMlps, bool inspirationFirst);
+  // Ends a live trial whose breath has not begun within its bound.
+  bool WaitedTooLongForTheBreath(short mode);
   float ScaledFlow(float scaledMlps) const;
   unsigned short StrokesNeeded() const;
   bool IsDiffusionUnit() const;

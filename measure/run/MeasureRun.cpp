@@ -97,6 +97,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   }
   StartId = id;
   ElapsedCounter = 0;
+  SamplesWithoutBreath = 0;
   DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
     ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
@@ -231,6 +232,8 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
       CalVolume[i] = CalFlow[i] * 0.01f + (i > 0 ? CalVolume[i - 1] : 0.0f);
   }
   if (!FlagBegin) {
+    if (WaitedTooLongForTheBreath(mode))
+      return 1;
     View->MoveFlame(CakeAge());
     // The stick shows the operator what to do until the strokes begin.
     if (mode == MEASURE_CALIBRATION)
@@ -273,6 +276,24 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     CountStroke(i);
   }
   return 1;
+}
+
+bool TMeasureCore::WaitedTooLongForTheBreath(short mode) {
+  // A patient who never comes (a mouthpiece off, a simulator run whose
+  // patient has breathed already) must not keep the window waiting without
+  // end: the trial stops as the operator's Stop would, cleared, and the
+  // operator learns why.
+  const bool liveTrial = HasInstrument && StartId >= CM_START && StartId <= CM_START + 2 && IsFlowTest(mode);
+  if (!liveTrial || ++SamplesWithoutBreath < NoBreathLimitSamples)
+    return false;
+  const short trial = static_cast<short>(TrialIndex + 1);
+  StopRequest = 1;
+  CmStop();
+  if (Messages)
+    Messages->MessageBoxText(Messages->Format(NoBreathEndedText, {std::to_string(NoBreathLimitSamples / 100),
+                                                                  std::to_string(trial)}),
+                             1, TMessageIcon::Information);
+  return true;
 }
 
 void TMeasureCore::DetectBreathStart(float s, bool inspirationFirst) {

@@ -32,6 +32,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -378,6 +379,16 @@ void THalvetraApp::CreateMainBar() {
   Frame->addToolBar(Qt::LeftToolBarArea, MainBar);
 }
 
+static QList<QKeySequence> MenuShortcuts(const std::string& key) {
+  if (key.empty())
+    return {};
+  // The "ENTER" of the system's menus is both the main keyboard's Return
+  // and the keypad's Enter.
+  if (QString::fromStdString(key).compare(QStringLiteral("ENTER"), Qt::CaseInsensitive) == 0)
+    return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+  return {QKeySequence::fromString(QString::fromStdString(key), QKeySequence::PortableText)};
+}
+
 std::string THalvetraApp::MenuText(const TMenuEntry& entry) const {
   std::string text = (entry.TextNumber >= 0 ? Messages->LoadStringA(entry.TextNumber) : entry.FixedText) + entry.Suffix;
   if (entry.Ellipsis)
@@ -393,9 +404,14 @@ void THalvetraApp::AddMenuEntries(QMenu& menu, const std::vector<TMenuEntry>& en
     case TMenuEntry::TKind::Separator:
       menu.addSeparator();
       break;
-    case TMenuEntry::TKind::Command:
-      Actions->Bind(menu.addAction(QString::fromStdString(MenuText(entry))), entry.Id);
+    case TMenuEntry::TKind::Command: {
+      QAction* action = menu.addAction(QString::fromStdString(MenuText(entry)));
+      // The key the item shows is the item's shortcut; the enablers decide,
+      // as for the item, whether it runs.
+      action->setShortcuts(MenuShortcuts(entry.Key));
+      Actions->Bind(action, entry.Id);
       break;
+    }
     case TMenuEntry::TKind::Popup: {
       QMenu* popup = menu.addMenu(QString::fromStdString(MenuText(entry)));
       Actions->Watch(popup);

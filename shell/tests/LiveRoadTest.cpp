@@ -401,18 +401,23 @@ void LiveRoad::SlowManoeuvreRoad(const char* manoeuvre, unsigned command, short 
   SavePicture(*window->window(), std::string("live-road-") + manoeuvre + ".png");
 }
 
-// The model's patient by hand: the sensor sees an inspiration of ERV + TV
-// + IRV = 1.5 + 0.6 + 2.2 = 4.3 L of room air, which the program takes to
-// body conditions (BTPS) at the conditions its panel shows by default:
-// 25 degrees C, 50 % humidity, 1070 hPa. By the gas law with the water
+// The model's patient by hand: the lungs take in ERV + TV + IRV = 1.5 +
+// 0.6 + 2.2 = 4.3 L at body conditions (BTPS), which passed the sensor as
+// room air at the simulator's 25 degrees C, 50 % humidity and 1013 hPa;
+// the program takes it back to BTPS at the conditions its panel shows by
+// default, 25 degrees C, 50 %, 1070 hPa. By the gas law with the water
 // vapour pressures 31.69 hPa at 25 degrees C and 62.75 hPa at 37:
-//   4.3 x (310.15 / 298.15) x (1070 - 0.5 x 31.69) / (1070 - 62.75)
-//   = 4.3 x 1.04025 x 1.04657 = 4.681 L,
-// within half the ISO 26782 volume tolerance (1.5 % or 25 mL).
+//   at the sensor 4.3 x (298.15 / 310.15) x (1013 - 62.75) / (1013 - 0.5 x 31.69)
+//     = 4.3 x 0.961309 x 0.952960 = 3.93912 L,
+//   back to BTPS 3.93912 x (310.15 / 298.15) x (1070 - 0.5 x 31.69) / (1070 - 62.75)
+//     = 3.93912 x 1.04025 x 1.04657 = 4.2885 L,
+// 0.27 % short of the patient's 4.3 L for the 57 hPa between the room and
+// the panel; within half the ISO 26782 volume tolerance (1.5 % or 25 mL).
 TEST_F(LiveRoad, AVcOnTheSimulatorAsTheReadmeTellsIt) {
   const LungModel::TPatient model;
-  const double roomAirL = model.ErvL + model.TidalL + model.IrvL;
-  const double ivc = roomAirL * (310.15 / 298.15) * (1070.0 - 0.5 * 31.69) / (1070.0 - 62.75);
+  const double lungsL = model.ErvL + model.TidalL + model.IrvL;
+  const double sensorL = lungsL * (298.15 / 310.15) * (1013.0 - 62.75) / (1013.0 - 0.5 * 31.69);
+  const double ivc = sensorL * (310.15 / 298.15) * (1070.0 - 0.5 * 31.69) / (1070.0 - 62.75);
   SlowManoeuvreRoad("vc", CM_MEASURE_VC, MEASURE_VC, "IVC", ivc, std::max(0.015 * ivc, 0.025),
                     LungModel::SlowVcManoeuvre(model).size());
   auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
@@ -420,6 +425,7 @@ TEST_F(LiveRoad, AVcOnTheSimulatorAsTheReadmeTellsIt) {
   ASSERT_NE(window->GetBtps(), nullptr);
   EXPECT_EQ(window->GetBtps()->GetTemperature(), 25.0f) << "the conditions worked with above";
   EXPECT_EQ(window->GetBtps()->GetPressure(), 1070.0f);
+  EXPECT_NEAR(Listed(*window, "IVC"), lungsL, 0.015 * lungsL) << "the patient's IVC";
 }
 
 // MVV = 1.8 L x 90 breaths a minute = 162 L/min, within 5 %.
@@ -431,7 +437,7 @@ TEST_F(LiveRoad, AnMvvOnTheSimulatorAsTheReadmeTellsIt) {
 
 // The README's diffusion road: the simulator with the diffusion unit, the
 // ini lines with the unit's section as the README names its keys, zero and
-// start; Gas analysis once the patient breathes out to RV (the trial begins
+// start; Gas analysis (its Enter key) once the patient breathes out to RV (the trial begins
 // with the first quiet expiration, 2.4 s, five more breaths of 4 s follow,
 // then 1.5 s of the ERV: half way through it); stored once the analysis is
 // done. The simulator runs ten times faster.
@@ -475,6 +481,12 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
   TMeasure* window = OpenOnTheSimulator(options, {"--speed", "10"}, section + "\n" + keys, CM_MEASURE_DFC);
   EXPECT_EQ(offered[1], "&Diffusion capacity");
   ASSERT_NE(window, nullptr);
+  // The technician gives the gas command with the Enter key the menu shows
+  // beside it, pressed on the program's window as the window system
+  // delivers it.
+  QWidget* frame = App->GetFrame();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   ZeroAndStart(*window);
   ASSERT_FALSE(HasFailure());
   bool gasGiven = false;
@@ -484,8 +496,10 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
     if (!gasGiven && window->SampleCount[MEASURE_DFC][0] >= 2390) {
       App->GetActions()->UpdateAll();
-      EXPECT_TRUE(Enabled(CM_GAS)) << "Gas analysis while the patient breathes out";
-      gasGiven = Route(CM_GAS);
+      ASSERT_TRUE(Enabled(CM_GAS)) << "Gas analysis while the patient breathes out";
+      QTest::keyClick(frame->windowHandle(), Qt::Key_Return);
+      gasGiven = window->Gas.GasRequest;
+      ASSERT_TRUE(gasGiven) << "Enter gave the gas command";
     }
   }
   ASSERT_TRUE(gasGiven);

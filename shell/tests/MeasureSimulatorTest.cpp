@@ -163,8 +163,17 @@ TEST_F(MeasureSimulator, FvcOnTheInstrumentIsEvaluatedByTheStandardAndLogged) {
   EXPECT_GT(fev1, ModelFev1L);  // time zero lies after the first flow
   EXPECT_NEAR(value("FEV*1,0"), fev1, volume(fev1));
   EXPECT_NEAR(value("PEF"), ModelPefLps, std::max(0.05 * ModelPefLps, 0.15));
-  // Inspirations are corrected to body conditions at 25 °C, 50 % and 1070 hPa.
-  EXPECT_NEAR(value("FIVC"), ModelFivcL / 0.9121, volume(ModelFivcL / 0.9121));
+  // The lungs' 4.6 L (BTPS) passed the sensor as room air at the
+  // simulator's 25 °C, 50 % and 1013 hPa, and the program takes it back to
+  // BTPS at its panel's 25 °C, 50 % and 1070 hPa. By the gas law (water
+  // vapour 31.69 hPa at 25 °C, 62.66 hPa at 37 °C):
+  //   4.6 x 298.15 / 310.15 x (1013 - 62.66) / (1013 - 15.845) = 4.6 x 0.916176 = 4.21441 L,
+  //   4.21441 x 310.15 / 298.15 x (1070 - 15.845) / (1070 - 62.66)
+  //   = 4.21441 x 1.040248 x 1.046474 = 4.5878 L,
+  // 0.27 % short of the patient's for the 57 hPa between room and panel.
+  const double fivc = 4.21441 * 1.040248 * 1.046474;
+  EXPECT_NEAR(value("FIVC"), fivc, volume(fivc));
+  EXPECT_NEAR(value("FIVC"), ModelFivcL, 0.015 * ModelFivcL) << "the patient's FIVC";
   SavePicture(*window->window(), "measure-run-fvc-simulator.png");
 
   // A plain spirometer gets no start word: the link's stream starts the

@@ -17,13 +17,13 @@ constexpr double HoldS = 0.5;
 
 double SaturatedVapourPa(double celsius) { return 610.94 * std::exp(17.625 * celsius / (celsius + 243.04)); }
 
-double ArtefactPa(const TBoxAir& air) {
+double BtpsExpansion(const TBoxAir& air) {
   const double pb = air.PressureHpa * 100.0;
   const double ambientWater = air.HumidityPercent / 100.0 * SaturatedVapourPa(air.TemperatureC);
-  const double expansion =
-      BodyK / (air.TemperatureC + 273.15) * (pb - ambientWater) / (pb - SaturatedVapourPa(37.0));
-  return pb * (expansion - 1.0);
+  return BodyK / (air.TemperatureC + 273.15) * (pb - ambientWater) / (pb - SaturatedVapourPa(37.0));
 }
+
+double ArtefactPa(const TBoxAir& air) { return air.PressureHpa * 100.0 * (BtpsExpansion(air) - 1.0); }
 
 TBoxModel::TBoxModel(const TPatient& patient, const TBoxSettings& settings)
     : Patient(patient), Settings(settings), Vc(settings.CorrectedCabinL()), PbPa(settings.Air.PressureHpa * 100.0),

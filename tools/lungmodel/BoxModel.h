@@ -49,6 +49,10 @@ struct TBoxSettings {
   double CorrectedCabinL() const { return CabinL - WeightKg / 1.07; }
 };
 
+// V_BTPS / V_ambient: how much room air of these conditions grows once the
+// airways have warmed it to 37 degC and saturated it with water vapour.
+double BtpsExpansion(const TBoxAir& air);
+
 // The expansion of inspired box air to BTPS as a pressure: PB × (V_BTPS /
 // V_ambient - 1), Pa; the box shows ArtefactShare of it per litre
 // inspired, over Vc.

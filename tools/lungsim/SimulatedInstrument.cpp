@@ -80,6 +80,10 @@ void TSimulatedInstrument::Handle(const TFrame& frame) {
     if (Stream) {
       Sequence = 0;
       Sprayed = 0;
+      // Each start of the program's diffusion trial finds the patient
+      // ready for a new breath, after the next wash-out of the gas path.
+      if (Options.Manoeuvre == "dfc")
+        AwaitNextDiffusionTrial();
       if (Options.StartOnStream)
         StartManoeuvre();
     }
@@ -216,6 +220,17 @@ void TSimulatedInstrument::StartManoeuvre() {
   Log("manoeuvre " + m + " started");
 }
 
+void TSimulatedInstrument::AwaitNextDiffusionTrial() {
+  WashOutSeen = false;
+  BreathTaken = false;
+  Hold = THold::None;
+  HoldSamples = 0;
+  HoldWordSeen = false;
+  Flows.clear();
+  Bag.Empty();
+  AnalysisSamples = -1;
+}
+
 double TSimulatedInstrument::NextFlow() {
   // Quiet breathing goes on, a breath at a time, until the stream ends.
   if (Flows.empty() && QuietBreathing) {
@@ -274,7 +289,12 @@ double TSimulatedInstrument::LinePressurePa() {
     line = std::min(line + PumpPaPerSample, 1400.0);
   // The bag fills in the high-speed washing out and is emptied to a vacuum
   // in the low-speed one; the pressure port then reads the bag.
-  const double vacuumPa = Options.BagNeverEmpties ? 800.0 : 1200.0;
+  // The vacuum lies past the program's 1000 Pa, so the wash-out ends, and
+  // below its 1100-Pa error pressure: the high-speed word of the next
+  // preparation may reach the instrument a little late, while the bag is
+  // still drawn down, without the program taking the bag for one that
+  // does not open.
+  const double vacuumPa = Options.BagNeverEmpties ? 800.0 : 1080.0;
   const double bagTarget = Word == WordWashHighSpeed ? 600.0 : Word == WordWashLowSpeed ? vacuumPa : 0.0;
   BagPa += (bagTarget - BagPa) * (1.0 - std::exp(-LungModel::SampleSeconds / 1.5));
   if (Word == WordWashHighSpeed || Word == WordWashLowSpeed)
@@ -403,15 +423,23 @@ void TSimulatedInstrument::Tick() {
 }
 
 double TSimulatedInstrument::AtTheSensor(double flowLps) const {
-  // The diffusion patient's lungs take in the test gas at body conditions;
-  // the sensor measures it as it comes from the cylinder, dry at the
-  // room's temperature and pressure (ATPD), where the same gas takes less
-  // room: V_ATPD = V_BTPS x (PB - 47 mmHg) / PB x (273.15 + T) / 310.15.
-  if (Options.Manoeuvre != "dfc" || flowLps <= 0.0 || Word != WordGasInspiration)
+  // The model's volumes are the lungs', at body conditions (BTPS). What
+  // the patient breathes in passes the sensor before the airways warm and
+  // wet it: room air at the room's conditions (ATPS), and the diffusion
+  // unit's test gas as it comes from the cylinder, dry at the room's
+  // temperature and pressure (ATPD). Both take less room there:
+  //   V_ATPS = V_BTPS x (273.15 + T) / 310.15 x (PB - 47 mmHg) / (PB - RH x PH2O(T)),
+  //   V_ATPD = V_BTPS x (273.15 + T) / 310.15 x (PB - 47 mmHg) / PB.
+  // Expired gas leaves the mouth as the program takes it. The syringe
+  // pumps room air both ways, the nose's flow is the head's own, and the
+  // box's patient breathes the box's air (the box model's business).
+  if (flowLps <= 0.0 || Box || Options.Manoeuvre == "syringe" || Options.Manoeuvre == "rhino")
     return flowLps;
   const double pressureHpa = Options.Sensors.PressureHpa;
   const double roomK = ZeroCelsiusK + Options.Sensors.TemperatureC;
-  return flowLps * (pressureHpa - WaterVapourAt37Hpa) / pressureHpa * roomK / BodyTemperatureK;
+  if (Options.Manoeuvre == "dfc" && Word == WordGasInspiration)
+    return flowLps * (pressureHpa - WaterVapourAt37Hpa) / pressureHpa * roomK / BodyTemperatureK;
+  return flowLps / LungModel::BtpsExpansion({pressureHpa, Options.Sensors.TemperatureC, Options.Sensors.HumidityPercent});
 }
 
 double TSimulatedInstrument::SensorReading(double flowLps) const {

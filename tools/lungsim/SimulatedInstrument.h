@@ -101,6 +101,8 @@ private:
   double LinePressurePa();
   double GasPercent(bool helium) const;
   int Noise();
+  // The diffusion patient leaves the last trial's breath behind.
+  void AwaitNextDiffusionTrial();
   // The model's flow (lung volumes, body conditions) as the gas passing
   // the sensor takes it.
   double AtTheSensor(double flowLps) const;

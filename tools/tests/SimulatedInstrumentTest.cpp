@@ -319,8 +319,9 @@ TEST(SimulatedInstrument, TheDiffusionBreathHoldsAsLongAsTheWindowSays) {
 
 // The model's lungs take the test gas in at body conditions; the flow sensor
 // meets it dry at the room's temperature and pressure, before it is warmed
-// and moistened. Room air and the expiration pass as the model breathes
-// them, and so does a syringe's stroke through the gas path.
+// and moistened, and room air at the room's conditions. The expiration
+// passes as the model breathes it, and so does a syringe's stroke through
+// the gas path.
 TEST(SimulatedInstrument, TheTestGasPassesTheSensorDryAtTheRoomsConditions) {
   TSimulatorOptions options = Quiet();
   options.Kind = "diffusion";
@@ -343,7 +344,12 @@ TEST(SimulatedInstrument, TheTestGasPassesTheSensorDryAtTheRoomsConditions) {
   };
   const LungModel::TPatient& p = options.Patient;
   const auto quiet = rig.Samples(6 * 400 + 300);  // six quiet breaths and the ERV
-  EXPECT_NEAR(litres(quiet, true), 6 * p.TidalL, 0.001) << "room air as the model breathes it";
+  // By hand: room air of 20 degC, 50 % and 1000 hPa (water vapour 50 % of
+  // 23.39 hPa = 11.70 hPa) takes, before the airways warm it to 37 degC and
+  // saturate it (62.66 hPa), 293.15 / 310.15 x (1000 - 62.66) / (1000 -
+  // 11.70) = 0.945188 x 0.948437 = 0.896451 of its volume in the lungs:
+  // six breaths of 0.6 L are 3.6 x 0.896451 = 3.2272 L at the sensor.
+  EXPECT_NEAR(litres(quiet, true), 3.2272, 0.002) << "room air at the room's conditions";
   EXPECT_NEAR(litres(quiet, false), -(6 * p.TidalL + p.ErvL), 0.001);
   rig.Word(0xEF62);  // the valve to the test gas
   const auto gas = rig.Samples(200);
@@ -365,6 +371,53 @@ TEST(SimulatedInstrument, TheTestGasPassesTheSensorDryAtTheRoomsConditions) {
   stroke.Word(0xEF62);
   stroke.Stream(true);
   EXPECT_NEAR(litres(stroke.Samples(150), true), syringe.Patient.SyringeL, 0.001) << "the syringe's own volume";
+}
+
+// A forced manoeuvre's inspirations (to TLC before the blast, the FIVC
+// after it) are room air: the lungs' volume at body conditions reaches the
+// sensor at the room's. By hand at the simulator's default room, 25 degC,
+// 50 % and 1013 hPa (water vapour 50 % of 31.69 hPa = 15.845 hPa; 62.66 hPa
+// at 37 degC, saturated):
+//   298.15 / 310.15 x (1013 - 62.66) / (1013 - 15.845)
+//   = 0.961309 x 0.953051 = 0.916176.
+// The expiration and the syringe's strokes pass as they are.
+TEST(SimulatedInstrument, InspiredRoomAirReachesTheSensorAtTheRoomsConditions) {
+  const auto litres = [](const std::vector<TSample>& samples, bool inspired) {
+    double sum = 0.0;
+    for (const TSample& s : samples)
+      if ((s.Value(ChannelFlow) > 0) == inspired)
+        sum += s.Value(ChannelFlow) * 8.7890625e-5;  // mL/s a count, 10 ms a sample
+    return sum;
+  };
+  const auto modelLitres = [](const std::vector<double>& flows, bool inspired) {
+    double sum = 0.0;
+    for (const double flow : flows)
+      if ((flow > 0.0) == inspired)
+        sum += flow * 0.01;
+    return sum;
+  };
+  struct TCase {
+    const char* manoeuvre;
+    double inspiredShare;  // at the sensor over the model's
+  };
+  for (const TCase& c : {TCase{"fvc", 0.916176}, TCase{"vc", 0.916176}, TCase{"syringe", 1.0}}) {
+    SCOPED_TRACE(c.manoeuvre);
+    TSimulatorOptions options = Quiet();
+    options.Manoeuvre = c.manoeuvre;
+    options.StartOnStream = true;
+    options.LeadInS = 0.0;
+    const LungModel::TPatient& p = options.Patient;
+    const std::vector<double> model = c.manoeuvre == std::string("fvc") ? LungModel::ForcedManoeuvre(p)
+                                      : c.manoeuvre == std::string("vc") ? LungModel::SlowVcManoeuvre(p)
+                                                                         : LungModel::SyringeStrokes(p);
+    TRig rig(options);
+    rig.Stream(true);
+    const auto samples = rig.Samples(static_cast<int>(model.size()) + 10);
+    const double inspired = modelLitres(model, true);
+    ASSERT_GT(inspired, 4.0);
+    EXPECT_NEAR(litres(samples, true), inspired * c.inspiredShare, 0.003);
+    EXPECT_NEAR(litres(samples, false), modelLitres(model, false), 0.003) << "the expiration as it leaves the mouth";
+  }
 }
 
 // The program reads a diffusion unit's zero with the running word 0xEF7F:
@@ -434,7 +487,14 @@ TEST(SimulatedInstrument, AShutterSeriesClosesTenSamplesOfEveryForty) {
 }
 
 // Quiet breathing goes on breath after breath: 0.5 L in 1.6 s and out in
-// 2.4 s, at 15 breaths a minute, after an opening breath of 0.75 L.
+// 2.4 s, at 15 breaths a minute, after an opening breath of 0.75 L. The
+// lungs' volumes are at body conditions; the air breathed in passes the
+// sensor at the room's (25 degC, 50 %, 1013 hPa: 0.916176 of it, worked in
+// InspiredRoomAirReachesTheSensorAtTheRoomsConditions), the air breathed
+// out as it leaves the mouth. So the opening breath reads 0.75 x 0.916176
+// = 0.68713 L, and the sensor's volume after the 15 breaths (0.75 + 14 x
+// 0.5 = 7.75 L each way) lies 7.75 x (1 - 0.916176) = 0.64964 L below
+// where it began.
 TEST(SimulatedInstrument, TidalBreathingGoesOnUntilTheStreamEnds) {
   TSimulatorOptions options = Quiet();
   options.Manoeuvre = "tidal";
@@ -456,16 +516,18 @@ TEST(SimulatedInstrument, TidalBreathingGoesOnUntilTheStreamEnds) {
     if (i > 0 && (samples[i - 1].Value(ChannelFlow) > 0) != (samples[i].Value(ChannelFlow) > 0))
       ++reversals;
   }
-  EXPECT_NEAR(highestL, 0.75, 0.01) << "the opening breath";
-  EXPECT_NEAR(volumeL, 0.0, 0.01) << "every breath returns to the resting level";
+  EXPECT_NEAR(highestL, 0.68713, 0.01) << "the opening breath";
+  EXPECT_NEAR(volumeL, -0.64964, 0.01) << "every breath returns to the resting level of the lungs";
   EXPECT_NEAR(reversals, 30, 1) << "two reversals a breath";
 }
 
 // A test of quiet breathing starts on an inspiration of 600 mL/s. The
 // default patient's quiet breath, 0.6 L in 0.4 x 4 s as a half cosine,
-// peaks at pi/2 x 0.6 / 1.6 = 0.589 L/s, under it; the opening breath of
-// 0.9 L peaks at pi/2 x 0.9 / 1.6 = 0.884 L/s. So the start comes with the
-// opening breath, and only there, whatever the lead-in.
+// peaks at pi/2 x 0.6 / 1.6 = 0.589 L/s in the lungs, under it; the
+// opening breath of 0.9 L peaks at pi/2 x 0.9 / 1.6 = 0.884 L/s. At the
+// sensor, as room air at 25 degC, 50 % and 1013 hPa, they are 0.916176 of
+// that: 0.540 and 0.810 L/s. So the start comes with the opening breath,
+// and only there, whatever the lead-in.
 TEST(SimulatedInstrument, QuietBreathingOpensWithABreathATestStartsOn) {
   for (const double leadInS : {0.0, 3.0}) {
     SCOPED_TRACE(leadInS);
@@ -483,8 +545,8 @@ TEST(SimulatedInstrument, QuietBreathingOpensWithABreathATestStartsOn) {
       return most * 8.7890625;
     };
     const auto opening = static_cast<std::size_t>(leadInS * 100);
-    EXPECT_NEAR(peakMlps(opening, opening + 400), 884.0, 9.0);
-    EXPECT_NEAR(peakMlps(opening + 400, samples.size()), 589.0, 9.0);
+    EXPECT_NEAR(peakMlps(opening, opening + 400), 810.0, 9.0);
+    EXPECT_NEAR(peakMlps(opening + 400, samples.size()), 540.0, 9.0);
   }
 }
 
@@ -595,7 +657,7 @@ TEST(SimulatedInstrument, TheBagFillsAtHighSpeedAndIsDrawnDownAtLowSpeed) {
   };
   // The bag approaches each phase's pressure with a time constant of 1.5 s:
   // after 10 s it is within 0.13 % of it.
-  const Case cases[] = {{{"--instrument", "diffusion"}, 1200.0}, {{"--instrument", "diffusion", "--bag-stuck"}, 800.0}};
+  const Case cases[] = {{{"--instrument", "diffusion"}, 1080.0}, {{"--instrument", "diffusion", "--bag-stuck"}, 800.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.size());
     TRig rig(Parse(c.arguments));

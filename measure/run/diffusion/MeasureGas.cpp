@@ -9,6 +9,7 @@
 #include "common/CommandNumbers.h"
 #include "measure/run/diffusion/GasWords.h"
 #include "measure/calibration/GasAnalysis.h"
+#include "platform/basekit/DrawSurface.h"
 #include "platform/basekit/Message.h"
 
 #include <cstdio>
@@ -188,11 +189,17 @@ void TMeasureCore::CmGas() {
 }
 
 void TMeasureCore::GasInspiration(bool show) {
+  // The prompt shares its text with the menu item, whose '&' marks the
+  // item's access key and is no letter of the prompt. Its field holds a
+  // whole line of the 12-point type (16 pixels and their line spacing), and
+  // the same field is blanked to hide it.
+  const TRect field{8, 436, 741, 456};
   if (show) {
-    const std::string text = Messages ? Messages->LoadStringA(455) : std::string();
-    View->ShowSequenceText(8, 440, 741, 450, "!!! " + text + " !!!");
+    std::string text = Messages ? Messages->LoadStringA(455) : std::string();
+    std::erase(text, '&');
+    View->ShowSequenceText(field.Left, field.Top, field.Right, field.Bottom, "!!! " + text + " !!!");
   } else {
-    View->ShowSequenceText(30, 435, 741, 450, std::string(50, ' '));
+    View->ShowSequenceText(field.Left, field.Top, field.Right, field.Bottom, std::string(50, ' '));
   }
 }
 

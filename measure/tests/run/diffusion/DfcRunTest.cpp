@@ -139,6 +139,28 @@ TEST_F(DfcRun, AKnownPatientComesBackFromTheBreath) {
   EXPECT_EQ(TMeasureInterrupt::TestMode, 0) << "no step left behind for the next test";
 }
 
+// One simulator run, two trials: the patient comes back for the second
+// start, breathes again after its wash-out, and gives the same result as
+// in the first (the values worked by hand in the test above).
+TEST_F(DfcRun, ASecondTrialOnTheSameInstrumentGivesItsResult) {
+  Start();
+  PlayToTheEnd();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NEAR(Core.AktParams[MEASURE_DFC][0][diffusion::IVC], 4.300f, 0.025f);
+  PatientAt = -1;
+  Waited = false;
+  Core.CmStart(CM_START2);
+  ProcessPosted();
+  ASSERT_EQ(Core.StartId, CM_START2);
+  PlayToTheEnd();
+  ASSERT_GE(PatientAt, 0) << "the patient came back to the mouthpiece";
+  const auto& r = Core.AktParams[MEASURE_DFC][1];
+  EXPECT_NEAR(r[diffusion::IVC], 4.300f, 0.025f);
+  EXPECT_NEAR(r[diffusion::TLC] - 0.33f, 5.2f, 5.2f * 0.02f) << "VA";
+  EXPECT_NEAR(r[diffusion::Tlco], 7.5f, 7.5f * 0.02f);
+  EXPECT_NEAR(Core.AktParams[MEASURE_DFC][0][diffusion::Tlco], 7.5f, 7.5f * 0.02f) << "the first trial stays";
+}
+
 TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
   // 1.0 L discarded and 3.5 L collected do not fit the 4.3 L inspired.
   Settings.WashOutVolumeL = 1.0f;

@@ -152,6 +152,45 @@ TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
   TakeMessage();
 }
 
+// The screen's sequence texts with their fields.
+class TPromptScreen final : public TNoMeasureView {
+public:
+  void ShowSequenceText(int left, int top, int right, int bottom, const std::string& text) override {
+    Shown.push_back({{left, top, right, bottom}, text});
+  }
+  std::vector<std::pair<TRect, std::string>> Shown;
+};
+
+// The gas command shows the operator the test-gas prompt once the
+// inspiration begins, and hides it when the breath hold starts: the text
+// of the menu item without its access-key mark, in a field that holds the
+// whole line of its 12-point type (16 pixels at 96 dpi, 19 with the line's
+// spacing), blanked over the same field.
+TEST_F(GasSequence, TheTestGasPromptIsWholeAndHiddenWhereItStood) {
+  TPromptScreen screen;
+  Core.SetView(&screen);
+  StartDfc(Quick());
+  Feed(0, 30);
+  Feed(600, 301);
+  Feed(1200, 201);
+  Feed(0, 200);
+  Feed(-20, 11);  // the trial starts on the expiration
+  SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
+  screen.Shown.clear();
+  Feed(100, 1);
+  ASSERT_EQ(screen.Shown.size(), 1u);
+  const auto [field, text] = screen.Shown.front();
+  EXPECT_EQ(text, "!!! Gas analysis !!!");
+  EXPECT_GE(field.Height(), 19);
+  Core.GasInspiration(false);
+  ASSERT_EQ(screen.Shown.size(), 2u);
+  EXPECT_EQ(screen.Shown.back().first, field) << "hidden where it stood";
+  EXPECT_EQ(screen.Shown.back().second.find_first_not_of(' '), std::string::npos);
+  Core.CmStop();
+  TakeMessage();
+  Core.SetView(nullptr);
+}
+
 TEST_F(GasSequence, SkippingACalibrationPointDuringTheWashOutRunsTheDelay) {
   Core.SetMeasureMode(MEASURE_CALIBRATION);
   TMeasureData::MeasureMode = MEASURE_CALIBRATION;

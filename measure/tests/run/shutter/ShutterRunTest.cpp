@@ -26,6 +26,11 @@ protected:
     Core.CalibrationInterval = 0;
     Core.InstrumentType = 0;
     Core.BreathingRate = 15;
+    // The simulator's room is 25 degC, 50 % and 1013 hPa: the air the
+    // patient breathes in passes the sensor at 298.15 / 310.15 x (1013 -
+    // 62.66) / (1013 - 15.845) = 0.916176 of its volume in the lungs, the
+    // factor a BTPS panel at the room gives the window.
+    TMeasureInterrupt::ConstansOfBTPS[0] = 0.916176f;
   }
 
   // Quiet breathing of 1 L every 4 s (1.6 s in, 2.4 s out: peak flows
