@@ -40,11 +40,14 @@ int RecordedOf(const std::vector<double>& flowsLps, bool inspirationFirst) {
 // Half the ISO 26782 volume tolerance, 1.5 % or 25 mL.
 double VolumeTolerance(double litres) { return std::max(0.015 * litres, 0.025); }
 
-// The program's inspired volume of room air at body conditions, at the
-// panel's defaults 25 degrees C, 50 % and 1070 hPa, by the gas law with the
-// water vapour pressures 31.69 hPa at 25 degrees C and 62.75 hPa at 37.
-double AtBodyConditions(double roomAirL) {
-  return roomAirL * (310.15 / 298.15) * (1070.0 - 0.5 * 31.69) / (1070.0 - 62.75);
+// The program's inspired volume of a breath of `lungsL` at body conditions:
+// it passes the sensor as room air at the simulator's 25 degrees C, 50 % and
+// 1013 hPa, and the program takes it back to BTPS at the panel's defaults
+// 25 degrees C, 50 % and 1070 hPa; by the gas law with the water vapour
+// pressures 31.69 hPa at 25 degrees C and 62.75 hPa at 37.
+double ReadBackAtThePanel(double lungsL) {
+  const double sensorL = lungsL * (298.15 / 310.15) * (1013.0 - 62.75) / (1013.0 - 0.5 * 31.69);
+  return sensorL * (310.15 / 298.15) * (1070.0 - 0.5 * 31.69) / (1070.0 - 62.75);
 }
 
 class LiveTrials : public TInstrumentAppFixture {
@@ -155,7 +158,7 @@ std::vector<TBestCase> BestCases() {
   const std::array<LungModel::TPatient, 3> maximal{Patient([](auto& p) { p.MvvTidalL = 1.8; }),
                                                    Patient([](auto& p) { p.MvvTidalL = 2.2; }),
                                                    Patient([](auto& p) { p.MvvTidalL = 1.5; })};
-  const auto ivc = [](const LungModel::TPatient& p) { return AtBodyConditions(p.ErvL + p.TidalL + p.IrvL); };
+  const auto ivc = [](const LungModel::TPatient& p) { return ReadBackAtThePanel(p.ErvL + p.TidalL + p.IrvL); };
   const auto fev1 = [](const LungModel::TPatient& p) { return StandardSpirometry::Fev1(p); };
   return {
       {"FVC", CM_MEASURE_FVC, MEASURE_FVC, "fvc.db", 19,

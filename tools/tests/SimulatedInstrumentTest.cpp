@@ -208,8 +208,10 @@ TEST(SimulatedInstrument, SlowManoeuvresTakeTheirListsOneValueAStart) {
         if (litres < 0.0)
           expiredL -= litres;
       }
+      // Inspired room air reaches the sensor at the room's conditions, 0.916176
+      // of the lungs' volume (worked in InspiredRoomAirReachesTheSensorAtTheRoomsConditions).
       if (std::string(c.manoeuvre) == "vc")
-        EXPECT_NEAR(inspiredL, expected, 0.02);
+        EXPECT_NEAR(inspiredL, expected * 0.916176, 0.02);
       else
         EXPECT_NEAR(expiredL, expected, 0.1);
     }
