@@ -250,8 +250,11 @@ void THalvetraApp::InitMainWindow() {
   SetProgress(60);
   SetProgress(70);
 
-  // 10. The main menu and the screen facts.
+  // 10. The main menu and the screen facts. The status line stands from
+  // the start, so that the words of a menu's items (greyed ones too) show
+  // before the program has said anything there.
   CreateMainMenu();
+  Frame->statusBar();
   CheckScreen();
   SetProgress(100);
 
@@ -387,9 +390,13 @@ void THalvetraApp::AddMenuEntries(QMenu& menu, const std::vector<TMenuEntry>& en
     case TMenuEntry::TKind::Separator:
       menu.addSeparator();
       break;
-    case TMenuEntry::TKind::Command:
-      Actions->Bind(menu.addAction(QString::fromStdString(MenuText(entry))), entry.Id);
+    case TMenuEntry::TKind::Command: {
+      QAction* action = menu.addAction(QString::fromStdString(MenuText(entry)));
+      if (entry.StatusTextNumber >= 0)
+        action->setStatusTip(QString::fromStdString(Messages->LoadStringA(entry.StatusTextNumber)));
+      Actions->Bind(action, entry.Id);
       break;
+    }
     case TMenuEntry::TKind::Popup: {
       QMenu* popup = menu.addMenu(QString::fromStdString(MenuText(entry)));
       Actions->Watch(popup);
