@@ -89,6 +89,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   if (HasInstrument && MeasureMode >= 0 && MeasureMode <= MEASURE_CALIBRATION)
     SampleCount[Index(MeasureMode)][Index(trial)] = 0;
   StartId = id;
+  Stored = false;
   ElapsedCounter = 0;
   DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
