@@ -128,14 +128,15 @@ void TMeasureCore::CmZero() {
     View->RedrawScreenBmp();
   };
   if (!HasInstrument) {
-    // Replayed data carry no offset of this sensor.
+    // Replayed data carry no offset of this sensor. The zero counts as read
+    // once its question is answered, not while it is still asked.
+    if (Messages)
+      Messages->MessageBox(RestText, 1, TMessageIcon::Information);
     FlowZero = 0.0f;
     MouthZero = 0.0f;
     ZeroDone = true;
     ZeroNeeded = false;
     ZeroPending = false;
-    if (Messages)
-      Messages->MessageBox(RestText, 1, TMessageIcon::Information);
     finish();
     return;
   }

@@ -83,4 +83,27 @@ TEST_F(NextStepText, BetweenTrialsItSaysWhatWasDoneAndWhatComesNext) {
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9702)) << "a new trial after the save";
 }
 
+// In demonstration the zero asks for the sensor at rest, as live: while the
+// question stands, the status line does not yet say the zero was read.
+TEST_F(NextStepText, TheZeroIsReadOnlyOnceItsQuestionIsAnswered) {
+  struct TAskingSink final : TMessageSink {
+    TMeasureCore* Core = nullptr;
+    std::vector<std::string> SaidWhileAsked;
+    int Show(const TUserMessage&) override {
+      SaidWhileAsked.push_back(Core->NextStepText());
+      return 1;  // IDOK
+    }
+  } sink;
+  sink.Core = &Core;
+  TMeasureData::MeasureMode = MEASURE_FVC;
+  Core.HasInstrument = false;
+  Core.StartId = 0;
+  Texts.SetSink(&sink);
+  Core.CmZero();
+  Texts.SetSink(&Sink);
+  ASSERT_EQ(sink.SaidWhileAsked.size(), 1u) << "the one question: the sensor at rest";
+  EXPECT_NE(sink.SaidWhileAsked.front(), Texts.LoadStringA(9451));
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9451)) << "answered";
+}
+
 }  // namespace
