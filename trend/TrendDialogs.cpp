@@ -67,7 +67,7 @@ TTrendParam::TTrendParam(const TMessage* messages, short* slot, QWidget* parent,
   for (int group = 0; group < TrendParams::GroupCount; ++group)
     for (int index = 0; index < TrendParams::GroupSize(group); ++index) {
       const auto number = static_cast<short>(group * 100 + index);
-      Combo->addItem(QString::fromStdString(ItemText(TrendParams::Name(number), TrendParams::Unit(number), screenWidth)));
+      Combo->addItem(QString::fromStdString(ItemText(TrendParams::ListName(number), TrendParams::Unit(number), screenWidth)));
     }
   Combo->setCurrentIndex(slot ? TrendParams::ItemOfParam(*slot).value_or(-1) : -1);
   layout->addWidget(Combo);

@@ -24,7 +24,8 @@ constexpr std::array<std::string_view, 19> FvcUnits = {
 constexpr std::array<std::string_view, 5> VcNames = {"IVC", "IRV", "ERV", "TV", "SVC"};
 constexpr std::array<std::string_view, 5> VcUnits = {"[L]", "[L]", "[L]", "[L]", "[L]"};
 constexpr std::array<std::string_view, 2> MvvNames = {"MVV", "MVV*f"};
-constexpr std::array<std::string_view, 2> MvvUnits = {"[L]", "[1/min]"};
+// The ventilation is a volume a minute, as the MVV test's own table writes it.
+constexpr std::array<std::string_view, 2> MvvUnits = {"[L/min]", "[1/min]"};
 constexpr std::array<std::string_view, 13> DfcNames = {
   "TLC", "IVC", "IRV", "ERV", "TV", "RV", "RV/TLC", "FRC", "FRC/TLC", "Tlco", "Klco", "BHtime", "WOV"};
 constexpr std::array<std::string_view, 13> DfcUnits = {
@@ -70,6 +71,20 @@ std::string_view Name(short number) {
 
 std::string_view Unit(short number) {
   return IsValid(number) ? Groups[number / 100].Units[number % 100] : std::string_view();
+}
+
+std::string ListName(short number) {
+  const std::string_view name = Name(number);
+  if (name.empty())
+    return {};
+  // A name that another test also measures (the diffusion test's IVC, the
+  // box's and the shutter's Raw) says which test it belongs to.
+  for (int group = 0; group < GroupCount; ++group)
+    if (group != number / 100)
+      for (const std::string_view other : Groups[group].Names)
+        if (other == name)
+          return std::string(name) + " (" + std::string(GroupPrefix(number / 100)) + ")";
+  return std::string(name);
 }
 
 std::optional<int> ItemOfParam(short number) {

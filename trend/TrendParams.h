@@ -25,6 +25,9 @@ bool IsValid(short number);
 // Name and unit; empty for -1 and for a number that names no parameter.
 std::string_view Name(short number);
 std::string_view Unit(short number);
+// The name as the parameter list shows it: with its test's prefix ("IVC
+// (DFC)") when another test has a parameter of that name.
+std::string ListName(short number);
 
 // The item of the parameter dialog's list: 0 is the empty choice, then every
 // parameter of every group in table order. Nothing for a number that names

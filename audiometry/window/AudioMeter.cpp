@@ -187,6 +187,8 @@ const TResponseTable& TAudioMeter::ResponseTable() {
       Response::Enabler<&W::EnableDde>(CM_DDE),
       Response::Command<&W::CmMicrophoneVolume>(CM_MICROPHONE_VOLUME),
       Response::Enabler<&W::EnableMicrophone>(CM_MICROPHONE),
+      Response::Enabler<&W::EnableDemoResponse>(CM_AUDIO_DEMO_RESPONSE),
+      Response::Command<&W::CmDemoResponse>(CM_AUDIO_DEMO_RESPONSE),
       Response::Enabler<&W::EnableMethod>(CM_ALGORITHM1),
       Response::Enabler<&W::EnableMethod>(CM_ALGORITHM2),
       Response::Enabler<&W::EnableMethod>(CM_ALGORITHM3),
@@ -212,6 +214,11 @@ TResult TAudioMeter::DefaultProcessing(unsigned msg, TParam1 wParam, TParam2 lPa
   const TResult result = SendMessage(Test.get(), msg, wParam, lParam);
   UpdateControls();
   return result;
+}
+
+void TAudioMeter::CmDemoResponse() {
+  SendMessage(Test.get(), WM_COMMAND, CM_AUDIO_DEMO_RESPONSE);
+  UpdateControls();
 }
 
 void TAudioMeter::Gadget(unsigned id) {

@@ -133,6 +133,10 @@ private:
   void EnableMicrophone(TCommandEnabler& ce) { ce.Enable(Test->MicrophoneEnabled()); }
   void EnableMethod(TCommandEnabler& ce);
   void EnableDde(TCommandEnabler& ce) { ce.Enable(!Test->GetIsStart()); }
+  // The patient's response answers a tone: only while a test sounds one.
+  void EnableDemoResponse(TCommandEnabler& ce) { ce.Enable(Test->GetIsStart()); }
+  // From the menu and the bar as from the Space key: the test answers.
+  void CmDemoResponse();
   void SendToFrame(unsigned message, TParam1 wParam, TParam2 lParam = 0);
   void UpdateControls();
   void PlaceControls();

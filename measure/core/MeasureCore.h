@@ -168,6 +168,7 @@ public:
   void ClearTrialSelection() override { TrialOrder.fill(0); }
   bool HasUnsavedResults() const override { return Dirty; }
   void SetUnsavedResults(bool unsaved) override { Dirty = unsaved; }
+  void ResultsStored() override { Stored = true; }
   void KeepOpen() override { StayOpenOnce = true; }
   // Whether the next close is refused (once).
   bool TakeKeepOpen() { return std::exchange(StayOpenOnce, false); }
@@ -759,6 +760,7 @@ public:
   float BoxConstant = 0.0f;
   float TimeConstant = 0.0f;
   bool Dirty = false;
+  bool Stored = false;  // the results were stored, and no trial has run since
   bool StoredTest = false;          // the storage subsystem loaded a stored test
   bool KeepCalibrationBuffers = false;
   short PreAlgorithm = -1;          // equation set of the previous result

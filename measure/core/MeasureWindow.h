@@ -45,6 +45,9 @@ public:
 
   virtual bool HasUnsavedResults() const = 0;
   virtual void SetUnsavedResults(bool unsaved) = 0;
+  // Told once the program has stored the results: the status line says so
+  // until the next trial.
+  virtual void ResultsStored() {}
   // Asked as it closes: the results it holds could not be stored, so it
   // stays open this once.
   virtual void KeepOpen() = 0;

@@ -136,6 +136,11 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
       break;
     }
   }
+  if (kind == MEASURE_PLETHY && !slots.empty()) {
+    // The axes count from the first printed trial's loops, drawn before them.
+    PlethyPainter::CalculatePrintLoopOffset(Painter, slots.front(), false);
+    PlethyPrintLoops::CountFrom(Painter.Display.PlethyPrint, slots.front());
+  }
   core.ZoomLevel = step;
   Painter.SetCurrentFactor();
 }

@@ -96,6 +96,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
     ClearParamsBuffer(MeasureMode, trial);
   }
   StartId = id;
+  Stored = false;
   ElapsedCounter = 0;
   SamplesWithoutBreath = 0;
   DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;

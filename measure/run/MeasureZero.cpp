@@ -33,6 +33,8 @@ constexpr int InstrumentStepText = 9583;
 constexpr int FirstStrokeText = 9584;
 constexpr int StrokesText = 9585;
 constexpr int RecordingText = 9586;
+constexpr int TrialDoneText = 9702;
+constexpr int StoredText = 9703;
 constexpr int StartWaitsForIvcText = 9466;
 constexpr int StartWaitsForCalibrationText = 9467;
 
@@ -126,14 +128,15 @@ void TMeasureCore::CmZero() {
     View->RedrawScreenBmp();
   };
   if (!HasInstrument) {
-    // Replayed data carry no offset of this sensor.
+    // Replayed data carry no offset of this sensor. The zero counts as read
+    // once its question is answered, not while it is still asked.
+    if (Messages)
+      Messages->MessageBox(RestText, 1, TMessageIcon::Information);
     FlowZero = 0.0f;
     MouthZero = 0.0f;
     ZeroDone = true;
     ZeroNeeded = false;
     ZeroPending = false;
-    if (Messages)
-      Messages->MessageBox(RestText, 1, TMessageIcon::Information);
     finish();
     return;
   }
@@ -161,12 +164,10 @@ std::string TMeasureCore::RunningStepText() const {
   case StepPlain:
   case StepGasSampling:
   case StepBreathHold:
-  case StepWashOutFast:
-  case StepWashOutSlow:
     break;
   default:
-    // Pumps, line tests, the analysers' zero and analysis, the box's leak
-    // and sensors: the instrument works on its own.
+    // Pumps, the gas path's wash-out, line tests, the analysers' zero and
+    // analysis, the box's leak and sensors: the instrument works on its own.
     return Messages->LoadStringA(InstrumentStepText);
   }
   if (MeasureMode == MEASURE_CALIBRATION) {
@@ -195,6 +196,11 @@ std::string TMeasureCore::NextStepText() const {
   }
   if (HasInstrument && NoBreathTrial != 0)
     return Messages->Format(NoBreathHintText, {std::to_string(NoBreathTrial)});
+  // After a trial: what is kept is to be stored, or was stored just now.
+  if (Dirty)
+    return Messages->LoadStringA(TrialDoneText);
+  if (Stored)
+    return Messages->LoadStringA(StoredText);
   return ZeroDone ? Messages->LoadStringA(ZeroReadText) : std::string();
 }
 

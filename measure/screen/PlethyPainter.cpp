@@ -68,13 +68,14 @@ void Segment(const TMeasurePainter& painter, TDrawSurface& surface, const TLoopF
     painter.SegmentTo(surface, pen, inside->first, inside->second);
 }
 
-// Ticks and numbers of one loop axis: along the horizontal axis from the
-// vertical one, and up and down the vertical axis from the horizontal one.
-// `upSign` is the sign of the values drawn above the horizontal axis (the
-// TGV loop draws its mouth pressure downwards). A number that would run
-// into the unit at the axis's end is left out.
+// Ticks and numbers of one loop axis: along the horizontal axis both ways
+// from its zero, `zeroUnits` right of the vertical axis, and up and down
+// the vertical axis from the horizontal one. `upSign` is the sign of the
+// values drawn above the horizontal axis (the TGV loop draws its mouth
+// pressure downwards). A number that would run into the vertical axis's
+// numbers or into the unit at the axis's end is left out.
 void DrawPlethyScale(const TMeasurePainter& painter, TDrawSurface& surface, const TLoopFrame& frame,
-                     float unitsPerValue, bool vertical, float upSign) {
+                     float unitsPerValue, bool vertical, float upSign, float zeroUnits = 0.0f) {
   const TRect& a = frame.Area;
   const TMeasureDisplay& d = painter.Display;
   const auto write = [&](const TRect& box, float value, int align) {
@@ -82,13 +83,19 @@ void DrawPlethyScale(const TMeasurePainter& painter, TDrawSurface& surface, cons
                        painter.Color(2), 8, "Courier New", align, 700, false);
   };
   if (!vertical) {
-    for (const PlethyScale::TMark& m :
-         PlethyScale::Marks(unitsPerValue, a.Width(), TickGap, AcrossLabelGap(unitsPerValue, a.Width()))) {
-      const int x = a.Left + m.Offset;
+    const int zero = a.Left + static_cast<int>(zeroUnits);
+    const auto mark = [&](int x, float value, bool labelled) {
       painter.DrawLine(surface, x, frame.AxisY - 4, 0, 8, 0);
-      if (m.Labelled && x + 14 <= a.Right - UnitWidth)
-        write({x - 14, frame.AxisY + 5, x + 14, frame.AxisY + 16}, m.Value, 1);
-    }
+      if (labelled && x - 14 > a.Left && x + 14 <= a.Right - UnitWidth)
+        write({x - 14, frame.AxisY + 5, x + 14, frame.AxisY + 16}, value, 1);
+    };
+    const float gap = AcrossLabelGap(unitsPerValue, a.Width());
+    if (zero > a.Left && zero < a.Right)
+      mark(zero, 0.0f, true);
+    for (const PlethyScale::TMark& m : PlethyScale::Marks(unitsPerValue, a.Right - zero, TickGap, gap))
+      mark(zero + m.Offset, m.Value, m.Labelled);
+    for (const PlethyScale::TMark& m : PlethyScale::Marks(unitsPerValue, zero - a.Left, TickGap, gap))
+      mark(zero - m.Offset, -m.Value, m.Labelled);
     return;
   }
   for (const PlethyScale::TMark& m : PlethyScale::Marks(unitsPerValue, frame.AxisY - a.Top, TickGap, UpLabelGap))
@@ -105,9 +112,14 @@ void DrawPlethyScale(const TMeasurePainter& painter, TDrawSurface& surface, cons
 
 // One loop's axes: the vertical axis on the left edge, the horizontal one
 // at mid-height, the grid at the labelled steps, the numbers and the units.
+// Across, the numbers are the pressure from the loop's first sample, so
+// that a loop reads the same pressures wherever it is drawn: their zero
+// stands where the actual trial's loop starts, `zeroUnits` right of the
+// vertical axis.
 void LoopAxes(const TMeasurePainter& painter, TDrawSurface& surface, const TLoopFrame& frame, float xPerUnit,
-              float yPerUnit, float upSign, const char* xUnit, const char* yUnit) {
+              float yPerUnit, float upSign, const char* xUnit, const char* yUnit, float zeroUnits) {
   const TRect& a = frame.Area;
+  zeroUnits = std::clamp(zeroUnits, 0.0f, static_cast<float>(a.Width()));
   if (painter.Display.Grid != 0) {
     const auto step = [](float perUnit, int length, float gap) {
       for (const PlethyScale::TMark& m : PlethyScale::Marks(perUnit, length, TickGap, gap))
@@ -115,13 +127,15 @@ void LoopAxes(const TMeasurePainter& painter, TDrawSurface& surface, const TLoop
           return m.Value * perUnit;
       return static_cast<float>(length);
     };
-    painter.DrawGrid(surface, a.Left, a.Top, a.Width(), a.Height(),
-                     step(xPerUnit, a.Width(), AcrossLabelGap(xPerUnit, a.Width())),
+    const float across = step(xPerUnit, a.Width(), AcrossLabelGap(xPerUnit, a.Width()));
+    // The grid's lines across stand on the labelled ticks, counted from the zero.
+    const auto phase = static_cast<int>(std::fmod(zeroUnits, across));
+    painter.DrawGrid(surface, a.Left + phase, a.Top, a.Width() - phase, a.Height(), across,
                      step(yPerUnit, frame.AxisY - a.Top, UpLabelGap), 1);
   }
   painter.DrawLine(surface, a.Left, a.Top, 0, a.Height(), 0);
   painter.DrawLine(surface, a.Left, frame.AxisY, a.Width(), 0, 0);
-  DrawPlethyScale(painter, surface, frame, xPerUnit, false, upSign);
+  DrawPlethyScale(painter, surface, frame, xPerUnit, false, upSign, zeroUnits);
   DrawPlethyScale(painter, surface, frame, yPerUnit, true, upSign);
   painter.WriteScaleUnit(surface, a.Left + 4, a.Top - 2, yUnit);
   painter.WriteScaleUnit(surface, a.Right - UnitWidth, frame.AxisY + 6, xUnit);
@@ -154,21 +168,24 @@ void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
     // On paper the loops' own scales take the place of the zoom step.
     const PlethyPrintLoops::TPrintLoops& p = painter.Display.PlethyPrint;
     LoopAxes(painter, surface, res, PlethyGeometry::PrintResistanceXPerKPa / p.ResistanceScale,
-             PlethyGeometry::PrintResistanceYPerLps / p.ResistanceScale, 1.0f, "[kPa]", "[L/s]");
+             PlethyGeometry::PrintResistanceYPerLps / p.ResistanceScale, 1.0f, "[kPa]", "[L/s]",
+             p.ResistanceZero * PlethyGeometry::PrintResistanceXPerKPa);
     LoopAxes(painter, surface, tgv, PlethyGeometry::PrintTgvXPerPa / p.TgvScale,
-             PlethyGeometry::PrintTgvYPerKPa / p.TgvScale, -1.0f, "[Pa]", "[kPa]");
+             PlethyGeometry::PrintTgvYPerKPa / p.TgvScale, -1.0f, "[Pa]", "[kPa]",
+             p.TgvZero * PlethyGeometry::PrintTgvXPerPa);
     if (PanelShown(painter))
       PlethyPanels::DrawKoordinata(painter, surface, PanelsOf(painter));
     return;
   }
   const auto size = static_cast<float>(res.Size);
   LoopAxes(painter, surface, res, PlethyGeometry::ResistanceXPerKPa * size / f[4],
-           PlethyGeometry::ResistanceYPerLps * size / f[3], 1.0f, "[kPa]", "[L/s]");
+           PlethyGeometry::ResistanceYPerLps * size / f[3], 1.0f, "[kPa]", "[L/s]",
+           PlethyGeometry::ResistanceShiftKPa * PlethyGeometry::ResistanceXPerKPa * size);
   // A calibration has no loops: at full size the strokes take the place of
   // the TGV loop's frame.
   if (TMeasureData::MeasureMode != MEASURE_CALIBRATION || tgv.Area.Bottom < PlethyStrokeChart::ScreenFrame.Top)
     LoopAxes(painter, surface, tgv, PlethyGeometry::TgvXPerPa * size / f[4], PlethyGeometry::TgvYPerKPa * size / f[5],
-             -1.0f, "[Pa]", "[kPa]");
+             -1.0f, "[Pa]", "[kPa]", PlethyGeometry::TgvShiftPa * PlethyGeometry::TgvXPerPa * size);
   LowerAxes(painter, surface);
 }
 

@@ -83,4 +83,12 @@ void CalculatePrintLoopOffset(TPrintLoops& loops, short trial, bool scaleOnly, c
   loops.TgvOffset[t] = place(tgv, loops.TgvScale, 8.0f, 67.0f, 112.0f);
 }
 
+void CountFrom(TPrintLoops& loops, short trial) {
+  if (trial < 0 || trial > 3)
+    return;
+  const auto t = static_cast<std::size_t>(trial);
+  loops.ResistanceZero = loops.ResistanceOffset[t];
+  loops.TgvZero = loops.TgvOffset[t];
+}
+
 }  // namespace PlethyPrintLoops

@@ -37,6 +37,10 @@ struct TPrintLoops {
   float TgvScale = 0.25f;
   std::array<float, 4> ResistanceOffset{};  // kPa, before the scale
   std::array<float, 4> TgvOffset{};         // Pa, before the scale
+  // Where the numbers across count from (scaled kPa and Pa right of the
+  // vertical axis): the first sample of the actual trial's loops.
+  float ResistanceZero = 0.0f;
+  float TgvZero = 0.0f;
 };
 
 // A printout starts from the narrowest scales; each printed trial widens
@@ -48,5 +52,10 @@ void StartPrintout(TPrintLoops& loops, bool multiTrial);
 // Trials outside 0 to 3 change nothing.
 void CalculatePrintLoopOffset(TPrintLoops& loops, short trial, bool scaleOnly, const TLoopExtremes& resistance,
                               const TLoopExtremes& tgv);
+
+// The numbers across count from `trial`'s loops (its offsets, once they
+// are calculated): the pressures a loop reads on paper are then those it
+// reads on the screen.
+void CountFrom(TPrintLoops& loops, short trial);
 
 }  // namespace PlethyPrintLoops

@@ -257,8 +257,11 @@ void THalvetraApp::InitMainWindow() {
   SetProgress(60);
   SetProgress(70);
 
-  // 10. The main menu and the screen facts.
+  // 10. The main menu and the screen facts. The status line stands from
+  // the start, so that the words of a menu's items (greyed ones too) show
+  // before the program has said anything there.
   CreateMainMenu();
+  Frame->statusBar();
   CheckScreen();
   SetProgress(100);
 
@@ -409,6 +412,8 @@ void THalvetraApp::AddMenuEntries(QMenu& menu, const std::vector<TMenuEntry>& en
       // The key the item shows is the item's shortcut; the enablers decide,
       // as for the item, whether it runs.
       action->setShortcuts(MenuShortcuts(entry.Key));
+      if (entry.StatusTextNumber >= 0)
+        action->setStatusTip(QString::fromStdString(Messages->LoadStringA(entry.StatusTextNumber)));
       Actions->Bind(action, entry.Id);
       break;
     }

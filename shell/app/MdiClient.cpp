@@ -609,6 +609,11 @@ void THalvetraMDIClient::CmSaveMeasurement() {
     return;
   const TWaitCursor wait;
   BoundRecords().CmSaveMeasurement();
+  // A save that failed has said why; one that worked says so on the status line.
+  if (TMeasureWindow* window = GetMeasure(); window && !window->HasUnsavedResults()) {
+    window->ResultsStored();
+    App.ShowStatus(StatusLine = window->NextStepText());
+  }
 }
 
 void THalvetraMDIClient::CmMergeDatabases() {

@@ -200,7 +200,8 @@ TBarLayout Audiometer(int algorithm, int signalMode, int microphoneVolume) {
   constexpr unsigned modes[] = {CM_SIGNAL_MODE1, CM_SIGNAL_MODE2, CM_SIGNAL_MODE3};
   for (int i = 0; i < 3; ++i)
     g.push_back(G::Button(modes[i], G::Exclusive, i == signalMode));
-  g.insert(g.end(), {G::Separator(6), G::Button(CM_SAVE_AUDIOGRAM, G::Command, false, std::to_string(CM_PATIENT_SAVE)),
+  g.insert(g.end(), {G::Separator(6), G::Button(CM_AUDIO_DEMO_RESPONSE), G::Separator(6),
+                     G::Button(CM_SAVE_AUDIOGRAM, G::Command, false, std::to_string(CM_PATIENT_SAVE)),
                      G::Separator(3), G::Button(CM_PATIENT_NOTE), G::Separator(3), G::Button(CM_DDE)});
   return {AudiometerCaption, TBarLayout::TDock::Bottom, std::move(g)};
 }

@@ -81,8 +81,11 @@ std::vector<TMenuEntry> PatientMeasure(const TInstallFlags& f, bool withMeasure,
   }
   if (f.AudioInstalled)
     tests.insert(tests.end(), {E::Command(CM_AUDIOMETER, 315), E::Separator()});
+  // The trend is opened from the browser, where its tests are chosen; the
+  // status line says so over the item, which is greyed until then.
+  constexpr int TrendFromBrowserText = 9701;
   if (any)
-    tests.push_back(E::Command(CM_TREND, 250));
+    tests.push_back(E::CommandWithStatus(CM_TREND, 250, TrendFromBrowserText));
   if (withMeasure)
     tests.push_back(E::Popup(MeasurementText, MeasurementPopup(f, stageView, rates)));
   return Bar(TestsText, std::move(tests));
@@ -134,11 +137,16 @@ std::vector<TMenuEntry> Provocation() {
 }
 
 std::vector<TMenuEntry> Audiometer() {
+  constexpr int DemonstrationResponseText = 9700;
   // The menu saves with the measurement's command; the bar has a button of its own.
   return Bar(315, {E::Command(CM_MICROPHONE, 401), E::Separator(), E::Command(CM_ALGORITHM1, 389),
                    E::Command(CM_ALGORITHM2, 390), E::Command(CM_ALGORITHM3, 391), E::Command(CM_ALGORITHM4, 531),
                    E::Separator(), E::Command(CM_SIGNAL_MODE1, 392), E::Command(CM_SIGNAL_MODE2, 393),
-                   E::Command(CM_SIGNAL_MODE3, 306), E::Separator(), E::Command(CM_SAVE_MEASUREMENT, 287),
+                   E::Command(CM_SIGNAL_MODE3, 306), E::Separator(),
+                   // The patient's response where no patient presses the audiometer's button: the
+                   // demonstration, a technician's trial run; the window's Space key does the same.
+                   E::CommandWithKey(CM_AUDIO_DEMO_RESPONSE, DemonstrationResponseText, "Space"), E::Separator(),
+                   E::Command(CM_SAVE_MEASUREMENT, 287),
                    E::Separator(), E::Command(CM_PATIENT_NOTE, 251), E::Separator(), E::Command(CM_DDE, 399)});
 }
 

@@ -24,6 +24,12 @@ TMenuEntry TMenuEntry::CommandWithSuffix(unsigned id, int textNumber, std::strin
   return entry;
 }
 
+TMenuEntry TMenuEntry::CommandWithStatus(unsigned id, int textNumber, int statusTextNumber) {
+  TMenuEntry entry = Command(id, textNumber);
+  entry.StatusTextNumber = statusTextNumber;
+  return entry;
+}
+
 TMenuEntry TMenuEntry::Separator() { return {}; }
 
 TMenuEntry TMenuEntry::Popup(int textNumber, std::vector<TMenuEntry> items) {

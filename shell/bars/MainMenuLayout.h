@@ -17,11 +17,13 @@ struct TMenuEntry {
   bool Ellipsis = false;    // the text is followed by "..."
   std::string Key;          // the key of the item, after a tab ("Ctrl+Z")
   std::string Suffix;       // follows the text directly (": 40/min")
+  int StatusTextNumber = -1;  // the status line's word on the item, even while it is greyed
   std::vector<TMenuEntry> Items;  // of a pop-up
 
   static TMenuEntry Command(unsigned id, int textNumber, bool ellipsis = false);
   static TMenuEntry CommandWithKey(unsigned id, int textNumber, std::string key);
   static TMenuEntry CommandWithSuffix(unsigned id, int textNumber, std::string suffix);
+  static TMenuEntry CommandWithStatus(unsigned id, int textNumber, int statusTextNumber);
   static TMenuEntry Separator();
   static TMenuEntry Popup(int textNumber, std::vector<TMenuEntry> items);
 };

@@ -9,8 +9,12 @@
 #include "shell/app/AudioMeterFactory.h"
 #include "shell/app/ComponentBar.h"
 #include "shell/app/MdiChild.h"
+#include "platform/framework/ui/CommandActions.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QSlider>
 
 namespace {
@@ -58,6 +62,47 @@ TEST_F(AudioMeterClient, TheWindowOpensInItsFrameAndFollowsItsBar) {
   EXPECT_TRUE(Sink.Take(App->GetMessages().LoadStringA(288)));  // store the results?
   EXPECT_EQ(Recorder.Calls, std::vector<std::string>{"save audiogram"});
   EXPECT_EQ(Client().GetAudioMeter(), nullptr);
+}
+
+// In demonstration no patient presses the audiometer's button: the
+// technician answers for the patient from the audiometer's menu (or its
+// bar, or the Space key the item names). In the manual method the answer
+// records the level sounding as the threshold of that ear and frequency.
+TEST_F(AudioMeterClient, TheDemonstrationResponseFromTheMenuRecordsAThreshold) {
+  Folder.Write("Halvetra.ini", "[Audio]\nInstall=1\nAlgorithm=0\nSignalMode=0\n");
+  Start();
+  Client().CmAudiometer();
+  auto* window = dynamic_cast<TAudioMeter*>(Client().GetAudioMeter());
+  ASSERT_NE(window, nullptr);
+  Settle();
+
+  // The item stands in the audiometer's menu with its key, and on its bar.
+  const std::string text = App->GetMessages().LoadStringA(9700) + "\tSpace";
+  QAction* item = nullptr;
+  for (QAction* top : App->GetFrame()->menuBar()->actions())
+    if (top->menu())
+      for (QAction* action : top->menu()->actions())
+        if (TCommandActions::CommandOf(action) == CM_AUDIO_DEMO_RESPONSE)
+          item = action;
+  ASSERT_NE(item, nullptr) << "the audiometer's menu holds the demonstration response";
+  EXPECT_EQ(item->text().toStdString(), text);
+  ASSERT_NE(Client().GetBar(315), nullptr);
+  EXPECT_NE(Client().GetBar(315)->Button(CM_AUDIO_DEMO_RESPONSE), nullptr);
+
+  EXPECT_FALSE(Enabled(CM_AUDIO_DEMO_RESPONSE)) << "no tone sounds yet: nothing to answer";
+
+  // 1000 Hz at the start level of 40 dB, the right ear.
+  auto* gadget = window->findChild<QToolButton*>(QString::number(TAudioTest::IdFrequency0 + 4));
+  ASSERT_NE(gadget, nullptr);
+  gadget->click();
+  Settle();
+  ASSERT_TRUE(window->GetIsStart());
+  ASSERT_TRUE(Route(CM_AUDIO_DEMO_RESPONSE));
+  Settle();
+  EXPECT_TRUE(window->GetFlagTable(0, TAudioTest::Actual)[4]);
+  EXPECT_EQ(window->GetTable(0, TAudioTest::Actual)[4], 40);
+  EXPECT_FALSE(window->GetFlagTable(1, TAudioTest::Actual)[4]) << "the other ear is untouched";
+  window->SetAudiogramChanged(false);
 }
 
 }  // namespace

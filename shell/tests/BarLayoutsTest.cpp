@@ -128,7 +128,8 @@ TEST(BarLayouts, OtherBarsOfTheComponentWindows) {
             "s30 s15 2002 s6 2025T s6 2135 s6 2009 s6 2157 s12 2123 s12 2138 s12 2158");
   EXPECT_TRUE(BarLayouts::Provocation(false).Find(CM_CANCEL_PROV)->CreatedEnabled);
   EXPECT_EQ(Show(BarLayouts::Audiometer(2, 1, 35)),
-            "s30 s15 2051T v5803@35 2052X 2053X 2054X+ 2074X s6 2055X 2056X+ 2057X s6 2061/2114 s3 2123 s3 2138");
+            "s30 s15 2051T v5803@35 2052X 2053X 2054X+ 2074X s6 2055X 2056X+ 2057X s6 2047 s6 2061/2114 s3 2123 s3 "
+            "2138");
 }
 
 TEST(BarLayouts, MainBarTestButtonsFollowTheInstalledInstruments) {

@@ -96,7 +96,7 @@ TEST(ChildMenus, MenusOfTheOtherWindows) {
             "- [250 2128 2129 - 2156 - 2002 - 2025 - 2130 2131 - 2132 2133 - 2123 - 2138] -");
   EXPECT_EQ(Show(ChildMenus::Provocation()), "- [337 2002 - 2025 - 2135 - 2009 - 2157 - 2158 - 2123 - 2138] -");
   EXPECT_EQ(Show(ChildMenus::Audiometer()),
-            "- [315 2051 - 2052 2053 2054 2074 - 2055 2056 2057 - 2032 - 2123 - 2138] -");
+            "- [315 2051 - 2052 2053 2054 2074 - 2055 2056 2057 - 2047\\tSpace - 2032 - 2123 - 2138] -");
   // The cancel item has a text of its own.
   const std::vector<TMenuEntry> provocationMenu = ChildMenus::Provocation();
   const TMenuEntry* provocation = ChildMenus::PopupOf(provocationMenu);

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QDialog>
@@ -28,6 +29,7 @@
 #include <QStyle>
 #include <QPainter>
 
+#include <functional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -120,6 +122,34 @@ TEST_F(ComponentWindows, TheSheetBringsItsBarsTestButtonsAndMenu) {
   const std::vector<std::string> menus = MenuTitles();
   EXPECT_EQ(std::count(menus.begin(), menus.end(), Text(124)), 0);
   EXPECT_TRUE(Sink.Messages.empty());
+}
+
+// Tests > Trend is greyed until a trend is open: the trend is opened from
+// the browser with its tests chosen. Over the greyed item the status line
+// says so.
+TEST_F(ComponentWindows, TheGreyedTrendItemSaysWhereTheTrendOpens) {
+  OpenSheet();
+  QAction* trend = nullptr;
+  const std::function<void(QMenu*)> find = [&](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->menu())
+        find(action->menu());
+      else if (TCommandActions::CommandOf(action) == CM_TREND)
+        trend = action;
+    }
+  };
+  for (QAction* top : App->GetFrame()->menuBar()->actions())
+    if (top->menu())
+      find(top->menu());
+  ASSERT_NE(trend, nullptr);
+  App->GetActions()->UpdateAll();
+  EXPECT_FALSE(trend->isEnabled());
+  const QString word = QString::fromStdString(App->GetMessages().LoadStringA(9701));
+  EXPECT_TRUE(word.contains(QString::fromStdString(Text(248)))) << "it names the browser's item";
+  EXPECT_EQ(trend->statusTip(), word);
+  // As the menu does when the pointer rests on the item.
+  trend->showStatusText(App->GetFrame());
+  EXPECT_EQ(App->GetFrame()->statusBar()->currentMessage(), word);
 }
 
 TEST_F(ComponentWindows, FvcOpensAndVcSwitchesTheSameWindow) {

@@ -259,11 +259,16 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   // Half the ISO 26782 tolerances: volumes 1.5 % or 25 mL, flows 5 %.
   EXPECT_NEAR(actual[0], model.FvcL, 0.015 * model.FvcL);
   RecordProperty("FVC", std::to_string(actual[0]));
+  // Stopped, the status line no longer says the zero was read: the trial
+  // waits to be stored; stored, it says so.
+  App->GetActions()->UpdateAll();
+  EXPECT_EQ(statusLine(), App->GetMessages().LoadStringA(9702));
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   long rows = 0;
   OpenTestTable(Folder / "Database/Data", "fvc.db", &App->GetMessages())->GetNumberOfRecords(rows);
   EXPECT_EQ(rows, 1);
   EXPECT_FALSE(window->HasUnsavedResults());
+  EXPECT_EQ(statusLine(), App->GetMessages().LoadStringA(9703));
   SavePicture(*window->window(), "live-road-fvc.png");
 }
 

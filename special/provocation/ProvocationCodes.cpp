@@ -15,6 +15,7 @@ constexpr std::string_view Pct = "[%]";
 constexpr std::string_view Lps = "[L/s]";
 constexpr std::string_view Sec = "[s]";
 constexpr std::string_view PerMin = "[1/min]";
+constexpr std::string_view LPerMin = "[L/min]";
 constexpr std::string_view Res = "[kPa*s/L]";
 constexpr std::string_view SRes = "[kPa*s]";
 constexpr std::string_view Cond = "[L/kPa*s]";
@@ -27,7 +28,7 @@ constexpr std::array<TParameterName, 19> Fvc{{
     {"FIV*0,5", L},    {"FIV*1,0", L},     {"PIF", Lps},         {"FIF*25-75%", Lps},
 }};
 constexpr std::array<TParameterName, 5> Vc{{{"IVC", L}, {"IRV", L}, {"ERV", L}, {"TV", L}, {"SVC", L}}};
-constexpr std::array<TParameterName, 2> Mvv{{{"MVV", L}, {"MVV*f", PerMin}}};
+constexpr std::array<TParameterName, 2> Mvv{{{"MVV", LPerMin}, {"MVV*f", PerMin}}};
 constexpr std::array<TParameterName, 19> Plethy{{
     {"TLC", L},     {"TGV", L},      {"RV", L},       {"RV/TLC", Pct}, {"Raw", Res},   {"Rin", Res},  {"Rex", Res},
     {"Req", Res},   {"sRaw", SRes},  {"sRin", SRes},  {"sRex", SRes},  {"Gaw", Cond},  {"Gin", Cond}, {"Gex", Cond},

@@ -69,6 +69,9 @@ TEST(ProvocationCodes, ListItemPadsTheUnitToColumn26At800Pixels) {
   // At 1600 pixels the column is 26 / 2 = 13: "MVV*f" + "%8s" of "[1/min]".
   EXPECT_EQ(ListItemText(26, 1600), "MVV*f [1/min]");
   EXPECT_EQ(ListItemText(0, 800), "");
+  // The maximal voluntary ventilation is a volume a minute, as the MVV
+  // test's own table writes it: 26 - 3 = 23 characters for "[L/min]".
+  EXPECT_EQ(ListItemText(25, 800), "MVV" + std::string(16, ' ') + "[L/min]");
 }
 
 }  // namespace provocation_codes_tests

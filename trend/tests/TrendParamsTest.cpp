@@ -5,7 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
+
+// In the parameter list a name two tests share says its test; a name of
+// one test alone stands as it is.
+TEST(TrendParamsTest, ASharedNameSaysItsTestInTheList) {
+  struct TCase {
+    short Number;
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {100, "IVC (VC)"},  {301, "IVC (DFC)"}, {102, "ERV (VC)"},   {303, "ERV (DFC)"},  {103, "TV (VC)"},
+      {304, "TV (DFC)"},  {300, "TLC (DFC)"}, {400, "TLC (PL)"},   {404, "Raw (PL)"},   {500, "Raw (SH)"},
+      {0, "FVC"},         {104, "SVC"},       {200, "MVV"},        {309, "Tlco"},       {418, "W"},
+      {-1, ""},           {105, ""},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(TrendParams::ListName(c.Number), c.Shown) << c.Number;
+  // Every item of the list reads differently.
+  std::set<std::string> shown;
+  for (int group = 0; group < TrendParams::GroupCount; ++group)
+    for (int index = 0; index < TrendParams::GroupSize(group); ++index)
+      EXPECT_TRUE(shown.insert(TrendParams::ListName(static_cast<short>(group * 100 + index))).second)
+          << group * 100 + index;
+}
 
 TEST(TrendParamsTest, NamesAndUnitsAtEveryGroupsEdges) {
   struct TCase {
@@ -18,7 +44,7 @@ TEST(TrendParamsTest, NamesAndUnitsAtEveryGroupsEdges) {
     {6, "FEV*1,0/FVC", "[%]"},  {7, "PEF", "[L/s]"},          {11, "MEF*25%", "[L/s]"},
     {12, "FET", "[s]"},         {13, "MTT", "[s]"},           {14, "FIVC", "[L]"},
     {16, "FIV*1,0", "[L]"},     {17, "PIF", "[L/s]"},         {18, "FIF*25-75%", "[L/s]"},
-    {100, "IVC", "[L]"},        {104, "SVC", "[L]"},          {200, "MVV", "[L]"},
+    {100, "IVC", "[L]"},        {104, "SVC", "[L]"},          {200, "MVV", "[L/min]"},
     {201, "MVV*f", "[1/min]"},  {300, "TLC", "[L]"},          {305, "RV", "[L]"},
     {306, "RV/TLC", "[%]"},     {307, "FRC", "[L]"},          {308, "FRC/TLC", "[%]"},
     {309, "Tlco", "[mmol/min*kPa]"}, {310, "Klco", "[mmol/min*kPa*L]"}, {311, "BHtime", "[s]"},

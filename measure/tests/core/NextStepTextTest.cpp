@@ -42,6 +42,9 @@ TEST_F(NextStepText, ARunningTestSaysWhatItWaitsForNow) {
       {"the box's door", MEASURE_CALIBRATION, StepBoxDoor, true, true, 0, 3, text(9582)},
       {"the box's leak test", MEASURE_CALIBRATION, StepBoxLeakPump, true, true, 0, 3, text(9583)},
       {"the gas analysis", MEASURE_DFC, StepGasAnalysis, true, true, 0, 0, text(9583)},
+      // The pump flushes the gas path behind the closed shutter: nothing records.
+      {"the gas path's fast wash-out", MEASURE_DFC, StepWashOutFast, true, true, 0, 0, text(9583)},
+      {"the gas path's slow wash-out", MEASURE_DFC, StepWashOutSlow, true, true, 0, 0, text(9583)},
       {"a calibration before its strokes", MEASURE_CALIBRATION, StepPlain, true, false, 0, 0, text(9584)},
       // Three pump cycles of a spirometer: 3 x (in + out) = 6 strokes.
       {"a calibration under way", MEASURE_CALIBRATION, StepPlain, true, true, 0, 2, Texts.Format(9585, {"2", "6"})},
@@ -58,6 +61,49 @@ TEST_F(NextStepText, ARunningTestSaysWhatItWaitsForNow) {
     Core.StrokeCount = c.strokes;
     EXPECT_EQ(Core.NextStepText(), c.expected) << c.what;
   }
+}
+
+// Between trials: after the zero the start, after a trial the choice of
+// another trial or the save, after the save that it was stored, until the
+// next trial's results.
+TEST_F(NextStepText, BetweenTrialsItSaysWhatWasDoneAndWhatComesNext) {
+  TMeasureData::MeasureMode = MEASURE_FVC;
+  Core.HasInstrument = true;
+  Core.ZeroNeeded = false;
+  Core.ZeroPending = false;
+  Core.ZeroDone = true;
+  Core.StartId = 0;
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9451)) << "zeroed, no trial yet";
+  Core.SetUnsavedResults(true);
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9702)) << "a trial kept, not stored";
+  Core.SetUnsavedResults(false);
+  Core.ResultsStored();
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9703)) << "stored";
+  Core.SetUnsavedResults(true);
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9702)) << "a new trial after the save";
+}
+
+// In demonstration the zero asks for the sensor at rest, as live: while the
+// question stands, the status line does not yet say the zero was read.
+TEST_F(NextStepText, TheZeroIsReadOnlyOnceItsQuestionIsAnswered) {
+  struct TAskingSink final : TMessageSink {
+    TMeasureCore* Core = nullptr;
+    std::vector<std::string> SaidWhileAsked;
+    int Show(const TUserMessage&) override {
+      SaidWhileAsked.push_back(Core->NextStepText());
+      return 1;  // IDOK
+    }
+  } sink;
+  sink.Core = &Core;
+  TMeasureData::MeasureMode = MEASURE_FVC;
+  Core.HasInstrument = false;
+  Core.StartId = 0;
+  Texts.SetSink(&sink);
+  Core.CmZero();
+  Texts.SetSink(&Sink);
+  ASSERT_EQ(sink.SaidWhileAsked.size(), 1u) << "the one question: the sensor at rest";
+  EXPECT_NE(sink.SaidWhileAsked.front(), Texts.LoadStringA(9451));
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9451)) << "answered";
 }
 
 }  // namespace

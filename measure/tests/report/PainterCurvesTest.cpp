@@ -3,6 +3,8 @@
 
 #include "measure/report/MeasurePrintout.h"
 #include "measure/report/PainterCurves.h"
+#include "measure/screen/PlethyGeometry.h"
+#include "measure/screen/PlethyPainter.h"
 #include "measure/screen/PressureChart.h"
 #include "measure/report/TestPrintout.h"
 #include "measure/tests/BoxCalibrationRecordings.h"
@@ -191,6 +193,99 @@ TEST_F(PainterCurvesTest, TheStagesPlethysmographLoopsPrintSideBySide) {
   EXPECT_NE(pen2, pen1);
   const auto [leftDashed, rightDashed, linesDashed, penDashed] = across(1, true);
   EXPECT_NEAR(static_cast<double>(linesDashed), lines1 / 2.0, 2.0);
+  Core.SetMeasureMode(MEASURE_FVC);
+}
+
+// Where a resistance loop crosses zero flow, read against the numbers of
+// its pressure axis, on the screen at every zoom step and layout and on
+// paper. The loop: flow 0.8 sin(a) L/s against 0.5 sin(a + 0.3) kPa from
+// its first sample's box pressure (0), so where the flow falls through
+// zero (a = pi) the pressure is 0.5 sin(pi + 0.3) = -0.148 kPa. Each
+// picture's reading lies within one of its ticks of that, so the screen
+// and the printout read the loop alike.
+TEST_F(PainterCurvesTest, TheBoxLoopCrossesZeroFlowAtTheSamePressureOnScreenAndPaper) {
+  Core.SetMeasureMode(MEASURE_PLETHY);
+  for (auto* curve : {&Core.Flow[0], &Core.Volume[0], &Core.BoxPressure[0], &Core.MouthPressure[0]})
+    curve->assign(400, 0.0f);
+  TPlethySlot& slot = *Core.GetPlethySlot(0);
+  slot.BeginResistanceLoop = 10;
+  slot.EndResistanceLoop = 110;
+  for (std::size_t i = 10; i < 110; ++i) {
+    const double a = 2.0 * std::numbers::pi * static_cast<double>(i - 10) / 100.0;
+    Core.Flow[0][i] = static_cast<float>(0.8 * std::sin(a));
+    Core.BoxPressure[0][i] = static_cast<float>(0.5 * std::sin(a + 0.3));
+  }
+  Core.SampleCount[MEASURE_PLETHY][0] = 200;
+  Values(MEASURE_PLETHY, 0, 6.0f);
+  const double expectedKPa = 0.5 * std::sin(std::numbers::pi + 0.3);
+
+  // The pressure the loop reads where its flow falls through the axis, by
+  // the numbers under the axis (the first of them, `perKPa` units a kPa
+  // from it: on paper at the narrowest scale only the 0 is a whole number
+  // inside the frame), and the tick.
+  struct TReading {
+    double PressureKPa = 1e9;
+    double TickKPa = 0.0;
+  };
+  const auto read = [](const TRecordingSurface& axes, const TRecordingSurface& loop,
+                       const PlethyGeometry::TLoopFrame& frame, double perKPa) {
+    std::vector<std::pair<double, double>> numbers;  // x, value
+    for (const auto& call : axes.OfKind(TRecordingSurface::TKind::TextInRect))
+      if (call.Rect.Top == frame.AxisY + 5 && call.Rect.Left >= frame.Area.Left - 14 &&
+          call.Rect.Right <= frame.Area.Right + 14 && call.Text.front() != '[')
+        numbers.emplace_back((call.Rect.Left + call.Rect.Right) / 2.0, std::stod(call.Text));
+    TReading r;
+    if (numbers.empty())
+      return r;
+    std::vector<int> ticks;
+    for (const auto& call : axes.OfKind(TRecordingSurface::TKind::Line))
+      if (call.Points[0].X == call.Points[1].X && call.Points[0].Y == frame.AxisY - 4 &&
+          call.Points[1].Y == frame.AxisY + 4)
+        ticks.push_back(call.Points[0].X);
+    std::sort(ticks.begin(), ticks.end());
+    if (ticks.size() > 1)
+      r.TickKPa = (ticks[1] - ticks[0]) / perKPa;
+    for (const auto& call : loop.OfKind(TRecordingSurface::TKind::Line)) {
+      const TPoint from = call.Points[0], to = call.Points[1];
+      if (from.Y < frame.AxisY && to.Y >= frame.AxisY) {
+        const double x = from.X + (to.X - from.X) * double(frame.AxisY - from.Y) / double(to.Y - from.Y);
+        r.PressureKPa = numbers.front().second + (x - numbers.front().first) / perKPa;
+        break;
+      }
+    }
+    return r;
+  };
+
+  for (const short layout : {short{0}, short{1}})
+    for (short zoom = 0; zoom < 4; ++zoom) {
+      SCOPED_TRACE("screen layout " + std::to_string(layout) + " zoom " + std::to_string(zoom));
+      Painter.Display.ScreenMode = layout;
+      Core.ZoomLevel = zoom;
+      TRecordingSurface axes({800, 600});
+      TRecordingSurface loop({800, 600});
+      PlethyPainter::DrawKoordinata(Painter, axes);
+      for (int i = 1; i < 200; ++i)
+        PlethyPainter::DrawCurve(Painter, loop, 0, i);
+      const TReading screen = read(axes, loop, PlethyGeometry::ResistanceFrame(layout),
+                                   PlethyGeometry::ResistanceXPerKPa * (layout == 0 ? 2.0 : 1.0) /
+                                       PlethyGeometry::Factors(zoom)[4]);
+      ASSERT_GT(screen.TickKPa, 0.0);
+      EXPECT_NEAR(screen.PressureKPa, expectedKPa, screen.TickKPa);
+    }
+
+  Curves.CalculatePrintZoom(MEASURE_PLETHY, false, false);
+  TRecordingSurface paperAxes({1000, 1400});
+  TRecordingSurface paperLoop({1000, 1400});
+  TPrintCanvas axesCanvas(paperAxes, 1.0f, 1.0f);
+  TPrintCanvas loopCanvas(paperLoop, 1.0f, 1.0f);
+  axesCanvas.PrintY = loopCanvas.PrintY = 100;
+  Curves.DrawAxes(axesCanvas, MEASURE_PLETHY, false);
+  Curves.DrawSlot(loopCanvas, MEASURE_PLETHY, 0, 1, false, false, false);
+  const TReading printed = read(paperAxes, paperLoop, PlethyGeometry::PrintedResistanceFrame(100),
+                                PlethyGeometry::PrintResistanceXPerKPa / Painter.Display.PlethyPrint.ResistanceScale);
+
+  ASSERT_GT(printed.TickKPa, 0.0);
+  EXPECT_NEAR(printed.PressureKPa, expectedKPa, printed.TickKPa);
   Core.SetMeasureMode(MEASURE_FVC);
 }
 

@@ -179,15 +179,19 @@ TEST_F(PlethyPainterTest, ALoopBeyondTheRangeIsCutAtTheFrame) {
 }
 
 // The numbers along both loops' axes beside the table, worked by hand from
-// the plot units: at zoom 1 the resistance loop has 25.2 units a kPa across
-// (a number every kPa, the one at 8 kPa, 40 + 201.6, would run into the
-// "[kPa]" at the frame's end) and 11.25 a L/s up (every 2 L/s to the 45
-// of the half-height); the TGV loop 1.4 a Pa (numbers of three digits
-// want 8 x 3 + 8 = 32 units apart: every 30 Pa, 42 units, to 120 at 40 +
-// 168) and 11.25 a kPa, its mouth pressure positive downwards. At zoom 3
-// (divided by 0.25) 100.8 a kPa (only 1 kPa), 5.6 a Pa (every 10 to 30 Pa)
-// and 45 a unit up (±1). Every number stands within the curve box beside
-// the table, none on another, each horizontal one centred on its tick.
+// the plot units. Across, they count the pressure from the loop's first
+// sample, whose zero stands at the shift (2 kPa x 25.2 = 50.4 units, 30 Pa x
+// 1.4 = 42 units right of the vertical axis at 40, truncated: 90 and 82).
+// At zoom 1 the resistance loop has 25.2 units a kPa across (a number every
+// kPa from -1 at 65 to 5 at 216; -2 would stand on the vertical axis, 6 at
+// 241 run into the "[kPa]" at the frame's end) and 11.25 a L/s up (every
+// 2 L/s to the 45 of the half-height); the TGV loop 1.4 a Pa (numbers of
+// three digits want 8 x 3 + 8 = 32 units apart: every 30 Pa, 42 units, 0
+// to 90; 120 at 250 would meet the "[Pa]") and 11.25 a kPa, its mouth
+// pressure positive downwards. At zoom 3 (divided by 0.25) 100.8 a kPa (0
+// and 1 kPa), 5.6 a Pa (every 10, 0 to 20 Pa) and 45 a unit up (±1). Every
+// number stands within the curve box beside the table, none on another,
+// each horizontal one centred on its tick.
 TEST_F(PlethyPainterTest, TheLoopAxesCarryTheirNumbers) {
   struct TCase {
     short Zoom;
@@ -198,9 +202,9 @@ TEST_F(PlethyPainterTest, TheLoopAxesCarryTheirNumbers) {
     return v;
   };
   const TCase cases[] = {
-      {1, sorted({" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 2", " 4", "-2", "-4", "30", "60", "90", "120", " 2",
+      {1, sorted({"-1", " 0", " 1", " 2", " 3", " 4", " 5", " 2", " 4", "-2", "-4", " 0", "30", "60", "90", " 2",
                   " 4", "-2", "-4"})},
-      {3, sorted({" 1", " 1", "-1", "10", "20", "30", " 1", "-1"})},
+      {3, sorted({" 0", " 1", " 1", "-1", " 0", "10", "20", " 1", "-1"})},
   };
   const TRect curveBox = MeasureLayout::WorkArea(1);
   for (const TCase& c : cases) {
@@ -220,9 +224,9 @@ TEST_F(PlethyPainterTest, TheLoopAxesCarryTheirNumbers) {
     }
     EXPECT_EQ(sorted(numbers), c.Numbers);
     EXPECT_TRUE(surface.OverlappingTexts().empty()) << surface.OverlappingTexts().front();
-    // The resistance loop's 1 kPa, centred on its tick: 40 + 25.2 (zoom 1)
-    // or 40 + 100.8 (zoom 3), truncated; under the axis at 120.
-    const int x = c.Zoom == 1 ? 65 : 140;
+    // The resistance loop's 1 kPa, centred on its tick: 90 + 25.2 (zoom 1)
+    // or 90 + 100.8 (zoom 3), truncated; under the axis at 120.
+    const int x = c.Zoom == 1 ? 115 : 190;
     const auto calls = surface.OfKind(TRecordingSurface::TKind::TextInRect);
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const auto& call) {
       return call.Text == " 1" && call.Rect == TRect{x - 14, 125, x + 14, 136};

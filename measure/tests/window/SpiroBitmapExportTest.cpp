@@ -149,10 +149,15 @@ TEST_F(SpiroBitmapExportTest, ThePlethysmographPictureHoldsBothLoopsWhereThePape
 // The picture's loops carry their numbers, and at the printed units (42 a
 // scaled kPa, 21 a scaled L/s, 1.4 a scaled Pa) the frames with their
 // numbers stay inside the picture's 195 rows below the legend: both loops
-// print at scale 0.25, so by hand the resistance loop reads 1 kPa at 90 +
-// 168 across and ±1 L/s at 84 units from its axis (25 + 84 = 109), at the
-// frame's top and foot; the TGV loop every 10 Pa (56 units) to 40 Pa, its
-// mouth pressure ±1 kPa.
+// print at scale 0.25. Across, the numbers count from the loop's first
+// sample, which stands |smallest| / scale + 0.2 scaled kPa (0.5 / 0.25 +
+// 0.2 = 2.2, 92.4 units) right of the resistance frame's edge at 90, and
+// 20 / 0.25 + 8 = 88 scaled Pa (123.2 units) right of the TGV frame's at
+// 420. By hand the resistance loop reads 0 kPa at 182 (its 1 kPa, 168
+// further, would meet the "[kPa]") and ±1 L/s at 84 units from its axis
+// (25 + 84 = 109), at the frame's top and foot; the TGV loop every 10 Pa
+// (56 units) from -10 Pa at 487 to 10 Pa at 599 (-20 Pa would stand on its
+// vertical axis, 20 Pa meet the "[Pa]"), its mouth pressure ±1 kPa.
 TEST_F(SpiroBitmapExportTest, ThePlethysmographPictureCarriesItsLoopsNumbersInsideIt) {
   BothLoops();
   TRecordingSurface surface({751, 195});
@@ -166,14 +171,14 @@ TEST_F(SpiroBitmapExportTest, ThePlethysmographPictureCarriesItsLoopsNumbersInsi
       numbers.push_back(call.Text);
   }
   std::sort(numbers.begin(), numbers.end());
-  std::vector<std::string> expected{" 1", " 1", "-1", "10", "20", "30", "40", " 1", "-1"};
+  std::vector<std::string> expected{" 0", " 1", "-1", "-10", " 0", "10", " 1", "-1"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(numbers, expected);
   EXPECT_TRUE(surface.OverlappingTexts().empty()) << surface.OverlappingTexts().front();
   const auto calls = surface.OfKind(TRecordingSurface::TKind::TextInRect);
   EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& call) {
-    return call.Text == " 1" && call.Rect == TRect{244, 114, 272, 125};
-  })) << "1 kPa under its tick at 258";
+    return call.Text == " 0" && call.Rect == TRect{168, 114, 196, 125};
+  })) << "0 kPa under its tick at 182";
   Core.SetMeasureMode(MEASURE_FVC);
 }
 

@@ -271,6 +271,21 @@ void DrawMicrophone(QPainter& p) {
   p.drawLine(QPointF(8, 21), QPointF(16, 21));
 }
 
+// The patient's response button, pressed: a red knob on its base and a
+// finger coming down on it.
+void DrawPatientResponse(QPainter& p) {
+  p.setPen(Stroke(Ink, 1));
+  p.setBrush(QColor(150, 160, 175));
+  p.drawRect(QRectF(4, 18, 16, 4));
+  p.setBrush(QColor(210, 40, 40));
+  p.drawEllipse(QRectF(7, 12, 10, 7));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(Stroke(Ink, 1.6));
+  p.drawLine(QPointF(12, 2), QPointF(12, 9));
+  p.drawLine(QPointF(9, 6), QPointF(12, 9));
+  p.drawLine(QPointF(15, 6), QPointF(12, 9));
+}
+
 // The tone as it is presented: steady, pulsed, or warbled.
 void Tone(QPainter& p, int mode) {
   QPainterPath wave;
@@ -355,7 +370,7 @@ void DrawProvocationStep(QPainter& p) {
   Triangle(p, QPointF(11.5, 5.5), 2, true, Go);
 }
 
-constexpr std::array<TNamedDrawing, 39> TestKindDrawings{{
+constexpr std::array<TNamedDrawing, 40> TestKindDrawings{{
     {"2147", DrawFvc},
     {"2148", DrawVc},
     {"2149", DrawMvv},
@@ -383,6 +398,7 @@ constexpr std::array<TNamedDrawing, 39> TestKindDrawings{{
     {"2003", DrawZero},
     {"2010", DrawSyringe},
     {"2051", DrawMicrophone},
+    {"2047", DrawPatientResponse},
     {"2055", DrawToneSteady},
     {"2056", DrawTonePulsed},
     {"2057", DrawToneWarbled},
