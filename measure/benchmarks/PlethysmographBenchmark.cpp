@@ -48,15 +48,20 @@ void OneBoxSampleThroughTheReadyMachine(benchmark::State& state) {
   };
   while (index < 300)  // the breath has begun
     breathe(), ++index;
+  // The last sample handed: the machine's count must stand just past it,
+  // wherever the loop's end left the index (a count compared with a fixed
+  // number fails when the run ends just after a wrap).
+  unsigned last = index - 1;
   for (auto _ : state) {
     breathe();
+    last = index;
     if (++index == 5000) {
       index = 1;
       core.SamplesLeft = 30000;
       core.ResistanceStartMark = core.ResistanceEndMark = core.TGVStartMark = core.EndMark = 0;
     }
   }
-  if (!core.IsRunning() || core.SampleCount[MEASURE_PLETHY][0] < 300)
+  if (!core.IsRunning() || core.SampleCount[MEASURE_PLETHY][0] != static_cast<short>(last + 1))
     state.SkipWithError("the samples were not taken");
   core.CmStop();
 }

@@ -5,7 +5,10 @@
 // as the main window is exposed. Beside it, in the same run, the same road
 // for a bare Qt Widgets program that shows an empty maximised main window:
 // the floor any start stands on, which the program's start is measured
-// against (absolute times on a shared machine move by twice).
+// against (absolute times on a shared machine move by twice). The fair
+// floor is shell_start_comparable beside this program: Qt Widgets alone,
+// showing what the program shows at its start; the bare floor carries the
+// program's libraries, as it is this benchmark itself.
 //
 //   shell_start_benchmark            runs the measurement (offscreen)
 //   shell_start_benchmark --child F  one start in the working folder F
@@ -41,6 +44,7 @@ extern char** environ;
 namespace {
 
 std::string SelfPath;
+std::string ComparablePath;
 
 class TNoWaitClock final : public TClock {
 public:
@@ -91,8 +95,9 @@ struct TStart {
   double CpuSeconds = -1;   // the processor time the child took to its window
 };
 
-// One start of the child: `--child` the program, `--bare` the bare Qt program.
-TStart StartOnce(const char* mode) {
+// One start of the child: `--child` the program, `--bare` the bare Qt
+// program; with `comparable` the comparable program instead.
+TStart StartOnce(const char* mode, bool comparable = false) {
   TTemporaryFolder folder;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0)
@@ -103,10 +108,13 @@ TStart StartOnce(const char* mode) {
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   const std::string folderText = folder.Path().string();
   char* childArgv[] = {SelfPath.data(), const_cast<char*>(mode), const_cast<char*>(folderText.c_str()), nullptr};
+  char* comparableArgv[] = {ComparablePath.data(), const_cast<char*>(folderText.c_str()), nullptr};
 
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, SelfPath.c_str(), &actions, nullptr, childArgv, environ);
+  const int spawned = comparable
+                          ? posix_spawn(&child, ComparablePath.c_str(), &actions, nullptr, comparableArgv, environ)
+                          : posix_spawn(&child, SelfPath.c_str(), &actions, nullptr, childArgv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[1]);
   double cpu = -1;
@@ -157,6 +165,36 @@ void StartToMainWindow(benchmark::State& state) {
 }
 BENCHMARK(StartToMainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+double MedianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Pairs of starts, the comparable program's and the program's, each pair
+// one after the other so that both meet the same machine: the median of the
+// pairs' ratios is the program's start in units of the fair floor.
+void StartAgainstTheComparableProgram(benchmark::State& state) {
+  StartOnce("--child");
+  StartOnce("", true);
+  std::vector<double> wall, cpu, comparableMs;
+  for (auto _ : state) {
+    const TStart floor = StartOnce("", true);
+    const TStart start = StartOnce("--child");
+    if (start.WallSeconds < 0 || floor.WallSeconds < 0) {
+      state.SkipWithError("a child did not show its main window");
+      break;
+    }
+    wall.push_back(start.WallSeconds / floor.WallSeconds);
+    cpu.push_back(start.CpuSeconds / floor.CpuSeconds);
+    comparableMs.push_back(floor.WallSeconds * 1000.0);
+    state.SetIterationTime(start.WallSeconds);
+  }
+  state.counters["comparable_ms"] = MedianOf(comparableMs);
+  state.counters["x_comparable"] = MedianOf(wall);
+  state.counters["x_comparable_cpu"] = MedianOf(cpu);
+}
+BENCHMARK(StartAgainstTheComparableProgram)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+
 void BareQtMainWindow(benchmark::State& state) {
   StartOnce("--bare");
   for (auto _ : state) {
@@ -179,6 +217,7 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--bare") == 0)
     return RunBareChild(argc, argv);
   SelfPath = std::filesystem::canonical("/proc/self/exe").string();
+  ComparablePath = (std::filesystem::path(SelfPath).parent_path() / "shell_start_comparable").string();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,7 +1,8 @@
-// The trend through the program on a real database of one patient with 500
-// examinations (FVC and VC rows): opening it as the browser does (500
-// requests WM_READ_TREND_DATA to the client, the window's first drawing)
-// and a full reload (the predicted toggle, every line read again).
+// The trend through the program on a real database of one patient with
+// 5,000 examinations (FVC and VC rows): opening it as the browser does (a
+// request WM_READ_TREND_DATA to the client per examination, the window's
+// first drawing) and a full reload (the predicted toggle, every line read
+// again), of the first 500 examinations and of all 5,000.
 
 #include "common/CommandNumbers.h"
 #include "platform/dbkit/Engine.h"
@@ -25,14 +26,14 @@
 
 namespace {
 
-constexpr int Examinations = 500;
+constexpr int Examinations = 5000;
 THalvetraApp* Program = nullptr;
 std::vector<std::string> Keys;
 
-TTrend* OpenTrendAsTheBrowserDoes() {
+TTrend* OpenTrendAsTheBrowserDoes(int examinations) {
   THalvetraMDIClient& client = *Program->GetClient();
-  for (const std::string& key : Keys)
-    SendMessage(&client, WM_READ_TREND_DATA, 0, reinterpret_cast<TParam2>(key.c_str()));
+  for (int i = 0; i < examinations && i < static_cast<int>(Keys.size()); ++i)
+    SendMessage(&client, WM_READ_TREND_DATA, 0, reinterpret_cast<TParam2>(Keys[static_cast<std::size_t>(i)].c_str()));
   auto* trend = dynamic_cast<TTrend*>(client.GetTrend());
   if (trend)
     trend->RedrawScreenBmp();
@@ -45,32 +46,40 @@ void CloseTrend() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void BM_OpenTrendOf500Examinations(benchmark::State& state) {
+template <int Shown>
+void OpenTrendOf(benchmark::State& state) {
   for (auto _ : state) {
-    TTrend* trend = OpenTrendAsTheBrowserDoes();
-    if (!trend || trend->Model().Count() != Examinations)
+    TTrend* trend = OpenTrendAsTheBrowserDoes(Shown);
+    if (!trend || trend->Model().Count() != Shown)
       state.SkipWithError("the trend did not take every examination");
     state.PauseTiming();
     CloseTrend();
     state.ResumeTiming();
   }
 }
+void BM_OpenTrendOf500Examinations(benchmark::State& state) { OpenTrendOf<500>(state); }
 BENCHMARK(BM_OpenTrendOf500Examinations)->Unit(benchmark::kMillisecond);
+void BM_OpenTrendOf5000Examinations(benchmark::State& state) { OpenTrendOf<5000>(state); }
+BENCHMARK(BM_OpenTrendOf5000Examinations)->Unit(benchmark::kMillisecond);
 
-void BM_ReloadTrendOf500Examinations(benchmark::State& state) {
-  TTrend* trend = OpenTrendAsTheBrowserDoes();
+template <int Shown>
+void ReloadTrendOf(benchmark::State& state) {
+  TTrend* trend = OpenTrendAsTheBrowserDoes(Shown);
   if (!trend) {
     state.SkipWithError("no trend window");
     return;
   }
   for (auto _ : state) {
     trend->DispatchCommand(CM_PREDICTED);
-    if (trend->Model().Count() != Examinations)
+    if (trend->Model().Count() != Shown)
       state.SkipWithError("the reload lost examinations");
   }
   CloseTrend();
 }
+void BM_ReloadTrendOf500Examinations(benchmark::State& state) { ReloadTrendOf<500>(state); }
 BENCHMARK(BM_ReloadTrendOf500Examinations)->Unit(benchmark::kMillisecond);
+void BM_ReloadTrendOf5000Examinations(benchmark::State& state) { ReloadTrendOf<5000>(state); }
+BENCHMARK(BM_ReloadTrendOf5000Examinations)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

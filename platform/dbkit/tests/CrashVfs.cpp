@@ -13,6 +13,8 @@ sqlite3_vfs* Base = nullptr;
 sqlite3_vfs Layer;
 int Countdown = 0;
 int Seen = 0;
+int SyncCalls = 0;
+int DirectorySyncs = 0;
 
 // Our header, then the usual layer's file.
 struct TFile {
@@ -59,6 +61,7 @@ int Truncate(sqlite3_file* file, sqlite3_int64 size) {
 }
 int Sync(sqlite3_file* file, int flags) {
   sqlite3_file* real = Of(file)->Real();
+  ++SyncCalls;
   if (Fatal())
     Die();
   return real->pMethods->xSync(real, flags);
@@ -105,6 +108,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
   return result;
 }
 int Delete(sqlite3_vfs*, const char* name, int syncDirectory) {
+  DirectorySyncs += syncDirectory ? 1 : 0;
   if (Fatal())
     Die();
   return Base->xDelete(Base, name, syncDirectory);
@@ -136,5 +140,9 @@ void KillAtEvent(int n) {
 }
 
 int EventsSeen() { return Seen; }
+
+void CountSyncs() { SyncCalls = DirectorySyncs = 0; }
+int Syncs() { return SyncCalls; }
+int DeletesWithDirectorySync() { return DirectorySyncs; }
 
 }  // namespace CrashVfs

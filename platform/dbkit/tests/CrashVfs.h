@@ -14,4 +14,10 @@ void KillAtEvent(int n);
 // The events counted since KillAtEvent.
 int EventsSeen();
 
+// Counts from now on the files' syncs, and the deletes that sync their
+// folder after them, whether or not a kill is set.
+void CountSyncs();
+int Syncs();
+int DeletesWithDirectorySync();
+
 }  // namespace CrashVfs

@@ -169,6 +169,38 @@ TEST_F(TEngineCrash, AKillAtAnyWriteOfTheCommitLeavesTheWholeExaminationOrNone) 
   RecordProperty("CrashPointsLeavingNone", none);
 }
 
+// The durability of a save has its price in syncs, each a wait for the
+// disk. SQLite's commit across two files with rollback journals at full
+// synchronisation flushes the super-journal once, each file's journal
+// twice (its pages, then its header with the count of pages), and each
+// file once after writing it: 1 + 2 x 2 + 2 = 7; then it deletes the
+// super-journal and syncs its folder. More would slow every save; the
+// count may fall, not grow.
+TEST_F(TEngineCrash, ASaveSyncsNoMoreOftenThanItDid) {
+  const std::filesystem::path folder = Copy(0);
+  TChild child([&](TChild& self) {
+    CrashVfs::Install();
+    auto meets = Engine("meet.db", folder);
+    auto fvc = Engine("fvc.db", folder);
+    std::uint32_t cursor = 0;
+    if (meets->GetTable(cursor) || fvc->GetTable(cursor))
+      return 1;
+    CrashVfs::CountSyncs();
+    if (Save(*meets, *fvc, "2024.05.06.", 1.0f) != 0)
+      return 2;
+    self.Tell(static_cast<char>('A' + CrashVfs::Syncs()));
+    self.Tell(static_cast<char>('A' + CrashVfs::DeletesWithDirectorySync()));
+    return 0;
+  });
+  const int syncs = child.AwaitChild() - 'A';
+  const int deletes = child.AwaitChild() - 'A';
+  ASSERT_EQ(child.Wait(), 0);
+  EXPECT_GT(syncs, 0);
+  EXPECT_LE(syncs, 7);
+  EXPECT_LE(deletes, 1);
+  EXPECT_EQ(Examinations(folder), 2);
+}
+
 TEST_F(TEngineCrash, OpeningAFolderRemovesTheSuperJournalsNoJournalNames) {
   const std::filesystem::path stale = Folder.Write("pristine/.halvetra-transactions-mj0123ABCD9", "meet.db fvc.db");
   const std::filesystem::path named = Folder.Write("pristine/.halvetra-transactions-mj4567EF019", "meet.db fvc.db");
