@@ -593,7 +593,7 @@ TEST_F(ProvocationRoad, AProvocationStepOnTheSimulatorAsTheReadmeTellsIt) {
 // command line (ten times faster), the road's ini lines put into the same
 // Halvetra.ini, the program started there and the patient opened; between
 // roads the program is left with File > Exit.
-class LabDay : public ProvocationRoad {
+class LabDayOnTheLiveRoads : public ProvocationRoad {
 protected:
   // The rows stored in `table` of the working folder.
   long Rows(const char* table) {
@@ -694,7 +694,7 @@ protected:
 // saved. Three FVC blows of which the second is the best (FVC 4.6 L, FEV1
 // 3.5 L): the stored FVC is the best blow's. Each road's results stay
 // stored through the later roads, counted at the end.
-TEST_F(LabDay, EveryResultOfTheDayIsStoredOnceAndExitAsksOnlyAboutTheUnsaved) {
+TEST_F(LabDayOnTheLiveRoads, EveryResultOfTheDayIsStoredOnceAndExitAsksOnlyAboutTheUnsaved) {
   const LungModel::TPatient model;
 
   // The FVC's road: the first start's four sheets answered OK.
