@@ -43,14 +43,22 @@ void TSimulatorRig::Attach(TSimulatorOptions options) {
 void TSimulatorRig::Step() {
   if (!Simulated)
     return;
-  Simulated->Receive(DevicePtr->TakeWrittenBytes());
-  Simulated->Tick();
-  if (const InstrumentProtocol::TBytes out = Simulated->TakeOutput(); !out.empty())
-    DevicePtr->Send(out);
-  ClockPtr->Advance(SamplePeriodMs);
-  ++Played;
+  PlayWhileTheHostWaits(1);
   for (const auto& hook : Hooks)
     hook();
+}
+
+void TSimulatorRig::PlayWhileTheHostWaits(long steps) {
+  if (!Simulated)
+    return;
+  for (long n = 0; n < steps; ++n) {
+    Simulated->Receive(DevicePtr->TakeWrittenBytes());
+    Simulated->Tick();
+    if (const InstrumentProtocol::TBytes out = Simulated->TakeOutput(); !out.empty())
+      DevicePtr->Send(out);
+    ClockPtr->Advance(SamplePeriodMs);
+    ++Played;
+  }
 }
 
 long TSimulatorRig::PlayWhile(const std::function<bool()>& more, long limit) {

@@ -54,6 +54,10 @@ public:
   // Steps while `more` answers true, at most `limit`; the steps played.
   long PlayWhile(const std::function<bool()>& more, long limit);
   void Play(long steps);
+  // `steps` sample periods in which the host reads nothing (a wait that
+  // blocks it): the instrument takes what the link wrote and plays on, its
+  // frames queue on the device, the clock moves on; no hook runs.
+  void PlayWhileTheHostWaits(long steps);
 
   // A window's event loop: every pass of the loop is one step while the
   // pump runs. RunEventLoopWhile pumps for at most `passes` passes.

@@ -471,6 +471,11 @@ void TMeasureInterrupt::Deliver() {
   }
 }
 
+void TMeasureInterrupt::SwitchCompressor(bool on) {
+  CompressorState = on ? 1 : 0;
+  ApplyCompressor();
+}
+
 void TMeasureInterrupt::ApplyCompressor() {
   const short wanted = CompressorState ? 1 : 0;
   if (wanted == AppliedCompressor || !Device)

@@ -70,6 +70,10 @@ public:
   std::size_t FilledInLastSecond() const { return Line.FilledInLastSecond(); }
   std::uint64_t OverrunBytes() const { return Overrun; }
   bool IsAcquiring() const { return Acquiring; }
+  // Switches the nebulizer's compressor and tells the instrument at once:
+  // whatever the caller does next (a wait), the compressor sprays no longer
+  // than the program counts.
+  void SwitchCompressor(bool on);
 
   // Statics of the acquisition.
   static short TestMode;      // the sequence step the window serves (TLinkStep); 0 plain acquisition

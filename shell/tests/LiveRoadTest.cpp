@@ -3,7 +3,7 @@
 // simulator runs with nothing but those options, and the program takes the
 // steps a technician takes (zero, start, stop, save) on its own sequence.
 
-#include "shell/tests/AppFixture.h"
+#include "shell/tests/InstrumentAppFixture.h"
 #include "shell/tests/ReadmeRoad.h"
 
 #include "common/CommandNumbers.h"
@@ -46,7 +46,7 @@ std::vector<std::string> ReadmeLiveRoad() { return ReadmeRoad::Section("## A liv
 
 using ReadmeRoad::BlockAfter;
 
-class LiveRoad : public TAppFixture {
+class LiveRoad : public TInstrumentAppFixture {
 protected:
   void SetUp() override { Windows = ProgramWindows(); }
 
@@ -102,6 +102,12 @@ protected:
     std::istringstream more(moreIni);
     for (std::string line; std::getline(more, line);)
       lines.push_back(line);
+    PutKeys(lines);
+  }
+
+  // The `lines` of an ini file put into the working folder's Halvetra.ini,
+  // each key under its section, as the README asks; the other keys stay.
+  void PutKeys(const std::vector<std::string>& lines) {
     TIniDocument ini = TIniDocument::Parse(TTemporaryFolder::Read(Folder / "Halvetra.ini"));
     std::string section;
     for (const std::string& line : lines) {
@@ -270,113 +276,6 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   EXPECT_FALSE(window->HasUnsavedResults());
   EXPECT_EQ(statusLine(), App->GetMessages().LoadStringA(9703));
   SavePicture(*window->window(), "live-road-fvc.png");
-}
-
-// The spirometry of a lab day in one working folder, in the README's order:
-// the FVC road's first start (the four configuration sheets answered OK),
-// three FVC trials, saved; a VC on the simulator restarted for it, left
-// unsaved; then File > Exit answering Yes. Every result is stored once and
-// nothing is asked twice. The blows grow, so the last is also the best:
-// 4.6 L is the FVC stored.
-TEST_F(LiveRoad, ALabDaysSpirometryInOneFolderIsStoredOnceAndExitAsksOnce) {
-  QStringList fvcOptions = ReadmeArguments("fvc");
-  ASSERT_FALSE(fvcOptions.isEmpty());
-  Simulator = ReadmeRoad::StartSimulator(fvcOptions << "--fvc" << "4.0,4.3,4.6" << "--fev1" << "3.2,3.4,3.6"
-                                                    << "--speed" << "10",
-                                         Checkout, Folder.Path());
-  ASSERT_FALSE(Simulator->Path.empty());
-  PrepareWithReadmeKeys("");
-  ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(StartConfirmingTheSheets().size(), 4u);
-  PatientRecordType man = ManOfForty();
-  ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  const auto rows = [this](const char* table) {
-    long count = 0;
-    OpenTestTable(Folder / "Database/Data", table, &App->GetMessages())->GetNumberOfRecords(count);
-    return count;
-  };
-  // A trial of the test the window holds: start, the manoeuvre recorded
-  // (or the trial's own end), stop.
-  const auto trial = [this](TMeasure& window, unsigned start, long samples) {
-    Sink.Answer = IDNO;  // no calibration now
-    ASSERT_TRUE(Route(start));
-    QApplication::processEvents();
-    ASSERT_TRUE(window.IsRunning());
-    QElapsedTimer waited;
-    waited.start();
-    // The samples of this trial since its breath began (a slot may hold an
-    // earlier trial's count until this one is stopped).
-    while (window.IsRunning() && waited.elapsed() < 40000 &&
-           !(TMeasureInterrupt::FlagBegin && static_cast<long>(TMeasureData::InterruptIndex) >= samples))
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (window.IsRunning()) {
-      ASSERT_TRUE(Route(CM_STOP));
-    }
-    Sink.Messages.clear();
-  };
-
-  // The FVC: zero, three blows, save.
-  ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
-  Sink.Answer = IDOK;
-  ASSERT_TRUE(Route(CM_ZERO));
-  EXPECT_TRUE(Shown(4));
-  const LungModel::TPatient model;
-  const auto blast = static_cast<long>(LungModel::ForcedManoeuvre(model).size()) - 250;
-  for (const unsigned start : {CM_START, CM_START2, CM_START3}) {
-    SCOPED_TRACE(start);
-    if (!Enabled(start) && Enabled(CM_ZERO)) {
-      Sink.Answer = IDOK;
-      ASSERT_TRUE(Route(CM_ZERO));
-      Sink.Messages.clear();
-    }
-    trial(*window, start, blast);
-    ASSERT_FALSE(HasFatalFailure());
-  }
-  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
-  EXPECT_FALSE(window->HasUnsavedResults());
-  ASSERT_EQ(rows("fvc.db"), 1);
-  {
-    auto fvc = OpenTestTable(Folder / "Database/Data", "fvc.db", &App->GetMessages());
-    ASSERT_EQ(fvc->GoTop(), 0);
-    std::vector<float> actual(19), reference(19);
-    ASSERT_EQ(fvc->GetSpiroRecOnlyData(actual, reference, 19), 0);
-    // Half the ISO 26782 volume tolerance, 1.5 %.
-    EXPECT_NEAR(actual[0], 4.6f, 0.015f * 4.6f) << "the best blow's FVC";
-  }
-  ASSERT_TRUE(Client().GetMeasureFrame()->close());
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(Sink.Messages.empty()) << "a saved test is not asked about";
-
-  // The VC: the simulator restarted for it on the same link.
-  Simulator.reset();
-  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", ReadmeArguments("vc") << "--speed" << "10",
-                                                  Checkout / "lungsim-vc.log", Checkout.Path());
-  ASSERT_FALSE(Simulator->Path.empty());
-  ASSERT_TRUE(Route(CM_MEASURE_VC));
-  window = dynamic_cast<TMeasure*>(Client().GetMeasure());
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
-  Sink.Answer = IDOK;
-  ASSERT_TRUE(Route(CM_ZERO));
-  Sink.Messages.clear();
-  trial(*window, CM_START, static_cast<long>(LungModel::SlowVcManoeuvre(model).size()));
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(window->HasUnsavedResults());
-
-  // File > Exit, Yes: the VC is asked about once and stored; the FVC is not stored again.
-  Sink.Answer = IDYES;
-  ASSERT_TRUE(Route(CM_EXIT));
-  EXPECT_TRUE(Shown(288));
-  for (const TUserMessage& message : Sink.Messages)
-    ADD_FAILURE() << "asked again or told: " << message.Text;
-  Sink.Messages.clear();
-  EXPECT_FALSE(App->GetFrame()->isVisible());
-  EXPECT_EQ(rows("vc.db"), 1);
-  EXPECT_EQ(rows("fvc.db"), 1);
 }
 
 // "VC and MVV go the same way": the README's road with the simulator's
@@ -706,6 +605,305 @@ TEST_F(ProvocationRoad, AProvocationStepOnTheSimulatorAsTheReadmeTellsIt) {
   EXPECT_TRUE(window->GetModel().LimitHit(0));
   ActivateProvocation();
   SavePicture(*window, "live-road-provocation.png");
+}
+
+// A lab day in one working folder, the README's roads in the README's order,
+// each as a technician follows it: the simulator started with the road's
+// command line (ten times faster), the road's ini lines put into the same
+// Halvetra.ini, the program started there and the patient opened; between
+// roads the program is left with File > Exit.
+class LabDayOnTheLiveRoads : public ProvocationRoad {
+protected:
+  // The rows stored in `table` of the working folder.
+  long Rows(const char* table) {
+    long count = 0;
+    OpenTestTable(Folder / "Database/Data", table, &App->GetMessages())->GetNumberOfRecords(count);
+    return count;
+  }
+
+  // File > Exit answered Yes: the closing question `asked` times (once for
+  // each window with unsaved results), nothing else, and the program ends.
+  void ExitAnsweringYes(int asked) {
+    Sink.Answer = IDYES;
+    ASSERT_TRUE(Route(CM_EXIT));
+    for (int question = 0; question < asked; ++question)
+      EXPECT_TRUE(Shown(288)) << "store them now?";
+    for (const TUserMessage& message : Sink.Messages)
+      ADD_FAILURE() << "asked again or told: " << message.Text;
+    Sink.Messages.clear();
+    EXPECT_FALSE(App->GetFrame()->isVisible()) << "the program ended";
+  }
+
+  // The road under `heading` after the program has ended: the simulator
+  // restarted with the command line of the road's step that names `marker`,
+  // the road's ini lines (`ini`, or the block of its step that names
+  // run/Halvetra.ini), the program started and the patient opened.
+  void NextRoad(const std::string& heading, std::string_view marker, std::vector<std::string> ini = {}) {
+    App.reset();
+    ResetLinkStatics();
+    Simulator.reset();
+    const std::vector<std::string> road = ReadmeRoad::Section(heading);
+    const std::vector<std::string> command = BlockAfter(road, marker);
+    ASSERT_EQ(command.size(), 1u) << heading;
+    Simulator = std::make_unique<TSimulatorProcess>(
+        "halvetra-lungsim", ReadmeRoad::SimulatorOptions(command[0]) << "--speed" << "10",
+        Checkout / ("lungsim-" + std::to_string(++Roads) + ".log"), Checkout.Path());
+    ASSERT_FALSE(Simulator->Path.empty());
+    if (ini.empty())
+      ini = BlockAfter(road, "run/Halvetra.ini");
+    ASSERT_FALSE(ini.empty()) << heading;
+    PutKeys(ini);
+    Start("");
+    ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+    for (const std::string& message : Sink.Texts())
+      ADD_FAILURE() << "unexpected message: " << message;
+    Sink.Messages.clear();
+  }
+
+  // The test of `command` opened on the line and zeroed; the zero says
+  // `said` (leave the instrument at rest, or a box never calibrated).
+  TMeasure* OpenAndZero(unsigned command, int said) {
+    EXPECT_TRUE(Route(command));
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    EXPECT_NE(window, nullptr);
+    if (!window)
+      return nullptr;
+    EXPECT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+    Sink.Answer = IDOK;
+    EXPECT_TRUE(Route(CM_ZERO));
+    EXPECT_TRUE(Shown(said));
+    for (const std::string& message : Sink.Texts())
+      ADD_FAILURE() << "unexpected message: " << message;
+    Sink.Messages.clear();
+    return HasFailure() ? nullptr : window;
+  }
+
+  // Start `start` with the calibration reminder answered No; events until
+  // `recorded` or the trial's own end; Stop if it still runs.
+  void Trial(TMeasure& window, unsigned start, const std::function<bool()>& recorded,
+             const std::function<void()>& during = {}) {
+    Sink.Answer = IDNO;
+    ASSERT_TRUE(Route(start));
+    QApplication::processEvents();
+    ASSERT_TRUE(window.IsRunning());
+    if (during) {
+      during();
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_TRUE(WaitFor([&] { return recorded() || !window.IsRunning(); }, 40000)) << "the trial was recorded";
+    if (window.IsRunning()) {
+      ASSERT_TRUE(Route(CM_STOP));
+    }
+    ASSERT_FALSE(window.IsRunning());
+    Sink.Messages.clear();
+  }
+
+  // The samples of the running trial since its breath began (a slot may
+  // hold an earlier trial's count until this one is stopped).
+  static bool BreathRecorded(long samples) {
+    return TMeasureInterrupt::FlagBegin && static_cast<long>(TMeasureData::InterruptIndex) >= samples;
+  }
+
+  int Roads = 0;
+};
+
+// FVC, VC, the shutter, rhinomanometry, the body box and a provocation step:
+// each result is stored once, by its Save or by File > Exit answered Yes,
+// which asks once for each window with unsaved results and never about one
+// saved. Three FVC blows of which the second is the best (FVC 4.6 L, FEV1
+// 3.5 L): the stored FVC is the best blow's. Each road's results stay
+// stored through the later roads, counted at the end.
+TEST_F(LabDayOnTheLiveRoads, EveryResultOfTheDayIsStoredOnceAndExitAsksOnlyAboutTheUnsaved) {
+  const LungModel::TPatient model;
+
+  // The FVC's road: the first start's four sheets answered OK.
+  QStringList fvcOptions = ReadmeArguments("fvc");
+  ASSERT_FALSE(fvcOptions.isEmpty());
+  Simulator = ReadmeRoad::StartSimulator(fvcOptions << "--fvc" << "4.0,4.6,4.3" << "--fev1" << "3.0,3.5,3.3"
+                                                    << "--speed" << "10",
+                                         Checkout, Folder.Path());
+  ASSERT_FALSE(Simulator->Path.empty());
+  PrepareWithReadmeKeys("");
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(StartConfirmingTheSheets().size(), 4u);
+  PatientRecordType man = ManOfForty();
+  ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+
+  // Three FVC trials, Start 1 to 3, saved.
+  TMeasure* window = OpenAndZero(CM_MEASURE_FVC, 4);
+  ASSERT_NE(window, nullptr);
+  const auto blast = static_cast<long>(LungModel::ForcedManoeuvre(model).size()) - 250;
+  for (const unsigned start : {CM_START, CM_START2, CM_START3}) {
+    SCOPED_TRACE(start);
+    if (!Enabled(start) && Enabled(CM_ZERO)) {
+      Sink.Answer = IDOK;
+      ASSERT_TRUE(Route(CM_ZERO));
+      Sink.Messages.clear();
+    }
+    Trial(*window, start, [&] { return BreathRecorded(blast); });
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  ASSERT_EQ(Rows("fvc.db"), 1);
+  {
+    auto fvc = OpenTestTable(Folder / "Database/Data", "fvc.db", &App->GetMessages());
+    ASSERT_EQ(fvc->GoTop(), 0);
+    std::vector<float> actual(19), reference(19);
+    ASSERT_EQ(fvc->GetSpiroRecOnlyData(actual, reference, 19), 0);
+    // Half the ISO 26782 volume tolerance, 1.5 %; the FEV1 to its full 3 %
+    // (the program's own back extrapolation sets its time zero).
+    EXPECT_NEAR(actual[0], 4.6f, 0.015f * 4.6f) << "the best blow's FVC, not the last's 4.3";
+    EXPECT_NEAR(actual[2], 3.5f, 0.03f * 3.5f) << "the best blow's FEV1, not the last's 3.3";
+    RecordProperty("FVC", std::to_string(actual[0]));
+  }
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(Sink.Messages.empty()) << "a saved test is not asked about";
+
+  // The VC on the simulator restarted for it on the same link, left
+  // unsaved: File > Exit asks about it once, Yes stores it.
+  Simulator.reset();
+  Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", ReadmeArguments("vc") << "--speed" << "10",
+                                                  Checkout / "lungsim-vc.log", Checkout.Path());
+  ASSERT_FALSE(Simulator->Path.empty());
+  window = OpenAndZero(CM_MEASURE_VC, 4);
+  ASSERT_NE(window, nullptr);
+  const auto slowVc = static_cast<long>(LungModel::SlowVcManoeuvre(model).size());
+  Trial(*window, CM_START, [&] { return BreathRecorded(slowVc); });
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(window->HasUnsavedResults());
+  ExitAnsweringYes(1);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Rows("vc.db"), 1);
+  EXPECT_EQ(Rows("fvc.db"), 1) << "the saved FVC is not stored again";
+  EXPECT_EQ(Rows("meet.db"), 1) << "the FVC and the VC of one sitting are one examination";
+
+  // The shutter: twenty closures, saved; Exit asks nothing.
+  NextRoad("### The shutter", "Start the simulator");
+  ASSERT_FALSE(HasFatalFailure());
+  window = OpenAndZero(CM_MEASURE_SHUTTER, 4);
+  ASSERT_NE(window, nullptr);
+  Trial(*window, CM_START, [&] { return window->ShutterState().Fitted.size() >= 20; }, [&] {
+    ASSERT_TRUE(WaitFor([&] { return Enabled(CM_SHUTTER) || !window->IsRunning(); }, 30000));
+    ASSERT_TRUE(Route(CM_SHUTTER));
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_NEAR(window->GetAktBuffer(MEASURE_SHUTTER, 0)[0], model.RawKpaSpL, 0.1 * model.RawKpaSpL) << "Raw";
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  ExitAnsweringYes(0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Rows("sh.db"), 1);
+
+  // Rhinomanometry: the left nostril and the right, left unsaved; Exit
+  // asks once and stores both in one examination.
+  NextRoad("### Rhinomanometry", "Start the simulator");
+  ASSERT_FALSE(HasFatalFailure());
+  window = OpenAndZero(CM_MEASURE_RHINO, 4);
+  ASSERT_NE(window, nullptr);
+  for (const auto& [start, slot] : {std::pair{CM_START, 0}, std::pair{CM_START2, 1}}) {
+    SCOPED_TRACE(start);
+    const auto s = static_cast<std::size_t>(slot);
+    Trial(*window, start, [&] { return window->SampleCount[MEASURE_RHINO][s] >= 2200; });
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  ASSERT_TRUE(window->HasUnsavedResults());
+  const long examinationsBefore = Rows("meet.db");
+  ExitAnsweringYes(1);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Rows("rhino.db"), 1);
+  EXPECT_EQ(Rows("meet.db"), examinationsBefore + 1) << "both nostrils in one examination";
+
+  // The body box: its ini lines under the FVC's, a trial with its closure,
+  // saved; Exit asks nothing.
+  NextRoad("### The body box", "Start the simulated box");
+  ASSERT_FALSE(HasFatalFailure());
+  window = OpenAndZero(CM_MEASURE_PLETHY, 556);  // a box never calibrated
+  ASSERT_NE(window, nullptr);
+  Trial(
+      *window, CM_START,
+      [&] {
+        // Out to RV, in to TLC and back to quiet breathing after the
+        // shutter opened: 10.5 s.
+        return window->EndMark != 0 && window->SampleCount[MEASURE_PLETHY][0] > window->EndMark + 1100;
+      },
+      [&] {
+        ASSERT_TRUE(WaitFor([&] { return Enabled(CM_SHUTTER) || !window->IsRunning(); }, 30000));
+        ASSERT_TRUE(Route(CM_SHUTTER));
+      });
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_NE(window->TGVStartMark, 0) << "the shutter closed";
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  EXPECT_FALSE(window->HasUnsavedResults());
+  ExitAnsweringYes(0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Rows("pl.db"), 1);
+
+  // The provocation step: "the settings of the FVC above", the set-up and
+  // the parameter typed in, a baseline and one dose filed; Exit asks about
+  // the filed stages once and stores them.
+  NextRoad("### A provocation step on the spirometer", "FEV1 before and after the dose",
+           BlockAfter(ReadmeLiveRoad(), "run/Halvetra.ini"));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Route(CM_PROVOCATION));
+  TProvocation* provocation = Provocation();
+  ASSERT_NE(provocation, nullptr);
+  QApplication::processEvents();
+  OnNextDialog([](QWidget& dialog) {
+    auto* agent = Child<QComboBox>(dialog, 5874);
+    agent->lineEdit()->setFocus();
+    QTest::keyClicks(agent->lineEdit(), "Histamine");
+    Child<QRadioButton>(dialog, 5870)->click();
+    Child<QRadioButton>(dialog, 5872)->click();
+    Retype(Child<QLineEdit>(dialog, 5891), "2.5");
+  });
+  const auto at = [provocation](double x, double y) {
+    return QPoint(static_cast<int>(x * provocation->width() / 750.0),
+                  static_cast<int>(y * provocation->height() / 465.0));
+  };
+  QTest::mouseClick(provocation, Qt::LeftButton, {}, at(100, 150));
+  OnNextDialog([](QWidget& dialog) {
+    auto* parameter = Child<QComboBox>(dialog, 5910);
+    parameter->setCurrentIndex(parameter->findText("FEV*1,0", Qt::MatchStartsWith));
+    Retype(Child<QLineEdit>(dialog, 5912), "-20");
+  });
+  QMouseEvent move(QEvent::MouseMove, QPointF(at(460, 72)), provocation->mapToGlobal(QPointF(at(460, 72))),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(provocation, &move);
+  QTest::mouseClick(provocation, Qt::LeftButton, {}, at(460, 72));
+  ASSERT_TRUE(provocation->CheckProvocationOK());
+  ActivateProvocation();
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  LungModel::TPatient patient;
+  MeasureAndFile(patient);
+  ASSERT_FALSE(HasFatalFailure());
+  ActivateProvocation();
+  OnNextDialog([](QWidget& dialog) { Retype(Child<QLineEdit>(dialog, 5940), "0.10"); });
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  patient.Fev1L = 2.9;
+  MeasureAndFile(patient);
+  ASSERT_FALSE(HasFatalFailure());
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+  Sink.Messages.clear();
+  ASSERT_EQ(provocation->ListBox()->count(), 2);
+  const long examinationsBeforeStages = Rows("meet.db");
+  ExitAnsweringYes(1);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Rows("meet.db"), examinationsBeforeStages + 2) << "the baseline and the provoked stage";
+
+  // The whole day, counted in the one folder: the examinations of the
+  // spirometry, the shutter, the rhinomanometry, the body box and the
+  // provocation's two stages; the FVC table holds the day's FVC and the
+  // stages' two.
+  EXPECT_EQ(Rows("meet.db"), 6);
+  EXPECT_EQ(Rows("fvc.db"), 3);
+  EXPECT_EQ(Rows("vc.db"), 1);
+  EXPECT_EQ(Rows("sh.db"), 1);
+  EXPECT_EQ(Rows("rhino.db"), 1);
+  EXPECT_EQ(Rows("pl.db"), 1);
 }
 
 }  // namespace

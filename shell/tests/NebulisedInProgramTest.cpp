@@ -122,7 +122,7 @@ protected:
   void BaselineOnTheLine(TProvocation*& provocation) {
     const QStringList arguments{"--manoeuvre", "tidal",   "--trigger", "stream",
                                 "--noise",     "0",       "--speed",   "10",     "--tv",          "0.5",
-                                "--breath",    "4",       "--capabilities",
+                                "--breath",    "4",       "--keep-to-host", "--capabilities",
                                 QString::number(InstrumentProtocol::CapabilityNebulizer)};
     Simulator = std::make_unique<TSimulatorProcess>("halvetra-lungsim", arguments, Folder / "lungsim.log");
     ASSERT_FALSE(Simulator->Path.empty());
@@ -173,7 +173,7 @@ TEST_F(NebulisedInProgram, TheCountedDoseIsWhatTheSimulatorSprayed) {
   ASSERT_EQ(provocation->ListBox()->count(), 1);
   EXPECT_EQ(provocation->GetModel().StepList().front().Values[0], 3.0f);
   ASSERT_TRUE(provocation->IsNebulizerRunning());
-  ASSERT_TRUE(WaitFor([&] { return !provocation->IsNebulizerRunning(); }, 8000))
+  ASSERT_TRUE(WaitFor([&] { return !provocation->IsNebulizerRunning(); }, 30000))
       << "the dose was not given";
   const unsigned short counted = TMeasureInterrupt::DoseCounter;
   ASSERT_TRUE(WaitFor([&] { return SprayedByTheSimulator().has_value(); }, 5000))
@@ -187,9 +187,14 @@ TEST_F(NebulisedInProgram, TheCountedDoseIsWhatTheSimulatorSprayed) {
   // count by as many samples as the word took milliseconds, more at the
   // off than at the on or the other way round: over the seven or eight
   // inspirations of this dose a difference of up to 5 % of it (50 samples)
-  // is the line's delay, not a count lost.
+  // is the line's delay, not a count lost. The dose's last off goes out
+  // before the program's short wait at the run's end, not after it: that
+  // wait, 20 ms, sprayed 20 samples more than were counted at ten times
+  // life, and more on a loaded machine, whose sleeps overrun.
   EXPECT_NEAR(static_cast<double>(sprayed), static_cast<double>(counted), 50.0)
       << "counted " << counted << ", sprayed " << sprayed;
+  RecordProperty("counted", counted);
+  RecordProperty("sprayed", std::to_string(sprayed));
   // The run ends once less than 0.001 ml is left to give: after 950
   // samples, or a few more.
   EXPECT_GE(counted, 950);

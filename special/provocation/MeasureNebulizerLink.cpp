@@ -44,7 +44,12 @@ void TMeasureNebulizerLink::SendWord(unsigned short word) {
   }
 }
 
-void TMeasureNebulizerLink::SetCompressor(bool on) { TMeasureInterrupt::CompressorState = on ? 1 : 0; }
+void TMeasureNebulizerLink::SetCompressor(bool on) {
+  if (TMeasureInterrupt* link = Link())
+    link->SwitchCompressor(on);
+  else
+    TMeasureInterrupt::CompressorState = on ? 1 : 0;
+}
 
 unsigned short TMeasureNebulizerLink::DoseCounter() const { return TMeasureInterrupt::DoseCounter; }
 

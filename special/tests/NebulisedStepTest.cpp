@@ -65,9 +65,13 @@ protected:
     nebulizer.MouthPressure = 50;  // quiet inspiration reaches about 250 Pa at the mouthpiece
     Window->ApplyNebulizerSettings(nebulizer);
     Window->SetNebulizerReady(true);
-    // The instrument's short waits are not slept through here.
+    // The program's short waits block it while the instrument plays on:
+    // what it sent before a wait is heard, what the instrument sends in it
+    // is read after it.
     Window->MakeLink = [this](TMeasureWindow& measure) -> std::unique_ptr<TNebulizerLink> {
-      return std::make_unique<TMeasureNebulizerLink>(measure, Window.get(), [](int) {});
+      return std::make_unique<TMeasureNebulizerLink>(measure, Window.get(), [this](int milliseconds) {
+        Nebulizing.PlayWhileTheHostWaits(milliseconds / TSimulatorRig::SamplePeriodMs);
+      });
     };
   }
 

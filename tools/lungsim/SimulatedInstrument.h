@@ -50,6 +50,7 @@ struct TSimulatorOptions {
   long FaultAfterSamples = -1;     // report a fault after this many samples
   TAnalyserOptions Analyser;       // the diffusion unit's gas analysers
   int Speed = 1;                   // the pseudo-terminal runs its clock this many times faster
+  bool KeepToTheHost = false;      // a sample only once the host has read the ones before
   // The flow sensor's errors: what it reads over the true flow, for
   // inspirations, expirations and inspirations through the gas path (while
   // the word 0xEF62 holds), and a gain that grows by this share per L/s.

@@ -47,6 +47,9 @@ standard output and plays a lung-function instrument on it until stopped.
   --analyser-tau S   time constant of the analysers' approach to the bag (8)
   --he-offset COUNTS --co-offset COUNTS   analyser offsets until an autozero (30, 25)
   --speed N          the pseudo-terminal's clock runs N times faster (1)
+  --keep-to-host     send a sample only once the host has read the ones before,
+                     so that a host held up does not fall N times as many
+                     samples behind a sped-up clock
   --stroke-times S,S,...  seconds of a syringe stroke, the strokes played in
                      as many equal runs as times are given (1)
   --inspiration-gain G --expiration-gain G --gas-path-gain G
@@ -191,6 +194,10 @@ std::variant<TSimulatorOptions, std::string> ParseSimulatorOptions(int argc, cha
     }
     if (option == "--sensors-silent") {
       o.SensorsSilent = true;
+      continue;
+    }
+    if (option == "--keep-to-host") {
+      o.KeepToTheHost = true;
       continue;
     }
     if (option == "--bag-stuck") {

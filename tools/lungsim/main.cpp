@@ -58,6 +58,18 @@ int main(int argc, char** argv) {
         if (now - next > 50 * PeriodNs)
           next = now;
         while (next <= now && instrument.SamplesSent() != options.StopAfterSamples) {
+          if (options.KeepToTheHost) {
+            // One sample a pass, and none while the host has not read the
+            // last: the instrument's clock waits for a host held up.
+            int unread = 0;
+            if (::ioctl(slave, FIONREAD, &unread) == 0 && unread > 0) {
+              next = now + PeriodNs;
+              break;
+            }
+            instrument.Tick();
+            next = std::max(next + PeriodNs, now);
+            break;
+          }
           instrument.Tick();
           next += PeriodNs;
         }
