@@ -224,14 +224,16 @@ void PrintGraph(QPainter& p, const TTrendPageContext& c, double top, bool dotted
   const TTrendModel& model = c.Model;
   const auto colours = TTrendColors::PrintCurves();
   // Legend: one line of 9 per used slot, the name right-aligned and a
-  // sample of the curve's pen.
+  // sample of the curve's pen. The names take a font whose line is no
+  // taller than theirs (7 points are 9 units), so that no name's white
+  // band covers the one above.
   double y = top + 9;
   for (int slot = 0; slot < TrendSlots; ++slot) {
     const short number = model.Params[slot];
     if (number == TrendParams::Empty)
       continue;
     WriteText(p, std::string(TrendParams::Name(number)) + " ", QRectF(QPointF(51, y), QPointF(586, y + 9)), TAlign::Right,
-              Qt::white, Qt::black, Mono(9));
+              Qt::white, Qt::black, Mono(7));
     p.setPen(QPen(colours[slot], 2, Qt::SolidLine, Qt::FlatCap));
     for (const TTrendSegment& piece : TrendGeometry::DashPieces({{591, y + 4.5}, {651, y + 4.5}}, dotted ? slot : 0))
       DrawLine(p, piece.From.X, piece.From.Y, piece.To.X, piece.To.Y);

@@ -42,10 +42,18 @@ void TitleFrame(TPrintCanvas& canvas, int right) {
   ColumnRules(canvas, y0 + 3, TitleHeight - 3, right);
 }
 
-// Row r of a title block: three rows of 10 units between its rules.
+// Row r of a title block: three rows between its rules.
 void TitleText(TPrintCanvas& canvas, int row, std::string_view text, int left, int right, TTextAlign align) {
-  const int y = canvas.PrintY + 10 * row;
-  canvas.Text(text, left, y, right, y + 10, align);
+  // Rows 9 apart from 2 below the top rule, so that no row's glyphs reach
+  // the block's top or bottom rule.
+  const int y = canvas.PrintY + 2 + 9 * row;
+  // A text wider than its column (a stage's date and time under the
+  // narrow last head) takes a smaller font rather than losing its ends.
+  const int width = canvas.ScaleXOf(right) - canvas.ScaleXOf(left);
+  int points = TPrintCanvas::TextPoints;
+  while (points > 6 && canvas.Surface.MeasureText(text, canvas.Font(points)).Width > width)
+    --points;
+  canvas.Text(text, left, y, right, y + 10, align, false, White, Black, points);
 }
 
 // What both title blocks share: the frame, the first column's date and

@@ -114,8 +114,19 @@ void DrawRhinoKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, 
   painter.DrawScale(surface, origin.X, top, 0.14f * k, true, 600, -600, 100, factors.Flow);
   painter.DrawLine(surface, 45 * ki, origin.Y, 224 * ki, 0, 0);
   painter.DrawScale(surface, 45 * ki, origin.Y, 0.1867f * k, false, -600, 600, 100, factors.Pressure);
-  // The reference pressure of the results, whatever the scale.
-  painter.DrawLine(surface, origin.X + static_cast<int>(150.0f * 0.1867f * k), top, 0, 168 * ki, 0);
+  // The reference pressure of the results, whatever the scale; broken
+  // across the row of pressure labels, whose neighbour it would touch.
+  const int referenceX = origin.X + static_cast<int>(150.0f * 0.1867f * k);
+  const TRect labels = painter.ScaleLabelPlace(surface, {{referenceX, origin.Y}, false, " 000"}, false).Box;
+  const int gapTop = static_cast<int>(std::floor(static_cast<float>(labels.Top) / d.YScale)) - 1;
+  const int gapBottom = static_cast<int>(std::ceil(static_cast<float>(labels.Bottom) / d.YScale)) + 1;
+  const int bottom = top + 168 * ki;
+  if (gapTop > top && gapBottom < bottom) {
+    painter.DrawLine(surface, referenceX, top, 0, gapTop - top, 0);
+    painter.DrawLine(surface, referenceX, gapBottom, 0, bottom - gapBottom, 0);
+  } else {
+    painter.DrawLine(surface, referenceX, top, 0, 168 * ki, 0);
+  }
   painter.WriteScaleUnit(surface, frame.ZoomState == 1 ? 162 : 320, d.Printing ? top - 5 : 76, "[mL/s]");
   // On paper the pressure labels stand 25 units further down: the unit
   // takes their place on the screen, clear of them.

@@ -58,7 +58,9 @@ void DrawShutterScale(const TMeasurePainter& painter, TDrawSurface& surface, int
       const float value = first - static_cast<float>(n) * step;
       painter.DrawLine(surface, x - 4, y + along, 8, 0, 0);
       if (value != 0.0f && (index != 3 || n % 2 == 0))
-        Label(painter, surface, {x - 33, y + along - 6, x - 6, y + along + 6}, value * factor, 2);
+        // Wide enough for a sign, a digit, the point and a decimal in the
+        // printed page's font too.
+        Label(painter, surface, {x - 37, y + along - 6, x - 6, y + along + 6}, value * factor, 2);
     } else {
       if (n == 4)
         continue;  // the zero of the pressure axis

@@ -71,6 +71,8 @@ public:
   QString PageDisplay() const;
   QAction* Action(int id) const;
   TPreviewPage* View(int which) const { return which == 1 ? Page1 : Page2; }
+  // The printout the preview shows (its pages can be drawn elsewhere).
+  TApxPrintout& GetPrintout() { return Printout; }
 
 protected:
   void resizeEvent(QResizeEvent* event) override;

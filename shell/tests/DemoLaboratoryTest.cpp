@@ -15,6 +15,7 @@
 #include "shell/app/ProgramWindows.h"
 #include "shell/settings/WorkFolderSetup.h"
 #include "shell/tests/ManOfForty.h"
+#include "shell/tests/PrintedPages.h"
 #include "records/window/OwnPrinter.h"
 #include "records/window/PatientBrowseMeet.h"
 #include "testing/TemporaryFolder.h"
@@ -87,7 +88,7 @@ protected:
     // The most samples seen while it played: a shutter test that ends by
     // itself keeps only its fitted points as its count.
     long played = 0;
-    for (int step = 0; step < 3000 && window.IsRunning() && window.SampleCount[kind][0] < samples; ++step) {
+    for (int step = 0; step < 10000 && window.IsRunning() && window.SampleCount[kind][0] < samples; ++step) {
       clock->Advance(50);
       QApplication::processEvents();
       played = std::max<long>(played, window.SampleCount[kind][0]);
@@ -280,6 +281,42 @@ TEST_F(DemoLaboratory, TheWindowPrintedFromStaysInFront) {
   EXPECT_EQ(Client().activeSubWindow(), Client().GetMeasureFrame()) << "after the preview";
   EXPECT_EQ(Client().subWindowList(QMdiArea::StackingOrder).back(), Client().GetMeasureFrame()) << "on top";
   Sink.Messages.clear();
+}
+
+// Each test's printed page as the reader holds it: no text cut by its box,
+// none touching a rule or a diagram's frame (a date on the table's top rule,
+// a unit cut short, a legend on its diagram).
+TEST_F(DemoLaboratory, EveryTestsPrintedPageShowsItsTextsWholeAndClearOfTheRules) {
+  struct Test {
+    unsigned command;
+    short kind;
+    long samples;
+  };
+  const Test tests[] = {
+      {CM_MEASURE_FVC, MEASURE_FVC, 2000},      {CM_MEASURE_VC, MEASURE_VC, 2000},
+      {CM_MEASURE_MVV, MEASURE_MVV, 2000},      {CM_MEASURE_DFC, MEASURE_DFC, 1000000},
+      {CM_MEASURE_PLETHY, MEASURE_PLETHY, 1000000}, {CM_MEASURE_SHUTTER, MEASURE_SHUTTER, 1000000},
+      {CM_MEASURE_RHINO, MEASURE_RHINO, 2000},
+  };
+  for (const Test& test : tests) {
+    SCOPED_TRACE(test.command);
+    ASSERT_TRUE(Route(test.command));
+    QApplication::processEvents();
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    ASSERT_NE(window, nullptr);
+    Play(*window, test.kind, test.samples);
+    QApplication::processEvents();
+    const std::vector<TRecordingSurface> pages =
+        RecordPrintedPages(Client().GetPrinter().Printer(), [this](unsigned id) { return Route(id); });
+    ASSERT_FALSE(pages.empty());
+    for (std::size_t page = 0; page < pages.size(); ++page)
+      for (const std::string& fault : PrintedPageFaults(pages[page]))
+        ADD_FAILURE() << "page " << page + 1 << ": " << fault;
+    Sink.Answer = IDNO;
+    ASSERT_TRUE(Client().GetMeasureFrame()->close());
+    Settle();
+    Sink.Messages.clear();
+  }
 }
 
 }  // namespace

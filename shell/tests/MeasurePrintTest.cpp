@@ -5,6 +5,7 @@
 // its predicted value and percent, the note and the curves.
 
 #include "shell/tests/MeasureRunFixture.h"
+#include "shell/tests/PrintedPages.h"
 
 #include "measure/window/MeasureFrameScreen.h"
 #include "platform/basekit/CLocaleFormat.h"
@@ -686,6 +687,23 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
     EXPECT_NE(line.find(expected), std::string::npos) << expected << ": " << line;
   EXPECT_TRUE(window->StageView) << "the window shows the stages again";
   EXPECT_EQ(window->TrialOrder, (std::array<short, 3>{1, 2, 3}));
+}
+
+// The stages' page as the reader holds it: each stage's date and time
+// whole under its head, no text cut or on a rule.
+TEST_F(StoredProvocation, ThePrintedStagesPageShowsItsTextsWholeAndClearOfTheRules) {
+  StoreProvocation();
+  ASSERT_FALSE(HasFailure());
+  LoadAllFromBrowser();
+  ASSERT_NE(Client().GetMeasure(), nullptr);
+  const std::vector<TRecordingSurface> pages =
+      RecordPrintedPages(Client().GetPrinter().Printer(), [this](unsigned id) { return Route(id); });
+  ASSERT_FALSE(pages.empty());
+  const std::vector<std::string> texts = pages.front().Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "2026.12.01. 09:40:00"), texts.end()) << "the solvent stage's";
+  for (std::size_t page = 0; page < pages.size(); ++page)
+    for (const std::string& fault : PrintedPageFaults(pages[page]))
+      ADD_FAILURE() << "page " << page + 1 << ": " << fault;
 }
 
 TEST_F(StoredProvocation, PrintedFromTheBrowserThePageShowsTheThreeStages) {

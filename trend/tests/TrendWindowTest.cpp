@@ -1,6 +1,7 @@
 #include "trend/Trend.h"
 #include "trend/TrendDialogs.h"
 #include "trend/TrendExport.h"
+#include "trend/TrendPainter.h"
 #include "trend/tests/TrendFixture.h"
 
 #include "platform/basekit/Message.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -323,6 +325,47 @@ TEST_F(TrendWindowTest, PrintoutStartsBelowThePageHeaderAtTheScreenFactors) {
   EXPECT_GT(inked(headerBottom + 2, static_cast<int>((header + 40) * fy) - 2, static_cast<int>(55 * fx),
                   static_cast<int>(228 * fx)),
             20);
+}
+
+// The printed legend's lines stand apart: between two parameters' names
+// a row of the page stays blank, so that no name runs into the next.
+TEST_F(TrendWindowTest, ThePrintedLegendsNamesStandApart) {
+  Load(0);
+  constexpr short pageBottom = 1000;
+  window->CalculateTrendHeight(pageBottom, 128, 64, false);
+  QImage page(800, pageBottom, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter painter(&page);
+    window->PrintTrend(painter, static_cast<short>(window->GetGraphPage()));
+  }
+  Save(page, "trend-print-legend.png");
+  // Each used slot's line, found by its pen's sample right of the names
+  // (591 to 651), the topmost: the graph's curves lie below the legend.
+  const auto colours = TTrendColors::PrintCurves();
+  std::vector<int> middles;
+  for (const std::size_t slot : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{4}}) {
+    int found = -1;
+    for (int y = 0; y < page.height() && found < 0; ++y)
+      for (int x = 591; x < 651 && found < 0; ++x)
+        if (page.pixelColor(x, y) == colours[slot])
+          found = y;
+    ASSERT_GE(found, 0) << slot;
+    middles.push_back(found);
+  }
+  std::sort(middles.begin(), middles.end());
+  const auto blank = [&](int y) {
+    for (int x = 51; x < 587; ++x)
+      if (page.pixelColor(x, y) != QColor(Qt::white))
+        return false;
+    return true;
+  };
+  for (std::size_t i = 0; i + 1 < middles.size(); ++i) {
+    bool apart = false;
+    for (int y = middles[i] + 1; y < middles[i + 1] && !apart; ++y)
+      apart = blank(y);
+    EXPECT_TRUE(apart) << "the names of lines " << i + 1 << " and " << i + 2 << " touch";
+  }
 }
 
 TEST(TrendDialogsTest, ParameterDialogSelectsAndWritesTheSlot) {
