@@ -50,6 +50,12 @@ function(halvetra_library name)
     add_library(${name} SHARED ${ARG_SOURCES})
   endif()
   halvetra_target_defaults(${name})
+  # The program loads sixteen of these libraries at every start, and the
+  # loader's work grows with what they export and with the calls it must
+  # bind. Inline functions are compiled into each library that uses them,
+  # so they need not be exported; and a library's calls to its own
+  # functions go straight to them instead of through the loader's tables.
+  target_compile_options(${name} PRIVATE -fvisibility-inlines-hidden -fno-semantic-interposition)
   # A library's files spend most of their compile time in the same Qt and
   # standard headers; in batches of eight they parse them once a batch,
   # which cuts the libraries' compile time by half or more. A file of a
