@@ -78,6 +78,23 @@ function(halvetra_library name)
   endif()
 endfunction()
 
+# halvetra_program_link_order(target): the loader looks every symbol up in
+# the program's libraries in the order they are named, and most of the
+# look-ups at a start are Qt's, the C++ runtime's and SQLite's own (SQLite
+# binds its own functions at load). Named after our sixteen libraries, each
+# of those look-ups first passes all of ours; named first, they are found
+# at once. The libraries named here are needed by
+# every program of the system, so they are kept even where nothing before
+# them refers to them yet.
+function(halvetra_program_link_order target)
+  target_link_options(${target} BEFORE PRIVATE
+    -Wl,--push-state,--no-as-needed
+    $<TARGET_LINKER_FILE:Qt6::PrintSupport> $<TARGET_LINKER_FILE:Qt6::Widgets>
+    $<TARGET_LINKER_FILE:Qt6::Gui> $<TARGET_LINKER_FILE:Qt6::Core>
+    -lstdc++ -l:libm.so.6 -lgcc_s -l:libc.so.6 ${SQLite3_LIBRARIES}
+    -Wl,--pop-state)
+endfunction()
+
 # halvetra_test(name SOURCES ... LINKS ... [QT | GUI] [LABELS ...])
 # One GoogleTest executable, registered with CTest test by test. QT tests
 # run with a QCoreApplication, GUI tests with a QApplication on Qt's
