@@ -83,9 +83,8 @@ endfunction()
 # look-ups at a start are Qt's, the C++ runtime's and SQLite's own (SQLite
 # binds its own functions at load). Named after our sixteen libraries, each
 # of those look-ups first passes all of ours; named first, they are found
-# at once. The libraries named here are needed by
-# every program of the system, so they are kept even where nothing before
-# them refers to them yet.
+# at once. Every program of the system needs the libraries named here, so
+# they are kept even where nothing before them refers to them yet.
 function(halvetra_program_link_order target)
   target_link_options(${target} BEFORE PRIVATE
     -Wl,--push-state,--no-as-needed
