@@ -50,6 +50,12 @@ function(halvetra_library name)
     add_library(${name} SHARED ${ARG_SOURCES})
   endif()
   halvetra_target_defaults(${name})
+  # The program loads sixteen of these libraries at every start, and the
+  # loader's work grows with what they export and with the calls it must
+  # bind. Inline functions are compiled into each library that uses them,
+  # so they need not be exported; and a library's calls to its own
+  # functions go straight to them instead of through the loader's tables.
+  target_compile_options(${name} PRIVATE -fvisibility-inlines-hidden -fno-semantic-interposition)
   # A library's files spend most of their compile time in the same Qt and
   # standard headers; in batches of eight they parse them once a batch,
   # which cuts the libraries' compile time by half or more. A file of a
@@ -70,6 +76,22 @@ function(halvetra_library name)
   if(ARG_HEADLESS)
     set_property(GLOBAL APPEND PROPERTY HALVETRA_HEADLESS_TARGETS ${name})
   endif()
+endfunction()
+
+# halvetra_program_link_order(target): the loader looks every symbol up in
+# the program's libraries in the order they are named, and most of the
+# look-ups at a start are Qt's, the C++ runtime's and SQLite's own (SQLite
+# binds its own functions at load). Named after our sixteen libraries, each
+# of those look-ups first passes all of ours; named first, they are found
+# at once. Every program of the system needs the libraries named here, so
+# they are kept even where nothing before them refers to them yet.
+function(halvetra_program_link_order target)
+  target_link_options(${target} BEFORE PRIVATE
+    -Wl,--push-state,--no-as-needed
+    $<TARGET_LINKER_FILE:Qt6::PrintSupport> $<TARGET_LINKER_FILE:Qt6::Widgets>
+    $<TARGET_LINKER_FILE:Qt6::Gui> $<TARGET_LINKER_FILE:Qt6::Core>
+    -lstdc++ -l:libm.so.6 -lgcc_s -l:libc.so.6 ${SQLite3_LIBRARIES}
+    -Wl,--pop-state)
 endfunction()
 
 # halvetra_test(name SOURCES ... LINKS ... [QT | GUI] [LABELS ...])
