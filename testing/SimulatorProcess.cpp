@@ -4,6 +4,10 @@
 
 #include <fstream>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 TSimulatorProcess::TSimulatorProcess(const std::string& program, QStringList arguments,
                                      const std::filesystem::path& log, const std::filesystem::path& folder)
     : LogPath(log) {
@@ -32,4 +36,25 @@ std::vector<std::string> TSimulatorProcess::Log() const {
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> TSimulatorProcess::LogOfAtLeast(std::size_t lines, int deadlineMs) const {
+  // Woken by each write to the log rather than looking at it now and then.
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch >= 0)
+    ::inotify_add_watch(watch, LogPath.c_str(), IN_MODIFY);
+  const QDeadlineTimer deadline(deadlineMs);
+  std::vector<std::string> log = Log();
+  while (log.size() < lines && !deadline.hasExpired() && watch >= 0) {
+    pollfd changed{watch, POLLIN, 0};
+    if (::poll(&changed, 1, static_cast<int>(deadline.remainingTime())) > 0) {
+      char events[4096];
+      while (::read(watch, events, sizeof events) > 0) {
+      }
+    }
+    log = Log();
+  }
+  if (watch >= 0)
+    ::close(watch);
+  return log;
 }

@@ -21,6 +21,10 @@ public:
 
   // The lines of its log so far.
   std::vector<std::string> Log() const;
+  // Its log once it holds at least `lines` lines, or as it stands after
+  // `deadlineMs`: the simulator logs what it read when it gets to it, which
+  // a loaded machine may put after the host's last write returned.
+  std::vector<std::string> LogOfAtLeast(std::size_t lines, int deadlineMs = 5000) const;
 
   QProcess Process;
   std::string Path;  // empty when it printed none

@@ -91,7 +91,7 @@ TEST_F(AudioSimulatorPort, ThePortTestFindsTheAudiometerAndItsVersion) {
     EXPECT_TRUE(Link.VerifySerialPort(true)) << rate;
     EXPECT_EQ(TAudioInterrupt::HwVersion, 1);
     EXPECT_TRUE(Sink.Messages.empty());
-    const auto log = simulator.Log();
+    const auto log = simulator.LogOfAtLeast(10);
     ASSERT_EQ(log.size(), 10u);
     EXPECT_NE(log[0].find("C0 00 00 00"), std::string::npos);
   }

@@ -21,6 +21,9 @@ std::int64_t NowNs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// How many samples a quickened simulator sends ahead of what the host read.
+constexpr std::size_t HostLeadSamples = 16;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
     const std::int64_t PeriodNs = 10'000'000 / options.Speed;
     std::int64_t next = NowNs() + PeriodNs;
     std::array<std::uint8_t, 512> buffer{};
+    std::size_t sampleBytes = 1;  // the most one pass has sent
     while (!*terminal.Stop) {
       const std::int64_t wait = instrument.Streaming() ? std::max<std::int64_t>(0, next - NowNs()) : 100'000'000;
       const timespec timeout{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
@@ -49,8 +53,32 @@ int main(int argc, char** argv) {
         if (got > 0)
           instrument.Receive({buffer.data(), static_cast<std::size_t>(got)});
       }
+      int ticks = 0;
       if (!instrument.Streaming()) {
         next = NowNs() + PeriodNs;
+      } else if (options.Speed > 1 || options.KeepToTheHost) {
+        // A quickened clock waits for the host: a host that a loaded machine
+        // holds back for some milliseconds would otherwise answer ten times
+        // as many samples late, and its words (the valve to the test gas, the
+        // sample bag) would act on another part of the breath than the one
+        // it saw. The clock runs on while the host has fewer than a few samples
+        // unread (0.16 s of the patient's time), and stands still beyond;
+        // kept to the host, it sends none while the host has not read the last.
+        const std::size_t lead = options.KeepToTheHost ? 1 : HostLeadSamples;
+        int unread = 0;
+        const std::int64_t now = NowNs();
+        const std::size_t waiting =
+            ::ioctl(slave, FIONREAD, &unread) == 0 ? (static_cast<std::size_t>(unread) + sampleBytes - 1) / sampleBytes : 0;
+        std::size_t room = lead > waiting ? lead - waiting : 0;
+        if (room == 0)
+          next = now + PeriodNs;
+        for (; room > 0 && next <= now && instrument.SamplesSent() != options.StopAfterSamples; --room) {
+          instrument.Tick();
+          ++ticks;
+          next += PeriodNs;
+        }
+        if (now - next > static_cast<std::int64_t>(lead) * PeriodNs)
+          next = now;  // after a stall, on from here rather than catching up
       } else {
         // Keep 100 samples a second on average; after a long stall start anew
         // rather than bursting.
@@ -58,23 +86,14 @@ int main(int argc, char** argv) {
         if (now - next > 50 * PeriodNs)
           next = now;
         while (next <= now && instrument.SamplesSent() != options.StopAfterSamples) {
-          if (options.KeepToTheHost) {
-            // One sample a pass, and none while the host has not read the
-            // last: the instrument's clock waits for a host held up.
-            int unread = 0;
-            if (::ioctl(slave, FIONREAD, &unread) == 0 && unread > 0) {
-              next = now + PeriodNs;
-              break;
-            }
-            instrument.Tick();
-            next = std::max(next + PeriodNs, now);
-            break;
-          }
           instrument.Tick();
           next += PeriodNs;
         }
       }
-      SendToHost(master, instrument.TakeOutput());
+      const auto output = instrument.TakeOutput();
+      if (ticks == 1)
+        sampleBytes = std::max(sampleBytes, output.size());
+      SendToHost(master, output);
       if (instrument.SamplesSent() == options.StopAfterSamples) {
         log("stopped after " + std::to_string(instrument.SamplesSent()) + " samples");
         // Hang up once the host has read everything sent. The terminal moves

@@ -177,10 +177,11 @@ TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
 // The same breath over a pseudo-terminal, through the termios port, with
 // the simulator's clock ten times faster: about fourteen seconds. The gas
 // word must reach the simulated patient before the inspiration from RV
-// begins, 1.5 s of its time after the gas command; at ten times life a
-// loaded machine has 150 ms for that, at twenty only 75 ms, which a busy
-// two-core machine overran (the inspiration's first part then came through
-// the room-air path, and IVC read 4.34 L).
+// begins, 1.5 s of its time after the gas command. At twenty times life,
+// when the simulator's clock did not wait for the host, a busy two-core
+// machine overran that (the inspiration's first part then came through
+// the room-air path, and IVC read 4.34 L); a quickened clock now stands
+// still while the host has 16 samples unread.
 class DfcOverTerminal : public ::testing::Test {
 protected:
   DfcOverTerminal()
