@@ -5,6 +5,7 @@
 #include "platform/dbkit/Engine.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,16 @@ std::string TMeasureIndex::ListLine(const MeetRecordType& meet) {
                     : (flags & MeetFlag::ThirdStage) ? 'O'
                                                      : ' ';
   return Printf("%5s %s %s %c", kind, FieldText(meet.Date).c_str(), FieldText(meet.Time).c_str(), mark);
+}
+
+std::shared_ptr<void> TMeasureIndex::HoldForReading() const {
+  // Tables on one connection share the first one's hold; more connections
+  // get one each.
+  auto holds = std::make_shared<std::vector<std::shared_ptr<void>>>();
+  for (TEngine* table : {Meet(), Test(0), Test(1), Test(2), Test(3), Test(4), Test(5), Audio(), Rhino()})
+    if (table)
+      holds->push_back(table->HoldForReading());
+  return holds;
 }
 
 void TMeasureIndex::GetAllMeasure(TMeetListSink& list, short atTop) const {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ public:
   TEngine* Test(int kind) const;  // FVC ... SHUTTER
   TEngine* Audio() const;
   TEngine* Rhino() const;
+
+  // Every measure table held for reading (see TEngine::HoldForReading)
+  // while the answer lasts: for a loop that reads many examinations.
+  std::shared_ptr<void> HoldForReading() const;
 
   // One line "%5s %s %s %c" per examination of the patient (kind, date,
   // time, stage mark), in table order or each at the top.

@@ -87,9 +87,12 @@ bool TTrendModel::ReadParametersFromDatabase() {
   List.clear();
   Selected = -1;
   const short flags = FilterFlags();
-  for (const std::string& key : keys)
-    if (Request)
-      Request(flags, key);
+  {
+    const std::shared_ptr<void> held = Hold ? Hold() : nullptr;
+    for (const std::string& key : keys)
+      if (Request)
+        Request(flags, key);
+  }
   ApplyRelativeIfOn();
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
 
   explicit TTrendModel(TRequest request = {});
   void SetRequest(TRequest request) { Request = std::move(request); }
+  // Held while a reload asks for every line, so that the main program
+  // reads them under one hold of its files rather than one per request.
+  using THold = std::function<std::shared_ptr<void>()>;
+  void SetHold(THold hold) { Hold = std::move(hold); }
 
   // One examination from the main program (see TrendFlags for `flags`).
   void AddDataToTrendListBox(const std::string& date, const std::string& time,
@@ -91,6 +96,7 @@ private:
   void ApplyRelativeIfOn();
 
   TRequest Request;
+  THold Hold;
   std::vector<TTrendLine> List;
   TREND_DATA Ref;
   bool RefTaken = false;

@@ -257,6 +257,8 @@ TDatabase::TAttached TDatabase::Attach(const std::filesystem::path& file, TAttac
       return {};
 
   TConnection& connection = *Connections[chosen];
+  // Nor inside a read scope's: that scope reads without one from here on.
+  EndReading(connection);
   const std::string schema = "t" + std::to_string(connection.NextSchema++);
   const std::string uri = FileUri(path, mode == TAttachMode::ReadOnly ? "ro" : "rw");
   sqlite3_stmt* attach = nullptr;
@@ -298,7 +300,8 @@ void TDatabase::Release(const TAttached& table) {
 
 void TDatabase::DetachUnused() {
   for (auto& connection : Connections) {
-    if (connection->Writing)
+    // An open transaction keeps its files attached until it ends.
+    if (connection->Writing || connection->Reading)
       continue;
     for (auto it = connection->Files.begin(); it != connection->Files.end();) {
       if (it->second.Users > 0) {
@@ -447,6 +450,11 @@ TDbError TDatabase::BeginWrite(const TAttached& table) {
                                           "began, or more tables are open than one save can hold."};
       }
   }
+  // A read scope's transaction would take the write in, and its end would
+  // commit half a save: it ends here, on every connection, before the
+  // write begins.
+  for (auto& other : Connections)
+    EndReading(*other);
   // IMMEDIATE takes the write lock at once, so two processes never both
   // read first and then deadlock on their way to writing.
   if (TDbError error = Run(connection, "BEGIN IMMEDIATE"))
@@ -481,19 +489,35 @@ TDatabase::TReadScope::TReadScope(TDatabase& database, const TAttached& table) :
   if (!database.Find(table))
     return;
   TConnection& connection = *database.Connections[static_cast<std::size_t>(table.Connection)];
-  if (connection.Writing || !sqlite3_get_autocommit(connection.Handle))
+  if (connection.Writing || connection.Reading || !sqlite3_get_autocommit(connection.Handle))
     return;
   // A deferred BEGIN takes no lock itself; the first read takes the shared one.
-  if (!database.Run(connection, "BEGIN DEFERRED"))
+  if (!database.Run(connection, "BEGIN DEFERRED")) {
+    connection.Reading = true;
     Connection = table.Connection;
+  }
 }
 
 TDatabase::TReadScope::~TReadScope() {
   if (Connection < 0)
     return;
+  // A write since the scope began has ended its transaction already.
   TConnection& connection = *Database.Connections[static_cast<std::size_t>(Connection)];
-  if (!sqlite3_get_autocommit(connection.Handle))
-    Database.Run(connection, "COMMIT");
+  if (!connection.Reading)
+    return;
+  Database.EndReading(connection);
+  Database.DetachUnused();
+}
+
+void TDatabase::EndReading(TConnection& connection) {
+  if (!connection.Reading)
+    return;
+  connection.Reading = false;
+  // Only reads ran in it: nothing is lost if the commit fails, and a
+  // rollback then ends it all the same.
+  if (!sqlite3_get_autocommit(connection.Handle) && Run(connection, "COMMIT") &&
+      !sqlite3_get_autocommit(connection.Handle))
+    Run(connection, "ROLLBACK");
 }
 
 std::int64_t TDatabase::DataVersion(const TAttached& table) {

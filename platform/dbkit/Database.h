@@ -76,9 +76,13 @@ public:
 
   // Several reads that run together under one shared lock of the table's
   // file: SQLite then takes and checks the lock (the file's header, a hot
-  // journal) once instead of once per statement. Nothing is done while a
-  // transaction is open on the connection already. Keep the scope short:
-  // other processes cannot write the file while it lasts.
+  // journal) once instead of once per statement, and the reads see one
+  // state of the files. Nothing is done while a transaction is open on the
+  // connection already, so scopes nest: the outermost one holds the lock.
+  // A write never runs inside one: its BeginWrite ends every open scope's
+  // transaction first, and those scopes read without one from then on.
+  // Keep the scope short: other processes cannot write the file while it
+  // lasts.
   class TReadScope {
   public:
     TReadScope(TDatabase& database, const TAttached& table);
@@ -115,6 +119,7 @@ private:
     std::map<std::string, TAttachment> Files;  // by canonical path
     std::unordered_map<std::string, std::unique_ptr<TCachedStatement>> Statements;
     bool Writing = false;  // a write transaction is open on it
+    bool Reading = false;  // a read scope's transaction is open on it
     int NextSchema = 1;
   };
 
@@ -126,6 +131,7 @@ private:
   TDbError ErrorOn(const TConnection& connection, int result) const;
   void ClearStatements(TConnection& connection);
   void DetachUnused();
+  void EndReading(TConnection& connection);
   TDbError CommitConnections();
   void RollbackConnections();
 

@@ -259,11 +259,12 @@ private:
   short NeedRow(std::int64_t& key);
   short Move(bool forward);
 
-  // Rows (EngineRecords.cpp). ReadCurrent reads the row under the cursor
+  // Rows (EngineRecords.cpp). ReadCurrent reads the row under the cursor (or
+  // the columns named, comma-separated)
   // after the lock test; WriteRow inserts a row (key: the caller's key, or
   // 0 for one the engine gives; the new key comes back) or rewrites the row
   // under the cursor, and leaves the cursor on it.
-  short ReadCurrent(short lockType, TRowValues& row);
+  short ReadCurrent(short lockType, TRowValues& row, std::string_view columns = "*");
   short WriteRow(const TColumnValues& values, bool insert, std::int64_t& key);
   // A record of a kind read from the row under the cursor (fill decodes
   // the row), or written as a new row or over it (columns encodes it; the

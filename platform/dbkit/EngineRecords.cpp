@@ -244,7 +244,7 @@ short TEngine::Refuse(std::string_view operation) {
                  std::string(operation) + " does not fit a table of the kind \"" + Schema->KindName + "\"."});
 }
 
-short TEngine::ReadCurrent(short lockType, TRowValues& row) {
+short TEngine::ReadCurrent(short lockType, TRowValues& row, std::string_view columns) {
   if (const short code = NeedTable())
     return code;
   // Finding the row again and reading it under one lock.
@@ -257,7 +257,9 @@ short TEngine::ReadCurrent(short lockType, TRowValues& row) {
       return code;
   TDbError error;
   TStatement statement = Database->Prepare(
-      State->Table, "SELECT * FROM " + Schema->Qualified(State->Table.Schema) + " WHERE " + Schema->KeyColumn + " = ?",
+      State->Table,
+      "SELECT " + std::string(columns) + " FROM " + Schema->Qualified(State->Table.Schema) + " WHERE " +
+          Schema->KeyColumn + " = ?",
       error);
   if (error)
     return Report(error);

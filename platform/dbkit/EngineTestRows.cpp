@@ -127,8 +127,13 @@ short TEngine::GetSpiroRecOnlyData(std::span<float> actual, std::span<float> ref
   if (const short code = NeedSpirometric(count, {actual.size(), reference.size()}))
     return code;
   const auto values = static_cast<std::size_t>(Schema->ValueCount);
+  // The values only: the curves, the bulk of the row, stay on disk.
+  std::string columns;
+  for (const char* name : {"actual", "reference"})
+    for (std::size_t i = 0; i < values; ++i)
+      columns += (columns.empty() ? "" : ", ") + ArrayColumn(name, i);
   TRowValues row;
-  if (const short code = ReadCurrent(lockType, row))
+  if (const short code = ReadCurrent(lockType, row, columns))
     return code;
   for (std::size_t i = 0; i < values; ++i) {
     actual[i] = FloatOf(row, ArrayColumn("actual", i));

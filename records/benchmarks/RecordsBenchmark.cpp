@@ -100,15 +100,17 @@ public:
   int Lines = 0;
 };
 
-void ListThousandTests(benchmark::State& state) {
+// The browser's list of one patient's tests.
+template <int Tests>
+void ListTests(benchmark::State& state) {
   TDatabaseFixture fixture;
   auto meet = OpenTestTable(fixture.Folder.Path(), "meet.db", &Texts());
   meet->BeginTransaction();
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < Tests; ++i) {
     MeetRecordType row;
     row.PatientKey = 1;
     std::array<char, 16> date{}, time{};
-    std::snprintf(date.data(), date.size(), "2026.%02d.%02d.", 1 + i / 100, 1 + i / 10 % 10);
+    std::snprintf(date.data(), date.size(), "%04d.%02d.%02d.", 2026 - i / 1000, 1 + i / 100 % 10, 1 + i / 10 % 10);
     std::snprintf(time.data(), time.size(), "08:%02d:00", i % 10);
     SetFieldText(row.Date, date.data());
     SetFieldText(row.Time, time.data());
@@ -119,11 +121,14 @@ void ListThousandTests(benchmark::State& state) {
   for (auto _ : state) {
     TCountingList list;
     fixture.Index.GetAllMeasure(list, 1);
-    if (list.Lines != 1000)
+    if (list.Lines != Tests)
       state.SkipWithError("not every test was listed");
   }
 }
+void ListThousandTests(benchmark::State& state) { ListTests<1000>(state); }
 BENCHMARK(ListThousandTests)->Unit(benchmark::kMillisecond);
+void ListTests5000(benchmark::State& state) { ListTests<5000>(state); }
+BENCHMARK(ListTests5000)->Unit(benchmark::kMillisecond);
 
 // 1,000 patients with one FVC examination each.
 void FillPatients(TDatabaseFixture& fixture) {

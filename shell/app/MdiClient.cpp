@@ -535,6 +535,11 @@ TMeasureRecords& THalvetraMDIClient::BoundRecords() {
   return *Records;
 }
 
+std::shared_ptr<void> THalvetraMDIClient::HoldForReading() {
+  TMeasureIndex* index = BoundRecords().GetIndex();
+  return index ? index->HoldForReading() : nullptr;
+}
+
 TResult THalvetraMDIClient::EvMeasureModeChanged(TParam1 kind, TParam2 part) {
   return BoundRecords().EvMeasureModeChanged(static_cast<short>(kind), static_cast<short>(part));
 }
@@ -688,8 +693,13 @@ void THalvetraMDIClient::LoadBrowserPlan(const std::vector<BrowsePlan::TMessage>
   StageView = series;
   windows.ProvocationFromDatabase = series;
   windows.ThirdStage = series && solvent;
-  for (const BrowsePlan::TMessage& message : plan)
-    SendMessage(this, message.Message, message.WParam, reinterpret_cast<TParam2>(message.Key.c_str()));
+  {
+    // The examinations are read under one hold of the files, not one per
+    // request; a save on the way ends the hold before it writes.
+    const std::shared_ptr<void> held = HoldForReading();
+    for (const BrowsePlan::TMessage& message : plan)
+      SendMessage(this, message.Message, message.WParam, reinterpret_cast<TParam2>(message.Key.c_str()));
+  }
   windows.ProvocationFromDatabase = false;
   windows.ThirdStage = false;
 }

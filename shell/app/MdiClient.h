@@ -130,6 +130,9 @@ public:
   // Sends the browser's load messages: quietly, and for a provocation's
   // stages into the stage files and the stage view.
   void LoadBrowserPlan(const std::vector<BrowsePlan::TMessage>& plan, bool series, bool solvent);
+  // The open patient's measure tables held for reading while the answer
+  // lasts (null without them): for a loop of requests such as a trend's reload.
+  std::shared_ptr<void> HoldForReading();
   // The list of every patient, with the patient table locked while it runs.
   void CmPatientList();
 

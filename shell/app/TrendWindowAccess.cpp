@@ -1,5 +1,6 @@
 #include "shell/app/TrendWindowAccess.h"
 
+#include "shell/app/MdiClient.h"
 #include "trend/Trend.h"
 
 #include <string>
@@ -53,6 +54,8 @@ std::function<TMadeWindow<TTrendWindow>(const TWindowArgs&, QWidget* parent)> Fa
     auto* window = new TTrend(args.Scale.X, args.Scale.Y, args.Texts, args.IniPath, args.Patient, args.DateFormat,
                               parent);
     window->SetClient(dynamic_cast<TEventHandler*>(parent));
+    if (auto* client = dynamic_cast<THalvetraMDIClient*>(parent))
+      window->Model().SetHold([client] { return client->HoldForReading(); });
     window->SetMainWindow(parent ? dynamic_cast<TEventHandler*>(parent->window()) : nullptr);
     return TMadeWindow<TTrendWindow>{window, window};
   };

@@ -1,6 +1,6 @@
 // The trend through the program on a real database of one patient with
 // 5,000 examinations (FVC and VC rows): opening it as the browser does (a
-// request WM_READ_TREND_DATA to the client per examination, the window's
+// plan of one WM_READ_TREND_DATA per examination sent to the client, the window's
 // first drawing) and a full reload (the predicted toggle, every line read
 // again), of the first 500 examinations and of all 5,000.
 
@@ -8,6 +8,7 @@
 #include "platform/dbkit/Engine.h"
 #include "platform/dbkit/Records.h"
 #include "platform/framework/ui/CommandActions.h"
+#include "records/BrowsePlan.h"
 #include "shell/app/HalvetraApp.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
@@ -32,8 +33,10 @@ std::vector<std::string> Keys;
 
 TTrend* OpenTrendAsTheBrowserDoes(int examinations) {
   THalvetraMDIClient& client = *Program->GetClient();
+  std::vector<BrowsePlan::TMessage> plan;
   for (int i = 0; i < examinations && i < static_cast<int>(Keys.size()); ++i)
-    SendMessage(&client, WM_READ_TREND_DATA, 0, reinterpret_cast<TParam2>(Keys[static_cast<std::size_t>(i)].c_str()));
+    plan.push_back({WM_READ_TREND_DATA, 0, Keys[static_cast<std::size_t>(i)]});
+  client.LoadBrowserPlan(plan, false, false);
   auto* trend = dynamic_cast<TTrend*>(client.GetTrend());
   if (trend)
     trend->RedrawScreenBmp();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using Values = std::array<float, TrendSlots>;
@@ -163,6 +165,40 @@ TEST(TrendModelTest, ReloadAsksForEveryLineByDateAndTimeWithTheFilter) {
   EXPECT_EQ(model.Count(), 2);
   EXPECT_TRUE(model.ReferenceTaken());
   EXPECT_EQ(model.Reference().Date, "2024.01.01.");
+}
+
+// The main program reads a reload's examinations under one hold of its
+// files: taken before the first request, given back after the last.
+TEST(TrendModelTest, AReloadAsksForEveryLineUnderOneHold) {
+  TTrendModel model;
+  TFakeTrendClient client(model);
+  client.Examinations = {
+    {"2024.01.01.", "08:00:00", {2.0f, 0, 0, 0, 0}},
+    {"2024.02.01.", "09:30:00", {2.2f, 0, 0, 0, 0}},
+  };
+  client.LoadAll(0);
+  ASSERT_EQ(model.Count(), 2);
+  int holds = 0;
+  std::weak_ptr<void> held;
+  model.SetHold([&] {
+    ++holds;
+    auto hold = std::make_shared<int>(0);
+    held = hold;
+    return hold;
+  });
+  std::vector<bool> heldAtRequest;
+  const TTrendModel::TRequest answer = [&](short flags, const std::string& key) {
+    heldAtRequest.push_back(!held.expired());
+    for (const TExamination& exam : client.Examinations)
+      if (key == exam.Date + "@" + exam.Time)
+        client.Add(exam, flags);
+  };
+  model.SetRequest(answer);
+  ASSERT_TRUE(model.ReadParametersFromDatabase());
+  EXPECT_EQ(holds, 1);
+  EXPECT_EQ(heldAtRequest, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(held.expired());
+  EXPECT_EQ(model.Count(), 2);
 }
 
 TEST(TrendModelTest, ALineWithoutDateOrTimeAbandonsTheReload) {
