@@ -53,12 +53,11 @@ TSpirometerSettings ReadSpirometerKeys(const std::string& iniPath) {
   s.PumpVolumeL = static_cast<short>(BoundedSetting::Whole(p, "Pump", 3, 1, 9, s.Replaced));
   s.BackExtrapolation = p.GetInt("BackExtrapolation", 0) != 0;
   s.ShowLostVolume = p.GetInt("ShowLostVolume", 0) != 0;
-  switch (p.GetInt("IndexOfCalibrationCycle", 2)) {
-  case 0: s.CalibrationCycles = 6; break;
-  case 1: s.CalibrationCycles = 8; break;
-  case 2: s.CalibrationCycles = 10; break;
-  default: s.CalibrationCycles = 0; break;  // the window keeps its count
-  }
+  // An index of the settings page's list "6", "8", "10": any other value
+  // is no choice the user made.
+  constexpr std::array<short, 3> Cycles{6, 8, 10};
+  const int cycleIndex = BoundedSetting::Whole(p, "IndexOfCalibrationCycle", 2, 0, 2, s.Replaced);
+  s.CalibrationCycles = Cycles[static_cast<std::size_t>(cycleIndex)];
   return s;
 }
 
@@ -200,19 +199,24 @@ long ReadAutoSetStep(const TProfile& p, std::vector<TPlethysmographSettings::TRe
 // (a billion passes would hold the evaluation for hours) is brought to the
 // nearest bound and named. Read as a number, so that "1e9" is the billion
 // it says and not its leading 1.
-int ReadFilterPasses(const TProfile& p, std::vector<TPlethysmographSettings::TReplaced>& replaced) {
-  constexpr int Default = 3;
-  constexpr double Most = 100;
-  const double read = Read(p, "NumberOfFilterCycle", Default);
-  int used = Default;
+// A whole number of low to high; one beyond is brought to the nearest
+// bound, one that is no number takes the default, and both are named.
+int ReadNearest(const TProfile& p, const char* key, int fallback, int low, int high,
+                std::vector<TReplacedSetting>& replaced) {
+  const double read = Read(p, key, fallback);
+  int used = fallback;
   if (std::isfinite(read)) {
     const double whole = std::trunc(read);
-    used = static_cast<int>(std::clamp(whole, 0.0, Most));
+    used = static_cast<int>(std::clamp(whole, static_cast<double>(low), static_cast<double>(high)));
     if (used == whole)
       return used;
   }
-  replaced.push_back({"NumberOfFilterCycle", p.GetString("NumberOfFilterCycle"), std::to_string(used)});
+  replaced.push_back({key, p.GetString(key), std::to_string(used)});
   return used;
+}
+
+int ReadFilterPasses(const TProfile& p, std::vector<TPlethysmographSettings::TReplaced>& replaced) {
+  return ReadNearest(p, "NumberOfFilterCycle", 3, 0, 100, replaced);
 }
 
 }  // namespace
@@ -298,17 +302,25 @@ TCalibrationSettings ReadCalibration(const std::string& iniPath, const std::stri
   s.Section = section;
   s.InspFactor = constant("FlowInspirationConstans", FlowLow, FlowHigh);
   s.ExpFactor = constant("FlowExpirationConstans", FlowLow, FlowHigh);
-  s.TimeOut = std::min(p.GetInt("TimeOut", 6), TCalibrationSettings::MaxTimeOut);
+  // Capped at a week as it always was, but no longer without a word; a
+  // negative time-out is none, brought to 0.
+  s.TimeOut = ReadNearest(p, "TimeOut", 6, 0, TCalibrationSettings::MaxTimeOut, s.Replaced);
   s.CalibrationZoom = p.GetInt("CalibrationZoom", 1) != 0;
   s.HasInspGasFactor = measureType == 3;
   if (s.HasInspGasFactor)
     s.InspGasFactor = constant("FlowInspirationConstansWithGas", FlowLow, FlowHigh);
   s.CoConstans = constant("COConstans", 0.6, 1.4);
   s.HeConstans = constant("HEConstans", 0.75, 1.25);
-  s.WarningCounter = p.GetInt("WarningCounter", 0);
+  // The gas analysis counts its warnings up to the warning limit and
+  // starts again at 0: never more than the largest limit the diffusion
+  // settings can hold.
+  s.WarningCounter = BoundedSetting::Whole(p, "WarningCounter", 0, 0, 1000, s.Replaced);
   s.CalibrationWarning = s.WarningCounter >= warningLimit;
-  s.FleischPressureLoss = p.GetInt("FleischPressureLoss", 0);
-  s.BalloonPressureLoss = p.GetInt("BalloonPressureLoss", 0);
+  // A pressure line's loss in per cent of its start: a line that gained
+  // pressure is counted as no worse than -100 %, and one cannot lose more
+  // than all of it.
+  s.FleischPressureLoss = BoundedSetting::Whole(p, "FleischPressureLoss", 0, -100, 100, s.Replaced);
+  s.BalloonPressureLoss = BoundedSetting::Whole(p, "BalloonPressureLoss", 0, -100, 100, s.Replaced);
   s.HasBoxReference = measureType == 4;
   if (s.HasBoxReference) {
     // What a calibration of the body box can have stored: swings of a few

@@ -203,7 +203,7 @@ TEST_F(SettingsPushTest, ValuesOutOfRangeTakeSafeOnes) {
   EXPECT_FLOAT_EQ(SettingsPush::ReadPlethysmograph(ini).InspBTPSFactor, 100.0f / 90.0f);
   const SettingsPush::TLinkPush link = SettingsPush::ReadSpirometerPort(ini, false);
   EXPECT_EQ(link.Spirometer.PumpVolumeL, 3);
-  EXPECT_EQ(link.Spirometer.CalibrationCycles, 0);  // the window keeps its count
+  EXPECT_EQ(link.Spirometer.CalibrationCycles, 10);  // the default index 2, named
   EXPECT_EQ(std::string(link.Link.Config.USBDescription.data()), usb.substr(0, 63));
   EXPECT_EQ(SettingsPush::ReadAudioLink(ini, false).USBDescription, usb.substr(0, 63));
 }
@@ -403,6 +403,11 @@ TEST_F(SettingsPushTest, NumbersNoInstrumentCanHaveAreNamedAndTheirDefaultsUsed)
       {"OriginalCoConcentration", [](const M& m) { return m.Diffusion.OriginalCoConcentration; }},
       {"Pump", [](const M& m) { return m.Spirometer.PumpVolumeL; }},
       {"NumberOfFilterCycleForSpiro2", [](const M& m) { return m.FilterCyclesSpiro2; }},
+      {"IndexOfCalibrationCycle", [](const M& m) { return m.Spirometer.CalibrationCycles; }},
+      {"TimeOut", [](const M& m) { return m.Calibration.TimeOut; }},
+      {"WarningCounter", [](const M& m) { return m.Calibration.WarningCounter; }},
+      {"FleischPressureLoss", [](const M& m) { return m.Calibration.FleischPressureLoss; }},
+      {"BalloonPressureLoss", [](const M& m) { return m.Calibration.BalloonPressureLoss; }},
   };
   const char* const box = "Plethysmograph Parameters";
   const char* const diffusion = "Diffusion Capacity Parameters";
@@ -438,6 +443,23 @@ TEST_F(SettingsPushTest, NumbersNoInstrumentCanHaveAreNamedAndTheirDefaultsUsed)
       {"Hardware", "Pump", "12", 3, "3"},
       {"Hardware", "Pump", "2", 2, nullptr},
       {"Program", "NumberOfFilterCycleForSpiro2", "1e9", 5, "5"},
+      // The list "6", "8", "10" has three entries.
+      {"Hardware", "IndexOfCalibrationCycle", "3", 10, "2"},
+      {"Hardware", "IndexOfCalibrationCycle", "-1", 10, "2"},
+      {"Hardware", "IndexOfCalibrationCycle", "1", 8, nullptr},
+      // A time-out beyond the week's cap keeps the cap; one that is none
+      // takes the default.
+      {"Calibration", "TimeOut", "200", 168, "168"},
+      {"Calibration", "TimeOut", "-1", 0, "0"},
+      {"Calibration", "TimeOut", "abc", 6, "6"},
+      {"Calibration", "TimeOut", "12", 12, nullptr},
+      {"Calibration", "WarningCounter", "-3", 0, "0"},
+      {"Calibration", "WarningCounter", "1e9", 0, "0"},
+      {"Calibration", "WarningCounter", "3", 3, nullptr},
+      {"Calibration", "FleischPressureLoss", "150", 0, "0"},
+      {"Calibration", "FleischPressureLoss", "-100", -100, nullptr},
+      {"Calibration", "BalloonPressureLoss", "abc", 0, "0"},
+      {"Calibration", "BalloonPressureLoss", "19", 19, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("[") + c.section + "] " + c.key + "=" + c.text);
