@@ -89,23 +89,6 @@ protected:
     return ReadmeRoad::BlockAfter(ReadmeRoad::Section("## A live test on the simulator"), "run/Halvetra.ini");
   }
 
-  // `lines` put under their sections of the working folder's Halvetra.ini,
-  // as a technician adds them to a file that has those sections already.
-  void AddIniLines(const std::vector<std::string>& lines) {
-    const std::filesystem::path path = Folder / "Halvetra.ini";
-    TIniDocument ini =
-        TIniDocument::Parse(std::filesystem::exists(path) ? TTemporaryFolder::Read(path) : std::string());
-    std::string section;
-    for (const std::string& line : lines) {
-      if (line.starts_with('[')) {
-        section = line.substr(1, line.find(']') - 1);
-      } else if (const std::size_t equals = line.find('='); equals != std::string::npos) {
-        ini.Set(section, line.substr(0, equals), line.substr(equals + 1));
-      }
-    }
-    Folder.Write("Halvetra.ini", ini.Serialize());
-  }
-
   // The program's first start without -d, each of its configuration sheets
   // confirmed with OK as it comes; their number.
   std::size_t StartConfirmingTheSheets() {
@@ -287,7 +270,7 @@ TEST_F(BoxLiveRoad, ABoxTestAfterTheFvcRoadsFirstStart) {
   ASSERT_EQ(fvc.size(), 1u);
   Simulator = ReadmeRoad::StartSimulator(ReadmeRoad::SimulatorOptions(fvc[0]), Checkout, Folder.Path(), "fvc.log");
   ASSERT_FALSE(Simulator->Path.empty());
-  AddIniLines(FvcLines());
+  ReadmeRoad::PutKeys(Folder, FvcLines());
   EXPECT_EQ(StartConfirmingTheSheets(), 4u);
   const std::string iniPath = (Folder / "Halvetra.ini").string();
   EXPECT_EQ(TProfile("Hardware Plethysmograph", iniPath).GetInt("Install", -1), 0);
@@ -300,7 +283,7 @@ TEST_F(BoxLiveRoad, ABoxTestAfterTheFvcRoadsFirstStart) {
   // 1. and 2. The box's simulator; its lines added to the file.
   StartTheBox(road);
   ASSERT_FALSE(HasFailure());
-  AddIniLines(ReadmeRoad::BlockAfter(road, "run/Halvetra.ini"));
+  ReadmeRoad::PutKeys(Folder, ReadmeRoad::BlockAfter(road, "run/Halvetra.ini"));
 
   // 3. and 4. The program, the box's window, the zero.
   Start("");

@@ -102,22 +102,7 @@ protected:
     std::istringstream more(moreIni);
     for (std::string line; std::getline(more, line);)
       lines.push_back(line);
-    PutKeys(lines);
-  }
-
-  // The `lines` of an ini file put into the working folder's Halvetra.ini,
-  // each key under its section, as the README asks; the other keys stay.
-  void PutKeys(const std::vector<std::string>& lines) {
-    TIniDocument ini = TIniDocument::Parse(TTemporaryFolder::Read(Folder / "Halvetra.ini"));
-    std::string section;
-    for (const std::string& line : lines) {
-      if (line.starts_with('[')) {
-        section = line.substr(1, line.find(']') - 1);
-      } else if (const std::size_t equals = line.find('='); equals != std::string::npos) {
-        ini.Set(section, line.substr(0, equals), line.substr(equals + 1));
-      }
-    }
-    Folder.Write("Halvetra.ini", ini.Serialize());
+    ReadmeRoad::PutKeys(Folder, lines);
   }
 
   // The program's first start without -d: the four configuration sheets, each
@@ -652,7 +637,7 @@ protected:
     if (ini.empty())
       ini = BlockAfter(road, "run/Halvetra.ini");
     ASSERT_FALSE(ini.empty()) << heading;
-    PutKeys(ini);
+    ReadmeRoad::PutKeys(Folder, ini);
     Start("");
     ASSERT_TRUE(Route(CM_OPEN_PATIENT));
     for (const std::string& message : Sink.Texts())

@@ -5,6 +5,7 @@
 // line or lines of a file) of the step that names a marker, and the
 // simulator started as its command line starts it.
 
+#include "platform/framework/IniDocument.h"
 #include "testing/SimulatorProcess.h"
 #include "testing/TemporaryFolder.h"
 
@@ -76,6 +77,24 @@ inline std::unique_ptr<TSimulatorProcess> StartSimulator(const QStringList& opti
   if (!std::filesystem::is_symlink(checkout / "run"))
     std::filesystem::create_directory_symlink(folder, checkout / "run");
   return std::make_unique<TSimulatorProcess>("halvetra-lungsim", options, checkout / log, checkout.Path());
+}
+
+// The `lines` of an ini file the README gives put into the working folder's
+// Halvetra.ini, each key under its section, as a technician adds them to a
+// file that may have those sections already; the other keys stay.
+inline void PutKeys(const TTemporaryFolder& folder, const std::vector<std::string>& lines) {
+  const std::filesystem::path path = folder / "Halvetra.ini";
+  TIniDocument ini =
+      TIniDocument::Parse(std::filesystem::exists(path) ? TTemporaryFolder::Read(path) : std::string());
+  std::string section;
+  for (const std::string& line : lines) {
+    if (line.starts_with('[')) {
+      section = line.substr(1, line.find(']') - 1);
+    } else if (const std::size_t equals = line.find('='); equals != std::string::npos) {
+      ini.Set(section, line.substr(0, equals), line.substr(equals + 1));
+    }
+  }
+  folder.Write("Halvetra.ini", ini.Serialize());
 }
 
 }  // namespace ReadmeRoad
