@@ -4,15 +4,17 @@
 // shared path (start, the samples of the link, stop, evaluation, clearing)
 // is the same for every kind; where a kind differs, the window asks the
 // sequence of the kind shown. A sequence owns its kind's state and sees the
-// window only through TSequenceHost: the link's data (the actual trial's
-// curves and counts, the zero and factors in use), the words it sends, the
-// messages it posts to the window, the screen it draws on, the texts, the
-// link clock's timers and the few window operations a run needs.
+// window only through the parts of TSequenceHost (host/) it takes: the
+// link's data and words, the run, the screen, the metronome, the room air,
+// the calibration, the zero, the results, the box's own needs and the
+// settings.
 //
 // The window makes the sequence of a kind the first time it is asked for
 // (MakeSequence, SequenceFactory.cpp) and keeps it while it lives; kinds
 // without one run on the shared path alone, and the questions below have
 // their defaults for them.
+
+#include "measure/run/host/SequenceHost.h"
 
 #include "platform/framework/EventHandler.h"
 
@@ -21,133 +23,11 @@
 #include <optional>
 #include <string_view>
 
-class TLinkClock;
-class TMeasureData;
-class TMeasureView;
-class TMessage;
 class TParamList;
-struct TPlethysmographSettings;
-namespace plethysmography {
-struct SensorReading;
-}
-
-class TSequenceHost {
-public:
-  // The link's data: the trial slots' curves and sample counts, the flags
-  // of the running acquisition, the zero and the factors in use.
-  virtual TMeasureData& Data() = 0;
-  virtual const TMeasureData& Data() const = 0;
-  // A control word to the instrument; false when the port refused it.
-  virtual bool SendToInstrument(unsigned short word) = 0;
-  virtual void PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) = 0;
-  virtual TMeasureView& Screen() = 0;
-  // The language texts and the message boxes; null without them.
-  virtual TMessage* Texts() const = 0;
-  // The clock of the link's timers; null before the link has one.
-  virtual TLinkClock* LinkClock() = 0;
-
-  // --- The window's run, metronome, room air and result list ---------------
-  // The body box's sequence is the longest (door, settling, BTPS sensors,
-  // zero, breathing, its calibration's box tests) and needs most of these.
-
-  // The command that runs (CM_START…, CM_CALIBRATION); 0 when none does.
-  virtual unsigned RunningCommand() const = 0;
-  // True when a sample is not for a run: none runs, or a stop was asked
-  // for, which the window makes now.
-  virtual bool SampleOutsideRun() = 0;
-  // The box's door was seen open: the next start waits for it and for the
-  // settling again.
-  virtual bool& BoxDoorOpened() = 0;
-  // Samples of the demonstration trial replayed; 0 without one.
-  virtual long DemoSamples() const = 0;
-  virtual const TPlethysmographSettings& BoxSettings() const = 0;
-  virtual float PatientWeightKg() const = 0;
-  // The room air of the BTPS panel (or of the box's sensors it took over).
-  virtual void AirConditions(float& temperatureC, float& pressureHpa) const = 0;
-  virtual float AirHumidityPercent() const = 0;
-  // A reading of the box's sensors goes to the panel (into its ini section
-  // when `writeSection`) and the BTPS factors follow it.
-  virtual void AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) = 0;
-  // Lets the window's waiting events through during a busy wait.
-  virtual void LetEventsThrough() = 0;
-  // Reads what the link has received; empties its queues.
-  virtual void ReadInstrument() = 0;
-  virtual void PurgeInstrument() = 0;
-  // The metronome: started with the trial (false, after its message, when
-  // the link has no clock), held while the box's zero is taken, stopped at
-  // the end of the run or when the box's shutter opened.
-  virtual bool StartMetronome() = 0;
-  virtual void StopMetronome() = 0;
-  virtual void HoldMetronome(bool held) = 0;
-  // The live trial's sample drawn; the large parameter written, and which
-  // breaths show it (1 expirations, 0 inspirations).
-  virtual void DrawLiveSample(short index) = 0;
-  virtual void WriteLargeParameter() = 0;
-  virtual short LargeParameterDirection() const = 0;
-  // The calibration: a sample of the syringe strokes taken on the
-  // spirometer's calibration path, the strokes counted and planned, the
-  // strokes skipped, and the box constants stored with the calibration's
-  // date (the pressure pair only when `pressureCalibrated`).
-  virtual void TakeCalibrationSample(TParam1 index, TParam2 sample) = 0;
-  virtual unsigned short CountedStrokes() const = 0;
-  virtual short PlannedStrokes() const = 0;
-  virtual void SkipStrokes() = 0;
-  virtual void StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa, float leakTimeS) = 0;
-  // A zero was taken; the timer that asks for the next one.
-  virtual void ZeroTaken() = 0;
-  virtual bool StartZeroTimer() = 0;
-  // The evaluation: the IVC of the VC trial shown, the readout of the
-  // artefact search (its steps, 0 none, and the trial it was made for), the
-  // trials ranked, a result changed, the parameter list refreshed, a result
-  // record cleared.
-  virtual float ReferenceIvcL() const = 0;
-  virtual int& SearchReadoutSteps() = 0;
-  virtual int& SearchReadoutTrial() = 0;
-  // The trials of `kind` ordered again, best first, into the list.
-  virtual void RankTrials(short kind) = 0;
-  virtual void ResultChanged(short kind) = 0;
-  virtual void RefreshParamList() = 0;
-  virtual void ClearResult(short kind, short trial) = 0;
-
-  // The unsaved-results flag from the results the window holds.
-  virtual void SetDirtyFlag() = 0;
-  // The ini's corrections of the shutter curve ("Shutter"), as factors.
-  virtual float ShutterFlowCorrection() const = 0;
-  virtual float ShutterPressureCorrection() const = 0;
-
-  // --- What rhinomanometry asks of the window besides -----------------------
-  // Its recordings run on the kind's own data message and are evaluated at
-  // the stop; a loaded result moves to the second pair at the next start,
-  // and the provocation saves the result so far as its base.
-
-  // The stop command's way: the trial ends as when the user stops it.
-  virtual void StopTrial() = 0;
-  // Results of the window not yet saved.
-  virtual bool HasUnsavedResults() const = 0;
-  // The client asked to save the measurement; the unsaved flag tells
-  // whether it did.
-  virtual void SaveMeasurement() = 0;
-  // The actual result's note becomes the previous one's.
-  virtual void MoveNoteToPrevious() = 0;
-  // A slot's curve buffers for a kind (with a volume curve); false when
-  // they could not be had.
-  virtual bool AllocateBuffers(short slot, short kind, bool withVolume) = 0;
-  // A slot's curves, date and sample count of a kind emptied.
-  virtual void ClearSlotCurves(short kind, short slot) = 0;
-
-  // --- What a kind's settings read of the window ----------------------------
-
-  // The window's ini file, which holds the kind's own settings beside the
-  // window's.
-  virtual std::string_view SettingsFile() const = 0;
-
-protected:
-  ~TSequenceHost() = default;
-};
 
 class TMeasureSequence {
 public:
-  explicit TMeasureSequence(TSequenceHost& host) : Host(host) {}
+  TMeasureSequence() = default;
   virtual ~TMeasureSequence() = default;
   TMeasureSequence(const TMeasureSequence&) = delete;
   TMeasureSequence& operator=(const TMeasureSequence&) = delete;
@@ -310,7 +190,4 @@ public:
   // The kind's own settings, read from the ini file with the window's when
   // the kind is shown.
   virtual void ReadSettings() {}
-
-protected:
-  TSequenceHost& Host;
 };

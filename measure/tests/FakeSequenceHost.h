@@ -1,12 +1,14 @@
 #pragma once
 
 // The measurement window as far as a test kind's sequence sees it, with no
-// window: the link's data, a screen the test gives, every question answered
-// from the fields below and every call that acts recorded. A sequence that
-// runs over it reaches nothing of TMeasureCore.
+// window, in the parts of TSequenceHost: each fake answers its part's
+// questions from the fields below and records every call that acts. A
+// test's host derives from the fakes of the parts its sequence takes, so a
+// sequence that runs over it reaches nothing of TMeasureCore, nor any part
+// it does not declare.
 
 #include "measure/core/MeasureView.h"
-#include "measure/run/Sequence.h"
+#include "measure/run/host/SequenceHost.h"
 
 #include "common/PushedSettings.h"
 #include "platform/portkit/MeasureData.h"
@@ -15,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-class TFakeSequenceHost : public TSequenceHost {
+class TFakeLink : public TSequenceLink {
 public:
-  TFakeSequenceHost(short kind, TMeasureView& screen) : Link(kind, nullptr), View(screen) {}
-  virtual ~TFakeSequenceHost() = default;
+  explicit TFakeLink(short kind) : Link(kind, nullptr) {}
+  virtual ~TFakeLink() = default;
 
   TMeasureData& Data() override { return Link; }
   const TMeasureData& Data() const override { return Link; }
@@ -26,68 +28,10 @@ public:
     Words.push_back(word);
     return true;
   }
-  void PostToSelf(unsigned, TParam1, TParam2) override { ++Posted; }
-  TMeasureView& Screen() override { return View; }
-  TMessage* Texts() const override { return nullptr; }
-  TLinkClock* LinkClock() override { return nullptr; }
-
-  unsigned RunningCommand() const override { return Running; }
-  bool SampleOutsideRun() override { return Running == 0 || Link.StopRequest != 0; }
-  bool& BoxDoorOpened() override { return DoorOpened; }
-  long DemoSamples() const override { return DemoLimit; }
-  const TPlethysmographSettings& BoxSettings() const override { return Settings; }
-  float PatientWeightKg() const override { return WeightKg; }
-  void AirConditions(float& temperatureC, float& pressureHpa) const override {
-    temperatureC = TemperatureC;
-    pressureHpa = PressureHpa;
-  }
-  float AirHumidityPercent() const override { return HumidityPercent; }
-  void AdoptBtpsReading(const plethysmography::SensorReading&, bool) override {}
-  void LetEventsThrough() override {}
   void ReadInstrument() override {}
   void PurgeInstrument() override { ++Purges; }
-  bool StartMetronome() override {
-    ++MetronomesStarted;
-    return MetronomeRuns = true;
-  }
-  void StopMetronome() override {
-    ++MetronomesStopped;
-    MetronomeRuns = false;
-  }
-  void HoldMetronome(bool) override {}
-  void DrawLiveSample(short index) override { Shown.push_back(index); }
-  void WriteLargeParameter() override {}
-  short LargeParameterDirection() const override { return 0; }
-  void TakeCalibrationSample(TParam1, TParam2) override {}
-  unsigned short CountedStrokes() const override { return 0; }
-  short PlannedStrokes() const override { return 10; }
-  void SkipStrokes() override {}
-  void StoreBoxCalibration(bool, float, float, float) override {}
-  void ZeroTaken() override { ZeroDone = true; }
-  bool StartZeroTimer() override {
-    ++ZeroTimers;
-    return true;
-  }
-  float ReferenceIvcL() const override { return 0.0f; }
-  int& SearchReadoutSteps() override { return ReadoutSteps; }
-  int& SearchReadoutTrial() override { return ReadoutTrial; }
-  void RankTrials(short kind) override { Ranked.push_back(kind); }
-  void ResultChanged(short) override {}
-  void RefreshParamList() override { ++ListUpdates; }
-  void ClearResult(short kind, short trial) override { Link.ClearParamsBuffer(kind, trial); }
-  void SetDirtyFlag() override { ++DirtyFlagsSet; }
-  float ShutterFlowCorrection() const override { return 1.0f; }
-  float ShutterPressureCorrection() const override { return 1.0f; }
-  void StopTrial() override {
-    ++Stops;
-    Running = 0;
-  }
-  bool HasUnsavedResults() const override { return Unsaved; }
-  void SaveMeasurement() override {
-    ++Saves;
-    Unsaved = false;
-  }
-  void MoveNoteToPrevious() override {}
+  TLinkClock* LinkClock() override { return nullptr; }
+  long DemoSamples() const override { return DemoLimit; }
   bool AllocateBuffers(short slot, short, bool withVolume) override {
     const auto t = static_cast<std::size_t>(slot);
     Link.Flow[t].assign(TMeasureData::CurveBufferSamples, 0.0f);
@@ -97,34 +41,159 @@ public:
     return true;
   }
   void ClearSlotCurves(short kind, short slot) override { Cleared.push_back({kind, slot}); }
-  std::string_view SettingsFile() const override { return {}; }
 
   TMeasureData Link;
-  TMeasureView& View;
-  TPlethysmographSettings Settings;
-  unsigned Running = 0;
-  bool DoorOpened = false;
+  std::vector<unsigned short> Words;
+  int Purges = 0;
   long DemoLimit = 0;
-  float WeightKg = 80.0f;
-  float TemperatureC = 25.0f;
-  float PressureHpa = 1013.0f;
-  float HumidityPercent = 30.0f;
+  std::vector<std::pair<short, short>> Cleared;
+};
+
+class TFakeRun : public TSequenceRun {
+public:
+  // A sample is outside the run when none runs or the link asks to stop.
+  explicit TFakeRun(const TMeasureData& link) : RunLink(link) {}
+  virtual ~TFakeRun() = default;
+
+  unsigned RunningCommand() const override { return Running; }
+  bool SampleOutsideRun() override { return Running == 0 || RunLink.StopRequest != 0; }
+  void StopTrial() override {
+    ++Stops;
+    Running = 0;
+  }
+  void PostToSelf(unsigned, TParam1, TParam2) override { ++Posted; }
+  void LetEventsThrough() override {}
+
+  const TMeasureData& RunLink;
+  unsigned Running = 0;
+  int Stops = 0;
+  int Posted = 0;
+};
+
+class TFakeScreen : public TSequenceScreen {
+public:
+  explicit TFakeScreen(TMeasureView& screen) : View(screen) {}
+  virtual ~TFakeScreen() = default;
+
+  TMeasureView& Screen() override { return View; }
+  TMessage* Texts() const override { return nullptr; }
+  void DrawLiveSample(short index) override { Shown.push_back(index); }
+  void WriteLargeParameter() override {}
+  short LargeParameterDirection() const override { return 0; }
+
+  TMeasureView& View;
+  std::vector<short> Shown;
+};
+
+class TFakeMetronome : public TSequenceMetronome {
+public:
+  virtual ~TFakeMetronome() = default;
+
+  bool StartMetronome() override {
+    ++MetronomesStarted;
+    return MetronomeRuns = true;
+  }
+  void StopMetronome() override {
+    ++MetronomesStopped;
+    MetronomeRuns = false;
+  }
+  void HoldMetronome(bool) override {}
+
   bool MetronomeRuns = false;
   int MetronomesStarted = 0;
   int MetronomesStopped = 0;
-  int ReadoutSteps = 0;
-  int ReadoutTrial = -1;
-  int Purges = 0;
-  int Posted = 0;
-  int DirtyFlagsSet = 0;
+};
+
+class TFakeAir : public TSequenceAir {
+public:
+  virtual ~TFakeAir() = default;
+
+  void AirConditions(float& temperatureC, float& pressureHpa) const override {
+    temperatureC = TemperatureC;
+    pressureHpa = PressureHpa;
+  }
+  float AirHumidityPercent() const override { return HumidityPercent; }
+  void AdoptBtpsReading(const plethysmography::SensorReading&, bool) override {}
+
+  float TemperatureC = 25.0f;
+  float PressureHpa = 1013.0f;
+  float HumidityPercent = 30.0f;
+};
+
+class TFakeCalibration : public TSequenceCalibration {
+public:
+  virtual ~TFakeCalibration() = default;
+
+  void TakeCalibrationSample(TParam1, TParam2) override {}
+  unsigned short CountedStrokes() const override { return 0; }
+  short PlannedStrokes() const override { return 10; }
+  void SkipStrokes() override {}
+  void StoreBoxCalibration(bool, float, float, float) override {}
+};
+
+class TFakeZero : public TSequenceZero {
+public:
+  virtual ~TFakeZero() = default;
+
+  void ZeroTaken() override { ZeroDone = true; }
+  bool StartZeroTimer() override {
+    ++ZeroTimers;
+    return true;
+  }
+
   bool ZeroDone = false;
   int ZeroTimers = 0;
+};
+
+class TFakeResults : public TSequenceResults {
+public:
+  // A result record cleared is the link's.
+  explicit TFakeResults(TMeasureData& link) : ResultLink(link) {}
+  virtual ~TFakeResults() = default;
+
+  float ReferenceIvcL() const override { return 0.0f; }
+  int& SearchReadoutSteps() override { return ReadoutSteps; }
+  int& SearchReadoutTrial() override { return ReadoutTrial; }
+  void RankTrials(short kind) override { Ranked.push_back(kind); }
+  void ResultChanged(short) override {}
+  void RefreshParamList() override { ++ListUpdates; }
+  void ClearResult(short kind, short trial) override { ResultLink.ClearParamsBuffer(kind, trial); }
+  void SetDirtyFlag() override { ++DirtyFlagsSet; }
+  bool HasUnsavedResults() const override { return Unsaved; }
+  void SaveMeasurement() override {
+    ++Saves;
+    Unsaved = false;
+  }
+  void MoveNoteToPrevious() override {}
+
+  TMeasureData& ResultLink;
+  int ReadoutSteps = 0;
+  int ReadoutTrial = -1;
+  std::vector<short> Ranked;
   int ListUpdates = 0;
-  int Stops = 0;
+  int DirtyFlagsSet = 0;
   bool Unsaved = false;
   int Saves = 0;
-  std::vector<short> Shown;
-  std::vector<std::pair<short, short>> Cleared;
-  std::vector<unsigned short> Words;
-  std::vector<short> Ranked;
+};
+
+class TFakeBox : public TSequenceBox {
+public:
+  virtual ~TFakeBox() = default;
+
+  bool& BoxDoorOpened() override { return DoorOpened; }
+  const TPlethysmographSettings& BoxSettings() const override { return Settings; }
+  float PatientWeightKg() const override { return WeightKg; }
+
+  bool DoorOpened = false;
+  TPlethysmographSettings Settings;
+  float WeightKg = 80.0f;
+};
+
+class TFakeSettings : public TSequenceSettings {
+public:
+  virtual ~TFakeSettings() = default;
+
+  std::string_view SettingsFile() const override { return {}; }
+  float ShutterFlowCorrection() const override { return 1.0f; }
+  float ShutterPressureCorrection() const override { return 1.0f; }
 };

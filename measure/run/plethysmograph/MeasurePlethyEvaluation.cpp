@@ -38,7 +38,7 @@ std::string AdaptiveReadout(const plethysmography::AdaptiveEntry& entry) {
 plethysmography::TrialSignals TPlethysmographSequence::Signals(short trial) {
   if (!ValidSlot(trial))
     return {};
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   const std::size_t t = Index(trial);
   const std::size_t n = static_cast<std::size_t>(std::max<short>(d.SampleCount[MEASURE_PLETHY][t], 0));
   const auto first = [n](TMeasureData::TCurve& curve) { return std::span<float>(curve).first(std::min(n, curve.size())); };
@@ -46,15 +46,15 @@ plethysmography::TrialSignals TPlethysmographSequence::Signals(short trial) {
 }
 
 plethysmography::Marks TPlethysmographSequence::TrialMarks() const {
-  const TMeasureData& d = Host.Data();
+  const TMeasureData& d = Link.Data();
   return {MarkOf(d.ResistanceStartMark), MarkOf(d.ResistanceEndMark), MarkOf(d.TGVStartMark), MarkOf(d.EndMark)};
 }
 
 plethysmography::EvaluationSettings TPlethysmographSequence::PlethyEvaluationSettings() const {
-  const TPlethysmographSettings& p = Host.BoxSettings();
+  const TPlethysmographSettings& p = BoxHost.BoxSettings();
   plethysmography::EvaluationSettings s;
   s.cabinL = p.VolumeOfCabinL;
-  s.weightKg = Host.PatientWeightKg();
+  s.weightKg = BoxHost.PatientWeightKg();
   s.tgvOffsetL = p.VolumeOfSensorL;
   s.artefactShare = p.BTPSCorrectionEffect;
   s.filterPasses = p.EnableFilter != 0 ? p.NumberOfFilterCycle : 0;
@@ -63,24 +63,24 @@ plethysmography::EvaluationSettings TPlethysmographSequence::PlethyEvaluationSet
                                                   : plethysmography::LoopChoice::LeastDrift;
   s.loops.correctionKPa = p.ResistanceOfSensor;
   s.adaptiveSteps = static_cast<int>(std::max<long>(p.BTPSAutoSetStep, 0));
-  const PlethyGeometry::TFactors factors = PlethyGeometry::Factors(Host.Data().ZoomLevel);
+  const PlethyGeometry::TFactors factors = PlethyGeometry::Factors(Link.Data().ZoomLevel);
   s.flowDivisor = factors[3];
   s.pressureDivisor = factors[4];
   s.volumes.ivcAfterEnd = p.EndOfMeasurementWithIVC != 0;
-  s.volumes.referenceIvcL = Host.ReferenceIvcL();
+  s.volumes.referenceIvcL = Results.ReferenceIvcL();
   return s;
 }
 
 void TPlethysmographSequence::EvaluatePlethyTrial() {
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   const short trial = d.TrialIndex;
   if (!ValidSlot(trial))
     return;
   const std::size_t t = Index(trial);
-  d.PlethyVolumes = {Host.BoxSettings().EndOfMeasurementWithIVC != 0, Host.ReferenceIvcL()};
+  d.PlethyVolumes = {BoxHost.BoxSettings().EndOfMeasurementWithIVC != 0, Results.ReferenceIvcL()};
   const plethysmography::EvaluationSettings settings = PlethyEvaluationSettings();
   const bool search = settings.adaptiveSteps > 0;
-  TMeasureView& view = Host.Screen();
+  TMeasureView& view = Display.Screen();
   if (search) {
     view.SetHourGlass(true);
     view.ClearWorkArea();
@@ -100,11 +100,11 @@ void TPlethysmographSequence::EvaluatePlethyTrial() {
   Evaluated.Adaptive[t] = {};
   if (ev.refusal != plethysmography::EvaluationRefusal::None) {
     if (ev.refusal == plethysmography::EvaluationRefusal::NoResidual)
-      if (TMessage* texts = Host.Texts())
+      if (TMessage* texts = Display.Texts())
         texts->MessageBox(NoResidualText, 0, TMessageIcon::Stop);
     // No result, but the samples that came (a box that hung up before the
     // panting, a patient who stopped) stay on the screen and in the slot.
-    Host.ClearResult(MEASURE_PLETHY, trial);
+    Results.ClearResult(MEASURE_PLETHY, trial);
     slot = {};
     if (ev.searched)
       FinishPlethySearch(trial);
@@ -139,16 +139,16 @@ void TPlethysmographSequence::EvaluatePlethyTrial() {
 }
 
 void TPlethysmographSequence::FinishPlethySearch(short trial) {
-  const long steps = Host.BoxSettings().BTPSAutoSetStep;
-  Host.SearchReadoutSteps() = steps > 0 ? static_cast<int>(steps) : 0;
-  Host.SearchReadoutTrial() = trial;
-  Host.RankTrials(MEASURE_PLETHY);
+  const long steps = BoxHost.BoxSettings().BTPSAutoSetStep;
+  Results.SearchReadoutSteps() = steps > 0 ? static_cast<int>(steps) : 0;
+  Results.SearchReadoutTrial() = trial;
+  Results.RankTrials(MEASURE_PLETHY);
   Evaluated.Status = Readout(trial);
-  Host.Screen().SetStatusText(Evaluated.Status);
+  Display.Screen().SetStatusText(Evaluated.Status);
 }
 
 std::string TPlethysmographSequence::Readout(short trial) {
-  if (Host.SearchReadoutSteps() == 0 || !ValidSlot(trial))
+  if (Results.SearchReadoutSteps() == 0 || !ValidSlot(trial))
     return {};
   const std::size_t t = Index(trial);
   const auto loop = static_cast<std::size_t>(std::max<std::int16_t>(BoxSlot(t).SelectedLoop, 0));
@@ -156,14 +156,14 @@ std::string TPlethysmographSequence::Readout(short trial) {
 }
 
 plethysmography::PlethyRecord TPlethysmographSequence::PlethyRecord(short trial) {
-  return plethysmography::PlethyRecord(Host.Data().AktParams[MEASURE_PLETHY][Index(trial)].data(),
+  return plethysmography::PlethyRecord(Link.Data().AktParams[MEASURE_PLETHY][Index(trial)].data(),
                                        PLETHY_PARAMETER_COUNT);
 }
 
 void TPlethysmographSequence::SelectResistanceLoop(unsigned id) {
-  if (Host.RunningCommand() != 0 || id < CM_RESISTANCE_LOOP1 || id > CM_RESISTANCE_LOOP3)
+  if (Run.RunningCommand() != 0 || id < CM_RESISTANCE_LOOP1 || id > CM_RESISTANCE_LOOP3)
     return;
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   const auto trial = static_cast<short>(id - CM_RESISTANCE_LOOP1);
   TPlethySlot& slot = BoxSlot(Index(trial));
   // Without a valid loop there is nothing to step to (the command is off).
@@ -185,20 +185,20 @@ void TPlethysmographSequence::SelectResistanceLoop(unsigned id) {
   // Figures of another loop are another result, saved or not yet: the
   // record must follow what the screen shows.
   if (d.AktParams[MEASURE_PLETHY][Index(trial)] != before)
-    Host.ResultChanged(MEASURE_PLETHY);
-  Host.RankTrials(MEASURE_PLETHY);
-  Host.RefreshParamList();
-  Host.Screen().RedrawScreenBmp();
-  if (Host.SearchReadoutSteps() != 0 && Host.SearchReadoutTrial() >= 0) {
-    Evaluated.Status = Readout(static_cast<short>(Host.SearchReadoutTrial()));
-    Host.Screen().SetStatusText(Evaluated.Status);
+    Results.ResultChanged(MEASURE_PLETHY);
+  Results.RankTrials(MEASURE_PLETHY);
+  Results.RefreshParamList();
+  Display.Screen().RedrawScreenBmp();
+  if (Results.SearchReadoutSteps() != 0 && Results.SearchReadoutTrial() >= 0) {
+    Evaluated.Status = Readout(static_cast<short>(Results.SearchReadoutTrial()));
+    Display.Screen().SetStatusText(Evaluated.Status);
   }
 }
 
 void TPlethysmographSequence::VolumeReintegrated(short trial, unsigned long count) {
   if (!ValidSlot(trial))
     return;
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   const std::size_t t = Index(trial);
   plethysmography::AddRvToVolumeCurve(d.Volume[t], std::min<std::size_t>(count, d.Volume[t].size()),
                                       d.AktParams[MEASURE_PLETHY][t][plethysmography::RV]);

@@ -54,12 +54,12 @@ void TPlethysmographSequence::StartPlethyCalibration() {
   p.PressureCount = 0;
   p.StrokeTable.assign(1, 0.0f);  // the strokes start from the volume 0
   p.CalibrationHeld = true;
-  if (!Host.BoxDoorOpened()) {
+  if (!BoxHost.BoxDoorOpened()) {
     // The box has stayed shut: its flow sensor keeps its factors, and the
     // box tests follow the settling at once.
     p.SkipFlowCalibration = true;
     p.KeepFlowConstants = true;
-    Host.SkipStrokes();
+    Calibration.SkipStrokes();
     SendPlethyWord(W::Idle);
     WaitingCloseTheDoor();
   } else {
@@ -69,20 +69,20 @@ void TPlethysmographSequence::StartPlethyCalibration() {
 }
 
 void TPlethysmographSequence::NothingMeasured() const {
-  if (TMessage* texts = Host.Texts())
+  if (TMessage* texts = Display.Texts())
     texts->MessageBox(NoStrokeVolumeText, 0, TMessageIcon::Stop);
 }
 
 bool TPlethysmographSequence::TestCalculateOfPlethyCalibration(float& inspiration, float& expiration,
                                                                bool interactive) {
-  TMeasureData& d = Host.Data();
-  const int n = Host.PlannedStrokes();
+  TMeasureData& d = Link.Data();
+  const int n = Calibration.PlannedStrokes();
   const plethysmography::StrokeCheck check = plethysmography::CheckSyringeStrokes(
       Box.StrokeTable, n, static_cast<double>(d.SyringeVolume), interactive);
   if (check.failure != plethysmography::StrokeFailure::None) {
     if (interactive) {
       const int text = StrokeText(check.failure);
-      TMessage* texts = Host.Texts();
+      TMessage* texts = Display.Texts();
       if (texts && text == 20)
         texts->MessageBoxText(texts->Format(text, {std::to_string(n)}), 0, TMessageIcon::Information);
       else if (texts && text != 0)
@@ -102,22 +102,22 @@ bool TPlethysmographSequence::TestCalculateOfPlethyCalibration(float& inspiratio
 void TPlethysmographSequence::PressureTest1() {
   PlethyPause(50);
   SetPumpPosition(0, W::BreathEventBit);
-  SendPlethyWord(W::LeakTestWord(Host.Data().BreathingRate));
+  SendPlethyWord(W::LeakTestWord(Link.Data().BreathingRate));
   TLink::TestMode = StepBoxLeakPump;
   Box.LeakTestStarted = true;
   Box.PumpStatusSamples = 0;
   // The box tests' pressure chart takes the cleared graph area; the strokes
   // stay below it.
-  TMeasureView& view = Host.Screen();
+  TMeasureView& view = Display.Screen();
   view.ClearWorkArea();
   ClearPlethyPanel();
   view.CopyScreen();
-  Host.LetEventsThrough();
+  Run.LetEventsThrough();
   TMeasureData::InterruptIndex = 0;
 }
 
 bool TPlethysmographSequence::PumpStillSetting(unsigned char statusBit) {
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   if (!d.HasInstrument || (d.InstrumentStatus & statusBit) == 0)
     return false;
   // A pump that keeps reporting its status has stuck: waiting on would
@@ -125,7 +125,7 @@ bool TPlethysmographSequence::PumpStillSetting(unsigned char statusBit) {
   if (++Box.PumpStatusSamples >= StuckPumpSamples && !Box.PumpStuck) {
     Box.PumpStuck = true;
     d.StopRequest = 1;
-    if (TMessage* texts = Host.Texts())
+    if (TMessage* texts = Display.Texts())
       texts->MessageBox(StuckPumpText, 0, TMessageIcon::Stop);
   }
   return true;
@@ -134,7 +134,7 @@ bool TPlethysmographSequence::PumpStillSetting(unsigned char statusBit) {
 void TPlethysmographSequence::LeakSample(std::size_t i, TParam2 sample) {
   if (PumpStillSetting(StatusPumpMoving))
     return;
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   TLink::FlagBegin = true;
   // The record ends at the buffer's end, whatever index the link reports.
   if (i >= BoxTestSamples || i >= d.PressureA.size()) {
@@ -144,12 +144,12 @@ void TPlethysmographSequence::LeakSample(std::size_t i, TParam2 sample) {
   }
   d.PressureA[i] = static_cast<float>(sample) * BoxPaPerCount - d.BoxZero;
   Box.LeakCount = static_cast<short>(i);
-  Host.Screen().DrawPressureCurve(0, static_cast<short>(i));
+  Display.Screen().DrawPressureCurve(0, static_cast<short>(i));
 }
 
 bool TPlethysmographSequence::CalculateBoxLeakageTimeConst() {
-  const TPlethysmographSettings& s = Host.BoxSettings();
-  const TMeasureData& d = Host.Data();
+  const TPlethysmographSettings& s = BoxHost.BoxSettings();
+  const TMeasureData& d = Link.Data();
   const std::size_t count =
       std::min<std::size_t>(static_cast<std::size_t>(Box.LeakCount) + 1, d.PressureA.size());
   Box.BoxLeakageTime = static_cast<float>(
@@ -162,15 +162,15 @@ void TPlethysmographSequence::PressureTest2() {
   TLink::TestMode = StepBoxLeakHold;
   Box.PumpStatusSamples = 0;
   SetPumpPosition(1, W::BreathEventBit);
-  Host.Screen().CopyScreen();
-  Host.LetEventsThrough();
+  Display.Screen().CopyScreen();
+  Run.LetEventsThrough();
   TMeasureData::InterruptIndex = 0;
 }
 
 void TPlethysmographSequence::PumpSample(std::size_t i, TParam2 sample) {
   if (!TLink::FlagBegin && PumpStillSetting(StatusPumpSettling))
     return;
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   TLink::FlagBegin = true;
   if (i >= BoxTestSamples || i >= d.PressureB.size()) {
     CalculateBoxPressCalConst();
@@ -179,17 +179,17 @@ void TPlethysmographSequence::PumpSample(std::size_t i, TParam2 sample) {
   }
   d.PressureB[i] = PressureOffsetPa - (static_cast<float>(sample) * BoxPaPerCount - d.BoxZero);
   Box.PressureCount = static_cast<short>(i);
-  Host.Screen().DrawPressureCurve(1, static_cast<short>(i));
+  Display.Screen().DrawPressureCurve(1, static_cast<short>(i));
 }
 
 void TPlethysmographSequence::CalculateBoxPressCalConst() {
   TPlethysmographState& p = Box;
-  const TMeasureData& d = Host.Data();
+  const TMeasureData& d = Link.Data();
   const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(p.PressureCount) + 1, d.PressureB.size());
   float temperatureC = 20.0f;
   float pressureHpa = 1013.25f;
-  Host.AirConditions(temperatureC, pressureHpa);
-  const TPlethysmographSettings& s = Host.BoxSettings();
+  Air.AirConditions(temperatureC, pressureHpa);
+  const TPlethysmographSettings& s = BoxHost.BoxSettings();
   const std::optional<plethysmography::BoxPressureCalibration> c = plethysmography::CalibrateBoxPressure(
       std::span<const float>(d.PressureB.data(), count), pressureHpa, s.CalibrationVolumeL, s.VolumeOfCabinL);
   if (!c) {
@@ -203,8 +203,8 @@ void TPlethysmographSequence::CalculateBoxPressCalConst() {
 
 bool TPlethysmographSequence::CalculatePlethyCalibrationConstans() {
   TPlethysmographState& p = Box;
-  TMeasureData& d = Host.Data();
-  const unsigned short strokes = Host.CountedStrokes();
+  TMeasureData& d = Link.Data();
+  const unsigned short strokes = Calibration.CountedStrokes();
   // A calibration that never reached its box tests (stopped, or its pump
   // stuck) has nothing to store; one stopped before a single stroke was
   // counted measured nothing at all, and is told as a failure.
@@ -248,12 +248,12 @@ bool TPlethysmographSequence::CalculatePlethyCalibrationConstans() {
   if (!v.save)
     return false;
   for (const int warning : v.warnings)
-    if (TMessage* texts = Host.Texts())
+    if (TMessage* texts = Display.Texts())
       texts->MessageBox(warning, 0, TMessageIcon::Information);
   d.InspFactor = static_cast<float>(v.inspiratoryFactor);
   d.ExpFactor = static_cast<float>(v.expiratoryFactor);
   // A pump swing that gave no constant leaves the last good ones in place:
   // the members' starting values are no calibration.
-  Host.StoreBoxCalibration(!p.BoxPressureCalFailed, p.BoxPressureExpected, p.BoxPressureAmplitude, p.BoxLeakageTime);
+  Calibration.StoreBoxCalibration(!p.BoxPressureCalFailed, p.BoxPressureExpected, p.BoxPressureAmplitude, p.BoxLeakageTime);
   return true;
 }

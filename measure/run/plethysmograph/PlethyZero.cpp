@@ -29,7 +29,7 @@ constexpr int RepeatText = 7;
 }  // namespace
 
 void TPlethysmographSequence::HardwareAutoZero() {
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   SendPlethyWord(W::Stop);
   PlethyPause(250);
   SendPlethyWord(W::Clear(TMeasureData::LastSentData, W::ZeroBit));
@@ -41,7 +41,7 @@ void TPlethysmographSequence::HardwareAutoZero() {
   const bool usb = d.PortConfig.Port == UsbPortKind;
   if (!usb) {
     d.PurgeFlag = true;
-    Host.PurgeInstrument();
+    Link.PurgeInstrument();
   }
   SendPlethyWord(W::Set(TMeasureData::LastSentData, W::StopBit));
   // A USB device cannot be purged: what it sends while it settles is dropped.
@@ -58,10 +58,10 @@ void TPlethysmographSequence::EndZeroRead() {
 }
 
 void TPlethysmographSequence::DoZeroPlethyUnderMeasurement() {
-  if (Host.RunningCommand() == 0)
+  if (Run.RunningCommand() == 0)
     return;
-  TMeasureData& d = Host.Data();
-  Host.Screen().SetHourGlass(true);
+  TMeasureData& d = Link.Data();
+  Display.Screen().SetHourGlass(true);
   TMeasureData::ZeroBufferIndex = 0;
   TMeasureData::ZeroBuffer.fill(0.0f);
   TMeasureData::ZeroPressureBuffer.fill(0.0f);
@@ -72,14 +72,14 @@ void TPlethysmographSequence::DoZeroPlethyUnderMeasurement() {
   d.HandlerStep = ZeroHandlerStep;
   Box.ZeroSamplesLeft = ZeroSamplesUnderMeasurement;
   TMeasureData::InterruptIndex = 1;
-  Host.LetEventsThrough();
+  Run.LetEventsThrough();
 }
 
 bool TPlethysmographSequence::CalculateZeroParamsUnderMeasurement() {
-  if (Host.RunningCommand() == 0)
+  if (Run.RunningCommand() == 0)
     return false;
-  if (!Host.Data().HasInstrument) {
-    Host.Screen().SetHourGlass(false);
+  if (!Link.Data().HasInstrument) {
+    Display.Screen().SetHourGlass(false);
     return true;
   }
   // The zero's samples are in: what the box sends once its transducers are
@@ -92,14 +92,14 @@ bool TPlethysmographSequence::CalculateZeroParamsUnderMeasurement() {
   const bool ok = CalculatePlethyZero(false);
   if (!ok)
     Box.ZeroRequired = true;
-  Host.Screen().SetHourGlass(false);
+  Display.Screen().SetHourGlass(false);
   return ok;
 }
 
 bool TPlethysmographSequence::CalculatePlethyZero(bool interactive) {
   if (interactive)
     Box.ZeroRequired = true;
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   // The rings hold the latest samples; the first 100 of them are the zero.
   const auto first = [](const auto& ring) { return std::span<const float>(ring).first(TMeasureData::ZeroSamples); };
   const plethysmography::BoxZero zero = plethysmography::CalculatePlethyZero(
@@ -108,17 +108,17 @@ bool TPlethysmographSequence::CalculatePlethyZero(bool interactive) {
   d.BoxZero = zero.boxPa;
   d.MouthZero = zero.mouthPa;
   if (zero.failure != plethysmography::ZeroFailure::None) {
-    if (TMessage* texts = Host.Texts()) {
+    if (TMessage* texts = Display.Texts()) {
       const int text = zero.failure == plethysmography::ZeroFailure::FlowNoise ? NoiseText : OffsetText;
       texts->MessageBoxText(texts->LoadStringA(text) + "\n" + texts->LoadStringA(RepeatText), 0, TMessageIcon::Stop);
     }
     return false;
   }
-  Host.ZeroTaken();
+  Zero.ZeroTaken();
   if (!interactive)
     return true;
   Box.ZeroRequired = false;
-  return Host.StartZeroTimer();
+  return Zero.StartZeroTimer();
 }
 
 void TPlethysmographSequence::SetPumpPosition(short position, unsigned short mask) {

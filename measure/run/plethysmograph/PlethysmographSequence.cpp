@@ -94,19 +94,19 @@ void TPlethysmographSequence::Command(unsigned id) {
 }
 
 void TPlethysmographSequence::TrialShownFirst(short slot) {
-  if (Host.SearchReadoutSteps() == 0 || Host.SearchReadoutTrial() < 0)
+  if (Results.SearchReadoutSteps() == 0 || Results.SearchReadoutTrial() < 0)
     return;
   Evaluated.Status = Readout(slot);
-  Host.Screen().SetStatusText(Evaluated.Status);
+  Display.Screen().SetStatusText(Evaluated.Status);
 }
 
 bool TPlethysmographSequence::ShutterAskedToClose() const {
-  return Box.ShutterRequested || Host.Data().TGVStartMark != 0;
+  return Box.ShutterRequested || Link.Data().TGVStartMark != 0;
 }
 
 bool TPlethysmographSequence::Evaluate() {
   EvaluatePlethyTrial();
-  Host.RankTrials(MEASURE_PLETHY);
+  Results.RankTrials(MEASURE_PLETHY);
   return true;
 }
 
@@ -121,27 +121,27 @@ void TPlethysmographSequence::StrokesCounted() {
 }
 
 void TPlethysmographSequence::SendPlethyWord(unsigned short word) {
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   TMeasureData::LastSentData = word;
   if (d.HasInstrument)
-    Host.SendToInstrument(word);
+    Link.SendToInstrument(word);
 }
 
 void TPlethysmographSequence::PlethyPause(int ms) {
   // The instrument needs the time between some of its words. The samples
   // that arrive meanwhile are let through but not taken into a step.
-  const TLinkClock* clock = Host.LinkClock();
-  if (!clock || !Host.Data().HasInstrument)
+  const TLinkClock* clock = Link.LinkClock();
+  if (!clock || !Link.Data().HasInstrument)
     return;
   const bool outer = !Box.InWait;
   Box.InWait = true;
-  WaitOn(*clock, ms, [this] { Host.LetEventsThrough(); });
+  WaitOn(*clock, ms, [this] { Run.LetEventsThrough(); });
   if (outer)
     Box.InWait = false;
 }
 
 TResult TPlethysmographSequence::DataReady(TParam1 wParam, TParam2 sample) {
-  if (Host.SampleOutsideRun())
+  if (Run.SampleOutsideRun())
     return 1;
   if (Box.InWait || PlethyWait)
     return 1;
@@ -156,11 +156,11 @@ TResult TPlethysmographSequence::DataReady(TParam1 wParam, TParam2 sample) {
   case StepBoxLeakHold: PumpSample(i, sample); return 1;
   case StepBoxBtpsReading:
     if (--Box.BtpsCountdown <= 0 && !AwaitingLateSensorReply() && !WriteBTPSParamsUnderMeasure())
-      Host.Data().StopRequest = 1;
+      Link.Data().StopRequest = 1;
     return 1;
   case StepBoxBtpsWriting:
     if (--Box.BtpsSettleCountdown <= 0) {
-      Host.HoldMetronome(true);
+      Metronome.HoldMetronome(true);
       CalculateBTPSParamsForMeasure();
       DoZeroPlethyUnderMeasurement();
     }
@@ -170,7 +170,7 @@ TResult TPlethysmographSequence::DataReady(TParam1 wParam, TParam2 sample) {
   }
   if (TMeasureData::MeasureMode == MEASURE_CALIBRATION) {
     if (!Box.CalibrationHeld)
-      Host.TakeCalibrationSample(wParam, sample);
+      Calibration.TakeCalibrationSample(wParam, sample);
     return 1;
   }
   BreathingSample(i, sample);
@@ -178,16 +178,16 @@ TResult TPlethysmographSequence::DataReady(TParam1 wParam, TParam2 sample) {
 }
 
 void TPlethysmographSequence::DoorStep() {
-  const TMeasureData& d = Host.Data();
+  const TMeasureData& d = Link.Data();
   if (d.HasInstrument && d.PortInUse && (d.InstrumentStatus & StatusDoorOpen) != 0)
     return;
   // The door is shut: a second for it to seal, then the box settles.
   const auto settled = [this] {
     PlethyWait.reset();
-    Host.BoxDoorOpened() = false;
+    BoxHost.BoxDoorOpened() = false;
     WaitingBeforeMeasure();
   };
-  TLinkClock* clock = Host.LinkClock();
+  TLinkClock* clock = Link.LinkClock();
   if (!clock || !d.HasInstrument) {
     settled();
     return;
@@ -200,18 +200,18 @@ void TPlethysmographSequence::DoorStep() {
 }
 
 void TPlethysmographSequence::WaitingCloseTheDoor() {
-  if (Host.RunningCommand() == 0)
+  if (Run.RunningCommand() == 0)
     return;
   TLink::FlagBegin = false;
   TLink::TestMode = StepBoxDoor;
   ClearPlethyPanel();
-  const TMessage* texts = Host.Texts();
-  Host.Screen().ShowSequenceText(MessageBox[0], MessageBox[1], MessageBox[2], MessageBox[3],
+  const TMessage* texts = Display.Texts();
+  Display.Screen().ShowSequenceText(MessageBox[0], MessageBox[1], MessageBox[2], MessageBox[3],
                                  texts ? texts->LoadStringA(CloseTheDoorText) : std::string());
 }
 
 void TPlethysmographSequence::WaitingBeforeMeasure() {
-  if (Host.RunningCommand() == 0)
+  if (Run.RunningCommand() == 0)
     return;
   if (TMeasureData::MeasureMode == MEASURE_CALIBRATION) {
     PlethyPause(50);
@@ -220,7 +220,7 @@ void TPlethysmographSequence::WaitingBeforeMeasure() {
   }
   float temperatureC = 20.0f;
   float pressureHpa = 1013.25f;
-  Host.AirConditions(temperatureC, pressureHpa);
+  Air.AirConditions(temperatureC, pressureHpa);
   Box.ThermalWaitLeft = static_cast<float>(plethysmography::ThermalWaitSeconds(temperatureC));
   Box.ThermalWaitShown = 0.0f;
   TLink::TestMode = StepBoxSettling;
@@ -229,17 +229,17 @@ void TPlethysmographSequence::WaitingBeforeMeasure() {
 
 void TPlethysmographSequence::ClearPlethyPanel() {
   if (TMeasureData::MeasureMode != MEASURE_CALIBRATION)
-    Host.Screen().ClearVolumeScreen();
+    Display.Screen().ClearVolumeScreen();
 }
 
 bool TPlethysmographSequence::RemainingTimeOut(std::size_t i, TParam2 sample) {
   TPlethysmographState& p = Box;
-  TMeasureData& d = Host.Data();
-  TMeasureView& view = Host.Screen();
+  TMeasureData& d = Link.Data();
+  TMeasureView& view = Display.Screen();
   const float before = p.ThermalWaitLeft;
   p.ThermalWaitLeft -= SampleSeconds;
   if (p.ThermalWaitShown == 0.0f || std::fabs(p.ThermalWaitShown - before) >= 1.0f) {
-    const TMessage* texts = Host.Texts();
+    const TMessage* texts = Display.Texts();
     const std::string label = texts ? texts->LoadStringA(ThermalWaitText) : std::string();
     char text[160];
     std::snprintf(text, sizeof text, "%s:%4.0fs", label.c_str(), static_cast<double>(before));
@@ -250,7 +250,7 @@ bool TPlethysmographSequence::RemainingTimeOut(std::size_t i, TParam2 sample) {
     if (OwnRun()) {
       d.LocalMaxMin(static_cast<float>(sample) * FlowMlpsPerCount - d.FlowZero, 0.0f, static_cast<unsigned short>(i));
       if (i % 10 == 0)
-        WriteBreathingRate(Host.Data(), Host.Screen(), Host.Texts());
+        WriteBreathingRate(Link.Data(), Display.Screen(), Display.Texts());
     }
     return false;
   }
@@ -269,7 +269,7 @@ bool TPlethysmographSequence::RemainingTimeOut(std::size_t i, TParam2 sample) {
 void TPlethysmographSequence::MeasuredBTPSParamsUnderMeasure() {
   TLink::TestMode = StepBoxBtpsReading;
   Box.BtpsCountdown = BtpsSamples;
-  Box.SensorRepliesAtRequest = Host.Data().SensorReplies;
+  Box.SensorRepliesAtRequest = Link.Data().SensorReplies;
   SendPlethyWord(W::BtpsDuringTest);
 }
 
@@ -278,28 +278,28 @@ bool TPlethysmographSequence::AwaitingLateSensorReply() const {
   // line those already under way come first, so a reply not in after the
   // ten samples is waited for a little longer before the panel's values
   // are kept.
-  const TMeasureData& d = Host.Data();
-  return d.HasInstrument && Host.BoxSettings().EnableAutomaticBTPS && d.SensorReplies == Box.SensorRepliesAtRequest &&
+  const TMeasureData& d = Link.Data();
+  return d.HasInstrument && BoxHost.BoxSettings().EnableAutomaticBTPS && d.SensorReplies == Box.SensorRepliesAtRequest &&
          Box.BtpsCountdown > -BtpsLateReplySamples;
 }
 
 bool TPlethysmographSequence::WriteBTPSParamsUnderMeasure() {
   TLink::TestMode = StepBoxBtpsWriting;
   Box.BtpsSettleCountdown = BtpsSamples;
-  if (!Host.Data().HasInstrument)
+  if (!Link.Data().HasInstrument)
     return true;
   SendPlethyWord(W::Set(TMeasureData::LastSentData, W::BtpsBit));
-  if (!Host.BoxSettings().EnableAutomaticBTPS)
+  if (!BoxHost.BoxSettings().EnableAutomaticBTPS)
     return true;
   // Sensor words that never came read as 0 °C and 0 hPa, inside the
   // sensors' range: without a reply there is no reading to write, and the
   // test goes on with the panel's values (a line that went silent is told
   // by its own watch).
-  if (Host.Data().SensorReplies == Box.SensorRepliesAtRequest)
+  if (Link.Data().SensorReplies == Box.SensorRepliesAtRequest)
     return true;
   const plethysmography::SensorReading reading = SensorReadingNow();
   if (!reading.InRange()) {
-    if (TMessage* texts = Host.Texts()) {
+    if (TMessage* texts = Display.Texts()) {
       char values[96];
       std::snprintf(values, sizeof values, "%.1f", reading.temperatureC);
       std::string t = values;
@@ -321,32 +321,32 @@ bool TPlethysmographSequence::RoomReading(const plethysmography::SensorReading& 
   // by the wrong version halves them): such a reading would correct every
   // later test wrongly, so it is held to the limits the panel accepts and
   // goes nowhere when it fails.
-  TBTPS_DATA limits(tell ? Host.Texts() : nullptr, "", 0);
+  TBTPS_DATA limits(tell ? Display.Texts() : nullptr, "", 0);
   return limits.CheckBTPSData(static_cast<float>(reading.temperatureC), static_cast<float>(reading.humidityPercent),
                               static_cast<float>(reading.pressureHpa));
 }
 
 plethysmography::SensorReading TPlethysmographSequence::SensorReadingNow() const {
-  const TMeasureData& d = Host.Data();
+  const TMeasureData& d = Link.Data();
   return plethysmography::ConvertSensorWords(d.RawTemperature, d.RawPressure, d.RawHumidity,
-                                             (d.InstrumentType & 0x10) != 0, Host.BoxSettings().BarometerOffset);
+                                             (d.InstrumentType & 0x10) != 0, BoxHost.BoxSettings().BarometerOffset);
 }
 
 void TPlethysmographSequence::TakeBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) {
   Box.Sensors = reading;
-  Host.AdoptBtpsReading(reading, writeSection);
+  Air.AdoptBtpsReading(reading, writeSection);
 }
 
 plethysmography::BoxAir TPlethysmographSequence::BoxAirNow() const {
   float temperatureC = 20.0f;
   float pressureHpa = 1013.25f;
-  Host.AirConditions(temperatureC, pressureHpa);
+  Air.AirConditions(temperatureC, pressureHpa);
   plethysmography::BoxAir air;
   air.pressureHpa = pressureHpa;
   air.temperatureC = temperatureC;
   // The air the panel states, as its temperature and pressure are: typed
   // by hand, or the sensors' reading it took over.
-  air.humidityPercent = Host.AirHumidityPercent();
+  air.humidityPercent = Air.AirHumidityPercent();
   air.water37Pa = TMeasureData::GetWaterVaporPartialPressure(37);
   air.waterAmbientPa =
       TMeasureData::GetWaterVaporPartialPressure(static_cast<short>(std::clamp(temperatureC, 0.0f, 50.0f)));
@@ -354,12 +354,12 @@ plethysmography::BoxAir TPlethysmographSequence::BoxAirNow() const {
 }
 
 void TPlethysmographSequence::CalculateBTPSParamsForMeasure() {
-  const TPlethysmographSettings& s = Host.BoxSettings();
-  const TMeasureData& d = Host.Data();
+  const TPlethysmographSettings& s = BoxHost.BoxSettings();
+  const TMeasureData& d = Link.Data();
   const plethysmography::BoxAir air = BoxAirNow();
   plethysmography::AlveolarConversion c;
   c.pressureEffectPa = plethysmography::PressureEffectPa(air);
-  c.correctedCabinL = plethysmography::CorrectedCabinVolumeL(s.VolumeOfCabinL, Host.PatientWeightKg());
+  c.correctedCabinL = plethysmography::CorrectedCabinVolumeL(s.VolumeOfCabinL, BoxHost.PatientWeightKg());
   c.dryGasFactor = plethysmography::DryGasFactor(air.pressureHpa, air.water37Pa);
   const short shown = d.TrialOrder[0];
   const float shownTlc = shown >= 1 && shown <= 3 ? d.AktParams[MEASURE_PLETHY][Slot(shown - 1)][0] : 0.0f;
@@ -373,14 +373,14 @@ void TPlethysmographSequence::CalculateBTPSParamsForMeasure() {
 void TPlethysmographSequence::ZeroSampleUnderMeasurement() {
   if (--Box.ZeroSamplesLeft > 0)
     return;
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   if (!CalculateZeroParamsUnderMeasurement()) {
     d.StopRequest = 1;
-    Host.HoldMetronome(false);
+    Metronome.HoldMetronome(false);
     return;
   }
   const bool boxTests = TMeasureData::MeasureMode == MEASURE_CALIBRATION &&
-                        (Host.CountedStrokes() >= 10 || Box.SkipFlowCalibration || Box.KeepFlowConstants);
+                        (Calibration.CountedStrokes() >= 10 || Box.SkipFlowCalibration || Box.KeepFlowConstants);
   if (boxTests) {
     PressureTest1();
   } else {
@@ -389,14 +389,14 @@ void TPlethysmographSequence::ZeroSampleUnderMeasurement() {
     TLink::TestMode = StepPlain;
     TMeasureData::InterruptIndex = 1;
     d.HandlerStep = BreathingHandlerStep;
-    Host.LetEventsThrough();
+    Run.LetEventsThrough();
     Box.CalibrationHeld = false;
   }
-  Host.HoldMetronome(false);
+  Metronome.HoldMetronome(false);
 }
 
 void TPlethysmographSequence::BreathingSample(std::size_t i, TParam2 sample) {
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   if (TLink::FlagBegin && --d.SamplesLeft <= 0) {
     d.StopRequest = 1;
     return;
@@ -404,7 +404,7 @@ void TPlethysmographSequence::BreathingSample(std::size_t i, TParam2 sample) {
   const std::size_t t = Slot(d.TrialIndex);
   // Never past the curve buffers, whatever the source of the samples; a
   // replay ends with the last sample of its slot.
-  if ((!d.HasInstrument && static_cast<long>(i) >= Host.DemoSamples()) || i >= TMeasureData::CurveBufferSamples) {
+  if ((!d.HasInstrument && static_cast<long>(i) >= Link.DemoSamples()) || i >= TMeasureData::CurveBufferSamples) {
     d.StopRequest = 1;
     return;
   }
@@ -431,7 +431,7 @@ void TPlethysmographSequence::BreathingSample(std::size_t i, TParam2 sample) {
       // The door opened while the patient breathed: the trial ends here,
       // and the next start waits for the door and the settling again.
       d.StopRequest = 1;
-      Host.BoxDoorOpened() = true;
+      BoxHost.BoxDoorOpened() = true;
       return;
     }
     const float s = static_cast<float>(sample) * FlowMlpsPerCount - d.FlowZero;
@@ -443,7 +443,7 @@ void TPlethysmographSequence::BreathingSample(std::size_t i, TParam2 sample) {
     measuredLps = s * 0.001f;
     float stored = measuredLps;
     if (s > 0.0f) {
-      const float btps = TLink::ConstansOfBTPS[0] * Host.BoxSettings().InspBTPSFactor;
+      const float btps = TLink::ConstansOfBTPS[0] * BoxHost.BoxSettings().InspBTPSFactor;
       if (btps != 0.0f)
         stored /= btps;
       if (d.InspFactor != 0.0f)
@@ -462,16 +462,16 @@ void TPlethysmographSequence::BreathingSample(std::size_t i, TParam2 sample) {
   d.SampleCount[MEASURE_PLETHY][t] = static_cast<short>(i + 1);
   const short resistanceEnd = d.ResistanceEndMark;
   if (resistanceEnd == 0 && i % 10 == 0) {
-    FollowBreathingPhase(Host.Data(), i);
-    WriteBreathingRate(Host.Data(), Host.Screen(), Host.Texts());
+    FollowBreathingPhase(Link.Data(), i);
+    WriteBreathingRate(Link.Data(), Display.Screen(), Display.Texts());
   }
   if (i > 1)
     FollowManoeuvre(i, measuredLps);
-  Host.DrawLiveSample(static_cast<short>(i));
+  Display.DrawLiveSample(static_cast<short>(i));
   d.LocalMaxMin(Flow[t][i], Volume[t][i], static_cast<unsigned short>(i));
-  if (Flow[t][i] > 0.0f && Host.LargeParameterDirection() == 0 &&
+  if (Flow[t][i] > 0.0f && Display.LargeParameterDirection() == 0 &&
       ((d.ResistanceEndMark == 0 && d.EndMark == 0) || (d.EndMark != 0 && i > static_cast<std::size_t>(d.EndMark))))
-    Host.WriteLargeParameter();
+    Display.WriteLargeParameter();
   // From the loops' end until the shutter has opened the volume stands
   // still: the flow through the closed shutter is no breath.
   if (d.ResistanceEndMark != 0 && i >= static_cast<std::size_t>(d.ResistanceEndMark) &&
@@ -485,7 +485,7 @@ void TPlethysmographSequence::BreathingSample(std::size_t i, TParam2 sample) {
 }
 
 void TPlethysmographSequence::FollowManoeuvre(std::size_t i, float measuredLps) {
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   const std::size_t t = Slot(d.TrialIndex);
   TPlethysmographState& p = Box;
   if (!p.Manoeuvre)
@@ -517,7 +517,7 @@ void TPlethysmographSequence::FollowManoeuvre(std::size_t i, float measuredLps) 
   }
   if (!ended && m.Ended()) {
     d.EndMark = static_cast<short>(m.EndMark());
-    Host.StopMetronome();
+    Metronome.StopMetronome();
     WriteCommandToScreen();
   }
 }
@@ -526,7 +526,7 @@ void TPlethysmographSequence::FollowReplayedMarks(std::size_t i) {
   // A replay carries its marks: each is set where the recording set it, as
   // the manoeuvre of a live trial sets it, so that the loops grow and the
   // closing instruction comes at their moment.
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   const std::size_t t = Slot(d.TrialIndex);
   TPlethysmographState& p = Box;
   const TPlethysmographState::TReplayMarks& m = p.Replay;
@@ -549,21 +549,21 @@ void TPlethysmographSequence::FollowReplayedMarks(std::size_t i) {
   }
   if (reached(m.End, d.EndMark)) {
     d.EndMark = m.End;
-    Host.StopMetronome();
+    Metronome.StopMetronome();
     WriteCommandToScreen();
   }
 }
 
 void TPlethysmographSequence::WriteCommandToScreen() {
-  const TPlethysmographSettings& s = Host.BoxSettings();
+  const TPlethysmographSettings& s = BoxHost.BoxSettings();
   const int text = s.EndOfMeasurementWithIVC != 0 ? 511 : s.DeepExpiration != 0 ? 509 : 510;
-  const TMessage* texts = Host.Texts();
+  const TMessage* texts = Display.Texts();
   const std::string command = (texts ? texts->LoadStringA(text) : std::string()) + "!";
-  Host.Screen().ShowSequenceText(CommandStrip[0], CommandStrip[1], CommandStrip[2], CommandStrip[3], command);
+  Display.Screen().ShowSequenceText(CommandStrip[0], CommandStrip[1], CommandStrip[2], CommandStrip[3], command);
 }
 
 void TPlethysmographSequence::MeasuredBTPSParams(unsigned short word) {
-  const TMeasureData& d = Host.Data();
+  const TMeasureData& d = Link.Data();
   if (!d.HasInstrument)
     return;
   unsigned repliesBefore = 0;
@@ -572,10 +572,10 @@ void TPlethysmographSequence::MeasuredBTPSParams(unsigned short word) {
     PlethyPause(100);
     repliesBefore = d.SensorReplies;
     SendPlethyWord(W::BtpsRequest);
-    if (const TLinkClock* clock = Host.LinkClock()) {
+    if (const TLinkClock* clock = Link.LinkClock()) {
       WaitOn(*clock, 100, [this] {
-        Host.ReadInstrument();
-        Host.LetEventsThrough();
+        Link.ReadInstrument();
+        Run.LetEventsThrough();
       });
     }
     SendPlethyWord(word);
@@ -584,7 +584,7 @@ void TPlethysmographSequence::MeasuredBTPSParams(unsigned short word) {
   // Out of the sensors' range or of a room's, the panel keeps what it has:
   // a reading between tests is no reason to stop anything (the test's own
   // reading says why it stops). Nor is a request the sensors did not answer.
-  if (Host.BoxSettings().EnableAutomaticBTPS && d.SensorReplies != repliesBefore)
+  if (BoxHost.BoxSettings().EnableAutomaticBTPS && d.SensorReplies != repliesBefore)
     if (const plethysmography::SensorReading reading = SensorReadingNow();
         reading.InRange() && RoomReading(reading, false))
       TakeBtpsReading(reading, false);
@@ -594,10 +594,10 @@ void TPlethysmographSequence::MeasuredBTPSParams(unsigned short word) {
 
 bool TPlethysmographSequence::StartPlethysmographTest() {
   TPlethysmographState& p = Box;
-  TMeasureData& d = Host.Data();
-  const TPlethysmographSettings& s = Host.BoxSettings();
+  TMeasureData& d = Link.Data();
+  const TPlethysmographSettings& s = BoxHost.BoxSettings();
   if (const int problem = SettingsProblem(); problem != 0) {
-    if (TMessage* texts = Host.Texts())
+    if (TMessage* texts = Display.Texts())
       texts->MessageBox(problem, 0, TMessageIcon::Stop);
     return false;
   }
@@ -614,9 +614,9 @@ bool TPlethysmographSequence::StartPlethysmographTest() {
   p.LastMeasuredLps = 0.0f;
   p.Manoeuvre.emplace(plethysmography::ManoeuvreSettings{s.NumberOfResistance, s.NumberOfTGV, d.BreathingRate},
                       W::Breathing);
-  Host.HoldMetronome(false);
-  Host.Screen().CopyScreen();
-  Host.StartMetronome();
+  Metronome.HoldMetronome(false);
+  Display.Screen().CopyScreen();
+  Metronome.StartMetronome();
   if (!d.HasInstrument) {
     // A replay has its box sequence behind it; the screen converts its
     // loops as they grow, as after a live zero.
@@ -624,7 +624,7 @@ bool TPlethysmographSequence::StartPlethysmographTest() {
     CalculateBTPSParamsForMeasure();
     return true;
   }
-  if (Host.BoxDoorOpened()) {
+  if (BoxHost.BoxDoorOpened()) {
     MeasuredBTPSParams(W::Breathing);
     WaitingCloseTheDoor();
   } else {
@@ -636,9 +636,9 @@ bool TPlethysmographSequence::StartPlethysmographTest() {
 int TPlethysmographSequence::SettingsProblem() const {
   // A cabin no bigger than the patient, or a pump of no volume, would turn
   // every box pressure into nonsense; the user is told which setting.
-  const TPlethysmographSettings& s = Host.BoxSettings();
+  const TPlethysmographSettings& s = BoxHost.BoxSettings();
   const bool cabinOk = std::isfinite(s.VolumeOfCabinL) && s.VolumeOfCabinL > 0.0f &&
-                       plethysmography::CorrectedCabinVolumeL(s.VolumeOfCabinL, Host.PatientWeightKg()) > 0.0;
+                       plethysmography::CorrectedCabinVolumeL(s.VolumeOfCabinL, BoxHost.PatientWeightKg()) > 0.0;
   if (!cabinOk)
     return CabinSettingText;
   if (!std::isfinite(s.CalibrationVolumeL) || s.CalibrationVolumeL <= 0.0f)
@@ -648,8 +648,8 @@ int TPlethysmographSequence::SettingsProblem() const {
 
 void TPlethysmographSequence::StopBox() {
   PlethyWait.reset();
-  Host.LetEventsThrough();
-  Host.StopMetronome();
+  Run.LetEventsThrough();
+  Metronome.StopMetronome();
   PlethyPause(50);
   MeasuredBTPSParams(W::Stop);
   PlethyPause(50);

@@ -38,7 +38,12 @@ public:
   static constexpr int BoxPressureKeptText = 9469;
   static constexpr int RunningPicture = 2153;
 
-  explicit TPlethysmographSequence(TSequenceHost& host) : TMeasureSequence(host) {}
+  // Over any host that offers the parts below (all but the settings): the
+  // window's TSequenceHost or a test's own.
+  template <class THost>
+  explicit TPlethysmographSequence(THost& host)
+      : Link(host), Run(host), Display(host), Metronome(host), Air(host), Calibration(host), Zero(host),
+        Results(host), BoxHost(host) {}
 
   TPlethysmographState& State() { return Box; }
   const TPlethysmographState& State() const { return Box; }
@@ -162,6 +167,15 @@ private:
   void FinishPlethySearch(short trial);
   void SelectResistanceLoop(unsigned id);
 
+  TSequenceLink& Link;
+  TSequenceRun& Run;
+  TSequenceScreen& Display;
+  TSequenceMetronome& Metronome;
+  TSequenceAir& Air;
+  TSequenceCalibration& Calibration;
+  TSequenceZero& Zero;
+  TSequenceResults& Results;
+  TSequenceBox& BoxHost;
   TPlethysmographState Box;
   TPlethyEvaluation Evaluated;
   // The second the shut door is given to seal.

@@ -35,7 +35,7 @@ short TRhinoSequence::Kind() const { return MEASURE_RHINO; }
 
 bool TRhinoSequence::FillOwnList(TParamList& list) {
   list.FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows(),
-                          rhinomanometry::CellsMeasured(Host.Data().SampleCount[MEASURE_RHINO]));
+                          rhinomanometry::CellsMeasured(Link.Data().SampleCount[MEASURE_RHINO]));
   return true;
 }
 
@@ -43,11 +43,11 @@ void TRhinoSequence::ReadSettings() {
   // A hand-edited ini value replaced, named in a message.
   constexpr int SettingReplacedText = 581;
   std::vector<TRhinoSettingProblem> problems;
-  const std::string_view iniFile = Host.SettingsFile();
+  const std::string_view iniFile = Settings.SettingsFile();
   Rhino.Algorithm = ReadRhinoAlgorithm(iniFile, problems);
   ReadRhinoRows(iniFile, Rhino.RowsAnterior, Rhino.RowsPosterior, problems);
   Rhino.SettingsRead = true;
-  TMessage* const texts = Host.Texts();
+  TMessage* const texts = Display.Texts();
   if (!texts)
     return;
   for (const TRhinoSettingProblem& p : problems)
@@ -73,13 +73,13 @@ std::optional<short> TRhinoSequence::StartSlot(unsigned startId) {
 }
 
 TResult TRhinoSequence::DataReady(TParam1 wParam, TParam2 sample) {
-  const unsigned startId = Host.RunningCommand();
+  const unsigned startId = Run.RunningCommand();
   if (startId == 0)
     return 1;
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   if (d.StopRequest != 0) {
     if (startId >= CM_START && startId <= CM_START3)
-      Host.StopTrial();
+      Run.StopTrial();
     return 1;
   }
   // The link's statics: whether the recording has begun, the breath's
@@ -90,7 +90,7 @@ TResult TRhinoSequence::DataReady(TParam1 wParam, TParam2 sample) {
   }
   const auto i = static_cast<std::size_t>(wParam);
   // Never past the curve buffers; a replay ends with its last sample.
-  if ((!d.HasInstrument && static_cast<long>(i) >= Host.DemoSamples()) || i >= TMeasureData::CurveSamples) {
+  if ((!d.HasInstrument && static_cast<long>(i) >= Link.DemoSamples()) || i >= TMeasureData::CurveSamples) {
     d.StopRequest = 1;
     return 1;
   }
@@ -108,14 +108,14 @@ TResult TRhinoSequence::DataReady(TParam1 wParam, TParam2 sample) {
                        {TMeasureInterrupt::FlagBegin, TMeasureInterrupt::IsBreathIn}, d))
     return 1;
   d.SampleCount[Index(MEASURE_RHINO)][t] = static_cast<short>(i + 1);
-  Host.DrawLiveSample(static_cast<short>(i));
-  Host.WriteLargeParameter();
+  Display.DrawLiveSample(static_cast<short>(i));
+  Display.WriteLargeParameter();
   return 1;
 }
 
 bool TRhinoSequence::CalculateZero() {
-  TMeasureData& d = Host.Data();
-  Host.ZeroTaken();
+  TMeasureData& d = Link.Data();
+  Zero.ZeroTaken();
   d.FlowZero = 0.0f;
   Rhino.PressureZero = 0.0f;
   const rhinomanometry::ZeroCheck check = rhinomanometry::CheckZero(
@@ -126,16 +126,16 @@ bool TRhinoSequence::CalculateZero() {
   Rhino.PressureZero = check.pressureZeroPa;
   if (check.verdict != rhinomanometry::ZeroVerdict::Passed) {
     const int text = check.verdict == rhinomanometry::ZeroVerdict::FlowUnsteady ? 6 : 5;
-    if (TMessage* texts = Host.Texts())
+    if (TMessage* texts = Display.Texts())
       texts->MessageBoxText(texts->LoadStringA(text) + "\n" + texts->LoadStringA(calibration::ZeroRepeatText), 0,
                             TMessageIcon::Stop);
     return false;
   }
-  return Host.StartZeroTimer();
+  return Zero.StartZeroTimer();
 }
 
 bool TRhinoSequence::SelectOneCurve() {
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   const std::size_t t = Index(d.TrialIndex);
   if (t >= 4)
     return false;
@@ -148,14 +148,14 @@ bool TRhinoSequence::SelectOneCurve() {
                                                           Rhino.ParamsOfSlot(d.TrialIndex),
                                                           rhinomanometry::ColumnOfSide(Rhino.Side), Rhino.Posterior);
   count = static_cast<short>(curve.count);
-  if (!complete && Host.Texts())
-    Host.Texts()->MessageBox(NoBreathText, 0, TMessageIcon::Stop);
-  Host.RefreshParamList();
+  if (!complete && Display.Texts())
+    Display.Texts()->MessageBox(NoBreathText, 0, TMessageIcon::Stop);
+  Results.RefreshParamList();
   return complete;
 }
 
 void TRhinoSequence::CalculateParams() {
-  TMeasureData& d = Host.Data();
+  TMeasureData& d = Link.Data();
   const std::size_t t = Index(d.TrialIndex);
   if (t >= 4)
     return;
@@ -166,10 +166,10 @@ void TRhinoSequence::CalculateParams() {
 }
 
 void TRhinoSequence::WatchHaveToCopyAktToPre() {
-  if (Host.HasUnsavedResults() || !Rhino.MoveToPrevious)
+  if (Results.HasUnsavedResults() || !Rhino.MoveToPrevious)
     return;
-  TMeasureData& d = Host.Data();
-  Host.MoveNoteToPrevious();
+  TMeasureData& d = Link.Data();
+  Results.MoveNoteToPrevious();
   Rhino.AlgorithmPre = Rhino.Algorithm;
   Rhino.LoadedPre = Rhino.LoadedAkt;
   Rhino.LoadedAkt = false;
@@ -179,7 +179,7 @@ void TRhinoSequence::WatchHaveToCopyAktToPre() {
     const std::size_t to = Index(static_cast<short>(k + 2));
     const short count = d.SampleCount[kind][from];
     // A slot that cannot take the result keeps the one it has.
-    if (count <= 0 || !Host.AllocateBuffers(static_cast<short>(k + 2), MEASURE_RHINO, false))
+    if (count <= 0 || !Link.AllocateBuffers(static_cast<short>(k + 2), MEASURE_RHINO, false))
       continue;
     std::copy_n(d.Flow[from].begin(), std::min(d.Flow[from].size(), d.Flow[to].size()), d.Flow[to].begin());
     std::copy_n(d.Third[from].begin(), std::min(d.Third[from].size(), d.Third[to].size()), d.Third[to].begin());
@@ -189,7 +189,7 @@ void TRhinoSequence::WatchHaveToCopyAktToPre() {
     d.TrialIndex = static_cast<short>(k + 2);
     Rhino.Side = k;
     CalculateParams();
-    Host.ClearSlotCurves(MEASURE_RHINO, k);
+    Link.ClearSlotCurves(MEASURE_RHINO, k);
     d.SampleCount[kind][from] = 0;
   }
   Rhino.MoveToPrevious = false;
@@ -198,7 +198,7 @@ void TRhinoSequence::WatchHaveToCopyAktToPre() {
 
 std::string TRhinoSequence::AlgorithmName(short which) const {
   const int text = RhinoAlgorithmText(which == 1 ? Rhino.Algorithm : Rhino.AlgorithmPre);
-  TMessage* const texts = Host.Texts();
+  TMessage* const texts = Display.Texts();
   return text != 0 && texts ? texts->LoadStringA(text) : std::string();
 }
 
@@ -208,30 +208,30 @@ void TRhinoSequence::Command(unsigned id) {
 }
 
 void TRhinoSequence::Provocation() {
-  const std::optional<TRhinoProvocationEntry> entry = Host.Screen().RunRhinoProvocationDialog();
+  const std::optional<TRhinoProvocationEntry> entry = Display.Screen().RunRhinoProvocationDialog();
   if (!entry)
     return;
   if (!Rhino.Provoked) {
     Rhino.SavingBase = true;
-    Host.SaveMeasurement();
+    Results.SaveMeasurement();
     Rhino.SavingBase = false;
     // The save has told the user why it failed; the base is still unsaved.
-    if (Host.HasUnsavedResults())
+    if (Results.HasUnsavedResults())
       return;
-    TMeasureData& d = Host.Data();
+    TMeasureData& d = Link.Data();
     const std::size_t kind = Index(MEASURE_RHINO);
     for (short slot = 2; slot < 4; ++slot) {
       if (d.SampleCount[kind][Index(slot)] <= 0)
         continue;
-      Host.ClearSlotCurves(MEASURE_RHINO, slot);
+      Link.ClearSlotCurves(MEASURE_RHINO, slot);
       d.SampleCount[kind][Index(slot)] = 0;
       d.TrialIndex = slot;
       Rhino.Side = static_cast<short>(slot - 2);
       CalculateParams();
     }
-    Host.RefreshParamList();
+    Results.RefreshParamList();
   }
   Rhino.Provoked = true;
   TakeProvocation(Rhino, *entry);
-  Host.Screen().RedrawScreenBmp();
+  Display.Screen().RedrawScreenBmp();
 }

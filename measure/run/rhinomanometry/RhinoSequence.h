@@ -15,7 +15,11 @@
 
 class TRhinoSequence final : public TMeasureSequence {
 public:
-  explicit TRhinoSequence(TSequenceHost& host) : TMeasureSequence(host) {}
+  // Over any host that offers the parts below: the window's TSequenceHost
+  // or a test's own.
+  template <class THost>
+  explicit TRhinoSequence(THost& host)
+      : Link(host), Run(host), Display(host), Zero(host), Results(host), Settings(host) {}
 
   short Kind() const override;
   // The live strip shows the nasal volume.
@@ -77,5 +81,11 @@ private:
   void WatchHaveToCopyAktToPre();
   void Provocation();
 
+  TSequenceLink& Link;
+  TSequenceRun& Run;
+  TSequenceScreen& Display;
+  TSequenceZero& Zero;
+  TSequenceResults& Results;
+  TSequenceSettings& Settings;
   TRhinoState Rhino;
 };

@@ -31,13 +31,13 @@ short TShutterSequence::Kind() const { return MEASURE_SHUTTER; }
 int TShutterSequence::RunningButton() const { return ShutterRunningButton; }
 
 bool TShutterSequence::Start(unsigned /*startId*/) {
-  TMeasureData& data = Host.Data();
+  TMeasureData& data = Link.Data();
   // A demonstration's closures are in its file already, and nobody can arm
   // a series that was recorded: its points are taken from the start.
   Shutter.SeriesRequested = !data.HasInstrument;
   data.ShutterBreathingRate = 0;
   DisarmSeries();
-  Host.StartMetronome();
+  Metronome.StartMetronome();
   return ClearPressurePoints();
 }
 
@@ -49,7 +49,7 @@ void TShutterSequence::Sample(std::size_t index, TParam2 sample) {
 void TShutterSequence::Command(unsigned id) {
   if (id != CM_SHUTTER || !ClearPressurePoints())
     return;
-  Host.Data().LastSentData = WordArmSeries;  // the link switches the series on with its next sample
+  Link.Data().LastSentData = WordArmSeries;  // the link switches the series on with its next sample
   Shutter.SeriesRequested = true;
 }
 
@@ -66,14 +66,14 @@ bool TShutterSequence::ClearPressurePoints() {
     Shutter.Fitted.reserve(shutter::PointCapacity);
   } catch (const std::bad_alloc&) {
     DeletePressurePoints();
-    if (TMessage* texts = Host.Texts())
+    if (TMessage* texts = Display.Texts())
       texts->MessageBox(3, 0, TMessageIcon::Stop);
     return false;
   }
   Shutter.PointIndex = -1;
   Shutter.FallingEnd = {};
   Shutter.RisingEnd = {};
-  TMeasureData& data = Host.Data();
+  TMeasureData& data = Link.Data();
   data.ShutterRunning = false;
   data.ShutterCount = 0;
   data.ShutterStep = 1;
@@ -86,10 +86,10 @@ void TShutterSequence::DeletePressurePoints() {
 }
 
 void TShutterSequence::ShutterSample(std::size_t index, std::int16_t flowCounts, std::int16_t pressureCounts) {
-  TMeasureData& data = Host.Data();
+  TMeasureData& data = Link.Data();
   FollowBreathingPhase(data, index);
   if (index % 10 == 0)
-    WriteBreathingRate(data, Host.Screen(), Host.Texts());
+    WriteBreathingRate(data, Display.Screen(), Display.Texts());
   if (pressureCounts == shutter::NoPointPressure || !Shutter.Allocated())
     return;
   if (Shutter.PointIndex >= static_cast<short>(shutter::PointCapacity - 1)) {
@@ -104,7 +104,7 @@ void TShutterSequence::ShutterSample(std::size_t index, std::int16_t flowCounts,
 }
 
 void TShutterSequence::ChangeShutterStateIfNeed(short index) {
-  TMeasureData& data = Host.Data();
+  TMeasureData& data = Link.Data();
   if (!TMeasureInterrupt::FlagBegin || !Shutter.SeriesRequested ||
       index < static_cast<short>(shutter::GroupSize - 1) ||
       static_cast<std::size_t>(index) >= Shutter.FlowPoints.size())
@@ -136,13 +136,13 @@ void TShutterSequence::ChangeShutterStateIfNeed(short index) {
       data.Third[t][count] = static_cast<float>(point->pressureKpa);
     }
   }
-  Host.Screen().DrawShutterPoint(static_cast<short>(count));
+  Display.Screen().DrawShutterPoint(static_cast<short>(count));
 }
 
 void TShutterSequence::CalculateShutterCurve() {
-  TMeasureData& data = Host.Data();
+  TMeasureData& data = Link.Data();
   const std::optional<shutter::Curve> curve =
-      shutter::BuildCurve(Shutter.Fitted, Host.ShutterFlowCorrection(), Host.ShutterPressureCorrection());
+      shutter::BuildCurve(Shutter.Fitted, Settings.ShutterFlowCorrection(), Settings.ShutterPressureCorrection());
   if (!curve || !ValidSlot(data.TrialIndex)) {
     Shutter.Fitted.clear();
     return;
@@ -159,26 +159,26 @@ void TShutterSequence::CalculateShutterCurve() {
 }
 
 void TShutterSequence::DisarmSeries() {
-  TMeasureData& data = Host.Data();
+  TMeasureData& data = Link.Data();
   if (data.LastSentData == WordArmSeries)
     data.LastSentData = InstrumentProtocol::WordIdle;
 }
 
 void TShutterSequence::StopShutterTest() {
   DisarmSeries();
-  Host.StopMetronome();
+  Metronome.StopMetronome();
   CalculateShutterCurve();
   DeletePressurePoints();
-  TMeasureData& data = Host.Data();
+  TMeasureData& data = Link.Data();
   if (!ValidSlot(data.TrialIndex))
     return;
   const auto t = static_cast<std::size_t>(data.TrialIndex);
   data.SampleCount[MEASURE_SHUTTER][t] = static_cast<short>(Shutter.Fitted.size());
   if (data.SampleCount[MEASURE_SHUTTER][t] > 0) {
     data.CalculateShParams();
-    FitShutterScale(data, Host.Screen());
+    FitShutterScale(data, Display.Screen());
   }
-  Host.RankTrials(MEASURE_SHUTTER);
+  Results.RankTrials(MEASURE_SHUTTER);
   // A curve is a result the user must save or be asked about.
-  Host.SetDirtyFlag();
+  Results.SetDirtyFlag();
 }

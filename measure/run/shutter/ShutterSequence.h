@@ -17,7 +17,11 @@
 
 class TShutterSequence final : public TMeasureSequence {
 public:
-  explicit TShutterSequence(TSequenceHost& host) : TMeasureSequence(host) {}
+  // Over any host that offers the parts below: the window's TSequenceHost
+  // or a test's own.
+  template <class THost>
+  explicit TShutterSequence(THost& host)
+      : Link(host), Display(host), Metronome(host), Results(host), Settings(host) {}
 
   short Kind() const override;
 
@@ -72,5 +76,10 @@ private:
   void DisarmSeries();
   void StopShutterTest();
 
+  TSequenceLink& Link;
+  TSequenceScreen& Display;
+  TSequenceMetronome& Metronome;
+  TSequenceResults& Results;
+  TSequenceSettings& Settings;
   TShutterState Shutter;
 };

@@ -1,7 +1,7 @@
 // The body box's sequence over a host that is no measurement window: the
 // link's data, a screen that records its sequence texts, the room air and
 // the settings the test states. What the sequence asks of the window is
-// only what TSequenceHost offers. A trial of a patient made by Boyle's law
+// only the parts of TSequenceHost it takes. A trial of a patient made by Boyle's law
 // (platform/portkit/plethysmography/tests/AnalyticTrial.h) gives back the
 // patient's airway, evaluated as it stands or fed to the sequence sample by
 // sample as a replay comes; the zero's words reach the instrument through
@@ -42,9 +42,17 @@ public:
 };
 
 // The window with the box's four trial slots.
-class TFakeHost final : public TFakeSequenceHost {
+class TFakeHost final : public TFakeLink,
+                        public TFakeRun,
+                        public TFakeScreen,
+                        public TFakeMetronome,
+                        public TFakeAir,
+                        public TFakeCalibration,
+                        public TFakeZero,
+                        public TFakeResults,
+                        public TFakeBox {
 public:
-  TFakeHost() : TFakeSequenceHost(MEASURE_PLETHY, Recorder) {
+  TFakeHost() : TFakeLink(MEASURE_PLETHY), TFakeRun(Link), TFakeScreen(Recorder), TFakeResults(Link) {
     for (std::size_t slot = 0; slot < 4; ++slot)
       for (TMeasureData::TCurve* curve :
            {&Link.Flow[slot], &Link.Volume[slot], &Link.BoxPressure[slot], &Link.MouthPressure[slot]})

@@ -32,9 +32,14 @@ public:
 };
 
 // The window as the sequence sees it, with the screen above.
-class TRhinoSequenceHost : public TFakeSequenceHost {
+class TRhinoSequenceHost : public TFakeLink,
+                           public TFakeRun,
+                           public TFakeScreen,
+                           public TFakeZero,
+                           public TFakeResults,
+                           public TFakeSettings {
 public:
-  TRhinoSequenceHost() : TFakeSequenceHost(MEASURE_RHINO, Recorder) {}
+  TRhinoSequenceHost() : TFakeLink(MEASURE_RHINO), TFakeRun(Link), TFakeScreen(Recorder), TFakeResults(Link) {}
 
   TRhinoSequenceView Recorder;
 };

@@ -44,9 +44,13 @@ public:
   std::string RateLine;
 };
 
-class TFakeShutterHost final : public TFakeSequenceHost {
+class TFakeShutterHost final : public TFakeLink,
+                               public TFakeScreen,
+                               public TFakeMetronome,
+                               public TFakeResults,
+                               public TFakeSettings {
 public:
-  TFakeShutterHost() : TFakeSequenceHost(MEASURE_SHUTTER, Recorder) {
+  TFakeShutterHost() : TFakeLink(MEASURE_SHUTTER), TFakeScreen(Recorder), TFakeResults(Link) {
     // Slot 0 holds the trial: its curves are the window's to allocate.
     for (TMeasureData::TCurve* curve : {&Link.Flow[0], &Link.Volume[0], &Link.Third[0]})
       curve->assign(TMeasureData::CurveBufferSamples, 0.0f);
