@@ -1,5 +1,6 @@
 // Crapo-Hsu: adult spirometry, one age group, forced expiration only.
 
+#include "common/KindTraits.h"
 #include "predicted/EquationTables.h"
 #include "predicted/Predicted.h"
 #include "predicted/SetHelpers.h"
@@ -15,7 +16,7 @@ constexpr short CrapoHsuMaxAge = 91;
 
 float TPredicted::CrapoHsuCalculation(short kind, short& counter, short sex, float height, short age, short) {
   std::size_t row = 0;
-  if (kind != MEASURE_FVC || !ValidSex(sex) || !TakeRow(counter, row))
+  if (!IsForcedExpiration(kind) || !ValidSex(sex) || !TakeRow(counter, row))
     return 0.0f;
   const TLinearRow& r = CrapoHsuTable[static_cast<std::size_t>(sex)][row];
   return static_cast<float>((r.Age * static_cast<double>(age) + r.Height * static_cast<double>(height) + r.Constant) *

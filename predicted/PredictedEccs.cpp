@@ -1,6 +1,7 @@
 // ECCS: adults of 18 to 70 years by the 1993 statement, children by the
 // first or second table depending on the language number.
 
+#include "common/KindTraits.h"
 #include "predicted/EquationTables.h"
 #include "predicted/Predicted.h"
 #include "predicted/SetHelpers.h"
@@ -33,8 +34,7 @@ float TPredicted::EccsCalculation(short kind, short& counter, short sex, float h
   const double a = age >= 18 && age <= 24 ? 25.0 : age;
   const double h = height;
   const TLinearRow& r = CurrentTable()[static_cast<std::size_t>(kind)][group][static_cast<std::size_t>(sex)][row];
-  if (Language == 1 && group == ChildGroup &&
-      (kind == MEASURE_FVC || kind == MEASURE_VC || kind == MEASURE_MVV))
+  if (Language == 1 && group == ChildGroup && IsSpirometric(kind))
     return static_cast<float>((std::exp(r.Height * std::log(h) + r.Age) + r.Constant) * r.Scale);
   return static_cast<float>((r.Age * a + r.Height * h + r.Constant) * r.Scale);
 }

@@ -4,6 +4,7 @@
 #include "common/CommandNumbers.h"
 #include "common/BinaryStream.h"
 #include "common/FileSeal.h"
+#include "common/KindTraits.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/WholeFile.h"
 #include "records/RecordTexts.h"
@@ -138,7 +139,7 @@ bool ReplayPlethy(TMeasureAccess& window, short slot, TBinaryReader& in, bool is
   state.PlethyIndex2 = index2;
   if (*count == 0)
     return true;
-  if (state.LogWriteEnable && state.LogMeasureMode == MEASURE_PLETHY)
+  if (state.LogWriteEnable && RunsInBodyBox(state.LogMeasureMode))
     Adopt(window, k, true);
   std::array<std::vector<std::int16_t>, 3> raw;
   for (auto& channel : raw) {
@@ -196,8 +197,8 @@ bool ReplayLog(TMeasureAccess& window, short kind, short slot, TBinaryReader& in
 
 // A demonstration file's count, checked against the bytes that follow it.
 std::optional<std::uint32_t> ReadDemoCount(TBinaryReader& in, short kind, std::string& error) {
-  const std::size_t perSample = kind == MEASURE_RHINO ? 8 : 4;
-  return ReadCount(in, perSample, kind == MEASURE_DFC ? 8 : 0, error);
+  const std::size_t perSample = RunsOnRhinomanometer(kind) ? 8 : 4;
+  return ReadCount(in, perSample, RunsOnDiffusionUnit(kind) ? 8 : 0, error);
 }
 
 bool ReplayDemo(TMeasureAccess& window, short kind, short slot, TBinaryReader& in, std::string& error) {
@@ -213,7 +214,7 @@ bool ReplayDemo(TMeasureAccess& window, short kind, short slot, TBinaryReader& i
     if (buffer)
       buffer[i] = value;
   };
-  if (kind == MEASURE_SHUTTER) {
+  if (RunsOnShutterHead(kind)) {
     for (std::uint32_t i = 0; i < *count; ++i)
       put(flow, i, static_cast<float>(in.ReadInt16("flow") + 3));
     for (std::uint32_t i = 0; i < *count; ++i)
@@ -221,10 +222,10 @@ bool ReplayDemo(TMeasureAccess& window, short kind, short slot, TBinaryReader& i
   } else {
     for (std::uint32_t i = 0; i < *count; ++i)
       put(flow, i, in.ReadFloat32("flow"));
-    if (kind == MEASURE_RHINO)
+    if (RunsOnRhinomanometer(kind))
       for (std::uint32_t i = 0; i < *count; ++i)
         put(pressure, i, in.ReadFloat32("pressure"));
-    if (kind == MEASURE_DFC)
+    if (RunsOnDiffusionUnit(kind))
       for (float& gas : window.State().GasAnalysis)
         gas = in.ReadFloat32("gas analysis");
   }
@@ -256,7 +257,7 @@ bool ReplayMeasureData(TMeasureAccess& window, short kind, std::string_view byte
                        std::string& error) {
   TBinaryReader in(bytes);
   bool replayed = false;
-  if (kind == MEASURE_PLETHY)
+  if (RunsInBodyBox(kind))
     replayed = ReplayPlethy(window, slot, in, isLog, error);
   else if (isLog)
     replayed = ReplayLog(window, kind, slot, in, error);
@@ -307,12 +308,12 @@ int LoadDemoData(TMeasureAccess& window, short kind, short slot, const TReplaySe
   const std::string_view bytes = opened->Body;
   // A demonstration file cut short is refused before the slot is touched:
   // the trial the slot holds stays.
-  if (!isLog && kind != MEASURE_PLETHY) {
+  if (!isLog && !RunsInBodyBox(kind)) {
     TBinaryReader whole(bytes);
     if (!ReadDemoCount(whole, kind, error))
       return fail(RecordText::DamagedFile, error);
   }
-  if (!window.AllocateSpiroBuffer(slot, kind, kind == MEASURE_SHUTTER || kind == MEASURE_RHINO)) {
+  if (!window.AllocateSpiroBuffer(slot, kind, RunsOnShutterHead(kind) || RunsOnRhinomanometer(kind))) {
     if (texts)
       texts->MessageBox(RecordText::NoCurveMemory, 0, TMessageIcon::Stop);
     return DemoDataAnswer::Damaged;

@@ -1,6 +1,7 @@
 #include "records/ExaminationLoader.h"
 
 #include "common/ParameterBlocks.h"
+#include "common/KindTraits.h"
 #include "patients/MeasureIndex.h"
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
@@ -82,7 +83,7 @@ std::optional<std::string> TExaminationLoader::BadRow(short kind, short n, short
   // shutter curve its flows and then as many pressures.
   if (curve.empty())
     return "the curve is empty";
-  if (kind == MEASURE_SHUTTER && curve.size() % 2 != 0)
+  if (RunsOnShutterHead(kind) && curve.size() % 2 != 0)
     return "a shutter curve of " + std::to_string(curve.size()) + " values is not as many pressures as flows";
   return std::nullopt;
 }
@@ -102,7 +103,7 @@ void TExaminationLoader::ReportMissing(const std::vector<short>& kinds, std::str
   std::string names;
   for (const short kind : kinds) {
     constexpr int RhinoName = 469;
-    std::string name = Texts->LoadStringA(kind == MEASURE_RHINO ? RhinoName : CaptionText(kind));
+    std::string name = Texts->LoadStringA(RunsOnRhinomanometer(kind) ? RhinoName : CaptionText(kind));
     std::erase(name, '&');  // a menu's accelerator mark
     names += (names.empty() ? "" : ", ") + name;
   }
@@ -149,9 +150,9 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
     loaded[Index0(kind)] = result == 0;
     if (!loaded[Index0(kind)] || !ProvocationLoad())
       continue;
-    if (kind == MEASURE_PLETHY && StageOf(flags) >= 0)
+    if (RunsInBodyBox(kind) && StageOf(flags) >= 0)
       window->State().RvStage[static_cast<std::size_t>(StageOf(flags))] = window->GetAktBuffer(kind, 0)[2];
-    if (kind != MEASURE_SHUTTER || (!Windows.Provocation() && Windows.ProvocationFromDatabase))
+    if (!RunsOnShutterHead(kind) || (!Windows.Provocation() && Windows.ProvocationFromDatabase))
       MoveToStageFile(kind, information);
   }
 
@@ -280,7 +281,7 @@ short TExaminationLoader::LoadSpiroRecord(short kind, short n, std::string_view 
                          static_cast<unsigned short>(table->GetMinute(time)),
                          static_cast<unsigned short>(table->GetSecond(time)));
   short count = 0;
-  if (kind == MEASURE_PLETHY) {
+  if (RunsInBodyBox(kind)) {
     result = LoadPlethyRecord(slot, count);
   } else {
     std::vector<float> curve;
@@ -293,12 +294,12 @@ short TExaminationLoader::LoadSpiroRecord(short kind, short n, std::string_view 
     if (bad)
       return Refuse(kind, n, slot, table->GetTableName(), *bad);
     const auto length = static_cast<int>(curve.size());
-    const int samples = kind == MEASURE_SHUTTER ? length / 2 : 4 * length;
+    const int samples = RunsOnShutterHead(kind) ? length / 2 : 4 * length;
     if (samples > Capacity)
       return Damaged(table->GetTableName(), Texts ? Texts->Format(RecordText::CurveTooLong, {std::to_string(samples)})
                                                   : std::to_string(samples));
     float* flow = window->GetSpiroFlowBuffer(slot);
-    if (kind == MEASURE_SHUTTER) {
+    if (RunsOnShutterHead(kind)) {
       float* pressure = window->GetSpiroPressureBuffer(slot);
       if (flow && pressure) {
         std::copy_n(curve.begin(), samples, flow);
@@ -407,7 +408,7 @@ short TExaminationLoader::LoadPlethyRecord(short slot, short& count) {
 void TExaminationLoader::MoveToStageFile(short kind, const MEET_INFORMATION& information) {
   TMeasureAccess* window = Windows.Measure();
   const int stage = StageOf(information.Flags);
-  if (!window || kind == MEASURE_DFC || kind < 0 || kind > MEASURE_SHUTTER || stage < 0)
+  if (!window || RunsOnDiffusionUnit(kind) || kind < 0 || kind > MEASURE_SHUTTER || stage < 0)
     return;
   TMeasureRecordState& state = window->State();
   if (stage == 0) {

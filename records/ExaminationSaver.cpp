@@ -1,6 +1,7 @@
 #include "records/ExaminationSaver.h"
 
 #include "common/ParameterBlocks.h"
+#include "common/KindTraits.h"
 #include "patients/MeasureIndex.h"
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
@@ -153,7 +154,7 @@ short TExaminationSaver::SaveMeasurement() {
   if (!window)
     return 0;
   const short mode = window->GetMeasureMode();
-  const bool rhino = mode == MEASURE_RHINO;
+  const bool rhino = RunsOnRhinomanometer(mode);
   // The save takes the chosen trial from the work file: one that cannot be
   // written would store an older result.
   if (!rhino && !WorkFiles.WriteMeasureFile(*window, mode))
@@ -297,7 +298,7 @@ short TExaminationSaver::StoreMeetRecord() {
   if (!window || !meet)
     return DbResult::NotOpen;
   TMeasureRecordState& state = window->State();
-  const bool rhino = window->GetMeasureMode() == MEASURE_RHINO;
+  const bool rhino = RunsOnRhinomanometer(window->GetMeasureMode());
   const std::int32_t newBits = NewKindBits(*window);
   const bool newRow =
       Current.MeetKey == 0 || rhino || (Current.Kinds & MeetFlag::Rhino) || (newBits & Current.Kinds) != 0;
@@ -390,7 +391,7 @@ std::vector<float> TExaminationSaver::BuildSpiroCurve(TMeasureAccess& window, sh
     return buffer ? std::vector<float>(buffer, buffer + count) : std::vector<float>(static_cast<std::size_t>(count));
   };
   std::vector<float> decimated = samples(flow);
-  if (kind == MEASURE_SHUTTER) {
+  if (RunsOnShutterHead(kind)) {
     const std::vector<float> pressure = samples(window.GetSpiroPressureBuffer(0));
     decimated.insert(decimated.end(), pressure.begin(), pressure.end());
     return decimated;
@@ -398,7 +399,7 @@ std::vector<float> TExaminationSaver::BuildSpiroCurve(TMeasureAccess& window, sh
   int length = count;
   window.CompressGrafikon(decimated.data(), length);
   decimated.resize(static_cast<std::size_t>(length));
-  if (kind != MEASURE_PLETHY)
+  if (!RunsInBodyBox(kind))
     return decimated;
 
   const auto slot = static_cast<short>(selected);
@@ -432,13 +433,13 @@ short TExaminationSaver::StoreSpiroRecord(short kind, short n, bool onlyIfNew) {
   WorkFiles.ReadSelectedTrial(*window, kind);
   const short count = window->GetBufferSize(kind, 0);
   const std::int16_t vc = WorkFiles.GetSelection(MEASURE_VC)[0];
-  if (kind == MEASURE_FVC && count != 0 && vc != 0)
+  if (IsForcedExpiration(kind) && count != 0 && vc != 0)
     window->CalculateFEVperIVC(0, static_cast<short>(vc - 1));
   if (count == 0)
     return 0;
   const std::int16_t trial = window->State().ActualTrial[0];
   const std::vector<float> curve = BuildSpiroCurve(*window, kind, trial > 0 ? trial - 1 : 0);
-  const int insert = kind == MEASURE_PLETHY || onlyIfNew ? 1 : 0;
+  const int insert = RunsInBodyBox(kind) || onlyIfNew ? 1 : 0;
   const short result = table->AddSpiroRecord(Values(window->GetAktBuffer(kind, 0), n),
                                              Values(window->GetRefBuffer(kind, 0), n),
                                              Values(window->GetRsdBuffer(kind), n), n, curve,

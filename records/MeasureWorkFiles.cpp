@@ -2,6 +2,7 @@
 
 #include "common/BinaryStream.h"
 #include "common/ParameterBlocks.h"
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/WholeFile.h"
@@ -19,7 +20,7 @@ int Count(short kind) { return ParameterCounts[static_cast<std::size_t>(kind)]; 
 
 // Channels a curve block holds besides the flow.
 int ExtraChannels(short kind) {
-  return kind == MEASURE_SHUTTER ? 1 : kind == MEASURE_PLETHY ? 2 : 0;
+  return RunsOnShutterHead(kind) ? 1 : RunsInBodyBox(kind) ? 2 : 0;
 }
 
 void CopyOut(const std::vector<float>& values, float* target) {
@@ -54,8 +55,8 @@ std::string TWorkFileImage::ToBytes() const {
   for (const TCurve& curve : Curves) {
     out.WriteInt32(curve.Count());
     const std::vector<const std::vector<float>*> channels =
-        Kind == MEASURE_SHUTTER  ? std::vector{&curve.Flow, &curve.Pressure}
-        : Kind == MEASURE_PLETHY ? std::vector{&curve.Flow, &curve.BoxPressure, &curve.MouthPressure}
+        RunsOnShutterHead(Kind) ? std::vector{&curve.Flow, &curve.Pressure}
+        : RunsInBodyBox(Kind)   ? std::vector{&curve.Flow, &curve.BoxPressure, &curve.MouthPressure}
                                  : std::vector{&curve.Flow};
     for (const auto* channel : channels)
       for (float value : *channel)
@@ -63,7 +64,7 @@ std::string TWorkFileImage::ToBytes() const {
   }
   for (std::int16_t value : Selection)
     out.WriteInt16(value);
-  if (Kind == MEASURE_PLETHY)
+  if (RunsInBodyBox(Kind))
     for (const TLoops& loops : Loops)
       for (std::int32_t value : {loops.ResistanceBegin, loops.ResistanceEnd, loops.TgvBegin, loops.TgvEnd})
         out.WriteInt32(value);
@@ -107,16 +108,16 @@ std::optional<TWorkFileImage> TWorkFileImage::FromBytes(short kind, std::string_
     }
     const auto samples = static_cast<std::size_t>(count);
     readFloats(curve.Flow, samples, "flow");
-    if (kind == MEASURE_SHUTTER)
+    if (RunsOnShutterHead(kind))
       readFloats(curve.Pressure, samples, "pressure");
-    if (kind == MEASURE_PLETHY) {
+    if (RunsInBodyBox(kind)) {
       readFloats(curve.BoxPressure, samples, "box pressure");
       readFloats(curve.MouthPressure, samples, "mouth pressure");
     }
   }
   for (std::int16_t& value : image.Selection)
     value = in.ReadInt16("actual trials");
-  if (kind == MEASURE_PLETHY)
+  if (RunsInBodyBox(kind))
     for (TLoops& loops : image.Loops)
       for (std::int32_t* value : {&loops.ResistanceBegin, &loops.ResistanceEnd, &loops.TgvBegin, &loops.TgvEnd})
         *value = in.ReadInt32("loop bounds");
@@ -176,9 +177,9 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
     TWorkFileImage::TCurve& curve = image.Curves[static_cast<std::size_t>(slot)];
     const int count = std::clamp<int>(window.GetBufferSize(kind, slot), 0, MeasureLimits::CurveSamples);
     CopyIn(window.GetSpiroFlowBuffer(slot), count, curve.Flow);
-    if (kind == MEASURE_SHUTTER)
+    if (RunsOnShutterHead(kind))
       CopyIn(window.GetSpiroPressureBuffer(slot), count, curve.Pressure);
-    if (kind == MEASURE_PLETHY) {
+    if (RunsInBodyBox(kind)) {
       CopyIn(window.GetSpiroBoxPressureBuffer(slot), count, curve.BoxPressure);
       CopyIn(window.GetSpiroMouthPressureBuffer(slot), count, curve.MouthPressure);
     }
@@ -247,11 +248,11 @@ void PutCurve(TMeasureAccess& window, short kind, short slot, const TWorkFileIma
   if (count == 0)
     return;
   CopyOut(curve.Flow, window.GetSpiroFlowBuffer(slot));
-  if (kind == MEASURE_SHUTTER)
+  if (RunsOnShutterHead(kind))
     CopyOut(curve.Pressure, window.GetSpiroPressureBuffer(slot));
   else if (volume)
     window.ReIntegratedVolume(kind, slot, count);
-  if (kind == MEASURE_PLETHY) {
+  if (RunsInBodyBox(kind)) {
     CopyOut(curve.BoxPressure, window.GetSpiroBoxPressureBuffer(slot));
     CopyOut(curve.MouthPressure, window.GetSpiroMouthPressureBuffer(slot));
   }
@@ -288,7 +289,7 @@ void TMeasureWorkFiles::ReadMeasureFile(TMeasureAccess& window, short kind, bool
     }
   if (!full)
     return;
-  if (kind == MEASURE_FVC)
+  if (IsForcedExpiration(kind))
     FevPerIvc(window);
   window.SetMeasureMode(kind);
 }
@@ -300,7 +301,7 @@ void TMeasureWorkFiles::ReadMeasureFileForMode(TMeasureAccess& window, short kin
       if (part == 0) {
         for (short slot = 0; slot < MeasureLimits::Slots; ++slot)
           PutTrial(window, kind, slot, image->Trials[static_cast<std::size_t>(slot)], true);
-        if (kind == MEASURE_FVC)
+        if (IsForcedExpiration(kind))
           FevPerIvc(window);
       } else {
         const int selected = image->SelectedSlot();
@@ -326,7 +327,7 @@ void TMeasureWorkFiles::ReadSelectedTrial(TMeasureAccess& window, short kind) {
 }
 
 void TMeasureWorkFiles::ReadStageFiles(TMeasureAccess& window, short kind) {
-  if (IsSpiroKind(kind) && kind != MEASURE_DFC)
+  if (IsSpiroKind(kind) && !RunsOnDiffusionUnit(kind))
     for (short stage = 0; stage < 3; ++stage) {
       const std::optional<TWorkFileImage> image = Load(StageName(stage, kind), kind);
       if (!image)
@@ -335,7 +336,7 @@ void TMeasureWorkFiles::ReadStageFiles(TMeasureAccess& window, short kind) {
       const auto selected = static_cast<std::size_t>(image->SelectedSlot());
       // The loop section has entries for the three trials only.
       const TWorkFileImage::TLoops loops = selected < 3 ? image->Loops[selected] : TWorkFileImage::TLoops{};
-      if (kind == MEASURE_PLETHY) {
+      if (RunsInBodyBox(kind)) {
         window.SetBeginResistanceLoop(stage, static_cast<short>(loops.ResistanceBegin));
         window.SetEndResistanceLoop(stage, static_cast<short>(loops.ResistanceEnd));
         window.SetBeginTGVLoop(stage, static_cast<short>(loops.TgvBegin));
@@ -346,7 +347,7 @@ void TMeasureWorkFiles::ReadStageFiles(TMeasureAccess& window, short kind) {
         continue;
       const TWorkFileImage::TCurve& curve = image->Curves[selected];
       PutCurve(window, kind, stage, curve, true);
-      if (kind == MEASURE_PLETHY) {
+      if (RunsInBodyBox(kind)) {
         // Bounds were checked against the count; a bound at the very end
         // of the curve has no sample of its own.
         const auto at = [&](std::int32_t index) {

@@ -2,6 +2,7 @@
 
 #include "common/CommandNumbers.h"
 #include "common/MeasureMode.h"
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 
 namespace {
@@ -11,7 +12,7 @@ TEnableAnswer Checked(bool enabled, bool checked) { return {enabled, checked ? 1
 
 TEnableAnswer Start(const TEnablerState& s, unsigned id, const TMessage* texts) {
   bool base = !s.BigTable && !s.ZeroDue && !s.Running && !s.LinkLent && !s.GasAnalysis;
-  if (s.MeasureType == MEASURE_RHINO) {
+  if (RunsOnRhinomanometer(s.MeasureType)) {
     TEnableAnswer answer;
     const auto text = [&](int number) { return texts ? texts->LoadStringA(number) : std::to_string(number); };
     if (id == CM_START)
@@ -38,16 +39,16 @@ bool BoxHasAnIvc(const TEnablerState& s) {
 
 TEnableAnswer Table(const TEnablerState& s, short k) {
   const bool inOrder = s.TrialOrder[0] == k || s.TrialOrder[1] == k || s.TrialOrder[2] == k;
-  const bool enabled = s.MeasureType != MEASURE_RHINO && s.ScreenMode == 1 && !s.Running && !s.LinkLent &&
+  const bool enabled = !RunsOnRhinomanometer(s.MeasureType) && s.ScreenMode == 1 && !s.Running && !s.LinkLent &&
                        (!s.PrePost || s.BigTable) && inOrder;
   return Checked(enabled, s.TrialOrder[0] == k);
 }
 
 TEnableAnswer Shutter(const TEnablerState& s) {
   bool enabled = s.Running && s.FlagBegin && s.InstrumentAttached;
-  if (s.MeasureMode == MEASURE_SHUTTER)
+  if (RunsOnShutterHead(s.MeasureMode))
     enabled = enabled && !s.ShutterClosed && s.ProgressCounter > 4;
-  else if (s.MeasureMode == MEASURE_PLETHY)
+  else if (RunsInBodyBox(s.MeasureMode))
     enabled = enabled && !s.ShutterClosed;
   return Plain(enabled);
 }
@@ -65,21 +66,21 @@ std::optional<TEnableAnswer> CommandEnable(const TEnablerState& s, unsigned id, 
   case CM_ZOOM: return Plain(!s.BigTable && idle);
   case CM_ZERO: {
     bool enabled = s.ZeroCommand && !s.BigTable && idle;
-    if (s.MeasureType == MEASURE_RHINO && s.InstrumentAttached)
+    if (RunsOnRhinomanometer(s.MeasureType) && s.InstrumentAttached)
       enabled = enabled && s.RhinoZero;
     return Plain(enabled);
   }
   case CM_CALIBRATION:
     return Plain(!s.BigTable && s.ScreenMode == 1 && !s.ZeroDue && idle && !s.PrePost && s.InstrumentAttached);
   case CM_PREPOST:
-    return Checked(s.MeasureType != MEASURE_RHINO && !s.BigTable && s.ScreenMode == 1 && s.ResultKind == 1 && idle,
+    return Checked(!RunsOnRhinomanometer(s.MeasureType) && !s.BigTable && s.ScreenMode == 1 && s.ResultKind == 1 && idle,
                    s.PrePost);
   case CM_CAKE:
     // Children up to twelve blow at the animation; the comparison is the
     // unsigned one, so a broken negative age never counts as a child.
     return Checked(s.AnimationSwitch && idle && static_cast<std::uint32_t>(s.PatientAge) <= 12u &&
-                       s.MeasureType != MEASURE_DFC && s.MeasureType != MEASURE_PLETHY &&
-                       s.MeasureType != MEASURE_RHINO,
+                       !RunsOnDiffusionUnit(s.MeasureType) && !RunsInBodyBox(s.MeasureType) &&
+                       !RunsOnRhinomanometer(s.MeasureType),
                    s.AnimationOn);
   case CM_TABLE1: return Table(s, 1);
   case CM_TABLE2: return Table(s, 2);
@@ -89,12 +90,12 @@ std::optional<TEnableAnswer> CommandEnable(const TEnablerState& s, unsigned id, 
   case CM_RHINO_PROVOCATION: return Plain(!s.ZeroDue && idle && (s.Dirty || s.RhinoResults));
   case CM_GAS:
     return Plain(s.MeasureMode != MEASURE_CALIBRATION && s.Running && s.WashingOutDone && s.FlagBegin &&
-                 s.MeasureType == MEASURE_DFC && !s.GasCommandGiven && s.InstrumentAttached && s.TestMode == 0);
+                 RunsOnDiffusionUnit(s.MeasureType) && !s.GasCommandGiven && s.InstrumentAttached && s.TestMode == 0);
   case CM_SHUTTER: return Shutter(s);
   case CM_RESISTANCE_LOOP1:
   case CM_RESISTANCE_LOOP2:
   case CM_RESISTANCE_LOOP3:
-    return Plain(idle && s.MeasureType == MEASURE_PLETHY && s.ResistanceLoop[id - CM_RESISTANCE_LOOP1]);
+    return Plain(idle && RunsInBodyBox(s.MeasureType) && s.ResistanceLoop[id - CM_RESISTANCE_LOOP1]);
   default: return std::nullopt;
   }
 }
@@ -104,11 +105,11 @@ TStartHold StartHold(const TEnablerState& s) {
     return TStartHold::Zero;
   if (s.BigTable || s.Running || s.LinkLent || s.GasAnalysis)
     return TStartHold::Other;
-  if (s.MeasureType == MEASURE_RHINO)
+  if (RunsOnRhinomanometer(s.MeasureType))
     return TStartHold::None;
   if (s.InstrumentAttached && s.InstrumentType != 0 && !s.CalibrationValid)
     return TStartHold::Calibration;
-  if (s.MeasureType == MEASURE_PLETHY && !BoxHasAnIvc(s))
+  if (RunsInBodyBox(s.MeasureType) && !BoxHasAnIvc(s))
     return TStartHold::Ivc;
   return TStartHold::None;
 }

@@ -1,5 +1,6 @@
 #include "measure/core/HotAreas.h"
 
+#include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 
 namespace {
@@ -24,7 +25,7 @@ bool Inside(const THotState& s, const TArea& a, int x, int y) {
 bool Answers(const THotState& s) { return s.Idle && s.MeasureScreen && !s.HelpMode; }
 
 bool HasSmallCurve(short type) {
-  return type == MEASURE_FVC || type == MEASURE_RHINO || type == MEASURE_SHUTTER || type == MEASURE_PLETHY;
+  return IsForcedExpiration(type) || RunsOnRhinomanometer(type) || RunsOnShutterHead(type) || RunsInBodyBox(type);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "measure/core/MeasureCore.h"
 
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/DatePicture.h"
 #include "platform/framework/Profile.h"
@@ -38,7 +39,7 @@ void TMeasureCore::SetClock(TLocalClock clock) { Now = clock ? std::move(clock) 
 std::string TMeasureCore::CalibrationSection() const {
   if (const TMeasureSequence* const kind = SequenceOf(MeasureType); kind && !kind->CalibrationSection().empty())
     return std::string(kind->CalibrationSection());
-  if (MeasureType == MEASURE_DFC)
+  if (RunsOnDiffusionUnit(MeasureType))
     return "CalibrationOfDiffusionCapacity";
   switch (Instrument) {
   case 4: return "CalibrationOfPlethysmograph";
@@ -59,8 +60,8 @@ void TMeasureCore::WriteLastCalibrateDateAndTime() {
   profile.WriteString("FlowExpirationConstans", FixedSix(ExpFactor));
 
   const bool boxKind = KindAnswers(MeasureType, &TMeasureSequence::ReadsBoxPressures);
-  const bool otherKind = MeasureType != MEASURE_DFC && !boxKind;
-  if (MeasureType == MEASURE_DFC || (otherKind && Instrument == 3)) {
+  const bool otherKind = !RunsOnDiffusionUnit(MeasureType) && !boxKind;
+  if (RunsOnDiffusionUnit(MeasureType) || (otherKind && Instrument == 3)) {
     profile.WriteString("FlowInspirationConstansWithGas", FixedSix(InspGasFactor));
     profile.WriteString("COConstans", FixedSix(CoConstans));
     profile.WriteString("HEConstans", FixedSix(HeConstans));

@@ -7,6 +7,7 @@
 #include "measure/screen/MeasureLayout.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "predicted/Predicted.h"
 
@@ -172,7 +173,7 @@ void TMeasureCore::CmChangeAktualis(unsigned id) {
 
 void TMeasureCore::MakeChangeAktualis(short j) {
   std::swap(TrialOrder[0], TrialOrder[static_cast<std::size_t>(j)]);
-  if (MeasureMode != MEASURE_VC)
+  if (!GivesReferenceIvc(MeasureMode))
     return;
   for (const short trial : {TrialOrder[0], TrialOrder[static_cast<std::size_t>(j)]})
     if (trial != 0)
@@ -215,7 +216,7 @@ void TMeasureCore::SetMeasureMode(short mode) {
       View->PlaceParamList(ListPlacementHere(KindAnswers(mode, &TMeasureSequence::ListStandsLow)), false);
       View->ShowListScrollBar(!KindAnswers(mode, &TMeasureSequence::ListFitsUnscrolled));
     }
-    if (before == MEASURE_DFC && ZoomLevel == 0)
+    if (RunsOnDiffusionUnit(before) && ZoomLevel == 0)
       ZoomLevel = 1;
   }
   MeasureType = mode;
@@ -226,7 +227,7 @@ void TMeasureCore::SetMeasureMode(short mode) {
     // A run of the kind shown before ends here.
     if (StartId != 0) {
       StopRequest = 1;
-      if (mode != MEASURE_RHINO)
+      if (!RunsOnRhinomanometer(mode))
         CmReady(0, 0);
     }
     if (!KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && mode >= 0 && mode < TEST_KIND_COUNT) {
@@ -242,7 +243,7 @@ void TMeasureCore::SetMeasureMode(short mode) {
     }
     View->ShowParamList(true);
     UpdateParamListBox();
-    if (mode == MEASURE_DFC && ZoomLevel == 1)
+    if (RunsOnDiffusionUnit(mode) && ZoomLevel == 1)
       ZoomLevel = 0;
     View->SetCurrentFactor();
     View->DeleteScreenBmp();

@@ -4,6 +4,7 @@
 // the cake's part in a test run, and the comparison view brought back.
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 #include "measure/screen/MeasureAnimations.h"
 #include "measure/core/MeasureCore.h"
 
@@ -74,7 +75,7 @@ void TMeasureCore::TellButtons(unsigned message, bool on) const {
 }
 
 float TMeasureCore::CakePredicted(short kind) const {
-  if (kind != MEASURE_FVC && kind != MEASURE_VC && kind != MEASURE_MVV)
+  if (!IsSpirometric(kind))
     return 0.0f;
   const float predicted = RefParams[static_cast<std::size_t>(kind)][0];
   return std::isfinite(predicted) ? predicted : 0.0f;

@@ -3,8 +3,10 @@
 // previous one.
 
 #include "measure/core/MeasureCore.h"
+
 #include "measure/core/SlotIndex.h"
 
+#include "common/KindTraits.h"
 #include "measure/results/ParamList.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/plethysmography/Trial.h"
@@ -93,9 +95,9 @@ void TMeasureCore::WriteParamsTable() {
   const auto shownValue = [&](std::size_t parameter) {
     return shown >= 1 && shown <= 3 ? AktParams[k][Index(static_cast<short>(shown - 1))][parameter] : 0.0f;
   };
-  if (mode == MEASURE_VC)
+  if (GivesReferenceIvc(mode))
     ReferenceIvc = shownValue(0);
-  if (mode == MEASURE_PLETHY) {
+  if (RunsInBodyBox(mode)) {
     PlethysmographState().Shared = shownValue(plethysmography::TLC);
     ReferenceRv = shownValue(plethysmography::RV);
   }

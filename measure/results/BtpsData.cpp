@@ -1,6 +1,7 @@
 #include "measure/results/BtpsData.h"
 
 #include "common/MeasureMode.h"
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/ProfileBatch.h"
 
@@ -96,7 +97,7 @@ bool TBTPS_DATA::CheckBTPSData(float temperature, float humidity, float pressure
 }
 
 bool TBTPS_DATA::CalculatedBTPS(float& factor, short measureMode) const {
-  if (Record.Btps == 0 && measureMode != MEASURE_DFC && measureMode != MEASURE_PLETHY) {
+  if (Record.Btps == 0 && !RunsOnDiffusionUnit(measureMode) && !RunsInBodyBox(measureMode)) {
     factor = 1.0f;
     return true;
   }

@@ -1,6 +1,7 @@
 #include "measure/results/ParamList.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "measure/results/ResultCells.h"
 #include "measure/results/RhinoListColumns.h"
@@ -170,7 +171,7 @@ void TParamList::FillParamList(std::span<const float> actual, std::span<const fl
     PutString(line, GetParamIndex(static_cast<short>(kind), static_cast<short>(i)));
   }
   DeleteNullString();
-  if (kind == MEASURE_FVC && showVext)
+  if (IsForcedExpiration(static_cast<short>(kind)) && showVext)
     AddString(trials[0] > 0 ? CLocale::Format("%-11s %5.2f", "Vext", vext) : CLocale::Format("%-11s", "Vext"));
   SetRedraw(true);
 }

@@ -14,6 +14,7 @@
 #include "platform/basekit/Message.h"
 #include "platform/basekit/ui/DdeDialog.h"
 #include "common/BinaryStream.h"
+#include "common/KindTraits.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"
 
@@ -246,7 +247,7 @@ void TMeasure::SetupWindow() {
     return;
   if (!StageView && PredictedList) {
     const QSignalBlocker quiet(PredictedList);
-    if (MeasureType == MEASURE_RHINO) {
+    if (RunsOnRhinomanometer(MeasureType)) {
       for (const int number : {405, 406, 407})
         PredictedList->AddString(QString::fromStdString(Messages->LoadStringA(number)));
       PredictedList->setCurrentIndex(RhinoState().Algorithm);
@@ -312,7 +313,7 @@ void TMeasure::DestroyObjects() {
   TProfileBatch settings("BTPS", GetIniFile());
   if (Btps && !Inert)
     Btps->WriteBTPSConstans(settings);
-  if (!Inert && !ExportBusy && MeasureType != MEASURE_RHINO)
+  if (!Inert && !ExportBusy && !RunsOnRhinomanometer(MeasureType))
     WriteParmsStruct(settings, ParamsStruct);
   WriteClosingSettings(settings);
   settings.Commit();
@@ -348,7 +349,7 @@ THotState TMeasure::HotState() const {
   s.HelpMode = false;
   s.TableZoomed = TableZoomed;
   s.ListVisible = ListVisible;
-  s.TitleLow = PrePostMode || MeasureType == MEASURE_RHINO;
+  s.TitleLow = PrePostMode || RunsOnRhinomanometer(MeasureType);
   s.MeasureType = MeasureType;
   s.XScale = XScale;
   s.YScale = YScale;
@@ -373,7 +374,7 @@ void TMeasure::mousePressEvent(QMouseEvent* event) {
   switch (click.Action) {
   case THotAction::Screen: CmScreen(); break;
   case THotAction::ParameterChoice:
-    if (MeasureType == MEASURE_RHINO) {
+    if (RunsOnRhinomanometer(MeasureType)) {
       ChooseRhinoRows();
       break;
     }

@@ -7,8 +7,10 @@
 // changed rectangle is updated.
 
 #include "measure/window/Measure.h"
+
 #include "measure/window/MeasureFrameScreen.h"
 
+#include "common/KindTraits.h"
 #include "measure/screen/PlethyPainter.h"
 #include "measure/screen/ShutterPainter.h"
 #include "measure/screen/PressureChart.h"
@@ -118,7 +120,7 @@ void TMeasureFrameScreen::SyncDisplay() {
     d.ListGrid.reset();
   const auto chart = PressureChart::CalibrationChart(W);
   Painter->PressureCurves = chart && chart->HasCurves();
-  if (W.GetMeasureMode() == MEASURE_RHINO) {
+  if (RunsOnRhinomanometer(W.GetMeasureMode())) {
     // The provocation block shows once a provocation is entered; the big
     // table's head names both pairs' dates, or what a pair holds.
     Painter->RhinoResults = W.RhinoState().Provoked;
@@ -228,7 +230,7 @@ void TMeasureFrameScreen::DrawCurve(short trial, short index, bool final) {
   if (!painter)
     return;
   bool drawn = false;
-  if (TMeasureData::MeasureMode == MEASURE_RHINO) {
+  if (RunsOnRhinomanometer(TMeasureData::MeasureMode)) {
     DrawDirect([&](TDrawSurface& s) {
       drawn = RhinoChart::DrawRhinoSegment(*painter, s, RhinoFrame(), RhinoFactors(W.ZoomLevel), RhinoCurves(), trial,
                                            static_cast<std::size_t>(index)) ||
@@ -300,7 +302,7 @@ void TMeasureFrameScreen::DrawMetronome(short state) {
   if (!painter)
     return;
   // The plethysmograph's metronome has marks of its own.
-  if (W.MeasureMode == MEASURE_PLETHY) {
+  if (RunsInBodyBox(W.MeasureMode)) {
     if (W.IsRunning()) {
       DrawDirect([&](TDrawSurface& s) { PlethyPainter::DrawRectangle(*painter, s, state); });
       W.update();
@@ -424,7 +426,7 @@ bool TMeasureFrameScreen::PicturesPresent(std::span<const std::string_view> name
 }
 
 bool TMeasureFrameScreen::LoadCake(short age, bool anyPredicted) {
-  return Cake.Load(age, W.MeasureMode == MEASURE_RHINO, anyPredicted, PicturesPresent(TCakeAnimation::Pictures, true),
+  return Cake.Load(age, RunsOnRhinomanometer(W.MeasureMode), anyPredicted, PicturesPresent(TCakeAnimation::Pictures, true),
                    AnimationSettings::ReadCake(W.GetIniFile()));
 }
 

@@ -1,5 +1,6 @@
 #include "measure/window/SpiroBitmapExport.h"
 
+#include "common/KindTraits.h"
 #include "common/ParameterBlocks.h"
 #include "measure/core/MeasureCore.h"
 #include "measure/screen/MeasurePainter.h"
@@ -56,7 +57,7 @@ void DrawGraphs(TDrawSurface& surface, TMeasureCore& core, const TMessage& texts
   curves.SaveScreenState();
   curves.CalculatePrintZoom(kind, false, false);
   canvas.PrintY = LegendBase;
-  const bool beside = kind == MEASURE_FVC;
+  const bool beside = IsForcedExpiration(kind);
   curves.DrawAxes(canvas, kind, beside);
   curves.DrawSlot(canvas, kind, ActualSlot(core), 1, false, false, beside);
   curves.DrawSlot(canvas, kind, PreviousSlot, 2, false, false, beside);

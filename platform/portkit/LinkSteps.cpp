@@ -2,17 +2,18 @@
 
 #include "common/CommandNumbers.h"
 #include "common/MeasureMode.h"
+#include "common/KindTraits.h"
 
 TSampleRoute RouteSample(const TSampleContext& c) {
   if (c.NebulizerWindow)
     return {WM_DATA_READY, TSampleValue::NebulizerPressure};
-  if (c.MeasureMode == MEASURE_RHINO)
+  if (RunsOnRhinomanometer(c.MeasureMode))
     return {WM_RHINO_DATA_READY, TSampleValue::FlowAndNasalPressure};
-  if (c.MeasureMode == MEASURE_PLETHY || (c.MeasureMode == MEASURE_CALIBRATION && c.Plethysmograph)) {
+  if (RunsInBodyBox(c.MeasureMode) || (c.MeasureMode == MEASURE_CALIBRATION && c.Plethysmograph)) {
     const bool leakTest = c.Step == StepBoxLeakPump || c.Step == StepBoxLeakHold;
     return {WM_PLETHY_DATA_READY, leakTest ? TSampleValue::BoxPressure : TSampleValue::Flow};
   }
-  if (c.MeasureMode == MEASURE_SHUTTER)
+  if (RunsOnShutterHead(c.MeasureMode))
     return {WM_DATA_READY, TSampleValue::FlowAndMouthPressure};
   switch (c.Step) {
   case StepGasZero:

@@ -1,6 +1,7 @@
 #include "platform/portkit/MeasureInterrupt.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/LinkTexts.h"
@@ -407,7 +408,7 @@ void TMeasureInterrupt::Store(const TSample& sample, unsigned short index) {
   // Raw counts; the window converts each sample it keeps. A replay's
   // buffers already hold its converted trial, which the counts it plays
   // back from them would only round.
-  if (MeasureMode == MEASURE_PLETHY && HasInstrument && TrialIndex >= 0 && TrialIndex < 4) {
+  if (RunsInBodyBox(MeasureMode) && HasInstrument && TrialIndex >= 0 && TrialIndex < 4) {
     const auto slot = static_cast<std::size_t>(TrialIndex);
     if (index < BoxPressure[slot].size())
       BoxPressure[slot][index] = raw[1];
@@ -492,7 +493,7 @@ void TMeasureInterrupt::ApplyCompressor() {
 }
 
 void TMeasureInterrupt::ApplyShutterSeries() {
-  if (MeasureMode != MEASURE_SHUTTER || LastSentData != 1 || ShutterRunning || !Device)
+  if (!RunsOnShutterHead(MeasureMode) || LastSentData != 1 || ShutterRunning || !Device)
     return;
   ShutterRunning = CmSendToSerialPort(ByteShutterSeriesOn, 1);
   ShutterCount = 0;

@@ -18,6 +18,7 @@
 #include "platform/basekit/ui/WaitCursor.h"
 #include "platform/basekit/Message.h"
 #include "common/Utf8.h"
+#include "common/KindTraits.h"
 #include "platform/framework/Profile.h"
 #include "platform/portkit/MeasureInterrupt.h"
 #include "records/window/PatientBrowseMeet.h"
@@ -126,7 +127,7 @@ THalvetraMDIClient::THalvetraMDIClient(THalvetraApp& app)
           [this] { SendMessage(this, WM_COMMAND, CM_AUDIOMETER, 0); },
           // A stored test loaded with no measurement window open opens one.
           [this](short kind) {
-            SendMessage(this, WM_COMMAND, kind == MEASURE_RHINO ? CM_MEASURE_RHINO : CM_MEASURE_FVC + kind, 0);
+            SendMessage(this, WM_COMMAND, RunsOnRhinomanometer(kind) ? CM_MEASURE_RHINO : CM_MEASURE_FVC + kind, 0);
           },
           [this] { return GetProvocation(); })),
       Records(std::make_unique<TMeasureRecords>(
@@ -579,7 +580,7 @@ TResult THalvetraMDIClient::EvLoadMeasurement(TParam1 loadKind, TParam2 key) {
   // the table head shows the stored dates.
   if (TMeasureAccess* measure = RecordWindows->Measure()) {
     measure->State();
-    if (measure->GetMeasureMode() == MEASURE_RHINO)
+    if (RunsOnRhinomanometer(measure->GetMeasureMode()))
       measure->RedrawScreenBmp();
   }
   // The load may have turned an open window to the stored test.

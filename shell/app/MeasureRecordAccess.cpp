@@ -4,6 +4,7 @@
 #include "measure/window/Measure.h"
 #include "measure/results/BtpsRecord.h"
 #include "common/BinaryStream.h"
+#include "common/KindTraits.h"
 #include "measure/run/shutter/ShutterScale.h"
 #include "shell/app/RecordStateStep.h"
 #include "measure/run/rhinomanometry/RhinoSequence.h"
@@ -56,7 +57,7 @@ void TMeasureRecordAccess::Sync() const {
        [&](bool v) { w.StageView = v; });
   // The stored provocation's step, which the window's result table shows;
   // a rhinomanometry window keeps its nasal provocation apart.
-  const bool rhino = w.GetMeasureMode() == MEASURE_RHINO;
+  const bool rhino = RunsOnRhinomanometer(w.GetMeasureMode());
   std::string& agent = rhino ? w.RhinoState().ProvocationMaterial : w.ProvocationStep.Material;
   float& concentration = rhino ? w.RhinoState().ProvocationConcentration : w.ProvocationStep.ConcentrationMgPerMl;
   float& dose = rhino ? w.RhinoState().ProvocationDose : w.ProvocationStep.Dose;
@@ -238,7 +239,7 @@ void TMeasureRecordAccess::Repaint() {
 
 void TMeasureRecordAccess::FitLoadedScale() {
   // A loaded shutter trial is shown as its stop showed it.
-  if (W.GetMeasureMode() == MEASURE_SHUTTER)
+  if (RunsOnShutterHead(W.GetMeasureMode()))
     FitShutterScale(W, W.GetView());
 }
 

@@ -1,6 +1,7 @@
 #include "shell/client/PrintChoice.h"
 
 #include "common/MeasureMode.h"
+#include "common/KindTraits.h"
 
 namespace PrintChoice {
 
@@ -14,7 +15,7 @@ bool HasShutter(short mode) { return (mode & ShutterBit) != 0; }
 }  // namespace
 
 TTestOptions ForMeasurement(const TInstallFlags& install, short kind) {
-  if (kind == MEASURE_RHINO)
+  if (RunsOnRhinomanometer(kind))
     return {20137, 0};
   const bool diffusion = install.DiffusionInstalled;
   const bool plethysmograph = install.PlethysmographInstalled;

@@ -1,6 +1,7 @@
 #include "shell/app/commands/MeasurePrintRun.h"
 
 #include "common/MeasureMode.h"
+#include "common/KindTraits.h"
 #include "measure/window/Measure.h"
 #include "platform/basekit/ui/PrintOptionsDialog.h"
 #include "records/MeasureAccess.h"
@@ -13,7 +14,7 @@ TMeasurePrintRun::TMeasurePrintRun(TMeasure& window, TMeasureAccess& access, TMe
       Mode(TMeasureData::MeasureMode), Printed(std::make_unique<TMeasurePrintout>(window, texts)) {
   // The shown test waits in its work file while the report loads the
   // examination's kinds into the window one after the other.
-  if (Mode != MEASURE_CALIBRATION && Kind != MEASURE_RHINO)
+  if (Mode != MEASURE_CALIBRATION && !RunsOnRhinomanometer(Kind))
     Files.WriteMeasureFile(Access, Kind);
   HadScreenCopy = W.GetScreen().HasScreenCopy();
   W.GetScreen().CopyScreen();
@@ -21,7 +22,7 @@ TMeasurePrintRun::TMeasurePrintRun(TMeasure& window, TMeasureAccess& access, TMe
 
 TMeasurePrintRun::~TMeasurePrintRun() {
   if (Mode != MEASURE_CALIBRATION) {
-    if (Kind == MEASURE_RHINO)
+    if (RunsOnRhinomanometer(Kind))
       W.SetMeasureMode(MEASURE_RHINO);
     else
       Files.ReadMeasureFile(Access, Kind, true);
@@ -85,7 +86,7 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::Prepare(std::unique_ptr<TPrintH
   test.ExtraTests = options.ExtraTests;
   if (!ShowPrintStruct(Texts, *header, options.Dialog, parent))
     return nullptr;
-  if (Kind == MEASURE_RHINO)
+  if (RunsOnRhinomanometer(Kind))
     return PrepareRhino(std::move(header));
   test.PrintSelection = header->Selection;
   header->Algorithm1 = std::string(TMeasurePrintout::AlgorithmName(W.GetPredictedAlgorithm()));
@@ -109,7 +110,7 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::Prepare(std::unique_ptr<TPrintH
   // The whole examination prints from the FVC kind, a series from its stages.
   if (series)
     Files.ReadStageFiles(Access, Kind);
-  else if (Kind != MEASURE_RHINO)
+  else if (!RunsOnRhinomanometer(Kind))
     Files.ReadMeasureFileForMode(Access, MEASURE_FVC, 0);
 
   return Manager(std::move(header), TPrintManager::TKind::Measurement);
