@@ -194,13 +194,13 @@ void TMeasureInterrupt::CommNotify(TParam1 device) {
   ShowPendingMessage();
 }
 
-void TMeasureInterrupt::ReadDataFromSerialPortToBuffer(TParam1 device) {
+void TMeasureInterrupt::ReadDataFromSerialPortToBuffer(TParam1 device, unsigned short upTo) {
   if (static_cast<int>(device) != DeviceId)
     return;
   if (Device && Acquiring) {
     // The caller polls in a loop: the bytes are read here, not by the watch.
     ReadArrived();
-    ProcessInput(false);
+    ProcessInput(false, upTo);
   }
   ShowPendingMessage();
 }
@@ -288,12 +288,18 @@ void TMeasureInterrupt::CheckSilence() {
     NotifyWindow();
 }
 
-void TMeasureInterrupt::ProcessInput(bool deliver) {
+void TMeasureInterrupt::ProcessInput(bool deliver, unsigned short upTo) {
   if (!Acquiring) {
     Decoder.Clear();
     return;
   }
-  while (const auto frame = Decoder.Next()) {
+  // A polling reader takes no sample past its count; what follows waits in
+  // the decoder until the acquisition ends.
+  const auto full = [&] { return !deliver && InterruptIndex >= upTo; };
+  while (!full()) {
+    const auto frame = Decoder.Next();
+    if (!frame)
+      break;
     switch (frame->Type) {
     case TFrameType::Sample:
       if (const auto sample = ReadSample(*frame)) {
@@ -303,7 +309,7 @@ void TMeasureInterrupt::ProcessInput(bool deliver) {
             RaiseEnd(EndSamplesLost, Text(TEXT_LINK_SAMPLES_LOST, {Device->Name(), std::to_string(gap)}));
           } else {
             // Samples lost to corrupted frames: keep time and volume right.
-            for (int step = 1; step <= gap; ++step) {
+            for (int step = 1; step <= gap && !full(); ++step) {
               TSample filled = *sample;
               filled.Status = LastSample.Status;
               for (std::size_t at = 0; at < filled.Values.size(); ++at) {
@@ -317,6 +323,8 @@ void TMeasureInterrupt::ProcessInput(bool deliver) {
             }
           }
         }
+        if (full())
+          break;
         Accept(*sample, deliver);
         WatchLine(false);
         LastSample = *sample;
