@@ -116,6 +116,11 @@ private:
   void WatchLine(bool filledIn);
   void Store(const InstrumentProtocol::TSample& sample, unsigned short index);
   void Deliver();
+  // The window is handed the samples as it takes them; while it has
+  // PendingLimit of them not yet taken, the link reads no further and what
+  // follows waits on the line.
+  void PauseReading();
+  void ResumeReading();
   void SendNotify(unsigned generation);
   void ApplyCompressor();
   // The window arms a shutter head's series in the shutter test by setting
@@ -130,6 +135,7 @@ private:
   std::unique_ptr<TLinkCourier> Courier;
   InstrumentProtocol::TFrameDecoder Decoder;
   std::deque<InstrumentProtocol::TSample> Pending;  // decoded, not yet delivered
+  bool ReadingPaused = false;
   std::unique_ptr<TLinkClock::TTimer> Watchdog;
   bool Acquiring = false;
   bool NotifyPending = false;
