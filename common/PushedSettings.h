@@ -123,6 +123,8 @@ struct TNebulizerSettings {
   float HeadGreen = 0.3f;
   short MouthPressure = 200;
   short UnitOfDose = 0;
+  // Hand-edited values no nebulizer can have, replaced by defaults.
+  std::vector<TReplacedSetting> Replaced;
 };
 
 // The audiometer's link from [Audio].

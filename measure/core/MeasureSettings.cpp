@@ -7,6 +7,7 @@
 
 #include "platform/portkit/shutter/ShutterCurve.h"
 
+#include "platform/framework/DoseUnitSetting.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"
 #include "common/Utf8.h"
@@ -108,8 +109,7 @@ void TMeasureCore::ReadMeasurePenSize() {
 }
 
 void TMeasureCore::ReadDoseUnit() {
-  const TProfile profile("Nebulizer", IniFile);
-  DoseUnit = ReadShort(profile, "UnitOfDose", 0);
+  DoseUnit = DoseUnitSetting::Read(IniFile);
 }
 
 void TMeasureCore::ReadShutterParams() {

@@ -1,9 +1,11 @@
 #include "measure/core/RhinoSettings.h"
 
+#include "platform/framework/BoundedSetting.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"
 
-#include <cstdint>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -15,11 +17,21 @@ void ReadGroup(const TProfile& profile, std::string_view group, TRhinoRows& rows
                std::vector<TRhinoSettingProblem>& problems) {
   for (std::size_t row = 0; row < rows.size(); ++row) {
     const std::string key = RowKey(group, row);
-    // The value is kept as a 16-bit number, as the tables have always read it.
-    const auto value = static_cast<std::int16_t>(profile.GetInt(key, static_cast<int>(defaults[row])));
-    rows[row] = value != 0 ? 1u : 0u;
-    if (value != 0 && value != 1)
-      problems.push_back({std::string(RhinoRowsSection), key, profile.GetString(key), 1});
+    const std::string text = profile.GetString(key, "");
+    rows[row] = defaults[row];
+    if (text.find_first_not_of(" \t") == std::string::npos)
+      continue;
+    // A whole number is a flag as the tables have always read it: shown
+    // when it is not 0. One other than 0 and 1 is named; a text that is no
+    // whole number ("abc", "1.5") takes the row's default and is named.
+    const std::optional<double> read = BoundedSetting::Parse(text);
+    if (read && std::isfinite(*read) && *read == std::trunc(*read)) {
+      rows[row] = *read != 0.0 ? 1u : 0u;
+      if (*read != 0.0 && *read != 1.0)
+        problems.push_back({std::string(RhinoRowsSection), key, text, 1});
+      continue;
+    }
+    problems.push_back({std::string(RhinoRowsSection), key, text, static_cast<int>(defaults[row])});
   }
 }
 
@@ -27,11 +39,12 @@ void ReadGroup(const TProfile& profile, std::string_view group, TRhinoRows& rows
 
 short ReadRhinoAlgorithm(std::string_view iniFile, std::vector<TRhinoSettingProblem>& problems) {
   const TProfile profile(RhinoAlgorithmSection, iniFile);
-  const int algorithm = profile.GetInt("Algorithm", 1);
-  if (algorithm < 0 || algorithm >= rhinomanometry::CycleAlgorithmCount) {
-    problems.push_back({std::string(RhinoAlgorithmSection), "Algorithm", profile.GetString("Algorithm"), 1});
-    return 1;
-  }
+  constexpr int Default = 1;
+  std::vector<TReplacedSetting> replaced;
+  const int algorithm =
+      BoundedSetting::Whole(profile, "Algorithm", Default, 0, rhinomanometry::CycleAlgorithmCount - 1, replaced);
+  for (const TReplacedSetting& r : replaced)
+    problems.push_back({std::string(RhinoAlgorithmSection), r.Key, r.Read, Default});
   return static_cast<short>(algorithm);
 }
 

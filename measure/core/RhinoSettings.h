@@ -23,7 +23,8 @@ struct TRhinoSettingProblem {
 };
 
 // The algorithm, 0 to 2 (1, all samples, when the key is missing); a value
-// outside them is reported and taken as 1.
+// outside them, or a text that is no whole number, is reported and taken
+// as 1.
 short ReadRhinoAlgorithm(std::string_view iniFile, std::vector<TRhinoSettingProblem>& problems);
 bool WriteRhinoAlgorithm(std::string_view iniFile, short algorithm);
 // The same into a batch of writes to the settings file that the caller commits.
@@ -31,7 +32,8 @@ void WriteRhinoAlgorithm(TProfileBatch& settings, short algorithm);
 
 // The row flags; each missing key takes its default. A flag is shown when
 // its value is nonzero; a value other than 0 and 1 is reported and taken as
-// 1 (shown).
+// 1 (shown); a text that is no whole number is reported and takes the
+// row's default.
 void ReadRhinoRows(std::string_view iniFile, TRhinoRows& anterior, TRhinoRows& posterior,
                    std::vector<TRhinoSettingProblem>& problems);
 bool WriteRhinoRows(std::string_view iniFile, const TRhinoRows& anterior, const TRhinoRows& posterior);

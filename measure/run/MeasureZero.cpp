@@ -64,7 +64,7 @@ bool TMeasureCore::ReadZero() {
     }
     const std::int64_t started = Clock->NowMs();
     while (InterruptIndex < ZeroReadSamples && StopRequest == 0) {
-      ReadDataFromSerialPortToBuffer(IdCommDev);
+      ReadDataFromSerialPortToBuffer(IdCommDev, ZeroReadSamples);
       if (InterruptIndex >= ZeroReadSamples)
         break;
       if (Clock->NowMs() - started >= ZeroReadTimeoutMs) {

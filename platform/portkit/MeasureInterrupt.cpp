@@ -26,6 +26,15 @@ namespace {
 // Messages of the link to itself, through its courier.
 constexpr unsigned CourierNotify = 1;
 constexpr unsigned CourierSample = 2;
+constexpr unsigned CourierRead = 3;
+
+// Samples the window may have decoded and not yet taken before the link
+// stops reading: 40 ms of the instrument. Beyond it the samples wait on the
+// line, so that the window's answers (a nebulizer switched on or off, a
+// valve, a stop) reach the instrument on the samples they answer, and an
+// instrument that waits for its host (a sped-up simulator) waits for the
+// window, not for a queue inside the program.
+constexpr std::size_t PendingLimit = 4;
 
 constexpr int WatchdogPeriodMs = 250;
 constexpr std::size_t MinInputQueue = 256;
@@ -79,6 +88,8 @@ protected:
       Link.SendNotify(static_cast<unsigned>(wParam));
     else if (msg == CourierSample && wParam == Link.Generation)
       Link.Deliver();
+    else if (msg == CourierRead && wParam == Link.Generation && Link.Acquiring && Link.Device)
+      Link.OnDeviceReady();
     return 0;
   }
 
@@ -115,6 +126,7 @@ void TMeasureInterrupt::InitHandler() {
   KillHandler();
   ++Generation;
   Pending.clear();
+  ReadingPaused = false;
   NotifyPending = false;
   StopRequest = 0;
   ClearEndFlags();
@@ -169,6 +181,7 @@ void TMeasureInterrupt::KillHandler() {
   Acquiring = false;
   ++Generation;
   Pending.clear();
+  ReadingPaused = false;
   NotifyPending = false;
   Watchdog.reset();
   const bool shutterSeries = std::exchange(ShutterRunning, false);
@@ -195,13 +208,13 @@ void TMeasureInterrupt::CommNotify(TParam1 device) {
   ShowPendingMessage();
 }
 
-void TMeasureInterrupt::ReadDataFromSerialPortToBuffer(TParam1 device) {
+void TMeasureInterrupt::ReadDataFromSerialPortToBuffer(TParam1 device, unsigned short upTo) {
   if (static_cast<int>(device) != DeviceId)
     return;
   if (Device && Acquiring) {
     // The caller polls in a loop: the bytes are read here, not by the watch.
     ReadArrived();
-    ProcessInput(false);
+    ProcessInput(false, upTo);
   }
   ShowPendingMessage();
 }
@@ -219,6 +232,10 @@ void TMeasureInterrupt::ClearQueues(TParam1 device) {
 }
 
 void TMeasureInterrupt::OnDeviceReady() {
+  if (pThis && Acquiring && Pending.size() >= PendingLimit) {
+    PauseReading();
+    return;
+  }
   ReadArrived();
   // The watch runs from the event loop, as a posted notification would:
   // the window is told at once.
@@ -226,6 +243,22 @@ void TMeasureInterrupt::OnDeviceReady() {
     SendMessage(pThis, WM_COMMNOTIFY, static_cast<TParam1>(DeviceId), 0);
   else if (PortConfig.Type == 2)
     ProcessInput(false);  // nobody polls a device of this kind: the link fills the buffers itself
+}
+
+void TMeasureInterrupt::PauseReading() {
+  ReadingPaused = true;
+  if (Device)
+    Device->Watch({});
+}
+
+void TMeasureInterrupt::ResumeReading() {
+  ReadingPaused = false;
+  if (!Device)
+    return;
+  Device->Watch([this] { OnDeviceReady(); });
+  // What came while the link did not read is read now, not at the next
+  // byte the instrument sends.
+  Courier->Post(CourierRead, Generation, 0);
 }
 
 bool TMeasureInterrupt::ReadArrived() {
@@ -278,6 +311,12 @@ void TMeasureInterrupt::SendNotify(unsigned generation) {
 void TMeasureInterrupt::CheckSilence() {
   if (!Acquiring || !Device || AnyEndFlag())
     return;
+  // The window is behind, not the instrument silent: what it sent waits on
+  // the line until the window has taken what came before.
+  if (ReadingPaused) {
+    LastArrivalMs = Clock->NowMs();
+    return;
+  }
   // Bytes may wait that the watch has not reported yet (after a long busy
   // wait of the window): read them before calling the instrument silent.
   if ((ReadArrived() || AnyEndFlag()) && pThis)
@@ -289,12 +328,18 @@ void TMeasureInterrupt::CheckSilence() {
     NotifyWindow();
 }
 
-void TMeasureInterrupt::ProcessInput(bool deliver) {
+void TMeasureInterrupt::ProcessInput(bool deliver, unsigned short upTo) {
   if (!Acquiring) {
     Decoder.Clear();
     return;
   }
-  while (const auto frame = Decoder.Next()) {
+  // A polling reader takes no sample past its count; what follows waits in
+  // the decoder until the acquisition ends.
+  const auto full = [&] { return !deliver && InterruptIndex >= upTo; };
+  while (!full()) {
+    const auto frame = Decoder.Next();
+    if (!frame)
+      break;
     switch (frame->Type) {
     case TFrameType::Sample:
       if (const auto sample = ReadSample(*frame)) {
@@ -304,7 +349,7 @@ void TMeasureInterrupt::ProcessInput(bool deliver) {
             RaiseEnd(EndSamplesLost, Text(TEXT_LINK_SAMPLES_LOST, {Device->Name(), std::to_string(gap)}));
           } else {
             // Samples lost to corrupted frames: keep time and volume right.
-            for (int step = 1; step <= gap; ++step) {
+            for (int step = 1; step <= gap && !full(); ++step) {
               TSample filled = *sample;
               filled.Status = LastSample.Status;
               for (std::size_t at = 0; at < filled.Values.size(); ++at) {
@@ -318,6 +363,8 @@ void TMeasureInterrupt::ProcessInput(bool deliver) {
             }
           }
         }
+        if (full())
+          break;
         Accept(*sample, deliver);
         WatchLine(false);
         LastSample = *sample;
@@ -422,6 +469,8 @@ void TMeasureInterrupt::Deliver() {
     return;
   const TSample sample = Pending.front();
   Pending.pop_front();
+  if (ReadingPaused && Pending.size() < PendingLimit)
+    ResumeReading();
   // The window reads the status beside the sample it is handed: samples
   // come in batches, and the status of the batch's last one is not this
   // one's (a pump still setting would seem to have settled).

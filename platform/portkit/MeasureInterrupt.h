@@ -37,8 +37,12 @@ public:
   // and posts the data-ready messages; shows the message of an end flag.
   void CommNotify(TParam1 device);
   // Polled while pThis is null: decodes what has arrived into the zero
-  // rings and the sensor words, InterruptIndex counting every sample.
-  void ReadDataFromSerialPortToBuffer(TParam1 device);
+  // rings and the sensor words, InterruptIndex counting every sample. No
+  // sample is taken once InterruptIndex has reached `upTo`: a reader that
+  // wants the first samples of the stream (a zero read while the patient
+  // rests) must not have them pushed out of its rings by later ones that
+  // arrived in the same batch after the host was held up.
+  void ReadDataFromSerialPortToBuffer(TParam1 device, unsigned short upTo = 0xFFFF);
   // Drops what waits in the port and in the link.
   void ClearQueues(TParam1 device);
 
@@ -105,13 +109,18 @@ private:
   bool ReadArrived();
   void NotifyWindow();
   void CheckSilence();
-  void ProcessInput(bool deliver);
+  void ProcessInput(bool deliver, unsigned short upTo = 0xFFFF);
   void Accept(const InstrumentProtocol::TSample& sample, bool deliver);
   // Counts a sample into the line's quality; warns once an acquisition and
   // marks the trial when the line has gone bad.
   void WatchLine(bool filledIn);
   void Store(const InstrumentProtocol::TSample& sample, unsigned short index);
   void Deliver();
+  // The window is handed the samples as it takes them; while it has
+  // PendingLimit of them not yet taken, the link reads no further and what
+  // follows waits on the line.
+  void PauseReading();
+  void ResumeReading();
   void SendNotify(unsigned generation);
   void ApplyCompressor();
   // The window arms a shutter head's series in the shutter test by setting
@@ -126,6 +135,7 @@ private:
   std::unique_ptr<TLinkCourier> Courier;
   InstrumentProtocol::TFrameDecoder Decoder;
   std::deque<InstrumentProtocol::TSample> Pending;  // decoded, not yet delivered
+  bool ReadingPaused = false;
   std::unique_ptr<TLinkClock::TTimer> Watchdog;
   bool Acquiring = false;
   bool NotifyPending = false;

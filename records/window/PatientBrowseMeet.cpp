@@ -7,6 +7,7 @@
 #include "patients/PatientDatabase.h"
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
+#include "platform/framework/DoseUnitSetting.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/WindowMessages.h"
 #include "records/PatientCopy.h"
@@ -67,7 +68,7 @@ TPatientBrowseMeet::TPatientBrowseMeet(TMessage& texts, TMeasureIndex& index, TS
   setWindowTitle(DialogParts::Caption(texts, CaptionText));
   const TProfile program("Program", Setup.IniPath);
   DateOrder = program.GetInt("DateOrder", 0) != 0 ? 1 : 0;
-  DoseUnit = TProfile("Nebulizer", Setup.IniPath).GetInt("UnitOfDose", 0);
+  DoseUnit = DoseUnitSetting::Read(Setup.IniPath);
 
   ListBox = Named(new QListWidget(this), ListId);
   ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);

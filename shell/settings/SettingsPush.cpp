@@ -1,6 +1,7 @@
 #include "shell/settings/SettingsPush.h"
 
 #include "platform/framework/BoundedSetting.h"
+#include "platform/framework/DoseUnitSetting.h"
 #include "platform/framework/Profile.h"
 #include "platform/portkit/MeasureInterrupt.h"
 #include "shell/settings/AppSettings.h"
@@ -363,10 +364,21 @@ TLinkSettings ReadBtpsLink(const std::string& iniPath) { return ReadLinkSection(
 TNebulizerPush ReadNebulizer(const std::string& iniPath) {
   const TProfile p("Nebulizer", iniPath);
   TNebulizerPush n;
-  n.Settings.HeadPurple = static_cast<float>(p.GetFloat("HeadPurple", 0.12));
-  n.Settings.HeadGreen = static_cast<float>(p.GetFloat("HeadGreen", 0.3));
-  n.Settings.MouthPressure = Settings::ReadShort(p, "MouthPressure", 200);
-  n.Settings.UnitOfDose = Settings::ReadShort(p, "UnitOfDose", 0);
+  TNebulizerSettings& s = n.Settings;
+  // A head's output in ml/min, as the page's five-character field holds it:
+  // from its smallest step to more than any head sprays (a jet head gives a
+  // few tenths, an ultrasonic one a few ml a minute). An output of 0 or
+  // less would count no dose however long the nebulizer ran.
+  const auto output = [&](const char* key, double value) {
+    return static_cast<float>(BoundedSetting::Number(p, key, value, 0.001, 10.0, s.Replaced));
+  };
+  s.HeadPurple = output("HeadPurple", 0.12);
+  s.HeadGreen = output("HeadGreen", 0.3);
+  // The suction in Pa at which the nebulizer sprays, as the page's
+  // three-digit field holds it: 0 or less would spray on the noise of a
+  // patient at rest.
+  s.MouthPressure = static_cast<short>(BoundedSetting::Whole(p, "MouthPressure", 200, 1, 999, s.Replaced));
+  s.UnitOfDose = DoseUnitSetting::Read(p, s.Replaced);
   n.Install = p.GetInt("Install", 0) != 0;
   n.Port = Settings::ReadShort(p, "Port", 3);
   n.DelayCycle = Settings::ReadShort(p, "DelayCycle", 1);

@@ -374,7 +374,9 @@ TEST_F(SettingsPushTest, BoxNumbersNoBoxCanHaveAreNamedAndTheirDefaultsUsed) {
 // default used in its place: the switches are 0 or 1 as the settings pages
 // write them, a flow constant lies within 40 % of 1 (no calibration stores
 // another), a gas ratio within the calibration's limits, a syringe holds 1
-// to 9 L, a breath is held 1 to 60 s.
+// to 9 L, a breath is held 1 to 60 s, a nebulizer head sprays more than
+// nothing and at most 10 ml a minute, at a suction of 1 to 999 Pa, and its
+// dose unit is one of the page's two.
 TEST_F(SettingsPushTest, NumbersNoInstrumentCanHaveAreNamedAndTheirDefaultsUsed) {
   struct Case {
     const char* section;
@@ -408,6 +410,13 @@ TEST_F(SettingsPushTest, NumbersNoInstrumentCanHaveAreNamedAndTheirDefaultsUsed)
       {"WarningCounter", [](const M& m) { return m.Calibration.WarningCounter; }},
       {"FleischPressureLoss", [](const M& m) { return m.Calibration.FleischPressureLoss; }},
       {"BalloonPressureLoss", [](const M& m) { return m.Calibration.BalloonPressureLoss; }},
+  };
+  using N = TNebulizerSettings;
+  const std::map<std::string, std::function<double(const N&)>> nebulizerField{
+      {"HeadPurple", [](const N& n) { return n.HeadPurple; }},
+      {"HeadGreen", [](const N& n) { return n.HeadGreen; }},
+      {"MouthPressure", [](const N& n) { return n.MouthPressure; }},
+      {"UnitOfDose", [](const N& n) { return n.UnitOfDose; }},
   };
   const char* const box = "Plethysmograph Parameters";
   const char* const diffusion = "Diffusion Capacity Parameters";
@@ -460,6 +469,19 @@ TEST_F(SettingsPushTest, NumbersNoInstrumentCanHaveAreNamedAndTheirDefaultsUsed)
       {"Calibration", "FleischPressureLoss", "-100", -100, nullptr},
       {"Calibration", "BalloonPressureLoss", "abc", 0, "0"},
       {"Calibration", "BalloonPressureLoss", "19", 19, nullptr},
+      {"Nebulizer", "HeadPurple", "-0.12", 0.12, "0.12"},
+      {"Nebulizer", "HeadPurple", "0", 0.12, "0.12"},
+      {"Nebulizer", "HeadPurple", "0.25", 0.25, nullptr},
+      {"Nebulizer", "HeadGreen", "abc", 0.3, "0.3"},
+      {"Nebulizer", "HeadGreen", "1e30", 0.3, "0.3"},
+      {"Nebulizer", "HeadGreen", "0.45", 0.45, nullptr},
+      {"Nebulizer", "MouthPressure", "0", 200, "200"},
+      {"Nebulizer", "MouthPressure", "-50", 200, "200"},
+      {"Nebulizer", "MouthPressure", "70000", 200, "200"},
+      {"Nebulizer", "MouthPressure", "150", 150, nullptr},
+      {"Nebulizer", "UnitOfDose", "2", 0, "0"},
+      {"Nebulizer", "UnitOfDose", "mg", 0, "0"},
+      {"Nebulizer", "UnitOfDose", "1", 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("[") + c.section + "] " + c.key + "=" + c.text);
@@ -467,10 +489,12 @@ TEST_F(SettingsPushTest, NumbersNoInstrumentCanHaveAreNamedAndTheirDefaultsUsed)
     // The rhinomanometer's own constants are those of its demonstration link.
     const SettingsPush::TLinkPush link = SettingsPush::ReadSpirometerPort(ini, c.measureType == 6);
     const M m = SettingsPush::ReadMeasureSettings(ini, c.measureType, 1, link);
-    EXPECT_NEAR(field.at(c.key)(m), c.used, 1e-6 * std::fabs(c.used));
+    const N n = SettingsPush::ReadNebulizer(ini).Settings;
+    const double used = field.contains(c.key) ? field.at(c.key)(m) : nebulizerField.at(c.key)(n);
+    EXPECT_NEAR(used, c.used, 1e-6 * std::fabs(c.used));
     std::vector<TReplacedSetting> replaced;
     for (const auto* list : {&m.Plethysmograph.Replaced, &m.Calibration.Replaced, &m.Diffusion.Replaced,
-                             &m.Spirometer.Replaced, &m.ProgramReplaced})
+                             &m.Spirometer.Replaced, &m.ProgramReplaced, &n.Replaced})
       replaced.insert(replaced.end(), list->begin(), list->end());
     if (c.named)
       EXPECT_EQ(replaced, (std::vector<TReplacedSetting>{{c.key, c.text, c.named}}));

@@ -1,5 +1,6 @@
 #include "special/provocation/ProvDialogModels.h"
 
+#include "platform/framework/DoseUnitSetting.h"
 #include "platform/framework/Profile.h"
 #include "special/provocation/ProvocationCodes.h"
 #include "special/provocation/ProvocationModel.h"
@@ -27,7 +28,7 @@ void TProvSetupModel::Load() {
     LoadSection(Material);
   }
   Issues.insert(Issues.begin(), current.Issues.begin(), current.Issues.end());
-  UnitOfDose = TProfile("Nebulizer", Ini).GetInt("UnitOfDose", 0);
+  UnitOfDose = DoseUnitSetting::Read(Ini);
 }
 
 void TProvSetupModel::LoadSection(const std::string& material) {

@@ -164,6 +164,21 @@ constexpr std::string_view TypedSetup =
     "[Provocation]\nMaterial=Histamine\nParam1=FVC02\nLimit1=-20\nParam2=PL04\nLimit2=30\n"
     "[Histamine]\nType=0\nConcentration=2.5\nAccum=1\nMaximum=2.0\n";
 
+// The program hands over the nebulizer's settings with the values it had
+// to replace; the window names each with its section before a dose is
+// counted with the default.
+TEST_F(ProvocationWindow, ANebulizerSettingReplacedIsNamedWithItsSection) {
+  auto window = Open(TypedSetup);
+  TNebulizerSettings settings;
+  settings.Replaced = {{"HeadPurple", "-0.12", "0.12"}, {"MouthPressure", "0", "200"}};
+  window->ApplyNebulizerSettings(settings);
+  EXPECT_TRUE(Sink.Take("\"HeadPurple\" in the section [Nebulizer] of the settings reads \"-0.12\", outside what the "
+                        "instrument can have; 0.12 is used in its place. Correct the setting."));
+  EXPECT_TRUE(Sink.Take("\"MouthPressure\" in the section [Nebulizer] of the settings reads \"0\", outside what the "
+                        "instrument can have; 200 is used in its place. Correct the setting."));
+  EXPECT_FLOAT_EQ(window->GetModel().Nebulizer.HeadPurple, 0.12f);
+}
+
 TEST_F(ProvocationWindow, TypedDosesFillTheListAndDrawAtEveryZoom) {
   auto window = Open(TypedSetup);
   window->show();

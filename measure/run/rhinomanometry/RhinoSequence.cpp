@@ -40,8 +40,9 @@ bool TRhinoSequence::FillOwnList(TParamList& list) {
 }
 
 void TRhinoSequence::ReadSettings() {
-  // A hand-edited ini value replaced, named in a message.
-  constexpr int SettingReplacedText = 581;
+  // A hand-edited ini value replaced, named with its section as every
+  // other setting of the measurement window is.
+  constexpr int SettingReplacedText = 9661;
   std::vector<TRhinoSettingProblem> problems;
   const std::string_view iniFile = Settings.SettingsFile();
   Rhino.Algorithm = ReadRhinoAlgorithm(iniFile, problems);
@@ -51,7 +52,7 @@ void TRhinoSequence::ReadSettings() {
   if (!texts)
     return;
   for (const TRhinoSettingProblem& p : problems)
-    texts->MessageBoxText(texts->Format(SettingReplacedText, {p.Key, p.Value, p.Section, std::to_string(p.Taken)}), 0,
+    texts->MessageBoxText(texts->Format(SettingReplacedText, {p.Key, p.Section, p.Value, std::to_string(p.Taken)}), 0,
                           TMessageIcon::Stop);
 }
 

@@ -60,4 +60,28 @@ TEST(RhinoSettings, HandEditedValuesOutOfRangeAreReported) {
   EXPECT_EQ(problems[2].Taken, 1);
 }
 
+// Texts that are no whole number: the algorithm and a row take their
+// defaults (1, and the row's own), and each is named.
+TEST(RhinoSettings, TextsThatAreNoWholeNumberTakeTheDefaultsAndAreReported) {
+  TTemporaryFolder folder;
+  const auto ini = folder.Write("Halvetra.ini",
+                                "[Rhino Algorithm]\nAlgorithm=abc\n"
+                                "[Params Struct of Rhinomanometer]\nAnterior75=1.5\nPosterior50=x\nAnterior300=1\n");
+  std::vector<TRhinoSettingProblem> problems;
+  EXPECT_EQ(ReadRhinoAlgorithm(ini.string(), problems), 1);
+  TRhinoRows anterior{}, posterior{};
+  ReadRhinoRows(ini.string(), anterior, posterior, problems);
+  EXPECT_EQ(anterior, (TRhinoRows{0, 1, 1, 1, 1}));
+  EXPECT_EQ(posterior, (TRhinoRows{1, 1, 1, 0, 0}));
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0].Section, "Rhino Algorithm");
+  EXPECT_EQ(problems[0].Value, "abc");
+  EXPECT_EQ(problems[0].Taken, 1);
+  EXPECT_EQ(problems[1].Section, "Params Struct of Rhinomanometer");
+  EXPECT_EQ(problems[1].Key, "Anterior75");
+  EXPECT_EQ(problems[1].Taken, 1);
+  EXPECT_EQ(problems[2].Key, "Posterior50");
+  EXPECT_EQ(problems[2].Taken, 1);
+}
+
 }  // namespace

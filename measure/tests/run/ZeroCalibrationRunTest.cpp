@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,31 @@ TEST_F(ZeroRun, ALinkThatStopsKeepsTheOldZeroAndTheNextStartRuns) {
     Step();
   EXPECT_GT(Core.SampleCount[MEASURE_FVC][0], 100) << "the blast is stored";
   Core.DispatchCommand(CM_STOP);
+}
+
+// The operator confirms the rest and the zero reads the 2.25 s that
+// follow; the patient starts breathing 3 s after the stream began. A host
+// held up for 4 s of the stream (a loaded machine) finds the rest and the
+// first breath waiting in one batch: the zero is the rest's, as it is for
+// a host that kept up, not the breath's that came after it.
+TEST_F(ZeroRun, AHostHeldUpFindsTheRestAndTheBreathInOneBatchAndZeroesOnTheRest) {
+  TSimulatorOptions options;
+  options.Manoeuvre = "tidal";
+  options.StartOnStream = true;
+  options.LeadInS = 3.0;
+  options.NoiseCounts = 0;
+  options.OffsetCounts = 3;
+  Attach(options);
+  bool heldUp = false;
+  Core.BetweenPolls = [&] {
+    if (!std::exchange(heldUp, true))
+      Rig.PlayWhileTheHostWaits(400);
+    Step();
+  };
+  Zero();
+  EXPECT_FLOAT_EQ(Core.FlowZero, 3 * CountMlps);
+  EXPECT_FALSE(Core.ZeroNeeded);
+  EXPECT_FALSE(Core.ZeroPending);
 }
 
 TEST_F(ZeroRun, WithoutAnInstrumentTheZeroIsNothingAndSaysSo) {

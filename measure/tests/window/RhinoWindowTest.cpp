@@ -20,6 +20,17 @@ namespace {
 
 using RhinoWindow = RhinoWindowFixture;
 
+// A hand-edited rhinomanometry setting is named as every other setting of
+// the window is: its key, its section, the text read and the value used.
+class RhinoWindowSettings : public MeasureWindowFixture {};
+
+TEST_F(RhinoWindowSettings, AHandEditedAlgorithmIsNamedWithItsSection) {
+  Folder.Write("Halvetra.ini", "[Rhino Algorithm]\nAlgorithm=7\n");
+  Open(MEASURE_RHINO);
+  EXPECT_TRUE(Sink.Take("\"Algorithm\" in the section [Rhino Algorithm] of the settings reads \"7\", outside what "
+                        "the instrument can have; 1 is used in its place. Correct the setting."));
+}
+
 TEST_F(RhinoWindow, BothPairsInTheListAndTheDiagram) {
   Measured(0, 400.0);
   Measured(1, 350.0);

@@ -63,6 +63,34 @@ TEST_F(LinkTest, SamplesArriveInOrderAndTheIndexAdvancesOnlyOnceTheTrialHasBegun
   EXPECT_TRUE(Sink.Messages.empty());
 }
 
+// A window that has not yet taken the samples handed to it (a loaded
+// machine, a slow handler) is not read further ahead: what the instrument
+// sends next waits on the line, so that an instrument that waits for its
+// host waits for the window, and the window's answers reach it on the
+// samples they answer. Nothing is lost: once the window takes its samples
+// the rest follows, in order.
+TEST_F(LinkTest, AWindowBehindLeavesTheNextSamplesOnTheLineAndTakesThemInOrderLater) {
+  Start();
+  for (int k = 0; k < 40; ++k)
+    Device->SendFlow({k});
+  EXPECT_TRUE(Window.Samples.empty());
+  const std::size_t frameBytes = [] {
+    TBytes frame;
+    TSample sample;
+    sample.Set(ChannelFlow, 1);
+    AppendSample(frame, sample);
+    return frame.size();
+  }();
+  EXPECT_EQ(Device->Unread(), 36 * frameBytes) << "four samples taken from the line, the rest left on it";
+  ProcessPosted();
+  ASSERT_EQ(Window.Samples.size(), 40u);
+  for (int k = 0; k < 40; ++k)
+    EXPECT_EQ(Window.Samples[static_cast<std::size_t>(k)].Value, k);
+  EXPECT_EQ(Device->Unread(), 0u);
+  EXPECT_EQ(Link.EndSilence, 0);
+  EXPECT_TRUE(Sink.Messages.empty());
+}
+
 TEST_F(LinkTest, TheMeasureModeAndStepChooseMessageAndValue) {
   Device->Identity.HardwareVersion = 0x71;  // a diffusion unit
   Start();

@@ -159,6 +159,13 @@ bool TProvocation::GetGridStatus() const { return AnimationSettings::ReadGrid(In
 
 void TProvocation::ApplyNebulizerSettings(const TNebulizerSettings& settings) {
   Model.Nebulizer = settings;
+  // A head output or threshold no nebulizer can have has its default now;
+  // the user learns which, before a dose is counted with it.
+  constexpr int SettingReplacedText = 9661;
+  if (Texts)
+    for (const TReplacedSetting& r : settings.Replaced)
+      Texts->MessageBoxText(Texts->Format(SettingReplacedText, {r.Key, "Nebulizer", r.Read, r.Used}), 0,
+                            TMessageIcon::Stop);
   update();
 }
 

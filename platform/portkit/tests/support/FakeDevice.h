@@ -37,6 +37,8 @@ public:
   bool FailWrites = false;
   int Purges = 0;
   bool Watched() const { return static_cast<bool>(Ready); }
+  // Bytes sent that the link has not read yet.
+  std::size_t Unread() const { return Incoming.size(); }
 
 private:
   friend class TFakeTransport;
