@@ -23,6 +23,8 @@
 #include "shell/tests/PrintedPages.h"
 #include "records/window/OwnPrinter.h"
 #include "records/window/PatientBrowseMeet.h"
+#include "shell/tests/ReadmeRoad.h"
+#include "special/provocation/ui/Provocation.h"
 #include "testing/TemporaryFolder.h"
 #include "patients/tests/DialogTesting.h"
 
@@ -33,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -197,6 +200,46 @@ TEST_F(DemoLaboratory, EveryTestIsOfferedEnabledAndOpensItsWindowWhereItsRecordi
 
   ASSERT_TRUE(Route(CM_PROVOCATION));
   EXPECT_NE(Client().GetProvocation(), nullptr);
+  Sink.Messages.clear();
+}
+
+// A demonstration has no nebulizer (no instrument reports one): the
+// provocation's set-up, opened by a click on its panel as the README says,
+// offers the doses typed in and greys the nebulised ones, and the README's
+// demonstration laboratory says so rather than promising a nebulizer.
+TEST_F(DemoLaboratory, TheProvocationTypesItsDosesAndTheReadmeSaysSo) {
+  ASSERT_TRUE(Route(CM_PROVOCATION));
+  auto* window = dynamic_cast<TProvocation*>(Client().GetProvocation());
+  ASSERT_NE(window, nullptr);
+  window->show();
+  QApplication::processEvents();
+  bool typed = false, nebulised = true;
+  WhenModal([&typed, &nebulised](QWidget& dialog) {
+    const auto* typedButton = dialog.findChild<QRadioButton*>("5870");
+    const auto* nebulisedButton = dialog.findChild<QRadioButton*>("5871");
+    if (typedButton && nebulisedButton) {
+      typed = typedButton->isEnabled();
+      nebulised = nebulisedButton->isEnabled();
+    }
+    dialog.close();
+  });
+  // The set-up panel, at (100, 150) of the window's 800 x 600 design.
+  QTest::mouseClick(window, Qt::LeftButton, {},
+                    QPoint(100 * window->width() / 750, 150 * window->height() / 465));
+  EXPECT_TRUE(typed);
+  EXPECT_FALSE(nebulised);
+
+  std::string laboratory;
+  for (const std::string& line : ReadmeRoad::Section("## A live test on the simulator")) {
+    if (!laboratory.empty() && line.empty())
+      break;
+    if (!laboratory.empty() || line.find("demonstration laboratory") != std::string::npos)
+      laboratory += line + " ";
+  }
+  const std::string nebulisedText = App->GetMessages().LoadStringA(340);
+  EXPECT_NE(laboratory.find("\"" + nebulisedText + "\" stays greyed"), std::string::npos) << laboratory;
+  EXPECT_NE(laboratory.find("\"" + App->GetMessages().LoadStringA(339) + "\""), std::string::npos) << laboratory;
+  EXPECT_EQ(laboratory.find("nebulizer)"), std::string::npos) << "no nebulizer among the demonstration's heads";
   Sink.Messages.clear();
 }
 
