@@ -315,6 +315,10 @@ void WriteSearchProgress(const TMeasurePainter& painter, TDrawSurface& surface, 
 }
 
 void WriteStatusLine(const TMeasurePainter& painter, TDrawSurface& surface, std::string_view text) {
+  // The search's result under its caption, where its progress stood: bare
+  // "K:" and "H:" would tell the technician nothing.
+  if (!text.empty())
+    LogoText(painter, surface, SearchProgressRect, painter.Texts().LoadStringA(StatusCaptionText), 8);
   // Two lines, split after the share, so that the box holds the whole text.
   const std::size_t split = std::min(text.find(", "), text.size());
   const TRect& r = StatusLineRect;

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -152,6 +154,26 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   // The search ran and left its result in the status line.
   EXPECT_EQ(window.ReadoutGroup, 0);
   EXPECT_EQ(window.PlethyEvaluationState().Status.rfind("K:", 0), 0u) << window.PlethyEvaluationState().Status;
+  // On the screen that result stands under a caption that names it, above
+  // it in the logo box, each text whole in its box.
+  {
+    const TUtil colours;
+    TMeasurePainter painter(window, colours, App->GetMessages(), nullptr);
+    TRecordingSurface screen({800, 600});
+    painter.MeasurePaint(screen, false);
+    const std::vector<TRecordingSurface::TCall> texts = screen.OfKind(TRecordingSurface::TKind::TextInRect);
+    const auto result = std::find_if(texts.begin(), texts.end(),
+                                     [](const TRecordingSurface::TCall& t) { return t.Text.rfind("K:", 0) == 0; });
+    ASSERT_NE(result, texts.end()) << "the search's result on the screen";
+    const auto caption = std::find_if(texts.begin(), texts.end(), [this](const TRecordingSurface::TCall& t) {
+      return t.Text == App->GetMessages().LoadStringA(9740);
+    });
+    ASSERT_NE(caption, texts.end()) << "the result's caption";
+    EXPECT_LE(caption->Rect.Bottom, result->Rect.Top);
+    EXPECT_LE(std::abs(caption->Rect.Left - result->Rect.Left), 2);
+    for (const auto& text : {*caption, *result})
+      EXPECT_LE(screen.MeasureText(text.Text, text.Style.Font).Width, text.Rect.Width()) << text.Text;
+  }
   // The volume curve reads absolute lung volume: its lowest point after the
   // shutter opened is RV.
   const TPlethySlot* slot = window.GetPlethySlot(0);
