@@ -9,9 +9,11 @@
 #include "measure/report/PainterCurves.h"
 #include "measure/screen/MeasurePainter.h"
 #include "measure/screen/PlethyGeometry.h"
+#include "measure/window/MeasureFrameScreen.h"
 #include "testing/RecordingSurface.h"
 #include "platform/basekit/PrintCanvas.h"
 #include "platform/basekit/ui/PrintOptionsDialog.h"
+#include "platform/basekit/ui/ScreenFont.h"
 #include "testing/PdfPage.h"
 #include "platform/portkit/plethysmography/Trial.h"
 #include "records/MeasureAccess.h"
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
@@ -157,9 +160,16 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   // On the screen that result stands under a caption that names it, above
   // it in the logo box, each text whole in its box.
   {
-    const TUtil colours;
-    TMeasurePainter painter(window, colours, App->GetMessages(), nullptr);
-    TRecordingSurface screen({800, 600});
+    auto* frameScreen = dynamic_cast<TMeasureFrameScreen*>(&window.GetScreen());
+    ASSERT_NE(frameScreen, nullptr);
+    ASSERT_NE(frameScreen->GetPainter(), nullptr);
+    TMeasurePainter& painter = *frameScreen->GetPainter();
+    TRecordingSurface screen({window.width(), window.height()});
+    screen.Measure = [](std::string_view text, const TFontSpec& font) {
+      const QFontMetrics metrics(MakeFont(font));
+      return TSize{metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
+                   metrics.height()};
+    };
     painter.MeasurePaint(screen, false);
     const std::vector<TRecordingSurface::TCall> texts = screen.OfKind(TRecordingSurface::TKind::TextInRect);
     const auto result = std::find_if(texts.begin(), texts.end(),
