@@ -32,6 +32,21 @@ int Pixels(float value) {
 
 bool StrictlyInside(const TRect& r, TPoint p) { return p.X > r.Left && p.X < r.Right && p.Y > r.Top && p.Y < r.Bottom; }
 
+// The type of a unit beside its parameter's name in the big table's first
+// cell: the table's 10 points, or smaller, down to 6, where the unit would
+// otherwise run over the name (the diffusion's "[mmol/min*kPa*L]").
+int BigTableUnitPoints(const TDrawSurface& surface, float fx, float fy, std::string_view name, std::string_view unit,
+                       const TRect& cell) {
+  constexpr int Points = 10;
+  const TFontSpec nameFont = TUtil::LayoutFont("Courier New", Points, fy, 700);
+  const int room = TUtil::Scale(fx, fy, cell).Width() - surface.MeasureText(name, nameFont).Width -
+                   surface.MeasureText(" ", nameFont).Width;
+  int points = Points;
+  while (points > 6 && surface.MeasureText(unit, TUtil::LayoutFont("Courier New", points, fy, 700)).Width > room)
+    --points;
+  return points;
+}
+
 }  // namespace
 
 TMeasurePainter::TMeasurePainter(TMeasureCore& core, const TUtil& util, const TMessage& messages,
@@ -789,9 +804,11 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
       TRect name = cellRect(0, top);
       name.Left += 5;
       WriteBigTableText(surface, row.Name, name, 0, MeasureTexts::TextColor, MeasureTexts::PanelColor);
-      TUtil::TextRectOut(surface, Display.XScale, Display.YScale, {name.Left, top, name.Right - 3, top + 15}, row.Unit,
-                         Color(MeasureTexts::PanelColor), Color(MeasureTexts::TextColor), 10, "Courier New", 2, 700,
-                         false);
+      const TRect unit{name.Left, top, name.Right - 3, top + 15};
+      TUtil::TextRectOut(surface, Display.XScale, Display.YScale, unit, row.Unit, Color(MeasureTexts::PanelColor),
+                         Color(MeasureTexts::TextColor),
+                         BigTableUnitPoints(surface, Display.XScale, Display.YScale, row.Name, row.Unit, unit),
+                         "Courier New", 2, 700, false);
       const std::vector<std::string> cells = ResultCells::ExportRow(row, provocation);
       for (std::size_t c = 1; c < columns && c + 1 < cells.size(); ++c) {
         const auto colour =

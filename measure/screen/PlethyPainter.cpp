@@ -315,6 +315,19 @@ void WriteSearchProgress(const TMeasurePainter& painter, TDrawSurface& surface, 
 }
 
 void WriteStatusLine(const TMeasurePainter& painter, TDrawSurface& surface, std::string_view text) {
+  // The search's result under its caption, where its progress stood: bare
+  // "K:" and "H:" would tell the technician nothing.
+  if (!text.empty()) {
+    // A caption in smaller type rather than a cut one, on a small window.
+    const std::string caption = painter.Texts().LoadStringA(StatusCaptionText);
+    const int room = TUtil::Scale(painter.Display.XScale, painter.Display.YScale, SearchProgressRect).Width();
+    int points = 8;
+    while (points > 5 &&
+           surface.MeasureText(caption, TUtil::LayoutFont("Courier New", points, painter.Display.YScale, 700)).Width >
+               room)
+      --points;
+    LogoText(painter, surface, SearchProgressRect, caption, points);
+  }
   // Two lines, split after the share, so that the box holds the whole text.
   const std::size_t split = std::min(text.find(", "), text.size());
   const TRect& r = StatusLineRect;

@@ -34,9 +34,11 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
 void CalculatePrintLoopOffset(TMeasurePainter& painter, short trial, bool scaleOnly);
 
 // In the logo box: the search's progress ("%5.1f%%") large at its top, its
-// result ("K:..., H:...; ", the status line) small at its foot.
+// result ("K:..., H:...; ", the status line) small at its foot, under a
+// caption that takes the progress's place once the search is done.
 inline constexpr TRect SearchProgressRect{10, 10, 97, 30};
 inline constexpr TRect StatusLineRect{10, 32, 97, 58};
+inline constexpr int StatusCaptionText = 9740;
 void WriteSearchProgress(const TMeasurePainter& painter, TDrawSurface& surface, std::string_view text);
 void WriteStatusLine(const TMeasurePainter& painter, TDrawSurface& surface, std::string_view text);
 // The breathing metronome's mark of `state` (0 or 1): its square filled

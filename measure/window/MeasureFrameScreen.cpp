@@ -329,7 +329,9 @@ void TMeasureFrameScreen::SetStatusText(const std::string& text) {
   if (!painter)
     return;
   DrawDirect([&](TDrawSurface& s) { PlethyPainter::WriteStatusLine(*painter, s, text); });
-  W.update(ToQRect(TUtil::Scale(W.GetXScale(), W.GetYScale(), PlethyPainter::StatusLineRect)));
+  const TRect& caption = PlethyPainter::SearchProgressRect;
+  const TRect& line = PlethyPainter::StatusLineRect;
+  W.update(ToQRect(TUtil::Scale(W.GetXScale(), W.GetYScale(), TRect{caption.Left, caption.Top, line.Right, line.Bottom})));
 }
 
 void TMeasureFrameScreen::DrawShutterPoint(short index) {

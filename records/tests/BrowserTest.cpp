@@ -11,12 +11,16 @@
 #include "testing/TemporaryFolder.h"
 #include "testing/TestDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -100,6 +104,38 @@ TEST_F(Browser, ListsTestsShowsOneAndPlansTheLoad) {
   browser.accept();
   EXPECT_EQ(browser.GetPlan(), (std::vector<BrowsePlan::TMessage>{{WM_LOAD_MEASUREMENT, 2, "2026.10.01.@09:00:00"},
                                                                   {WM_LOAD_MEASUREMENT, 1, "2026.10.01.@10:00:00"}}));
+}
+
+// The counter under the list counts the chosen tests, not the line the
+// reader is on: its caption says so, and clicks on the lines move it.
+TEST_F(Browser, TheCounterSaysItCountsTheChosenTests) {
+  TPatientBrowseMeet browser(Texts, Index, Setup, nullptr);
+  browser.resize(900, 520);
+  browser.show();
+  const auto* count = browser.findChild<QLabel*>("5743");
+  ASSERT_NE(count, nullptr);
+  const QLabel* caption = nullptr;
+  for (const QLabel* label : browser.findChildren<QLabel*>())
+    if (label != count && label->isVisible() && label->geometry().right() <= count->geometry().left() &&
+        std::abs(label->geometry().center().y() - count->geometry().center().y()) < count->height())
+      caption = label;
+  ASSERT_NE(caption, nullptr) << "no caption beside the counter";
+  EXPECT_EQ(caption->text().toStdString(), Texts.LoadStringA(9741));
+  const auto click = [&browser](int row, Qt::KeyboardModifiers keys) {
+    QWidget* viewport = browser.List()->viewport();
+    const QPointF at = browser.List()->visualItemRect(browser.List()->item(row)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, keys);
+      QApplication::sendEvent(viewport, &event);
+    }
+  };
+  click(2, Qt::NoModifier);
+  EXPECT_EQ(count->text(), "1 / 4");
+  click(0, Qt::ControlModifier);
+  EXPECT_EQ(count->text(), "2 / 4");
+  click(3, Qt::ShiftModifier);
+  EXPECT_EQ(count->text(), "4 / 4");
 }
 
 TEST_F(Browser, BaselineAndProvokedLoadAsASeries) {

@@ -48,6 +48,9 @@ constexpr int PrintText = 138;
 constexpr int DeleteText = 262;
 constexpr int MailText = 538;
 constexpr int ConfirmDeleteText = 265;
+// The counter's caption: it counts the chosen lines, which a reader would
+// otherwise take for the position of the line in the list.
+constexpr int CountCaptionText = 9741;
 constexpr int QuestionCaption = 2;
 constexpr int QuestionIcon = 32;
 // Down for the oldest first, up for the newest first.
@@ -136,7 +139,10 @@ TPatientBrowseMeet::TPatientBrowseMeet(TMessage& texts, TMeasureIndex& index, TS
   auto* left = new QVBoxLayout;
   left->addLayout(header);
   left->addWidget(ListBox, 1);
-  left->addWidget(Count);
+  auto* counter = new QHBoxLayout;
+  counter->addWidget(new QLabel(DialogParts::Text(texts, CountCaptionText), this));
+  counter->addWidget(Count, 1);
+  left->addLayout(counter);
   auto* right = new QVBoxLayout;
   right->addWidget(tests);
   right->addWidget(provocation);

@@ -7,7 +7,12 @@
 
 #include "common/CommandNumbers.h"
 #include "common/MeasureMode.h"
+#include "common/ParameterBlocks.h"
+#include "measure/screen/MeasurePainter.h"
 #include "measure/window/Measure.h"
+#include "measure/window/MeasureFrameScreen.h"
+#include "platform/basekit/ui/ScreenFont.h"
+#include "testing/RecordingSurface.h"
 #include "patients/Patient.h"
 #include "platform/portkit/tests/support/ManualLinkClock.h"
 #include "shell/app/MainFrame.h"
@@ -18,6 +23,8 @@
 #include "shell/tests/PrintedPages.h"
 #include "records/window/OwnPrinter.h"
 #include "records/window/PatientBrowseMeet.h"
+#include "shell/tests/ReadmeRoad.h"
+#include "special/provocation/ui/Provocation.h"
 #include "testing/TemporaryFolder.h"
 #include "patients/tests/DialogTesting.h"
 
@@ -28,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -192,6 +200,97 @@ TEST_F(DemoLaboratory, EveryTestIsOfferedEnabledAndOpensItsWindowWhereItsRecordi
 
   ASSERT_TRUE(Route(CM_PROVOCATION));
   EXPECT_NE(Client().GetProvocation(), nullptr);
+  Sink.Messages.clear();
+}
+
+// A demonstration has no nebulizer (no instrument reports one): the
+// provocation's set-up, opened by a click on its panel as the README says,
+// offers the doses typed in and greys the nebulised ones, and the README's
+// demonstration laboratory says so rather than promising a nebulizer.
+TEST_F(DemoLaboratory, TheProvocationTypesItsDosesAndTheReadmeSaysSo) {
+  ASSERT_TRUE(Route(CM_PROVOCATION));
+  auto* window = dynamic_cast<TProvocation*>(Client().GetProvocation());
+  ASSERT_NE(window, nullptr);
+  window->show();
+  QApplication::processEvents();
+  bool typed = false, nebulised = true;
+  WhenModal([&typed, &nebulised](QWidget& dialog) {
+    const auto* typedButton = dialog.findChild<QRadioButton*>("5870");
+    const auto* nebulisedButton = dialog.findChild<QRadioButton*>("5871");
+    if (typedButton && nebulisedButton) {
+      typed = typedButton->isEnabled();
+      nebulised = nebulisedButton->isEnabled();
+    }
+    dialog.close();
+  });
+  // The set-up panel, at (100, 150) of the window's 800 x 600 design.
+  QTest::mouseClick(window, Qt::LeftButton, {},
+                    QPoint(100 * window->width() / 750, 150 * window->height() / 465));
+  EXPECT_TRUE(typed);
+  EXPECT_FALSE(nebulised);
+
+  std::string laboratory;
+  for (const std::string& line : ReadmeRoad::Section("## A live test on the simulator")) {
+    if (!laboratory.empty() && line.empty())
+      break;
+    if (!laboratory.empty() || line.find("demonstration laboratory") != std::string::npos)
+      laboratory += line + " ";
+  }
+  const std::string nebulisedText = App->GetMessages().LoadStringA(340);
+  EXPECT_NE(laboratory.find("\"" + nebulisedText + "\" stays greyed"), std::string::npos) << laboratory;
+  EXPECT_NE(laboratory.find("\"" + App->GetMessages().LoadStringA(339) + "\""), std::string::npos) << laboratory;
+  EXPECT_EQ(laboratory.find("nebulizer)"), std::string::npos) << "no nebulizer among the demonstration's heads";
+  Sink.Messages.clear();
+}
+
+// The diffusion test's big table, as Tests > zoom table shows it: every
+// parameter's unit stands whole beside its name in the first column, the
+// long ones ("[mmol/min*kPa]", "[mmol/min*kPa*L]") too, in the windows a
+// laboratory screen gives it.
+TEST_F(DemoLaboratory, TheBigTableShowsEachUnitWholeBesideItsName) {
+  ASSERT_TRUE(Route(CM_MEASURE_DFC));
+  QApplication::processEvents();
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  ASSERT_NE(window, nullptr);
+  Play(*window, MEASURE_DFC, 1000000);
+  ASSERT_TRUE(Route(CM_ZOOM_TABLE));
+  QApplication::processEvents();
+  auto* screen = dynamic_cast<TMeasureFrameScreen*>(&window->GetScreen());
+  ASSERT_NE(screen, nullptr);
+  for (const QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(size.width());
+    App->GetFrame()->resize(size);
+    Client().GetMeasureFrame()->showMaximized();
+    QApplication::processEvents();
+    TMeasurePainter* painter = screen->GetPainter();
+    ASSERT_NE(painter, nullptr);
+    ASSERT_TRUE(painter->Display.BigTable);
+    TRecordingSurface table({window->width(), window->height()});
+    table.Measure = [](std::string_view text, const TFontSpec& font) {
+      const QFontMetrics metrics(MakeFont(font));
+      return TSize{metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
+                   metrics.height()};
+    };
+    painter->MeasurePaint(table, false);
+    const std::vector<TRecordingSurface::TCall> texts = table.OfKind(TRecordingSurface::TKind::TextInRect);
+    int units = 0;
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+      const std::string& unit = texts[i].Text;
+      if (std::find(DfcParameterUnits.begin(), DfcParameterUnits.end(), unit) == DfcParameterUnits.end() ||
+          texts[i - 1].Rect.Top != texts[i].Rect.Top)
+        continue;
+      ++units;
+      const TRect name = table.TextFootprint(texts[i - 1]);
+      const TRect shown = table.TextFootprint(texts[i]);
+      EXPECT_LT(name.Right, shown.Left) << texts[i - 1].Text << " " << unit << " run into each other";
+      EXPECT_LE(shown.Width(), texts[i].Rect.Width()) << unit << " cut";
+    }
+    EXPECT_EQ(units, 13) << "a unit beside each of the thirteen names";
+  }
+  Client().GetMeasureFrame()->showNormal();
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
   Sink.Messages.clear();
 }
 

@@ -422,6 +422,25 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
   const double va = Listed(*window, "TLC") - 0.33;  // VA + the unit's dead space
   EXPECT_NEAR(va, model.AlveolarVolumeL, 0.02 * model.AlveolarVolumeL);
   EXPECT_NEAR(Listed(*window, "Tlco"), model.TlcoMmolMinKPa, 0.02 * model.TlcoMmolMinKPa);
+  // The list has no VA line: the README says where the technician reads
+  // it, and the TLC and Klco it names are the ones the list shows (Klco is
+  // Tlco / VA: 8.0 / 5.6 = 1.43).
+  std::string readsVa;
+  for (const std::string& line : ReadmeLiveRoad()) {
+    if (!readsVa.empty() && line.empty())
+      break;
+    if (!readsVa.empty() || line.find("no VA line") != std::string::npos)
+      readsVa += line + " ";
+  }
+  const auto number = [&readsVa](const std::string& after) {
+    const std::size_t at = readsVa.find(after);
+    return at == std::string::npos ? -1.0 : std::atof(readsVa.c_str() + at + after.size());
+  };
+  EXPECT_NE(readsVa.find("dead space"), std::string::npos) << readsVa;
+  EXPECT_NEAR(number("reads TLC "), Listed(*window, "TLC"), 0.015) << readsVa;
+  EXPECT_NEAR(number("for VA "), va, 0.015) << readsVa;
+  EXPECT_NEAR(number("Klco "), Listed(*window, "Klco"), 0.015) << readsVa;
+  EXPECT_NEAR(number("Klco "), model.TlcoMmolMinKPa / model.AlveolarVolumeL, 0.01);
   RecordProperty("VA", std::to_string(va));
   RecordProperty("Tlco", std::to_string(Listed(*window, "Tlco")));
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));

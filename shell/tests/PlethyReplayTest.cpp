@@ -9,9 +9,11 @@
 #include "measure/report/PainterCurves.h"
 #include "measure/screen/MeasurePainter.h"
 #include "measure/screen/PlethyGeometry.h"
+#include "measure/window/MeasureFrameScreen.h"
 #include "testing/RecordingSurface.h"
 #include "platform/basekit/PrintCanvas.h"
 #include "platform/basekit/ui/PrintOptionsDialog.h"
+#include "platform/basekit/ui/ScreenFont.h"
 #include "testing/PdfPage.h"
 #include "platform/portkit/plethysmography/Trial.h"
 #include "records/MeasureAccess.h"
@@ -21,11 +23,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -152,6 +157,33 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   // The search ran and left its result in the status line.
   EXPECT_EQ(window.ReadoutGroup, 0);
   EXPECT_EQ(window.PlethyEvaluationState().Status.rfind("K:", 0), 0u) << window.PlethyEvaluationState().Status;
+  // On the screen that result stands under a caption that names it, above
+  // it in the logo box, each text whole in its box.
+  {
+    auto* frameScreen = dynamic_cast<TMeasureFrameScreen*>(&window.GetScreen());
+    ASSERT_NE(frameScreen, nullptr);
+    ASSERT_NE(frameScreen->GetPainter(), nullptr);
+    TMeasurePainter& painter = *frameScreen->GetPainter();
+    TRecordingSurface screen({window.width(), window.height()});
+    screen.Measure = [](std::string_view text, const TFontSpec& font) {
+      const QFontMetrics metrics(MakeFont(font));
+      return TSize{metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
+                   metrics.height()};
+    };
+    painter.MeasurePaint(screen, false);
+    const std::vector<TRecordingSurface::TCall> texts = screen.OfKind(TRecordingSurface::TKind::TextInRect);
+    const auto result = std::find_if(texts.begin(), texts.end(),
+                                     [](const TRecordingSurface::TCall& t) { return t.Text.rfind("K:", 0) == 0; });
+    ASSERT_NE(result, texts.end()) << "the search's result on the screen";
+    const auto caption = std::find_if(texts.begin(), texts.end(), [this](const TRecordingSurface::TCall& t) {
+      return t.Text == App->GetMessages().LoadStringA(9740);
+    });
+    ASSERT_NE(caption, texts.end()) << "the result's caption";
+    EXPECT_LE(caption->Rect.Bottom, result->Rect.Top);
+    EXPECT_LE(std::abs(caption->Rect.Left - result->Rect.Left), 2);
+    for (const auto& text : {*caption, *result})
+      EXPECT_LE(screen.MeasureText(text.Text, text.Style.Font).Width, text.Rect.Width()) << text.Text;
+  }
   // The volume curve reads absolute lung volume: its lowest point after the
   // shutter opened is RV.
   const TPlethySlot* slot = window.GetPlethySlot(0);

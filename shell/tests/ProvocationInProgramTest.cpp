@@ -172,14 +172,22 @@ TEST_F(ProvocationInProgram, TypedDosesGiveStepsAndStoreTheStages) {
   ActivateProvocation();
   ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
   MeasureFev1(3.00f);
+  // Next measurement ends the doses once the baseline and two dose steps
+  // are in the list, as its help pages say.
+  const std::filesystem::path help = std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/help/English";
+  for (const char* page : {"2134.html", "2157.html"})
+    EXPECT_NE(TTemporaryFolder::Read(help / page).find("the baseline and two dose steps"), std::string::npos) << page;
+  int doses = 0;
   for (const auto& [dose, fev1] : {std::pair{"0.10", 2.70f}, {"0.20", 2.50f}, {"0.40", 2.35f}}) {
     ActivateProvocation();
+    EXPECT_EQ(Enabled(CM_PROVOCATION_MEASURE), doses >= 2) << "after " << doses << " doses";
     ASSERT_TRUE(Enabled(CM_PROVOCATION_STEP)) << dose;
     Sink.Answer = IDYES;  // go on with the next dose
     AnswerDialog([dose = QString(dose)](QWidget& dialog) { Type(Find<QLineEdit>(dialog, 5940), dose); });
     ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
     Sink.Take(App->GetMessages().LoadStringA(358));
     MeasureFev1(fev1);
+    ++doses;
   }
   ASSERT_EQ(window->ListBox()->count(), 4);
   // Changes by hand: 2.70 / 3.00 -> -10 %, 2.50 / 3.00 -> -16.7 %, 2.35 / 3.00 -> -21.7 %.

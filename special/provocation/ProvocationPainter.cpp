@@ -203,18 +203,25 @@ void WriteStepRow(TDrawSurface& s, const TProvPaintContext& c, const TProvStep& 
   const std::array<std::string, 8> texts = ProvocationStep::ShownCells(step, chosen);
   const auto cells = StepCells();
   constexpr int Margin = 1;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (texts[i].empty())
-      continue;
-    const TRect cell{Pixel(cells[i].first * c.XScale) + Margin, top, Pixel(cells[i].second * c.XScale) - Margin,
-                     bottom};
+  const auto write = [&](int left, int right, const std::string& text) {
+    const TRect cell{Pixel(left * c.XScale) + Margin, top, Pixel(right * c.XScale) - Margin, bottom};
     TTextStyle style;
-    style.Font = FittingFont(s, {std::string(Courier), std::max(6, bottom - top - 2), 700}, texts[i], cell.Width());
+    style.Font = FittingFont(s, {std::string(Courier), std::max(6, bottom - top - 2), 700}, text, cell.Width());
     style.Color = colour;
     style.Opaque = false;
     style.Align = TTextAlign::Centre;
-    s.TextInRect(cell, texts[i], style);
+    s.TextInRect(cell, text, style);
+  };
+  // The solvent's row has no concentration and no dose: its name stands
+  // across both cells, so that the row says what was measured.
+  if (step.Solvent) {
+    const std::string& name = c.Model.Steps().ThirdAgent;
+    const std::string label = name.empty() ? c.Texts.LoadStringA(ProvocationTexts::SolventRowText) : name;
+    write(cells[0].first, cells[1].second, label);
   }
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (!texts[i].empty())
+      write(cells[i].first, cells[i].second, texts[i]);
 }
 
 void DrawKoordinata(TDrawSurface& s, const TProvPaintContext& c) {

@@ -27,6 +27,7 @@ inline constexpr int DoseLabel = 357;
 inline constexpr int CloseQuestion = 362;
 inline constexpr int DoseCaption = 9246;  // the dose dialog's own caption
 inline constexpr int TypeTargetDose = 541;
+inline constexpr int SolventRowText = 299;  // the solvent's row when the set-up names no solvent
 
 // Messages on values of the settings file that cannot be used.
 inline constexpr int SettingUnusable = 9240;

@@ -214,3 +214,42 @@ TEST_F(PainterTest, TheDoseAxisHasItsScaleAndTheLimitLineStandsApart) {
   const std::vector<std::string> expected{"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "[ml]"};
   EXPECT_EQ(below, expected);
 }
+
+// The solvent's row has no concentration and no dose: the solvent's name
+// (or, when the set-up names none, the word for it) stands across those two
+// cells, left of the values, so that the row says what was measured.
+TEST_F(PainterTest, TheSolventsRowIsLabelled) {
+  struct Case {
+    const char* setup;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"Type=0\nConcentration=2.5\nAccum=1\nMaterialOfSolution=Salbutamol\n", "Salbutamol"},
+      {"Type=0\nConcentration=2.5\nAccum=1\n", English.LoadStringA(299)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteIni("Histamine", c.setup, "Param1=FVC02\nLimit1=-20\n");
+    TProvocationModel model = Open();
+    model.AddDataToProvListBox({3.00f, 0, 0});
+    model.SetAccumulatedDose(0.4f);
+    model.AddDataToProvListBox({2.35f, 0, 0});
+    model.Steps().End = true;
+    model.AddDataToProvListBox({2.91f, 0, 0});
+    ASSERT_EQ(model.StepList().size(), 3u);
+    ASSERT_TRUE(model.StepList()[2].Solvent);
+    const TProvPaintContext context{model, English, Patient, Colors, 1.0f, 1.0f, 1, true, nullptr, ""};
+    TRecordingSurface row;
+    ProvocationPainter::WriteStepRow(row, context, model.StepList()[2], 0, 16, TColor::Black());
+    const auto texts = row.OfKind(TKind::TextInRect);
+    ASSERT_FALSE(texts.empty());
+    // Concentration 320 to 370, dose 370 to 412.
+    EXPECT_EQ(texts[0].Text, c.label);
+    EXPECT_LE(texts[0].Rect.Left, 322);
+    EXPECT_GE(texts[0].Rect.Right, 410);
+    EXPECT_LE(row.MeasureText(texts[0].Text, texts[0].Style.Font).Width, texts[0].Rect.Width());
+    const auto value = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.Text == "2.91"; });
+    ASSERT_NE(value, texts.end());
+    EXPECT_LE(texts[0].Rect.Right, value->Rect.Left);
+  }
+}
