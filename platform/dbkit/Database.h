@@ -95,6 +95,14 @@ public:
     int Connection = -1;  // the one it began on
   };
 
+  // A number that stays the same while nothing a read of the table saw can
+  // change: the table's connection is inside one read scope, no write ran
+  // since it began, and no engine of this process took or gave up a lock
+  // of another user's kind (NoteLockChange). 0 outside a read scope, where
+  // anything may change between two statements.
+  std::uint64_t ReadStamp(const TAttached& table) const;
+  void NoteLockChange();
+
   // What changes another process (SQLite's data version) or another engine
   // of this process (a count kept here) made to a table.
   std::int64_t DataVersion(const TAttached& table);
@@ -120,6 +128,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<TCachedStatement>> Statements;
     bool Writing = false;  // a write transaction is open on it
     bool Reading = false;  // a read scope's transaction is open on it
+    std::uint64_t ReadStamp = 0;  // while Reading
     int NextSchema = 1;
   };
 
@@ -140,4 +149,5 @@ private:
   std::vector<std::unique_ptr<TConnection>> Connections;
   bool Explicit = false;
   bool ExplicitFailed = false;
+  std::uint64_t LastReadStamp = 0;
 };

@@ -253,7 +253,7 @@ short TEngine::ReadCurrent(short lockType, TRowValues& row, std::string_view col
   if (const short code = NeedRow(key))
     return code;
   if (lockType != dbiNOLOCK)
-    if (const short code = Locks.TestRow(key))
+    if (const short code = Locks.TestRow(key, Database->ReadStamp(State->Table)))
       return code;
   TDbError error;
   TStatement statement = Database->Prepare(
