@@ -320,6 +320,7 @@ void TEngine::CloseTableQuietly() {
   State->Order = nullptr;
   State->Position = TPosition::Before();
   State->BookMark.reset();
+  State->ValueColumns.clear();
   Schema = nullptr;
   CursorHandle = 0;
   ReadOnlyTable = false;
