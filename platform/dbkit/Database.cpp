@@ -190,8 +190,11 @@ TDbError TDatabase::OpenConnection() {
   // In a folder that cannot be written nothing is ever committed, so the
   // anchor is not needed there (and could not be made).
   const std::string main = Writable ? FileUri(FolderPath / std::string(AnchorName), "rwc") : ":memory:";
-  const int opened = sqlite3_open_v2(main.c_str(), &connection->Handle,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  // Only the program's main thread reads and writes the tables (see the
+  // header): SQLite need not lock the connection at every call.
+  const int opened =
+      sqlite3_open_v2(main.c_str(), &connection->Handle,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (opened != SQLITE_OK) {
     TDbError error = MapError(connection->Handle, opened);
     if (Writable)

@@ -11,7 +11,9 @@
 // it.
 //
 // Only a process of its own reaches the connection: after a fork the child
-// opens connections of its own.
+// opens connections of its own. Within the process one thread at a time
+// uses a folder's database (the windows' thread: no worker thread touches
+// the tables), so the connections are opened without SQLite's own mutex.
 
 #include "platform/dbkit/ResultCodes.h"
 #include "platform/dbkit/Statement.h"
