@@ -33,7 +33,6 @@ float FloatOf(const TSqlValue* value) {
   return std::numeric_limits<float>::quiet_NaN();
 }
 
-float FloatOf(const TSqlValue& value) { return FloatOf(&value); }
 float FloatOf(const TRowValues& row, const std::string& column) { return FloatOf(row.Find(column)); }
 
 std::int64_t IntOf(const TRowValues& row, const std::string& column) {
@@ -137,8 +136,8 @@ short TEngine::GetSpiroRecOnlyData(std::span<float> actual, std::span<float> ref
         columns += (columns.empty() ? "" : ", ") + ArrayColumn(name, i);
   return ReadCurrent(lockType, columns, [&](const TStatement& row) {
     for (std::size_t i = 0; i < values; ++i) {
-      actual[i] = FloatOf(row.Value(static_cast<int>(i)));
-      reference[i] = FloatOf(row.Value(static_cast<int>(values + i)));
+      actual[i] = row.Float(static_cast<int>(i));
+      reference[i] = row.Float(static_cast<int>(values + i));
     }
   });
 }
