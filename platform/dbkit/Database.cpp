@@ -190,8 +190,11 @@ TDbError TDatabase::OpenConnection() {
   // In a folder that cannot be written nothing is ever committed, so the
   // anchor is not needed there (and could not be made).
   const std::string main = Writable ? FileUri(FolderPath / std::string(AnchorName), "rwc") : ":memory:";
-  const int opened = sqlite3_open_v2(main.c_str(), &connection->Handle,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  // Only the program's main thread reads and writes the tables (see the
+  // header): SQLite need not lock the connection at every call.
+  const int opened =
+      sqlite3_open_v2(main.c_str(), &connection->Handle,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (opened != SQLITE_OK) {
     TDbError error = MapError(connection->Handle, opened);
     if (Writable)
@@ -494,6 +497,7 @@ TDatabase::TReadScope::TReadScope(TDatabase& database, const TAttached& table) :
   // A deferred BEGIN takes no lock itself; the first read takes the shared one.
   if (!database.Run(connection, "BEGIN DEFERRED")) {
     connection.Reading = true;
+    connection.ReadStamp = ++database.LastReadStamp;
     Connection = table.Connection;
   }
 }
@@ -513,11 +517,27 @@ void TDatabase::EndReading(TConnection& connection) {
   if (!connection.Reading)
     return;
   connection.Reading = false;
+  connection.ReadStamp = 0;
   // Only reads ran in it: nothing is lost if the commit fails, and a
   // rollback then ends it all the same.
   if (!sqlite3_get_autocommit(connection.Handle) && Run(connection, "COMMIT") &&
       !sqlite3_get_autocommit(connection.Handle))
     Run(connection, "ROLLBACK");
+}
+
+std::uint64_t TDatabase::ReadStamp(const TAttached& table) const {
+  if (table.Connection < 0 || static_cast<std::size_t>(table.Connection) >= Connections.size())
+    return 0;
+  const TConnection& connection = *Connections[static_cast<std::size_t>(table.Connection)];
+  // A failed read can end the scope's transaction behind its back: then
+  // every statement is a transaction of its own again.
+  return connection.Reading && !sqlite3_get_autocommit(connection.Handle) ? connection.ReadStamp : 0;
+}
+
+void TDatabase::NoteLockChange() {
+  for (auto& connection : Connections)
+    if (connection->Reading)
+      connection->ReadStamp = ++LastReadStamp;
 }
 
 std::int64_t TDatabase::DataVersion(const TAttached& table) {

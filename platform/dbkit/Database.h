@@ -11,7 +11,9 @@
 // it.
 //
 // Only a process of its own reaches the connection: after a fork the child
-// opens connections of its own.
+// opens connections of its own. Within the process one thread at a time
+// uses a folder's database (the windows' thread: no worker thread touches
+// the tables), so the connections are opened without SQLite's own mutex.
 
 #include "platform/dbkit/ResultCodes.h"
 #include "platform/dbkit/Statement.h"
@@ -95,6 +97,14 @@ public:
     int Connection = -1;  // the one it began on
   };
 
+  // A number that stays the same while nothing a read of the table saw can
+  // change: the table's connection is inside one read scope, no write ran
+  // since it began, and no engine of this process took or gave up a lock
+  // of another user's kind (NoteLockChange). 0 outside a read scope, where
+  // anything may change between two statements.
+  std::uint64_t ReadStamp(const TAttached& table) const;
+  void NoteLockChange();
+
   // What changes another process (SQLite's data version) or another engine
   // of this process (a count kept here) made to a table.
   std::int64_t DataVersion(const TAttached& table);
@@ -120,6 +130,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<TCachedStatement>> Statements;
     bool Writing = false;  // a write transaction is open on it
     bool Reading = false;  // a read scope's transaction is open on it
+    std::uint64_t ReadStamp = 0;  // while Reading
     int NextSchema = 1;
   };
 
@@ -140,4 +151,5 @@ private:
   std::vector<std::unique_ptr<TConnection>> Connections;
   bool Explicit = false;
   bool ExplicitFailed = false;
+  std::uint64_t LastReadStamp = 0;
 };

@@ -312,12 +312,15 @@ TDbError TEngine::CheckStructure() {
 
 void TEngine::CloseTableQuietly() {
   Locks.Close();
+  if (Database)
+    Database->NoteLockChange();
   if (Database && State->Table)
     Database->Release(State->Table);
   State->Table = {};
   State->Order = nullptr;
   State->Position = TPosition::Before();
   State->BookMark.reset();
+  State->ValueColumns.clear();
   Schema = nullptr;
   CursorHandle = 0;
   ReadOnlyTable = false;
@@ -371,11 +374,14 @@ short TEngine::LockTable(short) {
     return code;
   if (ReadOnlyTable)
     return Report({DbResult::ReadOnly, TablePath().string()}, true);
+  Database->NoteLockChange();
   return Locks.LockTable();
 }
 
 short TEngine::UnLockTable(short) {
   Locks.UnlockTable();
+  if (Database)
+    Database->NoteLockChange();
   return DbResult::Ok;
 }
 
@@ -385,11 +391,14 @@ short TEngine::LockRecord(short) {
     return code;
   if (ReadOnlyTable)
     return Report({DbResult::ReadOnly, TablePath().string()}, true);
+  Database->NoteLockChange();
   return Locks.LockRow(key);
 }
 
 short TEngine::UnLockRecord() {
   Locks.UnlockRows();
+  if (Database)
+    Database->NoteLockChange();
   return DbResult::Ok;
 }
 

@@ -40,7 +40,8 @@ class TMessage;
 class TDatabase;
 class TRowNavigator;
 struct TTableSchema;
-struct TRowValues;
+class TRowValues;
+class TStatement;
 struct TColumnValues;
 
 // The lock a read asks for: none, or that no other user holds the row or
@@ -265,6 +266,9 @@ private:
   // 0 for one the engine gives; the new key comes back) or rewrites the row
   // under the cursor, and leaves the cursor on it.
   short ReadCurrent(short lockType, TRowValues& row, std::string_view columns = "*");
+  // The same, handing the statement standing on the row to `take`, which
+  // reads the columns by their place in `columns`.
+  short ReadCurrent(short lockType, std::string_view columns, const std::function<void(const TStatement&)>& take);
   short WriteRow(const TColumnValues& values, bool insert, std::int64_t& key);
   // A record of a kind read from the row under the cursor (fill decodes
   // the row), or written as a new row or over it (columns encodes it; the

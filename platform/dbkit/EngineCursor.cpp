@@ -10,6 +10,9 @@ void TEngine::SyncPosition() {
   TPosition& position = State->Position;
   if (position.Where != TPosition::OnRow)
     return;
+  // Found in the read scope that still lasts: nobody has changed the table.
+  if (position.ReadStamp != 0 && position.ReadStamp == Database->ReadStamp(State->Table))
+    return;
   // The row may have moved in the order (a rewrite by another user) or be
   // gone (then the cursor stands on the gap where it was).
   TDbError error;

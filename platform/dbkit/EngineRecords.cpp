@@ -72,8 +72,8 @@ public:
 private:
   const TSqlValue& Find(const std::string& column) {
     static const TSqlValue none;
-    const auto found = Row.find(column);
-    return found == Row.end() ? none : found->second;
+    const TSqlValue* found = Row.Find(column);
+    return found ? *found : none;
   }
   std::string TextOf(const std::string& column) {
     const TSqlValue& value = Find(column);
@@ -245,6 +245,15 @@ short TEngine::Refuse(std::string_view operation) {
 }
 
 short TEngine::ReadCurrent(short lockType, TRowValues& row, std::string_view columns) {
+  return ReadCurrent(lockType, columns, [&row](const TStatement& statement) {
+    row.Reserve(static_cast<std::size_t>(statement.ColumnCount()));
+    for (int column = 0; column < statement.ColumnCount(); ++column)
+      row.Add(statement.ColumnName(column), statement.Value(column));
+  });
+}
+
+short TEngine::ReadCurrent(short lockType, std::string_view columns,
+                           const std::function<void(const TStatement&)>& take) {
   if (const short code = NeedTable())
     return code;
   // Finding the row again and reading it under one lock.
@@ -253,7 +262,7 @@ short TEngine::ReadCurrent(short lockType, TRowValues& row, std::string_view col
   if (const short code = NeedRow(key))
     return code;
   if (lockType != dbiNOLOCK)
-    if (const short code = Locks.TestRow(key))
+    if (const short code = Locks.TestRow(key, Database->ReadStamp(State->Table)))
       return code;
   TDbError error;
   TStatement statement = Database->Prepare(
@@ -272,8 +281,7 @@ short TEngine::ReadCurrent(short lockType, TRowValues& row, std::string_view col
   }
   if (result != SQLITE_ROW)
     return Report(Database->ErrorOf(State->Table, result));
-  for (int column = 0; column < statement.ColumnCount(); ++column)
-    row[statement.ColumnName(column)] = statement.Value(column);
+  take(statement);
   return DbResult::Ok;
 }
 

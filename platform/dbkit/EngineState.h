@@ -9,6 +9,8 @@
 #include "platform/dbkit/TableSchema.h"
 
 #include <map>
+#include <string_view>
+#include <vector>
 #include <optional>
 
 struct TEngine::TState {
@@ -19,10 +21,35 @@ struct TEngine::TState {
   // What the engine has seen of the table's changes (the change notice).
   std::int64_t SeenDataVersion = -1;
   std::uint64_t SeenLocalChanges = 0;
+  // The value columns of a spirometric table ("actual_0, ... reference_N"),
+  // made once for the open table.
+  std::string ValueColumns;
 };
 
-// One row of a table by column name, as SELECT * reads it.
-struct TRowValues : std::map<std::string, TSqlValue> {};
+// One row of a table by column name, as SELECT * reads it. A row has a few
+// dozen columns at most, and its readers ask for them mostly in the order
+// the table keeps them: a flat list, searched from after the column last
+// found.
+class TRowValues {
+public:
+  void Reserve(std::size_t columns) { Columns.reserve(columns); }
+  void Add(std::string column, TSqlValue value) { Columns.emplace_back(std::move(column), std::move(value)); }
+  // The value of a column, or null when the row has none of that name.
+  const TSqlValue* Find(std::string_view column) const {
+    for (std::size_t i = 0; i < Columns.size(); ++i) {
+      const std::size_t at = (Next + i) % Columns.size();
+      if (Columns[at].first == column) {
+        Next = at + 1;
+        return &Columns[at].second;
+      }
+    }
+    return nullptr;
+  }
+
+private:
+  std::vector<std::pair<std::string, TSqlValue>> Columns;
+  mutable std::size_t Next = 0;
+};
 
 // Columns and the values to write into them.
 struct TColumnValues : std::vector<std::pair<std::string, TSqlValue>> {

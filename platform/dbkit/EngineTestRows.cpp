@@ -23,32 +23,33 @@ void ReadCurve(std::string_view bytes, std::span<float> samples) {
     sample = in.ReadFloat32();
 }
 
-float FloatOf(const TRowValues& row, const std::string& column) {
-  const auto found = row.find(column);
-  if (found != row.end()) {
-    if (const auto* real = std::get_if<double>(&found->second))
+float FloatOf(const TSqlValue* value) {
+  if (value) {
+    if (const auto* real = std::get_if<double>(value))
       return static_cast<float>(*real);
-    if (const auto* number = std::get_if<std::int64_t>(&found->second))
+    if (const auto* number = std::get_if<std::int64_t>(value))
       return static_cast<float>(*number);
   }
   return std::numeric_limits<float>::quiet_NaN();
 }
 
+float FloatOf(const TRowValues& row, const std::string& column) { return FloatOf(row.Find(column)); }
+
 std::int64_t IntOf(const TRowValues& row, const std::string& column) {
-  const auto found = row.find(column);
-  if (found == row.end())
+  const TSqlValue* found = row.Find(column);
+  if (!found)
     return 0;
-  const auto* number = std::get_if<std::int64_t>(&found->second);
+  const auto* number = std::get_if<std::int64_t>(found);
   return number ? *number : 0;
 }
 
 // The bytes of a BLOB column of float32 values, or nothing when it holds
 // something else (a foreign table's damage).
 std::optional<std::string> FloatBytesOf(const TRowValues& row, const std::string& column) {
-  const auto found = row.find(column);
-  if (found == row.end())
+  const TSqlValue* found = row.Find(column);
+  if (!found)
     return std::nullopt;
-  const auto* blob = std::get_if<TSqlBlob>(&found->second);
+  const auto* blob = std::get_if<TSqlBlob>(found);
   if (!blob || blob->Bytes.size() % sizeof(float) != 0)
     return std::nullopt;
   return blob->Bytes;
@@ -128,18 +129,17 @@ short TEngine::GetSpiroRecOnlyData(std::span<float> actual, std::span<float> ref
     return code;
   const auto values = static_cast<std::size_t>(Schema->ValueCount);
   // The values only: the curves, the bulk of the row, stay on disk.
-  std::string columns;
-  for (const char* name : {"actual", "reference"})
-    for (std::size_t i = 0; i < values; ++i)
-      columns += (columns.empty() ? "" : ", ") + ArrayColumn(name, i);
-  TRowValues row;
-  if (const short code = ReadCurrent(lockType, row, columns))
-    return code;
-  for (std::size_t i = 0; i < values; ++i) {
-    actual[i] = FloatOf(row, ArrayColumn("actual", i));
-    reference[i] = FloatOf(row, ArrayColumn("reference", i));
-  }
-  return DbResult::Ok;
+  std::string& columns = State->ValueColumns;
+  if (columns.empty())
+    for (const char* name : {"actual", "reference"})
+      for (std::size_t i = 0; i < values; ++i)
+        columns += (columns.empty() ? "" : ", ") + ArrayColumn(name, i);
+  return ReadCurrent(lockType, columns, [&](const TStatement& row) {
+    for (std::size_t i = 0; i < values; ++i) {
+      actual[i] = row.Float(static_cast<int>(i));
+      reference[i] = row.Float(static_cast<int>(values + i));
+    }
+  });
 }
 
 short TEngine::AddAudioRecord(std::span<const int> firstThresholds, std::span<const int> secondThresholds,

@@ -55,7 +55,7 @@ std::optional<TPosition> TRowNavigator::One(const std::string& sql, const std::v
     error = Database.ErrorOf(Table, result);
     return std::nullopt;
   }
-  TPosition position{TPosition::OnRow, {}, statement.Int(0)};
+  TPosition position{TPosition::OnRow, {}, statement.Int(0), Database.ReadStamp(Table)};
   for (std::size_t i = 0; i < Order.Columns.size(); ++i)
     position.Keys.push_back(statement.Value(static_cast<int>(i) + 1));
   return position;

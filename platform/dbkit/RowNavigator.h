@@ -18,6 +18,9 @@ struct TPosition {
   TWhere Where = BeforeFirst;
   std::vector<TSqlValue> Keys;  // the row's values in the order's columns
   std::int64_t RowKey = 0;
+  // The read scope in which the row was found there (TDatabase::ReadStamp),
+  // or 0: within the same scope nothing can have moved it.
+  std::uint64_t ReadStamp = 0;
 
   static TPosition Before() { return {}; }
   static TPosition After() { return {AfterLast, {}, 0}; }

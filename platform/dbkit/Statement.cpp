@@ -86,6 +86,14 @@ TSqlValue TStatement::Value(int column) const {
   }
 }
 
+float TStatement::Float(int column) const {
+  switch (sqlite3_column_type(Handle, column)) {
+  case SQLITE_INTEGER: return static_cast<float>(sqlite3_column_int64(Handle, column));
+  case SQLITE_FLOAT: return static_cast<float>(sqlite3_column_double(Handle, column));
+  default: return std::numeric_limits<float>::quiet_NaN();
+  }
+}
+
 int TStatement::ColumnCount() const { return sqlite3_column_count(Handle); }
 
 std::string TStatement::ColumnName(int column) const {

@@ -50,6 +50,8 @@ public:
   std::string Blob(int column) const;
   bool IsNull(int column) const;
   TSqlValue Value(int column) const;
+  // A number as a float; NaN for NULL, a text or bytes.
+  float Float(int column) const;
   int ColumnCount() const;
   std::string ColumnName(int column) const;
 

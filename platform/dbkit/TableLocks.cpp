@@ -34,6 +34,7 @@ void TTableLocks::Close() {
   Table = false;
   Rows.clear();
   Leases = 0;
+  Seen = {};
 }
 
 bool TTableLocks::Set(short type, std::int64_t offset) {
@@ -49,12 +50,12 @@ bool TTableLocks::Set(short type, std::int64_t offset) {
   return result == 0;
 }
 
-bool TTableLocks::Conflicts(short type, std::int64_t offset) const {
+bool TTableLocks::Conflicts(short type, std::int64_t offset, std::int64_t length) const {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = static_cast<off_t>(offset);
-  lock.l_len = 1;
+  lock.l_len = static_cast<off_t>(length);
   if (::fcntl(Descriptor, F_OFD_GETLK, &lock) < 0)
     return false;
   return lock.l_type != F_UNLCK;
@@ -110,12 +111,24 @@ void TTableLocks::UnlockRows() {
   SettleTableByte();
 }
 
-short TTableLocks::TestRow(std::int64_t key) const {
+short TTableLocks::TestRow(std::int64_t key, std::uint64_t readStamp) const {
   if (!IsOpen())
     return DbResult::Ok;
-  if (!Table && Conflicts(F_RDLCK, TableByte))
+  if (readStamp == 0) {
+    if (!Table && Conflicts(F_RDLCK, TableByte))
+      return DbResult::TableInUse;
+    if (!Rows.contains(key) && Conflicts(F_WRLCK, RowByte(key)))
+      return DbResult::RecordLocked;
+    return DbResult::Ok;
+  }
+  if (readStamp != Seen.ReadStamp) {
+    // A length of 0 reaches to the end of the file: every row byte. Our
+    // own row locks never conflict with ourselves.
+    Seen = {readStamp, Conflicts(F_RDLCK, TableByte), Conflicts(F_WRLCK, RowByte(0), 0)};
+  }
+  if (!Table && Seen.Table)
     return DbResult::TableInUse;
-  if (!Rows.contains(key) && Conflicts(F_WRLCK, RowByte(key)))
+  if (Seen.AnyRow && !Rows.contains(key) && Conflicts(F_WRLCK, RowByte(key)))
     return DbResult::RecordLocked;
   return DbResult::Ok;
 }

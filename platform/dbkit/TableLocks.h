@@ -49,8 +49,13 @@ public:
   bool HoldsRow(std::int64_t key) const { return Rows.contains(key); }
 
   // Whether a read of the row with a lock would be refused: TableInUse or
-  // RecordLocked, else Ok. Nothing is taken.
-  short TestRow(std::int64_t key) const;
+  // RecordLocked, else Ok. Nothing is taken. Within one read stamp
+  // (TDatabase::ReadStamp, not 0) other users' locks are looked at once:
+  // a walk over many rows then asks the system for each row only while
+  // another user holds some row of the table. The walk's rows are one
+  // state of the file, taken when its hold began; its locks are seen as
+  // they were then too.
+  short TestRow(std::int64_t key, std::uint64_t readStamp = 0) const;
 
   // A write takes the table byte shared (and the row, when it changes an
   // existing one) for its duration, so it is refused while another engine
@@ -72,7 +77,7 @@ public:
 
 private:
   bool Set(short type, std::int64_t offset);  // F_RDLCK, F_WRLCK or F_UNLCK on one byte
-  bool Conflicts(short type, std::int64_t offset) const;
+  bool Conflicts(short type, std::int64_t offset, std::int64_t length = 1) const;
   // Holds byte 0 as this engine's state asks: exclusive, shared or not at all.
   void SettleTableByte();
 
@@ -80,4 +85,11 @@ private:
   bool Table = false;
   std::set<std::int64_t> Rows;
   int Leases = 0;
+  // What TestRow saw of other users under one read stamp.
+  struct TOthersSeen {
+    std::uint64_t ReadStamp = 0;
+    bool Table = false;    // they hold the table
+    bool AnyRow = false;   // they hold some row
+  };
+  mutable TOthersSeen Seen;
 };

@@ -108,6 +108,64 @@ TEST_F(TEngineLocks, TwoEnginesOfOneProcessHoldTheirLocksApart) {
   EXPECT_EQ(fourth->LockRecord(1), DbResult::RecordLocked);
 }
 
+// A listing held for reading reads each row with a lock, and stops at the
+// first row another user holds, whether that user took the row before the
+// walk or while it ran (the doctors dialog, another window's engine).
+TEST_F(TEngineLocks, AWalkHeldForReadingStopsAtARowAnotherUserHolds) {
+  {
+    auto names = Table("names.db");
+    PatientRecordType patient = Patient("Cecil", "1");
+    ASSERT_EQ(names->AddPatientRecord(patient, 1), 0);
+  }
+  enum class TWhen { Never, BeforeTheWalk, AfterTheFirstRow };
+  struct TCase {
+    TWhen When;
+    const char* Held;  // the row the other engine holds; empty: the whole table
+    short StoppedBy;
+    std::vector<std::string> Listed;
+  };
+  const std::vector<TCase> cases{
+      {TWhen::Never, "Béla", 0, {"Anna", "Béla", "Cecil"}},
+      {TWhen::BeforeTheWalk, "Béla", DbResult::RecordLocked, {"Anna"}},
+      {TWhen::BeforeTheWalk, "Anna", DbResult::RecordLocked, {}},
+      {TWhen::BeforeTheWalk, "", DbResult::TableInUse, {}},
+      {TWhen::AfterTheFirstRow, "Cecil", DbResult::RecordLocked, {"Anna", "Béla"}},
+      {TWhen::AfterTheFirstRow, "", DbResult::TableInUse, {"Anna"}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(std::string(test.Held) + " " + std::to_string(static_cast<int>(test.When)));
+    auto other = Table("names.db");
+    const auto hold = [&] {
+      if (*test.Held == 0) {
+        ASSERT_EQ(other->LockTable(1), 0);
+        return;
+      }
+      ASSERT_EQ(other->Search(SearchEqual, 1, std::string(test.Held), 2, std::string("1")), 0);
+      ASSERT_EQ(other->LockRecord(1), 0);
+    };
+    if (test.When == TWhen::BeforeTheWalk)
+      hold();
+    auto names = Table("names.db");
+    std::vector<std::string> listed;
+    short stopped = 0;
+    {
+      const std::shared_ptr<void> holder = names->HoldForReading();
+      ASSERT_EQ(names->GoTop(), 0);
+      do {
+        PatientRecordType patient;
+        if ((stopped = names->GetData(patient, dbiWRITELOCK)) != 0)
+          break;
+        listed.push_back(FieldText(patient.Name));
+        if (listed.size() == 1 && test.When == TWhen::AfterTheFirstRow)
+          hold();
+      } while (names->GetNextRec() == 0);
+    }
+    EXPECT_EQ(stopped, test.StoppedBy);
+    EXPECT_EQ(listed, test.Listed);
+  }
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
 TEST_F(TEngineLocks, AnotherProcessesChangeIsNoticedAndBecomesVisible) {
   auto names = Table("names.db");
   ASSERT_EQ(names->GoBottom(), 0);  // on Béla

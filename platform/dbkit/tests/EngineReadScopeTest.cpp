@@ -121,4 +121,31 @@ TEST_F(TEngineReadScope, ASaveInsideAWalkIsStoredWholeOnItsOwn) {
   EXPECT_TRUE(TakeMessages().empty());
 }
 
+// Another engine of this program deletes and adds rows under a walk's
+// cursor: the walk goes on from where its row was, through the table as
+// it is now.
+TEST_F(TEngineReadScope, AWalkGoesOnAfterAnotherEngineChangedItsTable) {
+  auto names = Names({"Anna", "Béla", "Dora"});
+  auto other = Table("names.db");
+  std::vector<std::string> walked;
+  {
+    const std::shared_ptr<void> holder = names->HoldForReading();
+    ASSERT_EQ(names->GoTop(), 0);
+    ASSERT_EQ(names->GetNextRec(), 0);
+    PatientRecordType patient;
+    ASSERT_EQ(names->GetData(patient), 0);
+    ASSERT_EQ(FieldText(patient.Name), "Béla");
+    // Béla goes, Cecil comes in after him.
+    ASSERT_EQ(other->Search(SearchEqual, 1, std::string("Béla"), 2, std::string("1")), 0);
+    ASSERT_EQ(other->DeleteRec(), 0);
+    PatientRecordType cecil = Patient("Cecil", "1");
+    ASSERT_EQ(other->AddPatientRecord(cecil, 1), 0);
+    EXPECT_EQ(names->GetData(patient), DbResult::NoCurrentRow);
+    while (names->GetNextRec() == 0 && names->GetData(patient) == 0)
+      walked.push_back(FieldText(patient.Name));
+  }
+  EXPECT_EQ(walked, (std::vector<std::string>{"Cecil", "Dora"}));
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
 }  // namespace
