@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <fstream>
 
 #include <poll.h>
@@ -39,13 +40,26 @@ std::vector<std::string> TSimulatorProcess::Log() const {
 }
 
 std::vector<std::string> TSimulatorProcess::LogOfAtLeast(std::size_t lines, int deadlineMs) const {
+  return LogOnce([lines](const std::vector<std::string>& log) { return log.size() >= lines; }, deadlineMs);
+}
+
+std::vector<std::string> TSimulatorProcess::LogHolding(std::string_view text, int deadlineMs) const {
+  return LogOnce(
+      [text](const std::vector<std::string>& log) {
+        return std::ranges::any_of(log, [text](const std::string& line) { return line.find(text) != line.npos; });
+      },
+      deadlineMs);
+}
+
+std::vector<std::string> TSimulatorProcess::LogOnce(const std::function<bool(const std::vector<std::string>&)>& done,
+                                                    int deadlineMs) const {
   // Woken by each write to the log rather than looking at it now and then.
   const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (watch >= 0)
     ::inotify_add_watch(watch, LogPath.c_str(), IN_MODIFY);
   const QDeadlineTimer deadline(deadlineMs);
   std::vector<std::string> log = Log();
-  while (log.size() < lines && !deadline.hasExpired() && watch >= 0) {
+  while (!done(log) && !deadline.hasExpired() && watch >= 0) {
     pollfd changed{watch, POLLIN, 0};
     if (::poll(&changed, 1, static_cast<int>(deadline.remainingTime())) > 0) {
       char events[4096];

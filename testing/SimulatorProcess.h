@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TSimulatorProcess {
@@ -25,8 +27,14 @@ public:
   // `deadlineMs`: the simulator logs what it read when it gets to it, which
   // a loaded machine may put after the host's last write returned.
   std::vector<std::string> LogOfAtLeast(std::size_t lines, int deadlineMs = 5000) const;
+  // Its log once a line holds `text`, or as it stands after `deadlineMs`.
+  std::vector<std::string> LogHolding(std::string_view text, int deadlineMs = 5000) const;
 
   QProcess Process;
   std::string Path;  // empty when it printed none
   std::filesystem::path LogPath;
+
+private:
+  std::vector<std::string> LogOnce(const std::function<bool(const std::vector<std::string>&)>& done,
+                                   int deadlineMs) const;
 };

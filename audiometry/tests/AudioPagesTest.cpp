@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class AudioPages : public ::testing::Test {
@@ -104,9 +106,10 @@ TEST_F(AudioPages, TheServicePageSendsACommandAndCountsTheAnswers) {
   SendMessage(&page, WM_COMMAND, CM_STOP);
   EXPECT_FALSE(page.IsStarted());
 
-  bool sent = false;
-  for (const std::string& line : simulator.Log())
-    sent = sent || line.find("82 10 17") != std::string::npos;
+  // The answer counted may be an earlier command's: the simulator logs this
+  // one when it gets to it.
+  const std::vector<std::string> log = simulator.LogHolding("82 10 17");
+  const bool sent = std::ranges::any_of(log, [](const std::string& line) { return line.find("82 10 17") != line.npos; });
   EXPECT_TRUE(sent) << "the composed command 0x82 0x10 23 reached the audiometer";
 }
 
