@@ -79,8 +79,12 @@ void DrawPlethyScale(const TMeasurePainter& painter, TDrawSurface& surface, cons
   const TRect& a = frame.Area;
   const TMeasureDisplay& d = painter.Display;
   const auto write = [&](const TRect& box, float value, int align) {
-    TUtil::TextRectOut(surface, d.XScale, d.YScale, box, PlethyScale::Label(value), painter.Color(0),
-                       painter.Color(2), 8, "Courier New", align, 700, false);
+    const std::string label = PlethyScale::Label(value);
+    TUtil::TextRectOut(surface, d.XScale, d.YScale, box, label, painter.Color(0), painter.Color(2), 8, "Courier New",
+                       align, 700, false);
+    painter.NoteLabel(surface, TUtil::Scale(d.XScale, d.YScale, box), label,
+                      TUtil::LayoutFont("Courier New", 8, d.YScale, 700),
+                      align == 1 ? TTextAlign::Centre : align == 2 ? TTextAlign::Right : TTextAlign::Left);
   };
   if (!vertical) {
     const int zero = a.Left + static_cast<int>(zeroUnits);
