@@ -110,17 +110,18 @@ inline std::vector<std::string> OutsideTheirFrames(const std::vector<TSegment>& 
 
 // Every text whose ink a curve crosses or touches; `ink` gives the box of
 // a text call's glyphs, edges included. A text written opaque after the
-// curve covers it; one filled over before the curve is gone. At most
-// `limit` faults.
+// curve covers it; one filled over before the curve is gone; a text
+// `crossable` names is left out. At most `limit` faults.
 inline std::vector<std::string> OverTexts(const TRecordingSurface& surface, const std::vector<TSegment>& segments,
                                           const std::function<TRect(const TRecordingSurface::TCall&)>& ink,
-                                          std::size_t limit = 5) {
+                                          std::size_t limit = 5,
+                                          const std::function<bool(const std::string&)>& crossable = {}) {
   std::vector<std::string> faults;
   for (std::size_t n = 0; n < surface.Calls.size(); ++n) {
     const auto& call = surface.Calls[n];
     if (call.Kind != TRecordingSurface::TKind::TextAt && call.Kind != TRecordingSurface::TKind::TextInRect)
       continue;
-    if (call.Text.find_first_not_of(' ') == std::string::npos)
+    if (call.Text.find_first_not_of(' ') == std::string::npos || (crossable && crossable(call.Text)))
       continue;
     // Edges included: a glyph one pixel wide has its right edge on its left.
     const TRect box = ink(call);

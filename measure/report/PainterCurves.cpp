@@ -172,6 +172,8 @@ void TPainterCurves::Prepare(const TPrintCanvas& canvas, short kind, bool second
 void TPainterCurves::DrawAxes(TPrintCanvas& canvas, short kind, bool secondDiagram) {
   const TModeScope mode(kind);
   Prepare(canvas, kind, secondDiagram);
+  // The labels of the blocks above stand elsewhere on the page.
+  Painter.ForgetLabels();
   if (kind == MEASURE_SHUTTER)
     ShutterPainter::DrawKoordinata(Painter, canvas.Surface);
   else if (kind == MEASURE_PLETHY)

@@ -275,6 +275,15 @@ void TMeasurePainter::SegmentTo(TDrawSurface& surface, int pen, TPoint from, TPo
   surface.Line(TUtil::Scale(Display.XScale, Display.YScale, from), TUtil::Scale(Display.XScale, Display.YScale, to));
 }
 
+bool TMeasurePainter::CurveTo(TDrawSurface& surface, int pen, TPoint from, TPoint to) const {
+  const int width = Pens()[static_cast<std::size_t>(std::clamp(pen, 0, PenCount - 1))].Width;
+  if (OverLabel(TUtil::Scale(Display.XScale, Display.YScale, from), TUtil::Scale(Display.XScale, Display.YScale, to),
+                width))
+    return false;
+  SegmentTo(surface, pen, from, to);
+  return true;
+}
+
 void TMeasurePainter::DrawLine(TDrawSurface& surface, int x, int y, int dx, int dy, int pen) const {
   SegmentTo(surface, LinePen(pen), {x, y}, {x + dx, y + dy});
 }
@@ -546,7 +555,6 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
   // on paper the curve is cut at its frame, so a long trial or a large
   // loop ends at the frame instead of running over the page. Neither
   // writes over a scale's label: the curve leaves a gap there.
-  const int penWidth = Pens()[static_cast<std::size_t>(std::clamp(pen, 0, PenCount - 1))].Width;
   const auto segment = [&](TPoint from, TPoint to, const TRect& screenFrame, const TRect& printFrame) {
     if (from == to)
       return false;
@@ -559,11 +567,7 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
         return false;
       std::tie(from, to) = *cut;
     }
-    if (OverLabel(TUtil::Scale(Display.XScale, Display.YScale, from), TUtil::Scale(Display.XScale, Display.YScale, to),
-                  penWidth))
-      return false;
-    SegmentTo(surface, pen, from, to);
-    return true;
+    return CurveTo(surface, pen, from, to);
   };
   const bool volumeTime = mode != MEASURE_FVC || Display.ScreenMode == 1 || Display.VolumeTimeOnFullScreen;
   if (volumeTime) {

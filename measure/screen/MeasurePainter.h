@@ -111,6 +111,8 @@ public:
   // A segment between two layout points in pen `pen` of Pens() (DrawLine
   // numbers its pens its own way).
   void SegmentTo(TDrawSurface& surface, int pen, TPoint from, TPoint to) const;
+  // The same for a curve: left out where it would cross a noted label.
+  bool CurveTo(TDrawSurface& surface, int pen, TPoint from, TPoint to) const;
   void DrawGrid(TDrawSurface& surface, int x, int y, int width, int height, float stepX, float stepY, int kind) const;
   // `plainLabels`: every step labelled as its value (a vertical scale's
   // labels on the plot's background, over any line through them), whatever the test's

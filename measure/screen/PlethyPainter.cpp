@@ -61,7 +61,8 @@ PlethyPanels::TPanels PanelsOf(const TMeasurePainter& painter) {
 void Segment(const TMeasurePainter& painter, TDrawSurface& surface, const TLoopFrame& frame, TPoint from, TPoint to,
              int pen) {
   // A loop larger than the zoom step's range is cut at its frame: the part
-  // inside is drawn, up to the frame's edge.
+  // inside is drawn, up to the frame's edge. It crosses zero flow by its
+  // pressure numbers, where it is read: no gap there.
   if (from == to)
     return;
   if (const auto inside = MeasureLayout::ClipToFrame(frame.Area, from, to))

@@ -217,7 +217,7 @@ void DrawSegment(const TMeasurePainter& painter, TDrawSurface& surface, const TP
     if (a == b)
       return;
     if (const auto inside = MeasureLayout::ClipToFrame(frame, a, b))
-      painter.SegmentTo(surface, pen, inside->first, inside->second);
+      painter.CurveTo(surface, pen, inside->first, inside->second);
   };
   const TRect flowVolume = FlowVolumeFrame(panels);
   const TRect volumeTime = VolumeTimeFrame(panels, f);

@@ -135,13 +135,7 @@ bool DrawSegment(const TMeasurePainter& painter, TDrawSurface& surface, int samp
     if (!inside)
       return;
     // Nor over the scales' labels and units: the stroke leaves a gap there.
-    const TMeasureDisplay& d = painter.Display;
-    if (painter.OverLabel(TUtil::Scale(d.XScale, d.YScale, inside->first),
-                          TUtil::Scale(d.XScale, d.YScale, inside->second),
-                          painter.Pens()[static_cast<std::size_t>(StrokePen)].Width))
-      return;
-    painter.SegmentTo(surface, StrokePen, inside->first, inside->second);
-    drawn = true;
+    drawn = painter.CurveTo(surface, StrokePen, inside->first, inside->second) || drawn;
   };
   segment(from.Flow, to.Flow);
   segment(from.Volume, to.Volume);
