@@ -53,6 +53,7 @@ constexpr std::size_t PefIndex = 7;
 
 void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upperLimit) {
   TMeasureCore& core = Painter.Core();
+  Painter.Display.PrintTimeFactor = 1.0f;
   // The largest values of the printed slots (the actual and pre tests, or
   // the three provocation stages) choose the step: the smallest scale that
   // still holds them, never a larger one than a slot before needed.
@@ -136,6 +137,14 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
       break;
     }
   }
+  // The time axis holds the longest printed curve (100 samples a second).
+  if (kind == MEASURE_FVC || kind == MEASURE_VC || kind == MEASURE_MVV || kind == MEASURE_DFC) {
+    const auto k = static_cast<std::size_t>(kind);
+    short longest = 0;
+    for (const short slot : slots)
+      longest = std::max(longest, core.SampleCount[k][static_cast<std::size_t>(std::clamp<short>(slot, 0, 3))]);
+    Painter.Display.PrintTimeFactor = MeasureLayout::PrintTimeFactor(static_cast<float>(longest) * 0.01f);
+  }
   if (kind == MEASURE_PLETHY && !slots.empty()) {
     // The axes count from the first printed trial's loops, drawn before them.
     PlethyPainter::CalculatePrintLoopOffset(Painter, slots.front(), false);
@@ -163,6 +172,8 @@ void TPainterCurves::Prepare(const TPrintCanvas& canvas, short kind, bool second
 void TPainterCurves::DrawAxes(TPrintCanvas& canvas, short kind, bool secondDiagram) {
   const TModeScope mode(kind);
   Prepare(canvas, kind, secondDiagram);
+  // The labels of the blocks above stand elsewhere on the page.
+  Painter.ForgetLabels();
   if (kind == MEASURE_SHUTTER)
     ShutterPainter::DrawKoordinata(Painter, canvas.Surface);
   else if (kind == MEASURE_PLETHY)

@@ -80,6 +80,13 @@ TRect PrintLoopFrame(TPoint origin, int printLine, int k) {
   return {origin.X, printLine, origin.X + 112 * k, printLine + 168 * k};
 }
 
+TRect FlowVolumeFrame(short screenMode) {
+  const int k = ScreenMultiplier(screenMode);
+  return {45 * k, DiagramTop, 45 * k + 224 * k, DiagramTop + 168 * k};
+}
+
+TRect VolumeTimeFrame() { return {VolumeTimeLeft, VolumeTimeTop, VolumeTimeLeft + 723, VolumeTimeTop + 140}; }
+
 TRect PrintVolumeTimeFrame(int printLine) {
   // The halved 60 s time axis (723 units on the screen) and the volume
   // axis from 8 steps above the base line to 2 below it.
@@ -110,6 +117,13 @@ std::optional<std::pair<TPoint, TPoint>> ClipToFrame(const TRect& frame, TPoint 
                   std::clamp(static_cast<int>(std::lround(y0 + t * dy)), frame.Top, frame.Bottom)};
   };
   return std::pair{at(t0), at(t1)};
+}
+
+float PrintTimeFactor(float seconds) {
+  for (const int span : {12, 24, 36, 48})
+    if (seconds <= static_cast<float>(span))
+      return static_cast<float>(span) / 60.0f;
+  return 1.0f;
 }
 
 int ScreenMultiplier(short screenMode) { return screenMode == 0 ? 2 : 1; }
@@ -191,6 +205,10 @@ int CurvePen(short trial, bool calibrationMode, bool printing, bool stagesShown)
 
 std::string ScaleLabel(float value, short measureMode) {
   char text[32];
+  // A label times a factor of the axis (0.4 x 5 s) reads whole when it is
+  // whole but for the float's rounding.
+  if (std::fabs(value - std::round(value)) < 1.0e-4f)
+    value = std::round(value);
   const bool whole = std::floor(value) == value;
   if (measureMode == MEASURE_SHUTTER)
     std::snprintf(text, sizeof text, whole ? "%4.0f" : "%4.1f", static_cast<double>(value));

@@ -79,10 +79,21 @@ TPoint PrintFlowVolumeOrigin(int printLine);
 // volume axis to the end of its time axis and down to -2 volume steps.
 TRect PrintLoopFrame(TPoint origin, int printLine, int k);
 TRect PrintVolumeTimeFrame(int printLine);
+// The frames the screen's curves keep to, edges included: the loop's
+// grid (8 volume steps either side of its flow axis, 16 L/s above and 12
+// below the zero flow), and the volume-time diagram's from its volume axis
+// to the end of its time axis and down to -2 volume steps.
+TRect FlowVolumeFrame(short screenMode);
+TRect VolumeTimeFrame();
 
 // The part of the segment from `from` to `to` inside `frame` (its edges
 // included); none when the segment misses the frame.
 std::optional<std::pair<TPoint, TPoint>> ClipToFrame(const TRect& frame, TPoint from, TPoint to);
+
+// The printed time axis's span for curves of `seconds`: the shortest of
+// 12, 24, 36, 48 and 60 s that holds them, as a share of the axis's 60 s
+// (its ticks every 5 of 60 then read whole seconds: 1, 2, 3, 4 or 5).
+float PrintTimeFactor(float seconds);
 
 // k: every pixel distance of the flow-volume diagram doubles on the
 // full-width screen (screen mode 0).

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 using namespace MeasureLayout;
 using MeasureTexts::TListGrid;
@@ -30,7 +31,19 @@ int Pixels(float value) {
   return std::isnan(value) ? 1000000 : static_cast<int>(std::clamp(value, -1.0e6f, 1.0e6f));
 }
 
-bool StrictlyInside(const TRect& r, TPoint p) { return p.X > r.Left && p.X < r.Right && p.Y > r.Top && p.Y < r.Bottom; }
+bool Inside(const TRect& r, TPoint p) { return p.X >= r.Left && p.X <= r.Right && p.Y >= r.Top && p.Y <= r.Bottom; }
+
+// Where a text written in its box stands: its measured size, aligned
+// across and centred up and down as the surfaces place it.
+TRect Footprint(const TDrawSurface& surface, const TRect& box, std::string_view text, const TFontSpec& font,
+                TTextAlign align) {
+  const TSize size = surface.MeasureText(text, font);
+  const int left = align == TTextAlign::Left    ? box.Left
+                   : align == TTextAlign::Right ? box.Right - size.Width
+                                                : box.Left + (box.Width() - size.Width) / 2;
+  const int top = box.Top + (box.Height() - size.Height) / 2;
+  return {left, top, left + size.Width, top + size.Height};
+}
 
 // The type of a unit beside its parameter's name in the big table's first
 // cell: the table's 10 points, or smaller, down to 6, where the unit would
@@ -154,6 +167,7 @@ void TMeasurePainter::Fill(TDrawSurface& surface, const TRect& rect, std::size_t
 }
 
 void TMeasurePainter::FillFields(TDrawSurface& surface) const {
+  ForgetLabels();
   const short mode = TMeasureData::MeasureMode;
   // The shutter's lower area is its volume strip, on the background as
   // while the test runs; rhinomanometry's lies on the panel.
@@ -262,6 +276,8 @@ void TMeasurePainter::WriteScreenCoordinate(TDrawSurface& surface, TPoint point)
 
 void TMeasurePainter::SetCurrentFactor() {
   Factors = ZoomFactors(MeasureCore.ZoomLevel);
+  if (Display.Printing)
+    Factors[2] *= Display.PrintTimeFactor;
 }
 
 void TMeasurePainter::ChangePrintOffset() {
@@ -272,6 +288,15 @@ void TMeasurePainter::SegmentTo(TDrawSurface& surface, int pen, TPoint from, TPo
   const auto pens = Pens();
   surface.SetPen(pens[static_cast<std::size_t>(std::clamp(pen, 0, PenCount - 1))]);
   surface.Line(TUtil::Scale(Display.XScale, Display.YScale, from), TUtil::Scale(Display.XScale, Display.YScale, to));
+}
+
+bool TMeasurePainter::CurveTo(TDrawSurface& surface, int pen, TPoint from, TPoint to) const {
+  const int width = Pens()[static_cast<std::size_t>(std::clamp(pen, 0, PenCount - 1))].Width;
+  if (OverLabel(TUtil::Scale(Display.XScale, Display.YScale, from), TUtil::Scale(Display.XScale, Display.YScale, to),
+                width))
+    return false;
+  SegmentTo(surface, pen, from, to);
+  return true;
 }
 
 void TMeasurePainter::DrawLine(TDrawSurface& surface, int x, int y, int dx, int dy, int pen) const {
@@ -318,7 +343,34 @@ void TMeasurePainter::DrawScale(TDrawSurface& surface, int x, int y, float pixel
     const TScaleLabel label = ScaleLabelPlace(surface, tick, vertical);
     surface.TextInRect(label.Box, tick.Label,
                        {ScaleFont(), Color(AxisColor), Color(BackgroundColor), plainLabels && vertical, label.Align});
+    NoteLabel(surface, label.Box, tick.Label, ScaleFont(), label.Align);
   }
+}
+
+void TMeasurePainter::NoteLabel(const TRect& footprint) const {
+  std::vector<TRect>& labels = Labels[Display.Printing ? 1 : 0];
+  if (!footprint.IsEmpty() && std::find(labels.begin(), labels.end(), footprint) == labels.end())
+    labels.push_back(footprint);
+}
+
+void TMeasurePainter::NoteLabel(const TDrawSurface& surface, const TRect& box, std::string_view text,
+                                const TFontSpec& font, TTextAlign align) const {
+  if (text.find_first_not_of(' ') != std::string_view::npos)
+    NoteLabel(Footprint(surface, box, text, font, align));
+}
+
+bool TMeasurePainter::OverLabel(TPoint from, TPoint to, int penWidth) const {
+  // The pen's half width and a free pixel keep the line off the glyphs.
+  const int margin = std::max(1, penWidth) / 2 + 1;
+  for (const TRect& label : Labels[Display.Printing ? 1 : 0]) {
+    const TRect near{label.Left - margin, label.Top - margin, label.Right + margin, label.Bottom + margin};
+    if (std::max(from.X, to.X) < near.Left || std::min(from.X, to.X) > near.Right ||
+        std::max(from.Y, to.Y) < near.Top || std::min(from.Y, to.Y) > near.Bottom)
+      continue;
+    if (ClipToFrame(near, from, to))
+      return true;
+  }
+  return false;
 }
 
 TFontSpec TMeasurePainter::ScaleFont() const {
@@ -360,12 +412,14 @@ TRect TMeasurePainter::TextBox(const TDrawSurface& surface, const TRect& layoutB
 }
 
 void TMeasurePainter::WriteScaleUnit(TDrawSurface& surface, int x, int y, std::string_view unit) const {
-  surface.TextInRect(TextBox(surface, TRect{x, y, x + 40, y + 12}, unit, TTextAlign::Left), unit,
-                     {ScaleFont(), Color(AxisColor), Color(BackgroundColor), false, TTextAlign::Left});
+  const TRect box = TextBox(surface, TRect{x, y, x + 40, y + 12}, unit, TTextAlign::Left);
+  surface.TextInRect(box, unit, {ScaleFont(), Color(AxisColor), Color(BackgroundColor), false, TTextAlign::Left});
+  NoteLabel(surface, box, unit, ScaleFont(), TTextAlign::Left);
 }
 
 void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
   SetCurrentFactor();
+  ForgetLabels();
   const short mode = TMeasureData::MeasureMode;
   const bool flowVolume =
       mode == MEASURE_FVC || (mode == MEASURE_CALIBRATION &&
@@ -411,7 +465,7 @@ void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
     if (Display.Grid != 0)
       DrawGrid(surface, left, top, static_cast<int>(720 * timeScale), 112, 60.0f * timeScale, 28.0f, 1);
     DrawLine(surface, left, base, static_cast<int>(723 * timeScale), 0, 0);
-    DrawScale(surface, left, base, TimePixelsPerS * timeScale, false, 0, 60, 5, zoom.Time);
+    DrawScale(surface, left, base, TimePixelsPerS * timeScale, false, 0, 60, 5, Factors[2]);
     WriteScaleUnit(surface, left + static_cast<int>(723 * timeScale) - 30, base - 16, "[s]");
     DrawLine(surface, left, top, 0, 140, 0);
     DrawScale(surface, left, top, VolumePixelsPerL, true, 8, -2, 2, zoom.Volume);
@@ -512,23 +566,23 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
                                                        : Display.VolumeLevel;
     offset = level * VolumePixelsPerL / Factors[1];
   }
-  // On the screen a segment that leaves its area is left out; on paper the
-  // curve is cut at its diagram's frame, so a long trial or a large loop
-  // ends at the frame instead of running over the page.
-  const auto segment = [&](TPoint from, TPoint to, const TRect& screenArea, const TRect& printFrame) {
+  // On the screen a segment that leaves its diagram's frame is left out;
+  // on paper the curve is cut at its frame, so a long trial or a large
+  // loop ends at the frame instead of running over the page. Neither
+  // writes over a scale's label: the curve leaves a gap there.
+  const auto segment = [&](TPoint from, TPoint to, const TRect& screenFrame, const TRect& printFrame) {
     if (from == to)
       return false;
     if (!Display.Printing) {
-      if (!StrictlyInside(screenArea, from) || !StrictlyInside(screenArea, to))
+      if (!Inside(screenFrame, from) || !Inside(screenFrame, to))
         return false;
-      SegmentTo(surface, pen, from, to);
-      return true;
+    } else {
+      const auto cut = ClipToFrame(printFrame, from, to);
+      if (!cut || cut->first == cut->second)
+        return false;
+      std::tie(from, to) = *cut;
     }
-    const auto cut = ClipToFrame(printFrame, from, to);
-    if (!cut || cut->first == cut->second)
-      return false;
-    SegmentTo(surface, pen, cut->first, cut->second);
-    return true;
+    return CurveTo(surface, pen, from, to);
   };
   const bool volumeTime = mode != MEASURE_FVC || Display.ScreenMode == 1 || Display.VolumeTimeOnFullScreen;
   if (volumeTime) {
@@ -539,7 +593,7 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
                     base - Pixels(p.Y / static_cast<float>(k) + offset) -
                         static_cast<int>(baseLevel)};
     };
-    drawn = segment(vt(a), vt(b), LowerArea(Display.ScreenIndex), PrintVolumeTimeFrame(Display.PrintLine)) || drawn;
+    drawn = segment(vt(a), vt(b), VolumeTimeFrame(), PrintVolumeTimeFrame(Display.PrintLine)) || drawn;
   }
   // The loop: the FVC's, and on paper the calibration strokes' as well.
   if (mode == MEASURE_FVC || (calibration && Display.Printing)) {
@@ -559,7 +613,7 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     const auto fv = [&](const TCurvePixels& p) {
       return TPoint{origin.X - Pixels(p.Y - startPixels), origin.Y + Pixels(p.X)};
     };
-    drawn = segment(fv(a), fv(b), WorkArea(Display.ScreenMode), PrintLoopFrame(origin, Display.PrintLine, k)) ||
+    drawn = segment(fv(a), fv(b), FlowVolumeFrame(Display.ScreenMode), PrintLoopFrame(origin, Display.PrintLine, k)) ||
             drawn;
   }
   return drawn;

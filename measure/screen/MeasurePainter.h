@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TMeasureCore;
 class TMessage;
@@ -50,6 +51,9 @@ struct TMeasureDisplay {
   bool Printing = false;
   int PrintLine = 0;
   short PrintOffset = 0;
+  // The printed time axis's seconds over its 60: the printout chooses the
+  // span that holds its curves (an FVC of 6 s reads on 12 s, not 60).
+  float PrintTimeFactor = 1.0f;
   // The highest volume of the printed calibration strokes, where their
   // loop meets the flow axis (as an FVC's loop does at its FVC).
   float PrintedCalibrationTopL = 0.0f;
@@ -107,6 +111,8 @@ public:
   // A segment between two layout points in pen `pen` of Pens() (DrawLine
   // numbers its pens its own way).
   void SegmentTo(TDrawSurface& surface, int pen, TPoint from, TPoint to) const;
+  // The same for a curve: left out where it would cross a noted label.
+  bool CurveTo(TDrawSurface& surface, int pen, TPoint from, TPoint to) const;
   void DrawGrid(TDrawSurface& surface, int x, int y, int width, int height, float stepX, float stepY, int kind) const;
   // `plainLabels`: every step labelled as its value (a vertical scale's
   // labels on the plot's background, over any line through them), whatever the test's
@@ -126,11 +132,22 @@ public:
   };
   TScaleLabel ScaleLabelPlace(const TDrawSurface& surface, const MeasureLayout::TTick& tick, bool vertical) const;
   TFontSpec ScaleFont() const;
+  // The labels and units of the diagrams' scales, where they stand on the
+  // surface (screen and paper apart): a curve leaves a gap where it would
+  // cross one, as it does at its frame. Forgotten when the axes are drawn
+  // afresh.
+  void NoteLabel(const TRect& footprint) const;
+  // A text written in its device box in `font`, aligned as the surface
+  // aligns it.
+  void NoteLabel(const TDrawSurface& surface, const TRect& box, std::string_view text, const TFontSpec& font,
+                 TTextAlign align) const;
+  void ForgetLabels() const { Labels[Display.Printing ? 1 : 0].clear(); }
+  bool OverLabel(TPoint from, TPoint to, int penWidth) const;
   void DrawKoordinata(TDrawSurface& surface);
   // The segment of `trial` that ends at sample i; false when none was drawn.
   // On paper it is cut at its diagram's frame (the calibration strokes
   // print as a loop as well as against time); on the screen a segment
-  // leaving its area is left out.
+  // leaving its diagram's frame is left out. Neither crosses a label.
   bool DrawCurve(TDrawSurface& surface, short trial, int sample, bool final);
   // Every trial side by side (or the actual trial and the previous result).
   void DrawCurves(TDrawSurface& surface, bool prePost);
@@ -186,6 +203,8 @@ private:
   mutable std::map<std::string, std::shared_ptr<const TPicture>, std::less<>> PictureCache;
   MeasureLayout::TFactors Factors{1.0f, 1.0f, 1.0f};
   MeasureTexts::TLargeParam LargeParam;
+  // The labels' footprints on the screen (0) and on paper (1).
+  mutable std::array<std::vector<TRect>, 2> Labels;
   struct TDashState {
     int Segments = 0;
     bool Down = true;

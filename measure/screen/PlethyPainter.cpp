@@ -61,7 +61,8 @@ PlethyPanels::TPanels PanelsOf(const TMeasurePainter& painter) {
 void Segment(const TMeasurePainter& painter, TDrawSurface& surface, const TLoopFrame& frame, TPoint from, TPoint to,
              int pen) {
   // A loop larger than the zoom step's range is cut at its frame: the part
-  // inside is drawn, up to the frame's edge.
+  // inside is drawn, up to the frame's edge. It crosses zero flow by its
+  // pressure numbers, where it is read: no gap there.
   if (from == to)
     return;
   if (const auto inside = MeasureLayout::ClipToFrame(frame.Area, from, to))
@@ -79,8 +80,12 @@ void DrawPlethyScale(const TMeasurePainter& painter, TDrawSurface& surface, cons
   const TRect& a = frame.Area;
   const TMeasureDisplay& d = painter.Display;
   const auto write = [&](const TRect& box, float value, int align) {
-    TUtil::TextRectOut(surface, d.XScale, d.YScale, box, PlethyScale::Label(value), painter.Color(0),
-                       painter.Color(2), 8, "Courier New", align, 700, false);
+    const std::string label = PlethyScale::Label(value);
+    TUtil::TextRectOut(surface, d.XScale, d.YScale, box, label, painter.Color(0), painter.Color(2), 8, "Courier New",
+                       align, 700, false);
+    painter.NoteLabel(surface, TUtil::Scale(d.XScale, d.YScale, box), label,
+                      TUtil::LayoutFont("Courier New", 8, d.YScale, 700),
+                      align == 1 ? TTextAlign::Centre : align == 2 ? TTextAlign::Right : TTextAlign::Left);
   };
   if (!vertical) {
     const int zero = a.Left + static_cast<int>(zeroUnits);

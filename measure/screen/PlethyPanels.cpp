@@ -65,6 +65,9 @@ void PanelScale(const TMeasurePainter& painter, TDrawSurface& surface, TPoint at
     const int align = labels == TLabels::Below ? 1 : labels == TLabels::Inside ? 0 : 2;
     TUtil::TextRectOut(surface, d.XScale, d.YScale, box, tick.Label, painter.Color(0), painter.Color(2), 8,
                        "Courier New", align, 700, false);
+    painter.NoteLabel(surface, TUtil::Scale(d.XScale, d.YScale, box), tick.Label,
+                      TUtil::LayoutFont("Courier New", 8, d.YScale, 700),
+                      align == 1 ? TTextAlign::Centre : align == 2 ? TTextAlign::Right : TTextAlign::Left);
   }
 }
 
@@ -214,7 +217,7 @@ void DrawSegment(const TMeasurePainter& painter, TDrawSurface& surface, const TP
     if (a == b)
       return;
     if (const auto inside = MeasureLayout::ClipToFrame(frame, a, b))
-      painter.SegmentTo(surface, pen, inside->first, inside->second);
+      painter.CurveTo(surface, pen, inside->first, inside->second);
   };
   const TRect flowVolume = FlowVolumeFrame(panels);
   const TRect volumeTime = VolumeTimeFrame(panels, f);

@@ -33,10 +33,25 @@ PlethyGeometry::TFactors FactorsOf(const TMeasurePainter& painter) {
 // instead of overflowing the integer.
 int Truncated(float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); }
 
+// The strokes drawn before the caption run under it: it is written on its
+// own background, as wide as its text, and the strokes after it leave a
+// gap there.
 void Caption(const TMeasurePainter& painter, TDrawSurface& surface, const TRect& rect, int text, int alignment) {
-  TUtil::TextRectOut(surface, painter.Display.XScale, painter.Display.YScale, rect, painter.Texts().LoadStringA(text),
-                     painter.Color(StrokeBackground), painter.Color(StrokeAxisColor), CaptionPoints,
-                     "Times New Roman", alignment, 700, false);
+  const TMeasureDisplay& d = painter.Display;
+  const std::string caption = painter.Texts().LoadStringA(text);
+  const TFontSpec font = TUtil::LayoutFont("Times New Roman", CaptionPoints, d.YScale, 700);
+  const int width = static_cast<int>(
+      std::ceil(static_cast<float>(surface.MeasureText(caption, font).Width + 2) / std::max(d.XScale, 0.01f)));
+  TRect box = rect;
+  if (width < box.Width()) {
+    if (alignment == 2)
+      box.Left = box.Right - width;
+    else
+      box.Right = box.Left + width;
+  }
+  TUtil::TextRectOut(surface, d.XScale, d.YScale, box, caption, painter.Color(StrokeBackground),
+                     painter.Color(StrokeAxisColor), CaptionPoints, "Times New Roman", alignment, 700, true);
+  painter.NoteLabel(TUtil::Scale(d.XScale, d.YScale, box));
 }
 
 // The green line through the whole area at the marked sample, the
@@ -119,8 +134,8 @@ bool DrawSegment(const TMeasurePainter& painter, TDrawSurface& surface, int samp
     const auto inside = MeasureLayout::ClipToFrame({frame.Left, frame.Top, frame.Right, frame.Bottom}, a, b);
     if (!inside)
       return;
-    painter.SegmentTo(surface, StrokePen, inside->first, inside->second);
-    drawn = true;
+    // Nor over the scales' labels and units: the stroke leaves a gap there.
+    drawn = painter.CurveTo(surface, StrokePen, inside->first, inside->second) || drawn;
   };
   segment(from.Flow, to.Flow);
   segment(from.Volume, to.Volume);

@@ -51,6 +51,9 @@ void Scale(const TMeasurePainter& painter, TDrawSurface& surface, int x, int y, 
                                : TRect{at.X - 14, at.Y + 6, at.X + 14, at.Y + 17};
     TUtil::TextRectOut(surface, d.XScale, d.YScale, box, label, painter.Color(BackgroundColor),
                        painter.Color(AxisColor), ScalePoints, "Courier New", vertical ? 0 : 1, 700, false);
+    painter.NoteLabel(surface, TUtil::Scale(d.XScale, d.YScale, box), label,
+                      TUtil::LayoutFont("Courier New", ScalePoints, d.YScale, 700),
+                      vertical ? TTextAlign::Left : TTextAlign::Centre);
   }
 }
 
@@ -82,7 +85,8 @@ void DrawPressureKoordinata(const TMeasurePainter& painter, TDrawSurface& surfac
   painter.WriteScaleUnit(surface, left + 6, top - 16, "[Pa]");
   painter.DrawLine(surface, left, bottom, WidthPx, 0, 0);
   Scale(painter, surface, left, bottom, PxPerSecond, false, 0, 15, 1);
-  painter.WriteScaleUnit(surface, left + WidthPx - 12, bottom - 18, "[s]");
+  // Past the axis's end, where the falling leak curve does not run.
+  painter.WriteScaleUnit(surface, left + WidthPx + 6, bottom - 14, "[s]");
 }
 
 void DrawPressureCurve(const TMeasurePainter& painter, TDrawSurface& surface, const TPressureScale& scale,
@@ -94,9 +98,20 @@ void DrawPressureCurve(const TMeasurePainter& painter, TDrawSurface& surface, co
     return;
   const TPoint from =
       sample == 0 ? TPoint{left, bottom} : PointAt(scale, sample - 1, buffer[sample - 1], left, bottom);
+  // Inside the chart's frame, and on the screen off its labels: a pressure
+  // off the scale leaves a gap, as a curve leaving its diagram does.
+  const auto inside = [&](TPoint p) {
+    return p.X >= left && p.X <= left + WidthPx && p.Y >= bottom - HeightPx && p.Y <= bottom;
+  };
+  if (!inside(from) || !inside(to))
+    return;
   const TMeasureDisplay& d = painter.Display;
-  surface.SetPen(painter.Pens()[static_cast<std::size_t>(pen)]);
-  surface.Line(TUtil::Scale(d.XScale, d.YScale, from), TUtil::Scale(d.XScale, d.YScale, to));
+  const TPen drawn = painter.Pens()[static_cast<std::size_t>(pen)];
+  const TPoint a = TUtil::Scale(d.XScale, d.YScale, from), b = TUtil::Scale(d.XScale, d.YScale, to);
+  if (!d.Printing && painter.OverLabel(a, b, drawn.Width))
+    return;
+  surface.SetPen(drawn);
+  surface.Line(a, b);
 }
 
 void DrawPressureCurves(const TMeasurePainter& painter, TDrawSurface& surface, const TPressureScale& scale,

@@ -99,6 +99,10 @@ void DrawRhinoKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, 
   const auto label = [&](int x, int y, const char* text) {
     TUtil::TextOutA(surface, d.XScale, d.YScale, x, y, text, painter.Color(BackgroundColor), 8, "Courier New",
                     painter.Color(AxisColor), 700);
+    const TPoint at = TUtil::Scale(d.XScale, d.YScale, TPoint{x, y});
+    const TFontSpec font = TUtil::LayoutFont("Courier New", 8, d.YScale, 700);
+    const TSize size = surface.MeasureText(text, font);
+    painter.NoteLabel({at.X, at.Y, at.X + size.Width, at.Y + size.Height});
   };
   // Expiration left of the flow axis, inspiration right; each nostril in
   // the quadrants its curves take.
@@ -155,23 +159,25 @@ bool DrawRhinoSegment(const TMeasurePainter& painter, TDrawSurface& surface, con
     return false;
   const auto s = static_cast<std::size_t>(slot);
   const TMeasureDisplay& d = painter.Display;
+  const TPen pen = painter.Pens()[slot < 2 ? 1 : 2];
+  // A segment over a label is left out, as one leaving the frame is.
   const auto draw = [&](const TLayoutSegment& segment) {
-    surface.SetPen(painter.Pens()[slot < 2 ? 1 : 2]);
-    surface.Line(TUtil::Scale(d.XScale, d.YScale, Rounded(segment.From)),
-                 TUtil::Scale(d.XScale, d.YScale, Rounded(segment.To)));
+    const TPoint from = TUtil::Scale(d.XScale, d.YScale, Rounded(segment.From));
+    const TPoint to = TUtil::Scale(d.XScale, d.YScale, Rounded(segment.To));
+    if (painter.OverLabel(from, to, pen.Width))
+      return false;
+    surface.SetPen(pen);
+    surface.Line(from, to);
+    return true;
   };
   bool drawn = false;
   if (const auto segment =
-          CurveSegment(frame, curves.FlowMlps[s], curves.PressurePa[s], sample, static_cast<short>(slot % 2), factors)) {
-    draw(*segment);
-    drawn = true;
-  }
+          CurveSegment(frame, curves.FlowMlps[s], curves.PressurePa[s], sample, static_cast<short>(slot % 2), factors))
+    drawn = draw(*segment);
   if (frame.Running && !d.Printing)
     if (const auto strip = VolumeSegment(curves.VolumeMl[s], sample, factors);
-        strip && !OverStripLabel(painter, surface, factors, *strip)) {
-      draw(*strip);
-      drawn = true;
-    }
+        strip && !OverStripLabel(painter, surface, factors, *strip))
+      drawn = draw(*strip) || drawn;
   return drawn;
 }
 
@@ -189,16 +195,22 @@ void DrawRhinoCurves(const TMeasurePainter& painter, TDrawSurface& surface, cons
     const auto s = static_cast<std::size_t>(slot);
     const auto count = static_cast<std::size_t>(std::max<short>(curves.Counts[s], 0));
     surface.SetPen(painter.Pens()[slot < 2 ? 1 : 2]);
+    const int width = painter.Pens()[slot < 2 ? 1 : 2].Width;
+    // A segment over a label is left out, as one leaving the frame is.
+    const auto add = [&](TRhinoRuns& runs, const TLayoutSegment& segment) {
+      const TPoint from = TUtil::Scale(d.XScale, d.YScale, Rounded(segment.From));
+      const TPoint to = TUtil::Scale(d.XScale, d.YScale, Rounded(segment.To));
+      if (!painter.OverLabel(from, to, width))
+        runs.Add(from, to, surface);
+    };
     for (std::size_t i = 0; i < count; ++i) {
       if (const auto segment = CurveSegment(frame, curves.FlowMlps[s], curves.PressurePa[s], i,
                                             static_cast<short>(slot % 2), factors))
-        curve.Add(TUtil::Scale(d.XScale, d.YScale, Rounded(segment->From)),
-                  TUtil::Scale(d.XScale, d.YScale, Rounded(segment->To)), surface);
+        add(curve, *segment);
       if (strips)
         if (const auto segment = VolumeSegment(curves.VolumeMl[s], i, factors);
             segment && !OverStripLabel(painter, surface, factors, *segment))
-          strip.Add(TUtil::Scale(d.XScale, d.YScale, Rounded(segment->From)),
-                    TUtil::Scale(d.XScale, d.YScale, Rounded(segment->To)), surface);
+          add(strip, *segment);
     }
     curve.Flush(surface);
     strip.Flush(surface);

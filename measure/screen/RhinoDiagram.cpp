@@ -18,11 +18,9 @@ TBox DiagramBox(const TRhinoFrame& f) {
   return {45.0f * f.K(), f.Top, 269.0f * f.K(), f.Top + 168.0f * f.K()};
 }
 
-TBox ClipBox(const TRhinoFrame& f) {
-  return f.ZoomState == 0 ? TBox{7.0f, 66.0f, 743.0f, 456.0f} : TBox{8.0f, 67.0f, 312.0f, 276.0f};
-}
-
-constexpr TBox VolumeStrip{8.0f, 283.0f, 741.0f, 456.0f};
+// The strip's frame: its volume axis (294 down 140 units) and its time
+// axis (to 735), edges included.
+bool InsideStrip(TLayoutPoint p) { return 15.0f <= p.X && p.X <= 735.0f && 294.0f <= p.Y && p.Y <= 434.0f; }
 
 }  // namespace
 
@@ -50,10 +48,10 @@ std::optional<TLayoutSegment> CurveSegment(const TRhinoFrame& frame, std::span<c
       sample == 0 ? frame.Origin() : CurvePoint(frame, flowMlps[sample - 1], pressurePa[sample - 1], side, factors);
   if (from == to)
     return std::nullopt;
+  // While a test runs as well: wider, the curve would run over the
+  // diagram's labels and out of its frame.
   const TBox box = DiagramBox(frame);
-  const bool inBox = box.Inside(from) && box.Inside(to);
-  const bool inClip = frame.Running && ClipBox(frame).Inside(from) && ClipBox(frame).Inside(to);
-  if (!inBox && !inClip)
+  if (!box.Inside(from) || !box.Inside(to))
     return std::nullopt;
   return TLayoutSegment{from, to};
 }
@@ -68,7 +66,7 @@ std::optional<TLayoutSegment> VolumeSegment(std::span<const float> volumeMl, std
   };
   const TLayoutPoint from = point(sample - 1);
   const TLayoutPoint to = point(sample);
-  if (from == to || !VolumeStrip.Inside(from) || !VolumeStrip.Inside(to))
+  if (from == to || !InsideStrip(from) || !InsideStrip(to))
     return std::nullopt;
   return TLayoutSegment{from, to};
 }

@@ -38,7 +38,7 @@ struct TLayoutSegment {
 struct TRhinoFrame {
   short ZoomState = 1;
   float Top = 81.0f;
-  bool Running = false;  // a test runs: curves may use the wider clip
+  bool Running = false;  // a test runs: the volume strip is drawn
 
   float K() const { return ZoomState == 0 ? 2.0f : 1.0f; }
   TLayoutPoint Origin() const { return {157.0f * K(), Top + 84.0f * K()}; }
@@ -51,16 +51,17 @@ TLayoutPoint CurvePoint(const TRhinoFrame& frame, float flowMlps, float pressure
 
 // The segment from sample - 1 (the origin for sample 0) to `sample`, or
 // nothing: when the buffers do not reach it, when both ends are the same
-// point, or when an end lies outside the diagram box (while a test runs,
-// outside the clip rectangle of the zoom state), so that a curve leaving the
-// box shows a gap rather than a line along its border.
+// point, or when an end lies outside the diagram box (while a test runs
+// too), so that a curve leaving the box shows a gap rather than a line
+// along its border.
 std::optional<TLayoutSegment> CurveSegment(const TRhinoFrame& frame, std::span<const float> flowMlps,
                                            std::span<const float> pressurePa, std::size_t sample, short side,
                                            const TRhinoFactors& factors);
 
 // The live volume strip: sample j at x = 15 + 0.12·j / time factor,
 // y = 350 - 0.112·volume / volume factor; the segment to `sample` (> 0)
-// when its ends differ and lie inside the strip.
+// when its ends differ and lie inside the strip's axes (15 to 735 across,
+// 294 to 434 down).
 std::optional<TLayoutSegment> VolumeSegment(std::span<const float> volumeMl, std::size_t sample,
                                             const TRhinoFactors& factors);
 

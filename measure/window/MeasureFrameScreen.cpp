@@ -152,6 +152,8 @@ void TMeasureFrameScreen::DrawDirect(TDraw&& draw) {
     TPainterSurface surface(painter);
     draw(surface);
   }
+  if (Tap)
+    draw(*Tap);
 }
 
 void TMeasureFrameScreen::Render(bool fromFramework) {
@@ -163,6 +165,8 @@ void TMeasureFrameScreen::Render(bool fromFramework) {
   painter->MeasurePaint(surface, fromFramework);
   if (!fromFramework || !W.IsRunning())
     DrawAnimations(surface);
+  if (Tap)
+    painter->MeasurePaint(*Tap, fromFramework);
 }
 
 void TMeasureFrameScreen::DrawAnimations(TDrawSurface& surface) {

@@ -61,6 +61,10 @@ public:
   const TUtil& GetUtil() const { return Util; }
   bool HasScreenCopy() const override { return Copy.has_value(); }
   const QImage& GetFrame() const { return Frame; }
+  // A second surface that every drawing on the frame also goes to (a
+  // test's recording of what the screen showed); null for none. The caller
+  // keeps it alive while it is set.
+  void SetTap(TDrawSurface* tap) { Tap = tap; }
 
   // --- Animations over the parameter list ---------------------------------
   bool LoadCake(short age, bool anyPredicted) override;
@@ -106,4 +110,5 @@ private:
   TCakeAnimation Cake;
   TStickAnimation Stick;
   TZeroAnimation Zero;
+  TDrawSurface* Tap = nullptr;
 };

@@ -384,7 +384,8 @@ TEST_F(DemoLaboratory, TheWindowPrintedFromStaysInFront) {
 
 // Each test's printed page as the reader holds it: no text cut by its box,
 // none touching a rule or a diagram's frame (a date on the table's top rule,
-// a unit cut short, a legend on its diagram).
+// a unit cut short, a legend on its diagram), and no curve out of its
+// diagram's frame or over a text (a loop over its scale's numbers).
 TEST_F(DemoLaboratory, EveryTestsPrintedPageShowsItsTextsWholeAndClearOfTheRules) {
   struct Test {
     unsigned command;

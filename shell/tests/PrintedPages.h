@@ -11,7 +11,9 @@
 #include "records/window/ApxPreviewWin.h"
 #include "records/window/OwnPrinter.h"
 #include "records/PrintManager.h"
+#include "testing/CurvesInFrames.h"
 #include "testing/RecordingSurface.h"
+#include "testing/TextInk.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -70,8 +72,40 @@ inline std::vector<TRecordingSurface> RecordPrintedPages(QPrinter& printer,
   return pages;
 }
 
-// The texts of a page that a reader finds cut or touching a line, as
-// "text: why".
+// The diagrams' frames of a printed page: the boxes of the axes, each a
+// horizontal and a vertical line (pen one unit wide, longer than a tick)
+// that meet, with the lines that meet them.
+inline std::vector<TRect> PrintedDiagramFrames(const TRecordingSurface& page,
+                                               const std::function<bool(TColor)>& curve) {
+  struct TAxis {
+    TPoint From, To;
+    bool Horizontal;
+  };
+  std::vector<TAxis> axes;
+  for (const auto& call : page.Calls) {
+    if (call.Kind != TRecordingSurface::TKind::Line || call.Points.size() != 2 || curve(call.Pen.Color) ||
+        call.Pen.Width > 1)
+      continue;
+    const TPoint a = call.Points[0], b = call.Points[1];
+    const bool horizontal = a.Y == b.Y, vertical = a.X == b.X;
+    if ((horizontal && std::abs(a.X - b.X) > 40) || (vertical && std::abs(a.Y - b.Y) > 40))
+      axes.push_back({{std::min(a.X, b.X), std::min(a.Y, b.Y)}, {std::max(a.X, b.X), std::max(a.Y, b.Y)}, horizontal});
+  }
+  const auto meet = [](const TAxis& h, const TAxis& v) {
+    return h.From.X <= v.From.X && v.From.X <= h.To.X && v.From.Y <= h.From.Y && h.From.Y <= v.To.Y;
+  };
+  std::vector<TRect> frames;
+  for (const TAxis& h : axes)
+    for (const TAxis& v : axes)
+      if (h.Horizontal && !v.Horizontal && meet(h, v))
+        frames.push_back({std::min(h.From.X, v.From.X), std::min(h.From.Y, v.From.Y), std::max(h.To.X, v.To.X),
+                          std::max(h.To.Y, v.To.Y)});
+  return frames;
+}
+
+// The texts of a page that a reader finds cut or touching a line, and the
+// curves that leave their diagram's frame or run over a text, as
+// "text: why" and "a curve ...".
 inline std::vector<std::string> PrintedPageFaults(const TRecordingSurface& page) {
   struct TRule {
     TPoint From, To;
@@ -143,5 +177,27 @@ inline std::vector<std::string> PrintedPageFaults(const TRecordingSurface& page)
       }
     }
   }
+  // The curves: each inside its diagram's frame and off every text. A
+  // legend's sample line stands in its name's row ("Act. ", "Pre. ",
+  // "Prov. ", "Base", "Prov", the stage's), out of every diagram.
+  std::vector<TRect> frames = PrintedDiagramFrames(page, curve);
+  for (const auto& call : page.Calls) {
+    const QString name = QString::fromStdString(call.Text).trimmed();
+    const bool legend = call.Kind == TRecordingSurface::TKind::TextInRect && !name.isEmpty() && name.size() <= 5 &&
+                        call.Rect.Height() <= 12 && call.Rect.Width() > 400;
+    if (legend)
+      frames.push_back(call.Rect);
+  }
+  const std::vector<CurvesInFrames::TSegment> segments =
+      CurvesInFrames::CurveSegments(page, [&curve](const TPen& pen) { return curve(pen.Color); });
+  for (std::string& fault : CurvesInFrames::OutsideTheirFrames(segments, frames))
+    faults.push_back(std::move(fault));
+  // The box's loops pass through their own zero pressure, which their
+  // numbers count from and where their zero flow is read: they may cross
+  // that "0" (no other diagram writes a 0).
+  const auto zero = [](const std::string& text) { return QString::fromStdString(text).trimmed() == "0"; };
+  for (std::string& fault :
+       CurvesInFrames::OverTexts(page, segments, [](const auto& call) { return TextInk(call); }, 5, zero))
+    faults.push_back(std::move(fault));
   return faults;
 }

@@ -287,7 +287,13 @@ TEST_F(ProvocationInProgram, TheSeriesEndedByItsLimitClosesWithoutAFalseMessage)
   ASSERT_NO_FATAL_FAILURE(PrintStages("provocation-small-doses.pdf", printed));
   const std::size_t provoked = printed.find("Provoked");
   ASSERT_NE(provoked, std::string::npos) << printed;
-  EXPECT_TRUE(std::regex_search(printed.substr(provoked, 120), std::regex(R"(\d{4}\.\d\d\.\d\d\. \d\d:\d\d:\d\d)")))
+  // The head's line and the one under it, however wide the text's columns
+  // are laid out.
+  const std::size_t headEnd = printed.find('\n', provoked);
+  const std::size_t underEnd = headEnd == std::string::npos ? headEnd : printed.find('\n', headEnd + 1);
+  const std::string under =
+      printed.substr(provoked, underEnd == std::string::npos ? std::string::npos : underEnd - provoked);
+  EXPECT_TRUE(std::regex_search(under, std::regex(R"(\d{4}\.\d\d\.\d\d\. \d\d:\d\d:\d\d)")))
       << "no date and time under the provoked stage's head:\n" << printed;
   EXPECT_NE(printed.find("0.025, 0.075 ml"), std::string::npos) << printed;
   EXPECT_NE(printed.find("0.075    ml"), std::string::npos) << printed;

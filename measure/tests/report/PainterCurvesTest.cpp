@@ -632,3 +632,64 @@ TEST_F(PainterCurvesTest, PrintedCurvesStayInsideTheirFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printed time axis holds its curve and little more: the shortest of
+// 12, 24, 36, 48 and 60 s that holds the curve's seconds. The axis keeps
+// its 360 units (6 a second over 60 s), so by hand an FVC of 6 s on 12 s
+// ends 6 x 30 = 180 units right of the axis at 380; a slow VC of 20 s on
+// 24 s at 20 x 15 = 300; an MVV of 12 s on 12 s at 360; a DFC of 40 s on
+// 48 s at 40 x 7.5 = 300; 50 s on 60 s at 300. The axis's last number is
+// the span.
+TEST_F(PainterCurvesTest, APrintedTimeAxisFitsItsCurve) {
+  struct Case {
+    short Kind;
+    int Samples;
+    const char* LastLabel;
+    int RightEnd;
+  };
+  const Case cases[] = {
+      {MEASURE_FVC, 600, "12", 380 + 180}, {MEASURE_VC, 2000, "24", 380 + 300}, {MEASURE_MVV, 1200, "12", 380 + 360},
+      {MEASURE_DFC, 4000, "48", 380 + 300}, {MEASURE_VC, 5000, "60", 380 + 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Kind) + " of " + std::to_string(c.Samples) + " samples");
+    Core.SetMeasureMode(c.Kind);
+    ASSERT_TRUE(Core.AllocateSpiroBuffer(0, c.Kind, true));
+    float* flow = Core.GetSpiroFlowBuffer(0);
+    // 3 L breathed in over 3 s, then a small breath every 4 s about that
+    // level, clear of the time axis's numbers and unit.
+    for (int i = 0; i < c.Samples; ++i)
+      flow[i] = i < 300 ? 1.0f : static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * i / 400.0));
+    Core.SetBufferSize(c.Kind, 0, static_cast<short>(c.Samples));
+    Values(c.Kind, 0, 3.0f, 5.0f);
+    Core.TrialOrder = {1, 0, 0};
+    TRecordingSurface surface({1000, 1400});
+    TPrintCanvas canvas(surface, 1.0f, 1.0f);
+    canvas.PrintY = 100;
+    const bool beside = c.Kind == MEASURE_FVC;
+    Curves.SaveScreenState();
+    Curves.CalculatePrintZoom(c.Kind, false, false);
+    Curves.DrawAxes(canvas, c.Kind, beside);
+    Curves.DrawSlot(canvas, c.Kind, 0, 1, false, true, beside);
+    Curves.RestoreScreenState();
+    const TRect volumeTime{380, 100, 741, 100 + 140};
+    int right = 0;
+    for (const auto& call : surface.OfKind(TRecordingSurface::TKind::Line))
+      if (call.Pen.Color == ResultCells::LightBlue && InsideFrame(call, volumeTime))
+        for (const TPoint& p : call.Points)
+          right = std::max(right, p.X);
+    EXPECT_NEAR(right, c.RightEnd, 2);
+    // The numbers under the time axis (its base line at 100 + 112).
+    std::vector<std::string> numbers;
+    for (const auto& call : surface.OfKind(TRecordingSurface::TKind::TextInRect))
+      if (call.Rect.Top > 212 && call.Rect.Top < 250 && call.Style.Align == TTextAlign::Centre && call.Text != " ")
+        numbers.push_back(call.Text);
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.back(), c.LastLabel);
+  }
+  Core.SetMeasureMode(MEASURE_FVC);
+}
+
+}  // namespace

@@ -51,13 +51,13 @@ TEST(RhinoDiagram, SegmentsKeepInsideTheBox) {
   EXPECT_FALSE(CurveSegment(frame, flow, pressure, 5, 0, f)) << "past the buffers";
   EXPECT_FALSE(CurveSegment(frame, {}, pressure, 0, 0, f)) << "no flow buffer";
 
-  // While a test runs the clip rectangle (8, 67 to 312, 276) reaches
-  // further: 600 Pa at 157 + 600 × 0.1867 = 269.0 (on the box's edge) and
-  // 700 Pa at 287.7 lie inside the clip only.
+  // While a test runs as well: 600 Pa at 157 + 600 × 0.1867 = 269.0 (on
+  // the box's edge) and 700 Pa at 287.7 lie inside the curve area
+  // (8, 67 to 312, 276) but outside the box, where the labels stand.
   const std::vector<float> wide{100.0f, 120.0f};
   const std::vector<float> far{-600.0f, -700.0f};
   EXPECT_FALSE(CurveSegment(frame, wide, far, 1, 0, f));
-  EXPECT_TRUE(CurveSegment(TRhinoFrame{1, 81.0f, true}, wide, far, 1, 0, f));
+  EXPECT_FALSE(CurveSegment(TRhinoFrame{1, 81.0f, true}, wide, far, 1, 0, f));
 }
 
 TEST(RhinoDiagram, VolumeStrip) {

@@ -538,8 +538,9 @@ TEST_F(BoxCalibrationRun, TheScreenChartsTheLeakAndTheSwingInPascals) {
       pump.push_back(call.Points.back());
   }
   // Each recording is held to its 15 s (1500 samples), and drawn from its
-  // sample 2.
-  ASSERT_GE(leak.size(), 1400u);
+  // sample 2; the leak leaves a gap where its first second passes the
+  // scale's labels "20" and "15" (6.8 units a pascal, 17 a second).
+  ASSERT_GE(leak.size(), 1350u);
   ASSERT_GE(pump.size(), 1400u);
   for (const auto* curve : {&leak, &pump})
     for (const TPoint& p : *curve) {

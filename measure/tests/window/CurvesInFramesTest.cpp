@@ -1,0 +1,206 @@
+// The curve screens as a run on the simulated instrument draws them, each
+// drawing of the window's frame recorded beside it: no curve leaves its
+// diagram's frame or runs over a label, while the run draws and when the
+// screen is drawn afresh at every zoom step. The frames are the layout's
+// axes, by hand (800 x 600 units, k = 1 on the curve screen): the
+// flow-volume grid 224 x 168 from (45, 81), the volume-time diagram from
+// its volume axis at 15 to the end of its 723-unit time axis and from 8
+// volume steps above its base line (294) to 2 below (434); rhinomanometry's
+// diagram the same box as the loop's, its volume strip from 294 down 140
+// units and 720 across; the box calibration's pressure chart 255 x 170 up
+// from (17, 246), its strokes' area from (15, 286) to (738, 453).
+
+#include "measure/tests/MeasureWindowFixture.h"
+
+#include "measure/screen/MeasurePainter.h"
+#include "measure/tests/BoxCalibrationRecordings.h"
+#include "measure/window/MeasureFrameScreen.h"
+#include "testing/CurvesInFrames.h"
+#include "testing/TextInk.h"
+#include "tools/lungmodel/LungModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CurvesInTheirFrames : public MeasureWindowFixture {
+protected:
+  TMeasureFrameScreen& Screen() { return dynamic_cast<TMeasureFrameScreen&>(Window->GetScreen()); }
+
+  // From now on every drawing of the screen is recorded as well.
+  void Record() {
+    Recording = TRecordingSurface(TSize{Window->width(), Window->height()});
+    const QImage* frame = &Screen().GetFrame();
+    Recording.Measure = [frame](std::string_view text, const TFontSpec& font) {
+      const QFontMetrics metrics(MakeFont(font), frame);
+      return TSize{metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
+                   metrics.height()};
+    };
+    Screen().SetTap(&Recording);
+  }
+
+  // What is wrong with the curves recorded since Record(): the trials'
+  // pens, the previous result's, the calibration strokes' and the two
+  // pressure recordings' are curves.
+  std::vector<std::string> Faults(const std::vector<TRect>& layoutFrames) {
+    const auto pens = Screen().GetPainter()->Pens();
+    const auto isCurve = [&pens](const TPen& pen) {
+      for (const std::size_t n : {1, 2, 3, 4, 5, 6, 7})
+        if (pen.Color == pens[n].Color)
+          return true;
+      return false;
+    };
+    std::vector<TRect> frames;
+    for (const TRect& f : layoutFrames)
+      frames.push_back(TUtil::Scale(Window->GetXScale(), Window->GetYScale(), f));
+    const auto segments = CurvesInFrames::CurveSegments(Recording, isCurve);
+    std::vector<std::string> faults = CurvesInFrames::OutsideTheirFrames(segments, frames);
+    const QImage* frame = &Screen().GetFrame();
+    for (std::string& fault :
+         CurvesInFrames::OverTexts(Recording, segments, [frame](const auto& call) { return TextInk(call, frame); }))
+      faults.push_back(std::move(fault));
+    if (segments.size() < 20)
+      faults.push_back("only " + std::to_string(segments.size()) + " segments of curves drawn");
+    return faults;
+  }
+
+  // The screen drawn afresh at every zoom step, each checked.
+  void EveryZoomStep(const std::vector<TRect>& frames) {
+    for (short zoom = 0; zoom < 4; ++zoom) {
+      SCOPED_TRACE("zoom step " + std::to_string(zoom));
+      Window->ZoomLevel = zoom;
+      Record();
+      Window->GetView().RedrawScreenBmp();
+      for (const std::string& fault : Faults(frames))
+        ADD_FAILURE() << fault;
+    }
+  }
+
+  ~CurvesInTheirFrames() override {
+    if (Window)
+      Screen().SetTap(nullptr);
+  }
+
+  TRecordingSurface Recording;
+};
+
+constexpr TRect FlowVolumeFrame{45, 81, 269, 249};
+constexpr TRect VolumeTimeFrame{15, 294, 738, 434};
+
+// Two forced trials, the second larger than the first, drawn live and
+// then afresh: the live volume-time curve with its inspiration before the
+// blast, and the second loop that starts further out.
+TEST_F(CurvesInTheirFrames, TwoLiveFvcTrialsTheSecondLarger) {
+  Open(MEASURE_FVC);
+  Window->ZeroNeeded = false;
+  Window->CalibrationInterval = 0;
+  TSimulatorOptions options;
+  options.Manoeuvre = "fvc";
+  options.StartOnStream = true;
+  options.NoiseCounts = 0;
+  options.ForcedFvcL = {4.0, 7.0};
+  options.ForcedFev1L = {3.0, 5.6};
+  Attach(options);
+  for (short n = 0; n < 2; ++n) {
+    SCOPED_TRACE("trial " + std::to_string(n + 1));
+    LungModel::TPatient blown = options.TrialPatient(static_cast<std::size_t>(n));
+    const auto samples = static_cast<short>(100 * options.LeadInS + LungModel::ForcedManoeuvre(blown).size());
+    Record();
+    Window->DispatchCommand(CM_START + static_cast<unsigned>(n));
+    Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
+    ASSERT_TRUE(Window->IsRunning());
+    const short& count = Window->SampleCount[MEASURE_FVC][static_cast<std::size_t>(n)];
+    Rig.RunEventLoopWhile([&] { return Window->IsRunning() && count < samples; }, 4 * samples);
+    SavePicture(*Window, "curves-in-frames-fvc-live-" + std::to_string(n + 1) + ".png");
+    if (Window->IsRunning())
+      Window->DispatchCommand(CM_STOP);
+    RunUntilIdle(200);
+    ASSERT_FALSE(Window->IsRunning());
+    for (const std::string& fault : Faults({FlowVolumeFrame, VolumeTimeFrame}))
+      ADD_FAILURE() << fault;
+  }
+  EveryZoomStep({FlowVolumeFrame, VolumeTimeFrame});
+  Picture("curves-in-frames-fvc.png");
+}
+
+constexpr TRect RhinoDiagramFrame{45, 81, 269, 249};
+constexpr TRect RhinoStripFrame{15, 294, 735, 434};
+
+// Both nostrils recorded, a dozen breaths each: the diagram's curves and
+// the volume strip under it while each runs.
+TEST_F(CurvesInTheirFrames, RhinomanometryOfBothNostrils) {
+  Open(MEASURE_RHINO);
+  Window->ZeroNeeded = false;
+  Window->CalibrationInterval = 0;
+  TSimulatorOptions options;
+  options.Capabilities = 0x01;
+  options.Manoeuvre = "rhino";
+  options.LeadInS = 0.5;
+  options.StartOnStream = true;
+  options.NoiseCounts = 0;
+  options.Rhino.FlowsAt150PaMlps = {400.0, 350.0, 300.0, 260.0};
+  Attach(options);
+  for (const unsigned id : {unsigned{CM_START}, unsigned{CM_START2}}) {
+    SCOPED_TRACE(id);
+    Record();
+    Window->DispatchCommand(id);
+    Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
+    ASSERT_TRUE(Window->IsRunning());
+    // Twelve seconds of the head's breaths, then the stop.
+    const short& count = Window->SampleCount[MEASURE_RHINO][id == CM_START ? 0 : 1];
+    Rig.RunEventLoopWhile([&] { return Window->IsRunning() && Window->StartId != 0 && count < 1200; }, 2000);
+    SavePicture(*Window, "curves-in-frames-rhino-" + std::to_string(id) + ".png");
+    if (Window->IsRunning())
+      Window->DispatchCommand(CM_STOP);
+    RunUntilIdle(200);
+    ASSERT_FALSE(Window->IsRunning());
+    for (const std::string& fault : Faults({RhinoDiagramFrame, RhinoStripFrame}))
+      ADD_FAILURE() << fault;
+  }
+  EveryZoomStep({RhinoDiagramFrame});
+  Picture("curves-in-frames-rhino.png");
+}
+
+constexpr TRect PressureChartFrame{17, 76, 272, 246};
+constexpr TRect StrokesFrame{15, 286, 738, 453};
+
+// The body box's calibration on the simulated box: the syringe strokes,
+// the leak test and the pump's swing as they come, then afresh.
+TEST_F(CurvesInTheirFrames, TheBoxCalibration) {
+  Open(MEASURE_PLETHY);
+  WriteBoxCalibrationRecordings(*Window);
+  Window->SetInstrument(4);
+  Window->SyringeVolume = 3;
+  TMeasureData::MeasureMode = MEASURE_CALIBRATION;
+  Window->PlethysmographState().LeakCount = 0;
+  Window->PlethysmographState().PressureCount = 0;
+  Window->CalStrokes = 10;
+  TSimulatorOptions options;
+  options.Kind = "plethysmograph";
+  options.Manoeuvre = "syringe";
+  options.HardwareVersion = 0x11;
+  options.NoiseCounts = 0;
+  options.LeadInS = 4.0;
+  options.Patient.SyringeStrokes = 24;
+  options.Sensors.TemperatureC = 25.0;
+  options.Sensors.PressureHpa = 1013.0;
+  options.Sensors.HumidityPercent = 50.0;
+  options.Box.Box.LeakTauS = 5.0;
+  Attach(options);
+  Record();
+  Rig.StartPump();
+  Window->DispatchCommand(CM_CALIBRATION);
+  ASSERT_TRUE(Window->IsRunning());
+  RunUntilIdle(40000);
+  ASSERT_FALSE(Window->IsRunning());
+  for (const std::string& fault : Faults({PressureChartFrame, StrokesFrame}))
+    ADD_FAILURE() << fault;
+  EveryZoomStep({PressureChartFrame, StrokesFrame});
+  Picture("curves-in-frames-box-calibration.png");
+  TMeasureData::MeasureMode = MEASURE_FVC;
+}
+
+}  // namespace
