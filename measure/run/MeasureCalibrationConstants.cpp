@@ -4,6 +4,7 @@
 // written to the calibration section. The arithmetic is measure/calibration.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "measure/calibration/DiffCalibration.h"
@@ -70,7 +71,7 @@ void Apply(TMeasureCore& core, const calibration::CalibrationAnswer& a, bool int
     core.ClearBuffer(core.TrialIndex);
   }
   if (a.deleteGasBuffers) {
-    core.DeleteGasBuffers();
+    core.DiffusionRun().DeleteGasBuffers();
   }
   if (interactive) {
     Tell(core.GetMessages(), a, core.CalStrokes, core.SyringeVolume);
@@ -149,7 +150,7 @@ bool TMeasureCore::CalculateDiffCalibrationConstans() {
     if (Messages && text != 0) {
       Messages->MessageBox(text, 0, TMessageIcon::Information);
     }
-    DeleteGasBuffers();
+    DiffusionRun().DeleteGasBuffers();
     return false;
   };
   if (!bad.empty()) {
@@ -160,7 +161,8 @@ bool TMeasureCore::CalculateDiffCalibrationConstans() {
     return refuse(0);
   }
   const int lineFault = calibration::PressureLineFault(
-      {Lines.PressureReached, FleischPressureLoss, Gas.BagOpenTimeout, BalloonPressureLoss, Gas.BagCloseTimeout});
+      {DiffusionRun().Lines.PressureReached, FleischPressureLoss, DiffusionRun().Gas.BagOpenTimeout, BalloonPressureLoss,
+       DiffusionRun().Gas.BagCloseTimeout});
   if (lineFault != 0) {
     return refuse(lineFault);
   }
@@ -178,7 +180,7 @@ bool TMeasureCore::CalculateDiffCalibrationConstans() {
   } else if (!TestCalculateOfDiffCalibration(inspiration, withGas, expiration, true)) {
     return refuse(0);
   }
-  if (!MakeGasAnalysis()) {
+  if (!DiffusionRun().MakeGasAnalysis()) {
     return false;
   }
   const calibration::GasConstants gas = calibration::GasRatios(
@@ -195,36 +197,3 @@ bool TMeasureCore::CalculateDiffCalibrationConstans() {
   return true;
 }
 
-bool TMeasureCore::MakeGasAnalysis() {
-  if (Gas.HeliumGasBuffer.empty() || Gas.CoGasBuffer.empty()) {
-    return false;
-  }
-  if (!HasInstrument) {
-    DeleteGasBuffers();
-    return true;
-  }
-  calibration::GasAnalysisSettings settings;
-  settings.highResolution = (InstrumentType & HighResolutionBit) != 0;
-  settings.heliumCorrection = Diffusion.HeLsbCorrection;
-  settings.endLimitPercent = Diffusion.HeErrorLimit;
-  settings.warningLimit = Diffusion.MeasureNumberAfterFirstWarning;
-  settings.dfcMode = MeasureMode == MEASURE_DFC;
-  const calibration::GasAnalysisResult r =
-      calibration::MakeGasAnalysis(Gas.CoGasBuffer, Gas.HeliumGasBuffer, settings, WarningCounter);
-  MeasuredCo = r.coPercent;
-  MeasuredHe = r.heliumPercent;
-  WarningCounter = static_cast<short>(r.warningCounter);
-  Gas.GasAnalysisFailure = r.failed;
-  if (Messages && r.textId == calibration::HeliumLowWarningText) {
-    Messages->MessageBox(r.textId, 1, TMessageIcon::Information);
-  } else if (Messages && r.textId == calibration::HeliumLowFailureText) {
-    Messages->MessageBox(r.textId, 0, TMessageIcon::Stop);
-  }
-  DeleteGasBuffers();
-  return !r.failed;
-}
-
-void TMeasureCore::DeleteGasBuffers() {
-  Gas.HeliumGasBuffer = {};
-  Gas.CoGasBuffer = {};
-}

@@ -5,6 +5,7 @@
 // check passes. The strokes themselves are counted by the ready machine.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 #include "measure/results/ParamList.h"
 
@@ -48,9 +49,9 @@ void TMeasureCore::CmCalibration() {
   MeasureScreen = 0;
   SkipMark = false;
   SkipFlow = false;
-  Lines.PressureReached = true;
-  Gas.BagOpenTimeout = false;
-  Gas.BagCloseTimeout = false;
+  DiffusionRun().Lines.PressureReached = true;
+  DiffusionRun().Gas.BagOpenTimeout = false;
+  DiffusionRun().Gas.BagCloseTimeout = false;
   FleischPressureLoss = 0;
   BalloonPressureLoss = 0;
   ElapsedCounter = 0;
@@ -83,7 +84,7 @@ void TMeasureCore::CmCalibration() {
     TestMode = 0;
     InitHandler();
     if (HasInstrument && (InstrumentType & FamilyMask) == FamilyDiffusion)
-      StartDiffusionCalibration();
+      DiffusionRun().StartDiffusionCalibration();
     else if (HasInstrument && box)
       BoxSequence().StartPlethyCalibration();
   }

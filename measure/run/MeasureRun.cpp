@@ -1,6 +1,7 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/run/SampleGuard.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
@@ -19,10 +20,6 @@ constexpr unsigned short WordStreamOn = 0xEF7D;
 constexpr unsigned short WordStreamOnExtended = 0xEF7F;
 constexpr unsigned short WordGasInspiration = 0xEF62;
 constexpr int SettleMs = 200;  // the instrument settles after the start word before its queue is purged
-
-bool IsFlowTest(short mode) {
-  return mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV || mode == MEASURE_DFC;
-}
 
 }  // namespace
 
@@ -99,11 +96,10 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   Stored = false;
   ElapsedCounter = 0;
   SamplesWithoutBreath = 0;
-  DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;
+  const TMeasureSequence* const running = RunningSequence();
+  DirectionFlag = MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
     ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
-  else if (MeasureMode == MEASURE_DFC)
-    ChangeCommandButton(static_cast<int>(id), 2106);
   // Every trial waits for its own breath, and measures it against its own
   // turning points.
   FlagBegin = false;
@@ -111,8 +107,6 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   Extremes.Clear();
   InitCake();
   InitHandler();
-  if (MeasureMode == MEASURE_DFC)
-    StartDfcRun();
   if (shown && !shown->Start(id)) {
     if (shown->RunningButton() != 0)
       ChangeCommandButton(shown->RunningButton(), static_cast<int>(id));
@@ -123,8 +117,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   // A plain spirometer streams once the acquisition starts; the extended
   // instruments are told which stream to send. The diffusion and
   // plethysmograph sequences start their instruments themselves.
-  if (HasInstrument && InstrumentType != 0 && MeasureMode != MEASURE_DFC &&
-      !(shown && shown->StartsInstrument())) {
+  if (HasInstrument && InstrumentType != 0 && !(shown && shown->StartsInstrument())) {
     const unsigned short word = (InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
     CmSendToSerialPort(word, 2);
     LastSentData = word;
@@ -177,7 +170,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   default:
     // The pressure probes, pumps and gas steps of the diffusion unit and
     // the calibration sequences drive these steps.
-    if (!RunGasStep(TestMode, i, sample))
+    if (!DiffusionRun().RunGasStep(TestMode, i, sample))
       return 1;
   }
 
@@ -195,7 +188,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   // The sequence takes part in its kind's trials, not in a calibration run
   // in its window.
   TMeasureSequence* const own = RunningSequence();
-  const bool flowTest = IsFlowTest(mode) || (own && own->TakesFlowSamples());
+  const bool flowTest = own && own->TakesFlowSamples();
   const bool lowWord = own && own->FlowInLowWord();
   float s = static_cast<float>(lowWord ? static_cast<std::int16_t>(sample & 0xFFFF) : sample) * LinkStepMlps;
   const std::size_t t = Index(TrialIndex);
@@ -208,7 +201,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
         Flow[t][i] = s * 0.001f;
     } else {
       s -= FlowZero;
-      DetectBreathStart(s, mode == MEASURE_MVV || (own && own->BreathBeginsWithInspiration()));
+      DetectBreathStart(s, own->BreathBeginsWithInspiration());
       if (FlagBegin)
         Flow[t][i] = ScaledFlow(s);
     }
@@ -250,7 +243,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     } else if (TMeasureSequence* instrument = InstrumentSequence()) {
       instrument->StrokesCounted();
     } else if (!SkipMark) {
-      PressureProbe(1);
+      DiffusionRun().PressureProbe(1);
     }
     return 1;
   }
@@ -263,12 +256,11 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     const auto turn =
         static_cast<std::size_t>(std::clamp<int>(Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
     View->FlameOff(CakeAge(), Extremes.points[turn].volumeL, Volume[t][i]);
-    if (mode == MEASURE_DFC)
-      FollowGasPhase(i);
     if (own)
       own->Sample(i, sample);
-    if ((mode == MEASURE_FVC && Flow[t][i] < 0.0f && DirectionFlag == 1) ||
-        (mode != MEASURE_FVC && Flow[t][i] > 0.0f && DirectionFlag == 0))
+    const bool onExpirations = own->LargeParameterOnExpiration();
+    if ((onExpirations && Flow[t][i] < 0.0f && DirectionFlag == 1) ||
+        (!onExpirations && Flow[t][i] > 0.0f && DirectionFlag == 0))
       WriteLargeParam();
   } else if (mode == MEASURE_CALIBRATION && !CalFlow.empty()) {
     if (IsDiffusionUnit())
@@ -284,7 +276,9 @@ bool TMeasureCore::WaitedTooLongForTheBreath(short mode) {
   // patient has breathed already) must not keep the window waiting without
   // end: the trial stops as the operator's Stop would, cleared, and the
   // operator learns why.
-  const bool liveTrial = HasInstrument && StartId >= CM_START && StartId <= CM_START + 2 && IsFlowTest(mode);
+  const TMeasureSequence* const own = SequenceOf(mode);
+  const bool liveTrial =
+      HasInstrument && StartId >= CM_START && StartId <= CM_START + 2 && own && own->WaitsForBreath();
   if (!liveTrial || ++SamplesWithoutBreath < NoBreathLimitSamples)
     return false;
   const short trial = static_cast<short>(TrialIndex + 1);
@@ -315,9 +309,10 @@ float TMeasureCore::ScaledFlow(float s) const {
   }
   const bool testGas = LastSentData == WordGasInspiration;
   // The test gas is dry: it is taken to BTPS from ATPD, not with the
-  // room air's humidity.
-  if (testGas && DryGasBtpsFactor > 0.0f)
-    flow *= DryGasBtpsFactor;
+  // room air's humidity, by the factor the diffusion trial took at its start.
+  const float dryGasFactor = DiffusionRun().DryGasBtpsFactor;
+  if (testGas && dryGasFactor > 0.0f)
+    flow *= dryGasFactor;
   else if (ConstansOfBTPS[0] != 0.0f)
     flow /= ConstansOfBTPS[0];
   const float inspiration = testGas ? InspGasFactor : InspFactor;
@@ -385,11 +380,10 @@ void TMeasureCore::CmStop() {
   const bool endedByLink = AnyEndFlag();
   std::filesystem::path log;
   const short mode = MeasureMode;
-  const bool logged = LogMeasureMode == mode && LogWriteEnable != 0 &&
-                      (mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV);
   // The sequence of the kind that runs (none for a calibration, which the
   // instrument's own sequence stops).
   TMeasureSequence* const own = RunningSequence();
+  const bool logged = LogMeasureMode == mode && LogWriteEnable != 0 && own && own->KeepsFlowLog();
   // The instrument is told to stop (the box's BTPS sensors read once more,
   // after its trial or its calibration); a kind's own log keeps the raw
   // samples of the trial for a replay.
@@ -403,24 +397,15 @@ void TMeasureCore::CmStop() {
     log = WriteMeasureLog();
   if (own && own->RunningButton() != 0)
     ChangeCommandButton(own->RunningButton(), static_cast<int>(id));
-  else if (mode == MEASURE_DFC)
-    ChangeCommandButton(2106, static_cast<int>(id));
   KillHandler();
   if (own)
     own->Finish(id);
-  if (mode == MEASURE_DFC) {
-    // A stopped sequence leaves no step behind for the next test.
-    Gas.GasPhaseStarted = false;
-    AnalysisDelay.reset();
-    TestMode = 0;
-  }
   const bool trial = id >= CM_START && id <= CM_START + 2;
   bool noResult = false;
   // On an instrument the window's own start rules decide whether a breath
   // came; a trial they never saw begin holds nothing to evaluate, and an
   // empty trial must not stand in the list as a result.
-  const bool noBreath = trial && HasInstrument && !FlagBegin &&
-                        (mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV);
+  const bool noBreath = trial && HasInstrument && !FlagBegin && own && own->EmptyWithoutBreath();
   if (noBreath) {
     ClearAktBuffer(mode, TrialIndex);
     SearchTheBest(mode);

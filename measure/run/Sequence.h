@@ -14,6 +14,7 @@
 // without one run on the shared path alone, and the questions below have
 // their defaults for them.
 
+#include "measure/run/EvaluationHost.h"
 #include "platform/framework/EventHandler.h"
 
 #include <cstddef>
@@ -31,7 +32,7 @@ namespace plethysmography {
 struct SensorReading;
 }
 
-class TSequenceHost {
+class TSequenceHost : public TEvaluationHost {
 public:
   // The link's data: the trial slots' curves and sample counts, the flags
   // of the running acquisition, the zero and the factors in use.
@@ -186,6 +187,19 @@ public:
   // trial's flow curve holds these raw counts, turned into L/s as the
   // samples come.
   virtual bool FlowInLowWord() const { return false; }
+
+  // A live trial waits for its breath a limited time (60 s of the
+  // instrument's clock), then ends and says so.
+  virtual bool WaitsForBreath() const { return false; }
+  // A trial stopped before its breath began is emptied, not evaluated, and
+  // named below the list.
+  virtual bool EmptyWithoutBreath() const { return false; }
+  // The large parameter is written on the expirations (otherwise on the
+  // inspirations).
+  virtual bool LargeParameterOnExpiration() const { return false; }
+  // The measure log keeps the trial's raw flow samples, when the log is on
+  // for the kind.
+  virtual bool KeepsFlowLog() const { return false; }
 
   // --- The run ------------------------------------------------------------
 

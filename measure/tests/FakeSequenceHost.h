@@ -7,6 +7,7 @@
 
 #include "measure/core/MeasureView.h"
 #include "measure/run/Sequence.h"
+#include "measure/run/TrialRanking.h"
 
 #include "common/PushedSettings.h"
 #include "platform/portkit/MeasureData.h"
@@ -71,7 +72,11 @@ public:
   float ReferenceIvcL() const override { return 0.0f; }
   int& SearchReadoutSteps() override { return ReadoutSteps; }
   int& SearchReadoutTrial() override { return ReadoutTrial; }
-  void RankTrials(short kind) override { Ranked.push_back(kind); }
+  // The window's own ranking, into the link's trial order.
+  void RankTrials(short kind) override {
+    Ranked.push_back(kind);
+    Link.TrialOrder = RankedTrials(kind, Link);
+  }
   void ResultChanged(short) override {}
   void RefreshParamList() override { ++ListUpdates; }
   void ClearResult(short kind, short trial) override { Link.ClearParamsBuffer(kind, trial); }
@@ -98,6 +103,17 @@ public:
   }
   void ClearSlotCurves(short kind, short slot) override { Cleared.push_back({kind, slot}); }
   std::string_view SettingsFile() const override { return {}; }
+
+  std::array<short, 2> SmoothingPasses() const override { return Passes; }
+  bool TimedByBackExtrapolation() const override { return BackExtrapolation; }
+  void ClearTrial(short kind, short trial) override {
+    Link.ClearParamsBuffer(kind, trial);
+    ClearedTrials.push_back({kind, trial});
+  }
+  short StoredTrial(short kind) override { return kind == MEASURE_VC ? StoredVcTrial : 0; }
+  void ShowStartVolume(float volumeL) override { StartVolumeL = volumeL; }
+  void KeepLostVolume(short slot, float volumeL) override { LostVolumeL[static_cast<std::size_t>(slot)] = volumeL; }
+  short& GasAnalysisWarnings() override { return Warnings; }
 
   TMeasureData Link;
   TMeasureView& View;
@@ -127,4 +143,11 @@ public:
   std::vector<std::pair<short, short>> Cleared;
   std::vector<unsigned short> Words;
   std::vector<short> Ranked;
+  std::array<short, 2> Passes{0, 5};
+  bool BackExtrapolation = false;
+  std::vector<std::pair<short, short>> ClearedTrials;
+  short StoredVcTrial = 0;
+  float StartVolumeL = 0.0f;
+  std::array<float, 4> LostVolumeL{};
+  short Warnings = 0;
 };
