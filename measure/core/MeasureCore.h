@@ -8,8 +8,8 @@
 //
 // The members are grouped by concern, each group in a file of its own:
 // MeasureAccessors.cpp, MeasureSettings.cpp, MeasureCalibration.cpp,
-// CurveCompression.cpp, MeasureBuffers.cpp, MeasureNotes.cpp and
-// MeasurePredicted.cpp.
+// MeasureBuffers.cpp, MeasureNotes.cpp and MeasurePredicted.cpp; each test
+// kind's own part of a run is its sequence's (run/Sequence.h).
 
 #include "measure/results/CalibParams.h"
 #include "measure/core/CalibrationClock.h"
@@ -493,19 +493,6 @@ public:
   bool HaveToCalibration();
   void SetClock(TLocalClock clock);
 
-  // --- Stored curves ----------------------------------------------------
-
-  // Keeps every fourth sample; count becomes count / 4.
-  static void CompressGrafikon(float* curve, int& count);
-  // Restores 4 x count samples into a buffer of `capacity` floats. Only
-  // the stored samples whose expansion fits are used; false when the
-  // curve had to be cut to fit.
-  static bool DeCompressGrafikon(float* curve, int& count, int capacity);
-  static void LagrangeExtrapolation(float* curve, int& count);
-  // The Lagrange polynomial through n points at `at`; 1 (result untouched)
-  // when two abscissae are equal.
-  static int Lagrange(const float* x, const float* y, int n, float at, float* result);
-
   // --- Actual and previous results --------------------------------------
 
   bool AllocateBuffers(short trial, short type, bool flag) override;
@@ -663,7 +650,6 @@ public:
   // nothing was stored.
   bool CalculateCalibrationConstans();
   bool CalculateDiffCalibrationConstans();
-  static short CalculatePressureLoss(float startPa, float endPa);
 
   std::array<float, 2> GasPathStrokeVolumes{};  // mean gas-path stroke and its check copy, L
   bool ZeroDone = false;
@@ -795,10 +781,8 @@ private:
   void KindSlotDateTime(short kind, short slot, std::string& date, std::string& time) const;
   void UndoStart();
   void SettleThenPurge();
-  void DetectBreathStart(float scaledMlps, bool inspirationFirst);
   // Ends a live trial whose breath has not begun within its bound.
   bool WaitedTooLongForTheBreath(short mode);
-  float ScaledFlow(float scaledMlps) const;
   unsigned short StrokesNeeded() const;
   bool IsDiffusionUnit() const;
   void CountStroke(std::size_t index);

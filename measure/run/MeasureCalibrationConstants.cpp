@@ -39,14 +39,6 @@ std::string Fixed(double value, const char* format) {
   return text;
 }
 
-}  // namespace
-
-short TMeasureCore::CalculatePressureLoss(float startPa, float endPa) {
-  return calibration::CalculatePressureLoss(startPa, endPa);
-}
-
-namespace {
-
 // What an answer of the calibration arithmetic asks of the window.
 void Tell(TMessage* messages, const calibration::CalibrationAnswer& a, short strokes, short syringeL) {
   if (!messages || a.textId == 0) {

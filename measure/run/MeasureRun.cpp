@@ -1,5 +1,6 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/run/LiveFlow.h"
 #include "measure/run/SampleGuard.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr auto LinkStepMlps = static_cast<float>(InstrumentProtocol::FlowMlpsPerCount);  // one count of the link's flow channel
 constexpr float StartExpirationMlps = -60.0f;
-constexpr float StartInspirationMlps = 600.0f;
 constexpr unsigned short WordStreamOn = 0xEF7D;
 constexpr unsigned short WordStreamOnExtended = 0xEF7F;
 constexpr unsigned short WordGasInspiration = 0xEF62;
@@ -201,9 +201,9 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
         Flow[t][i] = s * 0.001f;
     } else {
       s -= FlowZero;
-      DetectBreathStart(s, own->BreathBeginsWithInspiration());
+      liveflow::DetectBreathStart(s, own->BreathBeginsWithInspiration());
       if (FlagBegin)
-        Flow[t][i] = ScaledFlow(s);
+        Flow[t][i] = liveflow::ScaledFlow(*this, s, DiffusionRun().DryGasBtpsFactor);
     }
     if (FlagBegin)
       Volume[t][i] = Flow[t][i] * 0.01f + (i > 0 ? Volume[t][i - 1] : 0.0f);
@@ -212,7 +212,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
       FlagBegin = true;
     } else {
       s -= FlowZero;
-      DetectBreathStart(s, true);
+      liveflow::DetectBreathStart(s, true);
       if (FlagBegin) {
         if (CalDoneIndex != 0) {
           const float factor = s <= 0.0f ? CalFactorNeg : CalFactorPos;
@@ -289,36 +289,6 @@ bool TMeasureCore::WaitedTooLongForTheBreath(short mode) {
                                                                   std::to_string(trial)}),
                              1, TMessageIcon::Information);
   return true;
-}
-
-void TMeasureCore::DetectBreathStart(float s, bool inspirationFirst) {
-  if (FlagBegin)
-    return;
-  if (inspirationFirst && s >= StartInspirationMlps)
-    IsBreathIn = true;
-  if (s <= StartExpirationMlps && (!inspirationFirst || IsBreathIn))
-    FlagBegin = true;
-}
-
-float TMeasureCore::ScaledFlow(float s) const {
-  float flow = s * 0.001f;
-  if (s <= 0.0f) {
-    if (ExpFactor != 0.0f)
-      flow /= ExpFactor;
-    return flow;
-  }
-  const bool testGas = LastSentData == WordGasInspiration;
-  // The test gas is dry: it is taken to BTPS from ATPD, not with the
-  // room air's humidity, by the factor the diffusion trial took at its start.
-  const float dryGasFactor = DiffusionRun().DryGasBtpsFactor;
-  if (testGas && dryGasFactor > 0.0f)
-    flow *= dryGasFactor;
-  else if (ConstansOfBTPS[0] != 0.0f)
-    flow /= ConstansOfBTPS[0];
-  const float inspiration = testGas ? InspGasFactor : InspFactor;
-  if (inspiration != 0.0f)
-    flow /= inspiration;
-  return flow;
 }
 
 unsigned short TMeasureCore::StrokesNeeded() const {
