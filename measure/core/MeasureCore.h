@@ -786,7 +786,6 @@ private:
   unsigned short StrokesNeeded() const;
   bool IsDiffusionUnit() const;
   void CountStroke(std::size_t index);
-  void RouteGasStrokes(std::size_t index);
   // The stop of a calibration: the list shows the calibration result, the
   // constants are tested and stored.
   void StopCalibration();

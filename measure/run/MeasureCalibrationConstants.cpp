@@ -22,7 +22,6 @@ namespace {
 
 using InstrumentProtocol::FamilyDiffusion;
 using InstrumentProtocol::FamilyMask;
-constexpr unsigned short HighResolutionBit = 0x10;
 
 std::vector<float> TurningVolumes(const spirometry::Extremes& extremes) {
   std::vector<float> volumes;

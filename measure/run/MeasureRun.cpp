@@ -15,10 +15,8 @@
 namespace {
 
 constexpr auto LinkStepMlps = static_cast<float>(InstrumentProtocol::FlowMlpsPerCount);  // one count of the link's flow channel
-constexpr float StartExpirationMlps = -60.0f;
 constexpr unsigned short WordStreamOn = 0xEF7D;
 constexpr unsigned short WordStreamOnExtended = 0xEF7F;
-constexpr unsigned short WordGasInspiration = 0xEF62;
 constexpr int SettleMs = 200;  // the instrument settles after the start word before its queue is purged
 
 }  // namespace
@@ -264,7 +262,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
       WriteLargeParam();
   } else if (mode == MEASURE_CALIBRATION && !CalFlow.empty()) {
     if (IsDiffusionUnit())
-      RouteGasStrokes(i);
+      DiffusionRun().RouteGasStrokes(i);
     LocalMaxMin(CalFlow[i], CalVolume[i], static_cast<unsigned short>(i));
     CountStroke(i);
   }
@@ -297,22 +295,6 @@ unsigned short TMeasureCore::StrokesNeeded() const {
 }
 
 bool TMeasureCore::IsDiffusionUnit() const { return (InstrumentType & 0xE0) == 0x60; }
-
-void TMeasureCore::RouteGasStrokes(std::size_t i) {
-  // The two inspirations after the first series go through the gas path,
-  // whose constant they give; the expirations after them go back.
-  const int n = CalStrokes;
-  const bool gasInspiration = StrokeCount == n + 1 || StrokeCount == n + 3;
-  const bool gasExpiration = StrokeCount == n + 2 || StrokeCount == n + 4;
-  const float s = CalFlow[i] * 1000.0f;
-  if (gasInspiration && s >= -StartExpirationMlps && LastSentData != WordGasInspiration) {
-    CmSendToSerialPort(WordGasInspiration, 2);
-    LastSentData = WordGasInspiration;
-  } else if (gasExpiration && s <= StartExpirationMlps && LastSentData != WordStreamOnExtended) {
-    CmSendToSerialPort(WordStreamOnExtended, 2);
-    LastSentData = WordStreamOnExtended;
-  }
-}
 
 void TMeasureCore::CountStroke(std::size_t i) {
   if (i == 0)

@@ -99,6 +99,10 @@ public:
   // The pressure lines' steps (1, 2, 4 and 5); true to go on with the plain
   // acquisition of the sample.
   bool RunSequenceStep(short step, std::size_t index, TParam2 sample);
+  // A sample of the calibration's syringe strokes: the two inspirations
+  // after the first series go through the gas path, whose constant they
+  // give, and the expirations after them go back.
+  void RouteGasStrokes(std::size_t index);
 
   TGasSequence Gas;
   TPressureLines Lines;

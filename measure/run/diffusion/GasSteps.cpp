@@ -23,6 +23,7 @@ constexpr int AutoZeroSamples = 30;
 constexpr int BagOpenGraceTicks = 20;    // the bag pressure settles after the high-speed word
 constexpr int BagEmptyTicks = 200;       // the low-speed phase lasts at least this long
 constexpr int AnalysisSettleMs = 50;     // the valves move before the analysis word
+constexpr float StrokeTurnMlps = 60.0f;  // a stroke's flow once it has turned
 constexpr unsigned short AnalyserHighResolution = 0x10;  // the type word's bit of the finer analysers
 using TLink = TMeasureInterrupt;
 
@@ -398,4 +399,16 @@ bool TDiffusionSequence::MakeGasAnalysis() {
 void TDiffusionSequence::DeleteGasBuffers() {
   Gas.HeliumGasBuffer = {};
   Gas.CoGasBuffer = {};
+}
+
+void TDiffusionSequence::RouteGasStrokes(std::size_t i) {
+  const int n = Host.PlannedStrokes();
+  const unsigned short strokes = Host.CountedStrokes();
+  const bool gasInspiration = strokes == n + 1 || strokes == n + 3;
+  const bool gasExpiration = strokes == n + 2 || strokes == n + 4;
+  const float s = Data().CalFlow[i] * 1000.0f;
+  if (gasInspiration && s >= StrokeTurnMlps && TMeasureData::LastSentData != GasWords::GasInspiration)
+    SendWord(GasWords::GasInspiration);
+  else if (gasExpiration && s <= -StrokeTurnMlps && TMeasureData::LastSentData != GasWords::Idle)
+    SendWord(GasWords::Idle);
 }
