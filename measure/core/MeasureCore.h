@@ -161,6 +161,7 @@ public:
   void ShowStartVolume(float volumeL) override { DisplayedStartVolume = volumeL; }
   void KeepLostVolume(short slot, float volumeL) override;
   short& GasAnalysisWarnings() override { return WarningCounter; }
+  void CalibrationStored() override { WriteLastCalibrateDateAndTime(); }
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
@@ -643,17 +644,12 @@ public:
   // The calibration tests over the calibration curve's turning points. The
   // references are added to; silent runs (interactive false) show nothing.
   bool TestCalculateOfSpiroCalibration(float& inspiration, float& expiration, bool interactive);
-  bool TestCalculateOfDiffCalibration(float& inspiration, float& inspirationWithGas, float& expiration,
-                                      bool interactive);
   // At the end of a calibration: test, and only on success store the
   // constants and write them to the calibration section. False when
   // nothing was stored.
   bool CalculateCalibrationConstans();
-  bool CalculateDiffCalibrationConstans();
 
-  std::array<float, 2> GasPathStrokeVolumes{};  // mean gas-path stroke and its check copy, L
   bool ZeroDone = false;
-  bool SkipFlow = false;            // the operator skipped the flow part of a diffusion calibration
 
   // The client's last answer to WM_LOAD_DEMO_DATA (DemoDataAnswer).
   int DemoAnswer = 0;

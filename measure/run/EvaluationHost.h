@@ -3,7 +3,8 @@
 // What a test kind's evaluation asks of the window beyond the link's data:
 // the smoothing the program set, the trial cleared when it gives no
 // result, the trial of another kind the evaluation is measured against, and
-// the marks the window keeps of an FVC for its curve and its printout.
+// the marks the window keeps of an FVC for its curve and its printout, and
+// the date of a calibration whose constants an instrument's sequence stored.
 
 #include <array>
 
@@ -25,6 +26,8 @@ public:
   // The gas analyses that warned of a low helium reading, counted over the
   // window's diffusion tests and calibrations.
   virtual short& GasAnalysisWarnings() = 0;
+  // A calibration's constants were stored: its record is dated now.
+  virtual void CalibrationStored() = 0;
 
 protected:
   ~TEvaluationHost() = default;

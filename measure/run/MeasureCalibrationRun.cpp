@@ -48,7 +48,7 @@ void TMeasureCore::CmCalibration() {
   MeasureMode = MEASURE_CALIBRATION;
   MeasureScreen = 0;
   SkipMark = false;
-  SkipFlow = false;
+  DiffusionRun().SkipFlow = false;
   DiffusionRun().Lines.PressureReached = true;
   DiffusionRun().Gas.BagOpenTimeout = false;
   DiffusionRun().Gas.BagCloseTimeout = false;
@@ -98,7 +98,7 @@ bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative)
   float expiration = 0.0f;
   float withGas = 0.0f;
   const bool valid = (InstrumentType & FamilyMask) == FamilyDiffusion
-                         ? TestCalculateOfDiffCalibration(inspiration, withGas, expiration, false)
+                         ? DiffusionRun().TestCalculateOfDiffCalibration(inspiration, withGas, expiration, false)
                      : IsPlethysmographInstrument() ? BoxSequence().TestCalculateOfPlethyCalibration(inspiration, expiration, false)
                                                     : TestCalculateOfSpiroCalibration(inspiration, expiration, false);
   if (!valid)

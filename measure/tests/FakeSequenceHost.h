@@ -114,6 +114,7 @@ public:
   void ShowStartVolume(float volumeL) override { StartVolumeL = volumeL; }
   void KeepLostVolume(short slot, float volumeL) override { LostVolumeL[static_cast<std::size_t>(slot)] = volumeL; }
   short& GasAnalysisWarnings() override { return Warnings; }
+  void CalibrationStored() override { ++CalibrationsDated; }
 
   TMeasureData Link;
   TMeasureView& View;
@@ -150,4 +151,5 @@ public:
   float StartVolumeL = 0.0f;
   std::array<float, 4> LostVolumeL{};
   short Warnings = 0;
+  int CalibrationsDated = 0;
 };

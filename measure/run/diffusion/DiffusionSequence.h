@@ -14,6 +14,7 @@
 #include "platform/portkit/LinkClock.h"
 #include "platform/portkit/MeasureData.h"
 
+#include <array>
 #include <memory>
 
 struct TDiffusionSettings;
@@ -79,6 +80,19 @@ public:
   // MeasuredHe and frees them; false when the analysis failed.
   bool MakeGasAnalysis();
   void DeleteGasBuffers();
+
+  // --- The end of the unit's calibration (DiffusionCalibration.cpp) ----
+
+  // The syringe and gas-path strokes tested over the calibration curve's
+  // turning points; the references are added to, and silent runs
+  // (interactive false) show nothing.
+  bool TestCalculateOfDiffCalibration(float& inspiration, float& inspirationWithGas, float& expiration,
+                                      bool interactive);
+  // Tests the strokes, the lines and the gas, and only on success stores
+  // the constants and dates the calibration. False when nothing was stored.
+  bool CalculateDiffCalibrationConstans();
+  std::array<float, 2> GasPathStrokeVolumes{};  // mean gas-path stroke and its check copy, L
+  bool SkipFlow = false;  // the operator skipped the flow part of the calibration
 
   // --- The pressure lines of a calibration (PressureLineSteps.cpp) ------
 

@@ -171,7 +171,7 @@ TEST_F(ZeroCalibration, SkippedFlowKeepsTheStoredFlowConstants) {
   DiffusionUnit(1.0, 1.0);
   Core.InspFactor = 1.04f;
   Core.ExpFactor = 0.97f;
-  Core.SkipFlow = true;
+  Core.DiffusionRun().SkipFlow = true;
   Strokes({});
   ASSERT_TRUE(Core.CalculateCalibrationConstans());
   const char* section = "CalibrationOfDiffusionCapacity";
