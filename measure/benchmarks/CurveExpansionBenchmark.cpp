@@ -2,6 +2,7 @@
 // every load of a stored test does for each of its curves.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/CurveCompression.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@ void ExpandFullCurve(benchmark::State& state) {
   for (auto _ : state) {
     std::copy(stored.begin(), stored.end(), curve.begin());
     int count = 1502;
-    TMeasureCore::DeCompressGrafikon(curve.data(), count, static_cast<int>(curve.size()));
+    StoredCurve::DeCompressGrafikon(curve.data(), count, static_cast<int>(curve.size()));
     benchmark::DoNotOptimize(curve.data());
     benchmark::DoNotOptimize(count);
   }

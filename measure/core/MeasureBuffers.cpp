@@ -8,6 +8,7 @@
 
 #include "measure/results/ParamList.h"
 #include "measure/results/ResultCells.h"
+#include "measure/run/TrialRanking.h"
 #include "platform/portkit/spirometry/BestTrial.h"
 
 #include "common/CommandNumbers.h"
@@ -270,28 +271,8 @@ bool TMeasureCore::Send(unsigned msg, short kind, short trial) {
 }
 
 void TMeasureCore::SearchTheBest(short type) {
-  if (!ValidKind(type))
-    return;
-  // The criterion by which the trials of each kind are ranked.
-  const auto criterion = [&](std::size_t trial) {
-    const TParameterRecord& r = AktParams[Index(type)][trial];
-    switch (type) {
-    case MEASURE_FVC: return r[0] + r[2];  // FVC + FEV1
-    case MEASURE_DFC: return r[10];        // Klco
-    case MEASURE_PLETHY: return r[14];     // sGaw
-    case MEASURE_SHUTTER: return r[3];     // Gaw
-    default: return r[0];                  // IVC, MVV
-    }
-  };
-  // A tie goes to the trial that measured more of its values.
-  const auto count = static_cast<std::size_t>(GetNumberOfParams(type));
-  const auto measured = [&](std::size_t trial) {
-    const TParameterRecord& r = AktParams[Index(type)][trial];
-    return static_cast<int>(std::count_if(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(count),
-                                          [](float value) { return ResultCells::Measured(value); }));
-  };
-  TrialOrder = spirometry::CalculateTheBest({criterion(0), criterion(1), criterion(2)},
-                                            {measured(0), measured(1), measured(2)});
+  if (ValidKind(type))
+    TrialOrder = RankedTrials(type, *this);
 }
 
 void TMeasureCore::DoRandom(short trial) {

@@ -3,6 +3,7 @@
 // equation set, test kind, provocation cancel, the shutter, Esc and help.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/Sequence.h"
 #include "measure/screen/MeasureLayout.h"
 
@@ -381,9 +382,10 @@ TEnablerState TMeasureCore::EnablerState() const {
   s.BoxMeasuresIvc = Settings.Plethysmograph.EndOfMeasurementWithIVC != 0;
   s.FlagBegin = FlagBegin;
   s.TestMode = TestMode;
-  s.WashingOutDone = Gas.GasSampleTaken;
-  s.GasCommandGiven = Gas.GasRequest || Gas.GasPhaseStarted;
-  s.GasAnalysis = Gas.GasAnalysisPending && StartId != 0;
+  const TGasSequence& gas = DiffusionRun().Gas;
+  s.WashingOutDone = gas.GasSampleTaken;
+  s.GasCommandGiven = gas.GasRequest || gas.GasPhaseStarted;
+  s.GasAnalysis = gas.GasAnalysisPending && StartId != 0;
   s.RhinoZero = RhinoZeroEnabled;
   s.RhinoResults = WasRHINO();
   s.AnteriorStarted = RhinoState().Anterior;

@@ -2,6 +2,7 @@
 // few hooks of the run that reach the screen.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
@@ -62,7 +63,7 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   name(InstrumentSettingReplacedText, "Program", settings.ProgramReplaced);
   if (settings.Calibration.HasInspGasFactor)
     InspGasFactor = settings.Calibration.InspGasFactor;
-  ApplyDiffusionSettings(settings.Diffusion);
+  DiffusionRun().ApplyDiffusionSettings(settings.Diffusion);
   // The box's constants of its last calibration.
   if (settings.Calibration.HasBoxReference) {
     BoxReferencePressure = settings.Calibration.PBOXref;

@@ -8,8 +8,8 @@
 //
 // The members are grouped by concern, each group in a file of its own:
 // MeasureAccessors.cpp, MeasureSettings.cpp, MeasureCalibration.cpp,
-// CurveCompression.cpp, MeasureBuffers.cpp, MeasureNotes.cpp and
-// MeasurePredicted.cpp.
+// MeasureBuffers.cpp, MeasureNotes.cpp and MeasurePredicted.cpp; each test
+// kind's own part of a run is its sequence's (run/Sequence.h).
 
 #include "measure/results/CalibParams.h"
 #include "measure/core/CalibrationClock.h"
@@ -50,6 +50,7 @@ class TParamList;
 class TProfileBatch;
 struct TTDdeDialogStruct;
 class TPredicted;
+class TDiffusionSequence;
 class TPlethysmographSequence;
 class TRhinoSequence;
 class TShutterSequence;
@@ -103,6 +104,10 @@ public:
   const TPlethysmographState& PlethysmographState() const;
   TPlethyEvaluation& PlethyEvaluationState();
   const TPlethyEvaluation& PlethyEvaluationState() const;
+  // The diffusion unit's sequence, which runs the DFC trial and the unit's
+  // steps in its calibration, with its gas sequence and pressure lines.
+  TDiffusionSequence& DiffusionRun() const;
+  const TPressureLines& PressureLinesState() const;
 
   // --- What a sequence sees of the window (MeasureSequenceHost.cpp) ------
 
@@ -149,6 +154,14 @@ public:
   void ResultChanged(short kind) override;
   void RefreshParamList() override { UpdateParamListBox(); }
   void ClearResult(short kind, short trial) override { ClearAktParams(kind, trial); }
+  std::array<short, 2> SmoothingPasses() const override { return FilterPasses; }
+  bool TimedByBackExtrapolation() const override { return BackExtrapolationRule != 0; }
+  void ClearTrial(short kind, short trial) override { ClearAktBuffer(kind, trial); }
+  short StoredTrial(short kind) override;
+  void ShowStartVolume(float volumeL) override { DisplayedStartVolume = volumeL; }
+  void KeepLostVolume(short slot, float volumeL) override;
+  short& GasAnalysisWarnings() override { return WarningCounter; }
+  void CalibrationStored() override { WriteLastCalibrateDateAndTime(); }
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
@@ -481,19 +494,6 @@ public:
   bool HaveToCalibration();
   void SetClock(TLocalClock clock);
 
-  // --- Stored curves ----------------------------------------------------
-
-  // Keeps every fourth sample; count becomes count / 4.
-  static void CompressGrafikon(float* curve, int& count);
-  // Restores 4 x count samples into a buffer of `capacity` floats. Only
-  // the stored samples whose expansion fits are used; false when the
-  // curve had to be cut to fit.
-  static bool DeCompressGrafikon(float* curve, int& count, int capacity);
-  static void LagrangeExtrapolation(float* curve, int& count);
-  // The Lagrange polynomial through n points at `at`; 1 (result untouched)
-  // when two abscissae are equal.
-  static int Lagrange(const float* x, const float* y, int n, float at, float* result);
-
   // --- Actual and previous results --------------------------------------
 
   bool AllocateBuffers(short trial, short type, bool flag) override;
@@ -524,17 +524,13 @@ public:
 
   // --- Evaluation of a finished trial (MeasureEvaluation.cpp) -----------
 
-  // Smooths, integrates, shifts to the base line and calculates the actual
-  // trial of the current measure mode, then picks the best trial.
+  // The finished trial's evaluation: the running kind's sequence smooths,
+  // levels and calculates it and ranks the kind's trials
+  // (run/TrialCurve.h the smoothing and the base line); a calibration's
+  // curve is levelled.
   void CurveMove();
-  // Smooths the actual trial's flow `passes` times and integrates it again.
-  void Filter(short passes);
-  // Shifts the actual trial's volume (the calibration volume in a
-  // calibration) so that its lowest turning point is 0.
-  void DoCurveMove();
   // Integrates a curve read back from storage and shifts it to its base line.
   void ReIntegratedVolume(short type, short trial, unsigned long count);
-  void CurveMoveWithRV(short trial, unsigned long count);
   void SetDirtyFlag() override;
   void SetActualMeasureDate(short trial);
   // Asks the client to show a tool-bar button in a state.
@@ -648,79 +644,18 @@ public:
   // The calibration tests over the calibration curve's turning points. The
   // references are added to; silent runs (interactive false) show nothing.
   bool TestCalculateOfSpiroCalibration(float& inspiration, float& expiration, bool interactive);
-  bool TestCalculateOfDiffCalibration(float& inspiration, float& inspirationWithGas, float& expiration,
-                                      bool interactive);
   // At the end of a calibration: test, and only on success store the
   // constants and write them to the calibration section. False when
   // nothing was stored.
   bool CalculateCalibrationConstans();
-  bool CalculateDiffCalibrationConstans();
-  // Evaluates the two gas buffers after a gas analysis into MeasuredCo and
-  // MeasuredHe and frees them; false when the analysis failed.
-  bool MakeGasAnalysis();
-  void DeleteGasBuffers();
-  static short CalculatePressureLoss(float startPa, float endPa);
 
-  std::array<float, 2> GasPathStrokeVolumes{};  // mean gas-path stroke and its check copy, L
   bool ZeroDone = false;
-  bool SkipFlow = false;            // the operator skipped the flow part of a diffusion calibration
-  // The DFC branch of CurveMove (MeasureDiffusion.cpp).
-  void EvaluateDfcTrial();
-  // Takes the pushed "Diffusion Capacity Parameters" and the gas phase's
-  // limits from them: the test gas's inspiration starts when the flow falls
-  // below "FlowTreshold" after "GasInspirationMinVolume" is in; the sample
-  // bag opens after "TressHoldForWashOutTime" samples below the wash-out
-  // volume and closes after "TressHoldForGasSampleTime" samples in the window.
-  void ApplyDiffusionSettings(const TDiffusionSettings& settings);
 
-  // --- The gas sequence of the diffusion unit (MeasureGas.cpp) and the
-  // single-breath run over it (MeasureDfcRun.cpp) ----------------------
-
-  // The wash-out of the gas path before a diffusion calibration or test:
-  // automatic zero, then high-speed and low-speed phases until the
-  // count-down has run out.
-  void WashingOutForCalibration();
-  void WashingOutForMeasurement();
-  // Zeroes the sensors, then goes on with step `next` after 30 samples.
-  void DemandAutoZero(short next);
-  void ShutterCloseBagOpenHighSpeed(short tick, float pressure);
-  void ShutterOpenBagCloseLowSpeed(short tick, float pressure);
-  // The analysers read the gas sample for 8,000 samples.
-  void GasAnalysis();
-  // The gas zeros: the mean of the rings the delay filled.
-  void CalculateZeroValueForHEandCO();
-  // The operator's gas command: the next inspiration is the test gas.
-  void CmGas();
-  void CmGasEnable(TCommandEnabler& enabler) { CommandEnable(enabler); }
-  void BreathHold();
-  // At the end of the breath hold: where in the expired volume the gas
-  // sample is taken.
-  void CalculateGasSamplingLimits();
-  void GasExpiration();
-  // The prompt of the gas inspiration, shown or hidden.
-  void GasInspiration(bool show);
-  TGasSequence Gas;
-  // ATPD -> BTPS for the dry test gas at the room's temperature and
-  // pressure, taken when a diffusion trial starts; 0 outside one.
-  float DryGasBtpsFactor = 0.0f;
   // The client's last answer to WM_LOAD_DEMO_DATA (DemoDataAnswer).
   int DemoAnswer = 0;
-
-  // --- The diffusion unit's pressure lines (MeasurePressureLines.cpp) ----
-
-  // Pumps a line up (the tick counts samples of 10 ms from 0): the pump
-  // runs P hundredths of every second, and the pressure reached is checked
-  // once a second. A pump that does not reach the pressure in 60 s ends
-  // the calibration.
-  void PumpUpFleisch(std::size_t tick);
-  void PumpUpBalloon(std::size_t tick);
-  // The line is closed and its pressure held (step 2 or 5), with the text
-  // of the step on the screen.
-  void LeakageProbe(short mode, int textId);
-  // The diffusion calibration's start: the instrument's own zero, then the
-  // syringe strokes.
-  void StartDiffusionCalibration();
-  TPressureLines Lines;
+  // The operator's gas command goes to the diffusion unit's sequence.
+  void CmGas();
+  void CmGasEnable(TCommandEnabler& enabler) { CommandEnable(enabler); }
 
   // --- Notes ------------------------------------------------------------
 
@@ -781,13 +716,6 @@ protected:
   void PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) override;
   virtual void DrawSample(short index) { View->DrawCurve(TrialIndex, index, false); }
   virtual void WriteLargeParam();
-  // The steps of the calibration and gas sequences; true to go on with the
-  // plain acquisition of the sample.
-  // The pressure lines' steps (1, 2, 4 and 5) are answered here.
-  virtual bool RunSequenceStep(short step, std::size_t index, TParam2 sample);
-  // Where the gas sequence takes over once a line held: the wash-out after
-  // the Fleisch line, the gas analysis after the balloon line.
-  void AfterLineHeld(short mode);
   // The calibration's factors once half its strokes are in (the syringe
   // strokes tested silently); false stops it.
   virtual bool CalculateCalibrationFactors(float& positive, float& negative);
@@ -797,10 +725,6 @@ protected:
   virtual void InvalidateScreen() { View->InvalidateScreen(); }
   virtual void Beep() { View->Beep(); }
   virtual void DrawMetronome(short state) { View->DrawMetronome(state); }
-  // The delay in which the gas analysers are zeroed (MeasureGas.cpp).
-  virtual void DelayForSomeReason();
-  // Starts a line's pump-up (mode 1 the Fleisch line, 4 the balloon line).
-  virtual void PressureProbe(short mode);
   // A BTPS reading of the box's sensors reached the panel; `written` when
   // the "BTPS" section was written with it (the panel reads it back).
   virtual void ShowBtpsReading(const plethysmography::SensorReading& /*reading*/, bool /*written*/) {}
@@ -853,37 +777,17 @@ private:
   void KindSlotDateTime(short kind, short slot, std::string& date, std::string& time) const;
   void UndoStart();
   void SettleThenPurge();
-  void DetectBreathStart(float scaledMlps, bool inspirationFirst);
   // Ends a live trial whose breath has not begun within its bound.
   bool WaitedTooLongForTheBreath(short mode);
-  float ScaledFlow(float scaledMlps) const;
   unsigned short StrokesNeeded() const;
   bool IsDiffusionUnit() const;
   void CountStroke(std::size_t index);
-  void RouteGasStrokes(std::size_t index);
   // The stop of a calibration: the list shows the calibration result, the
   // constants are tested and stored.
   void StopCalibration();
-  void PumpUp(short mode, std::size_t tick);
-  void HoldLine(short mode, std::size_t index, float pressurePa);
-  void SendLineWord(unsigned short word);
   // A start after a calibration brings the measuring screen back.
   void LeaveCalibrationScreen();
   void FreeLogBuffers();
-  // The diffusion unit's steps of the ready machine; true to go on with the
-  // plain acquisition of the sample.
-  bool RunGasStep(short step, std::size_t index, TParam2 sample);
-  // The test gas's inspiration, the breath hold and the sample window
-  // during the plain acquisition of a DFC trial.
-  void FollowGasPhase(std::size_t index);
-  void StartDfcRun();
-  void SendWord(unsigned short word);
-  // Stops the sample handler and starts it again at index 0, letting
-  // waiting messages through between.
-  void RestartHandler();
-  void ShowCountDown(int textId, int seconds, bool dfcBox);
-  void ShowSequenceText(int textId, int left, int top, int right, int bottom);
-  std::unique_ptr<TLinkClock::TTimer> AnalysisDelay;
   std::unique_ptr<TLinkClock::TTimer> Settle;
   std::unique_ptr<TLinkClock::TTimer> ZeroTimer;
   std::unique_ptr<TLinkClock::TTimer> BtpsTimer;
@@ -900,8 +804,6 @@ private:
   void NoSound();
   void NoSoundTick();
   void ToggleMetronomeWord();
-  std::span<float> ActualFlow();
-  std::span<float> ActualVolume();
   void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 

@@ -69,3 +69,12 @@ void TMeasureCore::ResultChanged(short kind) {
   if (ValidKind(kind))
     Dirty = NewResult[Index(kind)] = true;
 }
+
+short TMeasureCore::StoredTrial(short kind) {
+  return static_cast<short>(Client ? Client->SendToClient(WM_GET_STORED_TRIAL, static_cast<TParam1>(kind), 0) : 0);
+}
+
+void TMeasureCore::KeepLostVolume(short slot, float volumeL) {
+  if (slot >= 0 && slot < static_cast<short>(LostVolume.size()))
+    LostVolume[Index(slot)] = volumeL;
+}

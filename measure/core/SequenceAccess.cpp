@@ -4,6 +4,7 @@
 
 #include "measure/core/MeasureCore.h"
 #include "measure/run/SequenceFactory.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 #include "measure/run/rhinomanometry/RhinoSequence.h"
 #include "measure/run/shutter/ShutterSequence.h"
@@ -47,6 +48,12 @@ TPlethysmographState& TMeasureCore::PlethysmographState() { return BoxSequence()
 const TPlethysmographState& TMeasureCore::PlethysmographState() const { return BoxSequence().State(); }
 TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() { return BoxSequence().Evaluation(); }
 const TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() const { return BoxSequence().Evaluation(); }
+
+TDiffusionSequence& TMeasureCore::DiffusionRun() const { return OfKind<TDiffusionSequence>(*this, MEASURE_DFC); }
+
+const TPressureLines& TMeasureCore::PressureLinesState() const { return DiffusionRun().Lines; }
+
+void TMeasureCore::CmGas() { DiffusionRun().CmGas(); }
 
 TMeasureSequence* TMeasureCore::InstrumentSequence() {
   return IsPlethysmographInstrument() ? &BoxSequence() : nullptr;

@@ -4,19 +4,21 @@
 // This file is compiled without contraction of multiplications and
 // additions, so that every step rounds to single precision as written.
 
-#include "measure/core/MeasureCore.h"
+#include "measure/run/CurveCompression.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-void TMeasureCore::CompressGrafikon(float* curve, int& count) {
+namespace StoredCurve {
+
+void CompressGrafikon(float* curve, int& count) {
   for (int k = 0; 4 * k < count; ++k)
     curve[k] = curve[4 * k];
   count = std::max(count, 0) / 4;
 }
 
-bool TMeasureCore::DeCompressGrafikon(float* curve, int& count, int capacity) {
+bool DeCompressGrafikon(float* curve, int& count, int capacity) {
   // A record from another installation may claim more samples than the
   // buffer holds: expand only what fits.
   const int fits = std::max(capacity, 0) / 4;
@@ -26,7 +28,7 @@ bool TMeasureCore::DeCompressGrafikon(float* curve, int& count, int capacity) {
   return whole;
 }
 
-int TMeasureCore::Lagrange(const float* x, const float* y, int n, float at, float* result) {
+int Lagrange(const float* x, const float* y, int n, float at, float* result) {
   float sum = 0.0f;
   for (int i = 0; i < n; ++i) {
     float product = 1.0f;
@@ -43,7 +45,7 @@ int TMeasureCore::Lagrange(const float* x, const float* y, int n, float at, floa
   return 0;
 }
 
-void TMeasureCore::LagrangeExtrapolation(float* curve, int& count) {
+void LagrangeExtrapolation(float* curve, int& count) {
   const int n = count;
   if (n <= 0) {
     count = 0;
@@ -74,3 +76,5 @@ void TMeasureCore::LagrangeExtrapolation(float* curve, int& count) {
   }
   count = 4 * n;
 }
+
+}  // namespace StoredCurve

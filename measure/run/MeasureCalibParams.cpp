@@ -2,6 +2,7 @@
 
 #include "measure/results/CalibParams.h"
 #include "measure/core/MeasureCore.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 #include "platform/basekit/Message.h"
 
@@ -26,7 +27,7 @@ void TMeasureCore::SetCalibParams(CALIB_PARAMS& p) const {
   // their constant, as the list and the printout show it, they give the
   // syringe's volume back.
   const float withGas = std::round(InspGasFactor * 100.0f) / 100.0f;
-  p.M3 = withGas == 0.0f ? 0.0f : GasPathStrokeVolumes[0] * 1000.0f / withGas;
+  p.M3 = withGas == 0.0f ? 0.0f : DiffusionRun().GasPathStrokeVolumes[0] * 1000.0f / withGas;
   p.NominalVolume = static_cast<short>(SyringeVolume * 1000);
   if ((InstrumentType & 0xE0) == 0x60) {
     // The gas lines; the helium reading as the list shows it, to 0.01 %.

@@ -5,6 +5,7 @@
 // check passes. The strokes themselves are counted by the ready machine.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 #include "measure/results/ParamList.h"
 
@@ -47,10 +48,10 @@ void TMeasureCore::CmCalibration() {
   MeasureMode = MEASURE_CALIBRATION;
   MeasureScreen = 0;
   SkipMark = false;
-  SkipFlow = false;
-  Lines.PressureReached = true;
-  Gas.BagOpenTimeout = false;
-  Gas.BagCloseTimeout = false;
+  DiffusionRun().SkipFlow = false;
+  DiffusionRun().Lines.PressureReached = true;
+  DiffusionRun().Gas.BagOpenTimeout = false;
+  DiffusionRun().Gas.BagCloseTimeout = false;
   FleischPressureLoss = 0;
   BalloonPressureLoss = 0;
   ElapsedCounter = 0;
@@ -83,7 +84,7 @@ void TMeasureCore::CmCalibration() {
     TestMode = 0;
     InitHandler();
     if (HasInstrument && (InstrumentType & FamilyMask) == FamilyDiffusion)
-      StartDiffusionCalibration();
+      DiffusionRun().StartDiffusionCalibration();
     else if (HasInstrument && box)
       BoxSequence().StartPlethyCalibration();
   }
@@ -97,7 +98,7 @@ bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative)
   float expiration = 0.0f;
   float withGas = 0.0f;
   const bool valid = (InstrumentType & FamilyMask) == FamilyDiffusion
-                         ? TestCalculateOfDiffCalibration(inspiration, withGas, expiration, false)
+                         ? DiffusionRun().TestCalculateOfDiffCalibration(inspiration, withGas, expiration, false)
                      : IsPlethysmographInstrument() ? BoxSequence().TestCalculateOfPlethyCalibration(inspiration, expiration, false)
                                                     : TestCalculateOfSpiroCalibration(inspiration, expiration, false);
   if (!valid)

@@ -1,5 +1,6 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/run/TrialCurve.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/portkit/spirometry/CurveSteps.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-
 // The first `count` samples of a curve, never more than it holds.
 std::span<float> Samples(std::vector<float>& curve, long count) {
   return std::span<float>(curve).first(std::min(static_cast<std::size_t>(std::max(count, 0L)), curve.size()));
@@ -16,95 +16,16 @@ std::span<float> Samples(std::vector<float>& curve, long count) {
 
 }  // namespace
 
-std::span<float> TMeasureCore::ActualFlow() {
-  if (!ValidSlot(TrialIndex) || MeasureMode < 0 || MeasureMode > MEASURE_CALIBRATION)
-    return {};
-  const short count = SampleCount[Index(MeasureMode)][Index(TrialIndex)];
-  return Samples(MeasureMode == MEASURE_CALIBRATION ? CalFlow : Flow[Index(TrialIndex)], count);
-}
-
-std::span<float> TMeasureCore::ActualVolume() {
-  if (!ValidSlot(TrialIndex) || MeasureMode < 0 || MeasureMode > MEASURE_CALIBRATION)
-    return {};
-  const short count = SampleCount[Index(MeasureMode)][Index(TrialIndex)];
-  return Samples(MeasureMode == MEASURE_CALIBRATION ? CalVolume : Volume[Index(TrialIndex)], count);
-}
-
-void TMeasureCore::Filter(short passes) {
-  const std::span<float> flow = ActualFlow();
-  const std::span<float> volume = ActualVolume();
-  if (flow.empty() || volume.size() < flow.size())
-    return;
-  spirometry::Smooth(flow, passes);
-  spirometry::IntegrateWithExtremes(flow, volume, Extremes);
-}
-
-void TMeasureCore::DoCurveMove() {
-  const float lowest = spirometry::BaseLine(Extremes);
-  if (IsVolumeKind(MeasureMode)) {
-    for (float& v : ActualVolume())
-      v -= lowest;
-  } else if (MeasureMode == MEASURE_CALIBRATION) {
-    for (float& v : ActualVolume()) {
-      v -= lowest;
-      CalibrationMaximum = std::max(CalibrationMaximum, v);
-    }
-  }
-  spirometry::ShiftExtremes(Extremes, lowest);
-}
-
 void TMeasureCore::CurveMove() {
-  const short mode = MeasureMode;
   if (TMeasureSequence* const running = RunningSequence(); running && running->Evaluate()) {
     SetDirtyFlag();
     return;
   }
-  switch (mode) {
-  case MEASURE_FVC: {
-    StartVolume = 0.0f;
-    DisplayedStartVolume = 0.0f;
-    if (FilterPasses[0] != 0)
-      Filter(FilterPasses[0]);
-    DoCurveMove();
-    short start = 0, peak = 0, second = 0, third = 0;
-    if (CalculateFvcParams(start, peak, second, third, 0)) {
-      const std::span<float> volume = ActualVolume();
-      if (start >= 0 && Index(start) < volume.size())
-        StartVolume = volume[Index(start)];
-      if (BackExtrapolationRule != 0)
-        CalculateBackExtrapolation(start, peak);
-      CalculateFvcParams(start, peak, second, third, 1);
-      Filter(FilterPasses[1]);
-      DoCurveMove();
-      CalculateFvcParams(start, peak, second, third, 2);
-      if (TrialIndex >= 0 && TrialIndex < 4)
-        LostVolume[Index(TrialIndex)] = Manoeuvre.backExtrapolated ? Manoeuvre.backExtrapolatedVolumeL : 0.0f;
-      const TResult vcTrial = Client ? Client->SendToClient(WM_GET_STORED_TRIAL, MEASURE_VC, 0) : 0;
-      if (vcTrial != 0)
-        CalculateFEVperIVC(TrialIndex, static_cast<short>(vcTrial - 1));
-    }
-    SearchTheBest(MEASURE_FVC);
-    break;
-  }
-  case MEASURE_VC:
-  case MEASURE_MVV:
-    Filter(static_cast<short>(FilterPasses[0] + FilterPasses[1]));
-    DoCurveMove();
-    if (mode == MEASURE_VC)
-      CalculateVcParams();
-    else
-      CalculateMvvParams();
-    SearchTheBest(mode);
-    break;
-  case MEASURE_DFC:
-    EvaluateDfcTrial();
-    SearchTheBest(mode);
-    break;
-  case MEASURE_CALIBRATION:
-    DoCurveMove();
+  // A calibration, which runs in the window of any kind, only levels its
+  // curve; every kind's trial is its sequence's to evaluate.
+  if (MeasureMode == MEASURE_CALIBRATION) {
+    trialcurve::Level(*this, CalibrationMaximum);
     return;
-  default:
-    break;
   }
   SetDirtyFlag();
 }
@@ -133,20 +54,10 @@ void TMeasureCore::ReIntegratedVolume(short type, short trial, unsigned long cou
   if (IsVolumeKind(type) || type == MEASURE_CALIBRATION) {
     for (float& v : volumeSamples)
       v -= level;
-    if (type == MEASURE_DFC)
-      CurveMoveWithRV(trial, static_cast<unsigned long>(n));
     if (TMeasureSequence* sequence = SequenceOf(type))
       sequence->VolumeReintegrated(trial, static_cast<unsigned long>(n));
   }
   spirometry::ShiftExtremes(Extremes, level);
-}
-
-void TMeasureCore::CurveMoveWithRV(short trial, unsigned long count) {
-  if (!ValidSlot(trial))
-    return;
-  const float rv = AktParams[Index(MEASURE_DFC)][Index(trial)][5];
-  for (float& v : Samples(Volume[Index(trial)], static_cast<long>(std::min<unsigned long>(count, CurveBufferSamples))))
-    v += rv;
 }
 
 void TMeasureCore::SetDirtyFlag() {

@@ -1,6 +1,8 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/run/LiveFlow.h"
 #include "measure/run/SampleGuard.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
@@ -13,16 +15,9 @@
 namespace {
 
 constexpr auto LinkStepMlps = static_cast<float>(InstrumentProtocol::FlowMlpsPerCount);  // one count of the link's flow channel
-constexpr float StartExpirationMlps = -60.0f;
-constexpr float StartInspirationMlps = 600.0f;
 constexpr unsigned short WordStreamOn = 0xEF7D;
 constexpr unsigned short WordStreamOnExtended = 0xEF7F;
-constexpr unsigned short WordGasInspiration = 0xEF62;
 constexpr int SettleMs = 200;  // the instrument settles after the start word before its queue is purged
-
-bool IsFlowTest(short mode) {
-  return mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV || mode == MEASURE_DFC;
-}
 
 }  // namespace
 
@@ -99,11 +94,10 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   Stored = false;
   ElapsedCounter = 0;
   SamplesWithoutBreath = 0;
-  DirectionFlag = MeasureMode == MEASURE_FVC || MeasureMode == MEASURE_CALIBRATION ? 1 : 0;
+  const TMeasureSequence* const running = RunningSequence();
+  DirectionFlag = MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
     ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
-  else if (MeasureMode == MEASURE_DFC)
-    ChangeCommandButton(static_cast<int>(id), 2106);
   // Every trial waits for its own breath, and measures it against its own
   // turning points.
   FlagBegin = false;
@@ -111,8 +105,6 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   Extremes.Clear();
   InitCake();
   InitHandler();
-  if (MeasureMode == MEASURE_DFC)
-    StartDfcRun();
   if (shown && !shown->Start(id)) {
     if (shown->RunningButton() != 0)
       ChangeCommandButton(shown->RunningButton(), static_cast<int>(id));
@@ -123,8 +115,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   // A plain spirometer streams once the acquisition starts; the extended
   // instruments are told which stream to send. The diffusion and
   // plethysmograph sequences start their instruments themselves.
-  if (HasInstrument && InstrumentType != 0 && MeasureMode != MEASURE_DFC &&
-      !(shown && shown->StartsInstrument())) {
+  if (HasInstrument && InstrumentType != 0 && !(shown && shown->StartsInstrument())) {
     const unsigned short word = (InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
     CmSendToSerialPort(word, 2);
     LastSentData = word;
@@ -177,7 +168,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   default:
     // The pressure probes, pumps and gas steps of the diffusion unit and
     // the calibration sequences drive these steps.
-    if (!RunGasStep(TestMode, i, sample))
+    if (!DiffusionRun().RunGasStep(TestMode, i, sample))
       return 1;
   }
 
@@ -195,7 +186,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   // The sequence takes part in its kind's trials, not in a calibration run
   // in its window.
   TMeasureSequence* const own = RunningSequence();
-  const bool flowTest = IsFlowTest(mode) || (own && own->TakesFlowSamples());
+  const bool flowTest = own && own->TakesFlowSamples();
   const bool lowWord = own && own->FlowInLowWord();
   float s = static_cast<float>(lowWord ? static_cast<std::int16_t>(sample & 0xFFFF) : sample) * LinkStepMlps;
   const std::size_t t = Index(TrialIndex);
@@ -208,9 +199,9 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
         Flow[t][i] = s * 0.001f;
     } else {
       s -= FlowZero;
-      DetectBreathStart(s, mode == MEASURE_MVV || (own && own->BreathBeginsWithInspiration()));
+      liveflow::DetectBreathStart(s, own->BreathBeginsWithInspiration());
       if (FlagBegin)
-        Flow[t][i] = ScaledFlow(s);
+        Flow[t][i] = liveflow::ScaledFlow(*this, s, DiffusionRun().DryGasBtpsFactor);
     }
     if (FlagBegin)
       Volume[t][i] = Flow[t][i] * 0.01f + (i > 0 ? Volume[t][i - 1] : 0.0f);
@@ -219,7 +210,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
       FlagBegin = true;
     } else {
       s -= FlowZero;
-      DetectBreathStart(s, true);
+      liveflow::DetectBreathStart(s, true);
       if (FlagBegin) {
         if (CalDoneIndex != 0) {
           const float factor = s <= 0.0f ? CalFactorNeg : CalFactorPos;
@@ -250,7 +241,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     } else if (TMeasureSequence* instrument = InstrumentSequence()) {
       instrument->StrokesCounted();
     } else if (!SkipMark) {
-      PressureProbe(1);
+      DiffusionRun().PressureProbe(1);
     }
     return 1;
   }
@@ -263,16 +254,15 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     const auto turn =
         static_cast<std::size_t>(std::clamp<int>(Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
     View->FlameOff(CakeAge(), Extremes.points[turn].volumeL, Volume[t][i]);
-    if (mode == MEASURE_DFC)
-      FollowGasPhase(i);
     if (own)
       own->Sample(i, sample);
-    if ((mode == MEASURE_FVC && Flow[t][i] < 0.0f && DirectionFlag == 1) ||
-        (mode != MEASURE_FVC && Flow[t][i] > 0.0f && DirectionFlag == 0))
+    const bool onExpirations = own->LargeParameterOnExpiration();
+    if ((onExpirations && Flow[t][i] < 0.0f && DirectionFlag == 1) ||
+        (!onExpirations && Flow[t][i] > 0.0f && DirectionFlag == 0))
       WriteLargeParam();
   } else if (mode == MEASURE_CALIBRATION && !CalFlow.empty()) {
     if (IsDiffusionUnit())
-      RouteGasStrokes(i);
+      DiffusionRun().RouteGasStrokes(i);
     LocalMaxMin(CalFlow[i], CalVolume[i], static_cast<unsigned short>(i));
     CountStroke(i);
   }
@@ -284,7 +274,9 @@ bool TMeasureCore::WaitedTooLongForTheBreath(short mode) {
   // patient has breathed already) must not keep the window waiting without
   // end: the trial stops as the operator's Stop would, cleared, and the
   // operator learns why.
-  const bool liveTrial = HasInstrument && StartId >= CM_START && StartId <= CM_START + 2 && IsFlowTest(mode);
+  const TMeasureSequence* const own = SequenceOf(mode);
+  const bool liveTrial =
+      HasInstrument && StartId >= CM_START && StartId <= CM_START + 2 && own && own->WaitsForBreath();
   if (!liveTrial || ++SamplesWithoutBreath < NoBreathLimitSamples)
     return false;
   const short trial = static_cast<short>(TrialIndex + 1);
@@ -297,57 +289,12 @@ bool TMeasureCore::WaitedTooLongForTheBreath(short mode) {
   return true;
 }
 
-void TMeasureCore::DetectBreathStart(float s, bool inspirationFirst) {
-  if (FlagBegin)
-    return;
-  if (inspirationFirst && s >= StartInspirationMlps)
-    IsBreathIn = true;
-  if (s <= StartExpirationMlps && (!inspirationFirst || IsBreathIn))
-    FlagBegin = true;
-}
-
-float TMeasureCore::ScaledFlow(float s) const {
-  float flow = s * 0.001f;
-  if (s <= 0.0f) {
-    if (ExpFactor != 0.0f)
-      flow /= ExpFactor;
-    return flow;
-  }
-  const bool testGas = LastSentData == WordGasInspiration;
-  // The test gas is dry: it is taken to BTPS from ATPD, not with the
-  // room air's humidity.
-  if (testGas && DryGasBtpsFactor > 0.0f)
-    flow *= DryGasBtpsFactor;
-  else if (ConstansOfBTPS[0] != 0.0f)
-    flow /= ConstansOfBTPS[0];
-  const float inspiration = testGas ? InspGasFactor : InspFactor;
-  if (inspiration != 0.0f)
-    flow /= inspiration;
-  return flow;
-}
-
 unsigned short TMeasureCore::StrokesNeeded() const {
   // The diffusion unit's two gas strokes come on top of the syringe's series.
   return static_cast<unsigned short>(CalStrokes * 2 + (IsDiffusionUnit() ? 4 : 0));
 }
 
 bool TMeasureCore::IsDiffusionUnit() const { return (InstrumentType & 0xE0) == 0x60; }
-
-void TMeasureCore::RouteGasStrokes(std::size_t i) {
-  // The two inspirations after the first series go through the gas path,
-  // whose constant they give; the expirations after them go back.
-  const int n = CalStrokes;
-  const bool gasInspiration = StrokeCount == n + 1 || StrokeCount == n + 3;
-  const bool gasExpiration = StrokeCount == n + 2 || StrokeCount == n + 4;
-  const float s = CalFlow[i] * 1000.0f;
-  if (gasInspiration && s >= -StartExpirationMlps && LastSentData != WordGasInspiration) {
-    CmSendToSerialPort(WordGasInspiration, 2);
-    LastSentData = WordGasInspiration;
-  } else if (gasExpiration && s <= StartExpirationMlps && LastSentData != WordStreamOnExtended) {
-    CmSendToSerialPort(WordStreamOnExtended, 2);
-    LastSentData = WordStreamOnExtended;
-  }
-}
 
 void TMeasureCore::CountStroke(std::size_t i) {
   if (i == 0)
@@ -385,11 +332,10 @@ void TMeasureCore::CmStop() {
   const bool endedByLink = AnyEndFlag();
   std::filesystem::path log;
   const short mode = MeasureMode;
-  const bool logged = LogMeasureMode == mode && LogWriteEnable != 0 &&
-                      (mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV);
   // The sequence of the kind that runs (none for a calibration, which the
   // instrument's own sequence stops).
   TMeasureSequence* const own = RunningSequence();
+  const bool logged = LogMeasureMode == mode && LogWriteEnable != 0 && own && own->KeepsFlowLog();
   // The instrument is told to stop (the box's BTPS sensors read once more,
   // after its trial or its calibration); a kind's own log keeps the raw
   // samples of the trial for a replay.
@@ -403,24 +349,15 @@ void TMeasureCore::CmStop() {
     log = WriteMeasureLog();
   if (own && own->RunningButton() != 0)
     ChangeCommandButton(own->RunningButton(), static_cast<int>(id));
-  else if (mode == MEASURE_DFC)
-    ChangeCommandButton(2106, static_cast<int>(id));
   KillHandler();
   if (own)
     own->Finish(id);
-  if (mode == MEASURE_DFC) {
-    // A stopped sequence leaves no step behind for the next test.
-    Gas.GasPhaseStarted = false;
-    AnalysisDelay.reset();
-    TestMode = 0;
-  }
   const bool trial = id >= CM_START && id <= CM_START + 2;
   bool noResult = false;
   // On an instrument the window's own start rules decide whether a breath
   // came; a trial they never saw begin holds nothing to evaluate, and an
   // empty trial must not stand in the list as a result.
-  const bool noBreath = trial && HasInstrument && !FlagBegin &&
-                        (mode == MEASURE_FVC || mode == MEASURE_VC || mode == MEASURE_MVV);
+  const bool noBreath = trial && HasInstrument && !FlagBegin && own && own->EmptyWithoutBreath();
   if (noBreath) {
     ClearAktBuffer(mode, TrialIndex);
     SearchTheBest(mode);

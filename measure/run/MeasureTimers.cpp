@@ -4,6 +4,7 @@
 // it must never run anywhere else.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
@@ -178,8 +179,8 @@ void TMeasureCore::CmSkipNextPoint() {
     if (TestMode == 6 || TestMode == 7) {
       // A skip during the wash-out only cuts it short: the flow strokes lie
       // behind, and starting the lines again would undo the delay.
-      Gas.ExtraDelayArmed = true;
-      DelayForSomeReason();
+      DiffusionRun().Gas.ExtraDelayArmed = true;
+      DiffusionRun().DelayForSomeReason();
       return;
     }
   } else if (family != 0) {
@@ -191,7 +192,7 @@ void TMeasureCore::CmSkipNextPoint() {
   CmSendToSerialPort(WordIdle, 2);
   LastSentData = WordIdle;
   if (family == 0x60) {
-    PressureProbe(1);
+    DiffusionRun().PressureProbe(1);
   } else {
     // The syringe is skipped: the flow factors in use stay, the box tests follow.
     BoxSequence().State().SkipFlowCalibration = true;

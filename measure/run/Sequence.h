@@ -67,6 +67,19 @@ public:
   // samples come.
   virtual bool FlowInLowWord() const { return false; }
 
+  // A live trial waits for its breath a limited time (60 s of the
+  // instrument's clock), then ends and says so.
+  virtual bool WaitsForBreath() const { return false; }
+  // A trial stopped before its breath began is emptied, not evaluated, and
+  // named below the list.
+  virtual bool EmptyWithoutBreath() const { return false; }
+  // The large parameter is written on the expirations (otherwise on the
+  // inspirations).
+  virtual bool LargeParameterOnExpiration() const { return false; }
+  // The measure log keeps the trial's raw flow samples, when the log is on
+  // for the kind.
+  virtual bool KeepsFlowLog() const { return false; }
+
   // --- The run ------------------------------------------------------------
 
   // One sample of the actual trial, after the window stored it.

@@ -62,7 +62,7 @@ void Scale(const TMeasurePainter& painter, TDrawSurface& surface, int x, int y, 
 std::optional<TCalibrationChart> CalibrationChart(const TMeasureCore& core) {
   const auto held = [](short last) { return static_cast<std::size_t>(std::max<short>(0, last)); };
   if ((static_cast<unsigned short>(core.InstrumentType) & 0xE0) == 0x60)
-    return TCalibrationChart{LineScale, {held(core.Lines.PressureSamples[0]), held(core.Lines.PressureSamples[1])}};
+    return TCalibrationChart{LineScale, {held(core.PressureLinesState().PressureSamples[0]), held(core.PressureLinesState().PressureSamples[1])}};
   if (core.IsPlethysmographInstrument())
     return TCalibrationChart{BoxScale,
                              {held(core.PlethysmographState().LeakCount), held(core.PlethysmographState().PressureCount)}};

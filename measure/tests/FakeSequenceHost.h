@@ -8,6 +8,7 @@
 // it does not declare.
 
 #include "measure/core/MeasureView.h"
+#include "measure/run/TrialRanking.h"
 #include "measure/run/host/SequenceHost.h"
 
 #include "common/PushedSettings.h"
@@ -154,7 +155,11 @@ public:
   float ReferenceIvcL() const override { return 0.0f; }
   int& SearchReadoutSteps() override { return ReadoutSteps; }
   int& SearchReadoutTrial() override { return ReadoutTrial; }
-  void RankTrials(short kind) override { Ranked.push_back(kind); }
+  // The window's own ranking, into the link's trial order.
+  void RankTrials(short kind) override {
+    Ranked.push_back(kind);
+    ResultLink.TrialOrder = RankedTrials(kind, ResultLink);
+  }
   void ResultChanged(short) override {}
   void RefreshParamList() override { ++ListUpdates; }
   void ClearResult(short kind, short trial) override { ResultLink.ClearParamsBuffer(kind, trial); }
@@ -196,4 +201,33 @@ public:
   std::string_view SettingsFile() const override { return {}; }
   float ShutterFlowCorrection() const override { return 1.0f; }
   float ShutterPressureCorrection() const override { return 1.0f; }
+};
+
+class TFakeEvaluation : public TEvaluationHost {
+public:
+  // A trial cleared is the link's.
+  explicit TFakeEvaluation(TMeasureData& link) : EvaluationLink(link) {}
+  virtual ~TFakeEvaluation() = default;
+
+  std::array<short, 2> SmoothingPasses() const override { return Passes; }
+  bool TimedByBackExtrapolation() const override { return BackExtrapolation; }
+  void ClearTrial(short kind, short trial) override {
+    EvaluationLink.ClearParamsBuffer(kind, trial);
+    ClearedTrials.push_back({kind, trial});
+  }
+  short StoredTrial(short kind) override { return kind == MEASURE_VC ? StoredVcTrial : 0; }
+  void ShowStartVolume(float volumeL) override { StartVolumeL = volumeL; }
+  void KeepLostVolume(short slot, float volumeL) override { LostVolumeL[static_cast<std::size_t>(slot)] = volumeL; }
+  short& GasAnalysisWarnings() override { return Warnings; }
+  void CalibrationStored() override { ++CalibrationsDated; }
+
+  TMeasureData& EvaluationLink;
+  std::array<short, 2> Passes{0, 5};
+  bool BackExtrapolation = false;
+  std::vector<std::pair<short, short>> ClearedTrials;
+  short StoredVcTrial = 0;
+  float StartVolumeL = 0.0f;
+  std::array<float, 4> LostVolumeL{};
+  short Warnings = 0;
+  int CalibrationsDated = 0;
 };

@@ -1,6 +1,7 @@
 #include "records/tests/FakeMeasure.h"
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/CurveCompression.h"
 
 #include <algorithm>
 
@@ -91,10 +92,10 @@ bool TFakeMeasure::WasKind(short kind, short n) {
   return false;
 }
 
-void TFakeMeasure::CompressGrafikon(float* curve, int& count) { TMeasureCore::CompressGrafikon(curve, count); }
+void TFakeMeasure::CompressGrafikon(float* curve, int& count) { StoredCurve::CompressGrafikon(curve, count); }
 void TFakeMeasure::DeCompressGrafikon(float* curve, int& count) {
   // The fake windows hold 4 x count floats, as the records size them.
-  TMeasureCore::DeCompressGrafikon(curve, count, 4 * count);
+  StoredCurve::DeCompressGrafikon(curve, count, 4 * count);
 }
 
 void TFakeMeasure::ReIntegratedVolume(short kind, short slot, short count) {

@@ -4,6 +4,7 @@
 // picture to find the curves in their graphs.
 
 #include "measure/report/MeasurePrintout.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/report/TestPrintout.h"
 #include "measure/tests/MeasureCoreFixture.h"
 #include "platform/basekit/CLocaleFormat.h"
@@ -375,7 +376,7 @@ TEST_F(PrintPdfTest, CalibrationPageWithItsCurves) {
     Core.PressureA[k] = 5.0f * static_cast<float>(k);
   for (std::size_t k = 0; k <= 150; ++k)
     Core.PressureB[k] = 800.0f / 150.0f * static_cast<float>(k);
-  Core.Lines.PressureSamples = {1000, 1000};
+  Core.DiffusionRun().Lines.PressureSamples = {1000, 1000};
   const std::string text = PrintCalibrationPage("calibration-printout-curves");
   EXPECT_EQ(text.find(Texts.LoadStringA(9490)), std::string::npos) << text;
   for (const char* label : {"[L/s]", "[s]", "[Pa]"})

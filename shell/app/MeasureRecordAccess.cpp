@@ -1,6 +1,7 @@
 #include "shell/app/MeasureRecordAccess.h"
 
 #include "common/CommandNumbers.h"
+#include "measure/run/CurveCompression.h"
 #include "measure/window/Measure.h"
 #include "measure/results/BtpsRecord.h"
 #include "common/BinaryStream.h"
@@ -194,10 +195,10 @@ bool TMeasureRecordAccess::WasKind(short kind, short n) {
 const std::string& TMeasureRecordAccess::GetDatePicture() const { return DatePicture = W.GetDateFormatStr(); }
 const std::string& TMeasureRecordAccess::GetTimePicture() const { return TimePicture = W.GetTimeFormatStr(); }
 
-void TMeasureRecordAccess::CompressGrafikon(float* curve, int& count) { TMeasureCore::CompressGrafikon(curve, count); }
+void TMeasureRecordAccess::CompressGrafikon(float* curve, int& count) { StoredCurve::CompressGrafikon(curve, count); }
 void TMeasureRecordAccess::DeCompressGrafikon(float* curve, int& count) {
   // Every curve buffer of the window holds a whole slot.
-  TMeasureCore::DeCompressGrafikon(curve, count, MeasureLimits::CurveSamples);
+  StoredCurve::DeCompressGrafikon(curve, count, MeasureLimits::CurveSamples);
 }
 
 void TMeasureRecordAccess::ReIntegratedVolume(short kind, short slot, short count) {

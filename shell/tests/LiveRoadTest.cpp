@@ -4,6 +4,7 @@
 // steps a technician takes (zero, start, stop, save) on its own sequence.
 
 #include "shell/tests/InstrumentAppFixture.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 #include "shell/tests/ReadmeRoad.h"
 
 #include "common/CommandNumbers.h"
@@ -387,7 +388,7 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
       App->GetActions()->UpdateAll();
       ASSERT_TRUE(Enabled(CM_GAS)) << "Gas analysis while the patient breathes out";
       QTest::keyClick(frame->windowHandle(), Qt::Key_Return);
-      gasGiven = window->Gas.GasRequest;
+      gasGiven = window->DiffusionRun().Gas.GasRequest;
       ASSERT_TRUE(gasGiven) << "Enter gave the gas command";
     }
   }

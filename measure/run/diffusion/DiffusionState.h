@@ -1,9 +1,9 @@
 #pragma once
 
-// The diffusion unit's sequence state, held by TMeasureCore as `Gas` and
-// `Lines`: the gas sequence and gas analysis of a DFC test or calibration
-// (MeasureGas.cpp, MeasureDfcRun.cpp), and the Fleisch and balloon lines
-// pumped, held and measured in a calibration (MeasurePressureLines.cpp).
+// The diffusion unit's sequence state, held by TDiffusionSequence as `Gas`
+// and `Lines`: the gas sequence and gas analysis of a DFC test or
+// calibration (GasSteps.cpp, DfcRun.cpp), and the Fleisch and balloon lines
+// pumped, held and measured in a calibration (PressureLineSteps.cpp).
 
 #include <array>
 #include <cstddef>

@@ -4,6 +4,7 @@
 // (TMeasureCore) implements this one aggregate, and each sequence takes
 // only the parts it needs, so a test's host offers only those.
 
+#include "measure/run/host/EvaluationHost.h"
 #include "measure/run/host/SequenceAir.h"
 #include "measure/run/host/SequenceBox.h"
 #include "measure/run/host/SequenceCalibration.h"
@@ -24,7 +25,8 @@ class TSequenceHost : public TSequenceLink,
                       public TSequenceZero,
                       public TSequenceResults,
                       public TSequenceBox,
-                      public TSequenceSettings {
+                      public TSequenceSettings,
+                      public TEvaluationHost {
 protected:
   ~TSequenceHost() = default;
 };

@@ -4,6 +4,7 @@
 // accuracy, and the small state changes around it.
 
 #include "measure/tests/MeasureCoreFixture.h"
+#include "measure/run/TrialCurve.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/portkit/spirometry/CurveSteps.h"
@@ -119,20 +120,20 @@ TEST_F(EvaluationTest, VcAndMvvTrialsGiveThePipelinesRecords) {
 
 TEST_F(EvaluationTest, FilterIntegratesByHandAndLeavesAnEmptyTrialAlone) {
   Record(MEASURE_VC, 0, std::vector<float>(100, 1.0f));
-  Core.Filter(0);
+  trialcurve::Smooth(Core, 0);
   EXPECT_NEAR(Core.Volume[0][99], 1.0f, 1e-5f);  // 1 L/s for one second
   EXPECT_NEAR(Core.Volume[0][0], 0.01f, 1e-7f);
 
   // Two samples, one pass: (a + b) / 2 at the first, then (a' + b) / 2.
   Record(MEASURE_VC, 1, {1.0f, 3.0f});
-  Core.Filter(1);
+  trialcurve::Smooth(Core, 1);
   EXPECT_FLOAT_EQ(Core.Flow[1][0], 2.0f);
   EXPECT_FLOAT_EQ(Core.Flow[1][1], 2.5f);
 
   Record(MEASURE_VC, 2, {});
   const spirometry::Extremes before = Core.Extremes;
   Core.Volume[2][0] = 7.0f;
-  Core.Filter(5);
+  trialcurve::Smooth(Core, 5);
   EXPECT_EQ(Core.Volume[2][0], 7.0f);
   EXPECT_EQ(Core.Extremes.count, before.count);
 }

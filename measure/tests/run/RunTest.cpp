@@ -3,6 +3,7 @@
 // measure log, with a fake instrument on a manual clock and a fake client.
 
 #include "measure/tests/LinkedCoreFixture.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
 #include "common/BinaryStream.h"
@@ -129,7 +130,7 @@ TEST_F(RunTest, TheDryTestGasIsTakenToBtpsFromAtpd) {
   TMeasureInterrupt::ConstansOfBTPS[0] = 1.1f;
   Core.SetMeasureMode(MEASURE_DFC);
   StartLive();
-  EXPECT_NEAR(Core.DryGasBtpsFactor, 1.125136f, 5e-6f);
+  EXPECT_NEAR(Core.DiffusionRun().DryGasBtpsFactor, 1.125136f, 5e-6f);
   Core.CmStop();
   TakeMessage();  // a start without a manoeuvre
 

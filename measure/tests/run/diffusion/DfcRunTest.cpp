@@ -3,6 +3,7 @@
 // the transport interface, everything on the link's manual clock.
 
 #include "measure/tests/LinkedCoreFixture.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/portkit/diffusion/DfcParameters.h"
@@ -57,7 +58,7 @@ protected:
   }
 
   void Start() {
-    Core.ApplyDiffusionSettings(Settings);
+    Core.DiffusionRun().ApplyDiffusionSettings(Settings);
     Rig.Attach(Options);
     Rig.OnLog([this](const std::string& line) {
       if (line == "manoeuvre dfc started" && Waited)
@@ -231,7 +232,7 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
   settings.PumpLowSpeedExtraTimeTicks = 300;
   settings.PreparationNumber = 2;
   settings.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
-  Core.ApplyDiffusionSettings(settings);
+  Core.DiffusionRun().ApplyDiffusionSettings(settings);
 
   Core.CmStart(CM_START);
   ProcessPosted();

@@ -3,15 +3,19 @@
 // loss decides whether the calibration goes on. The pump words and the
 // loss are measure/calibration/PressureLines.
 
-#include "measure/core/MeasureCore.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
+#include "measure/core/MeasureView.h"
 
 #include "measure/calibration/PressureLines.h"
 #include "platform/basekit/Message.h"
+#include "platform/portkit/MeasureInterrupt.h"
 #include "platform/portkit/Protocol.h"
 
 #include <cstdlib>
 
 namespace {
+
+using TLink = TMeasureInterrupt;
 
 using calibration::PressureLine;
 
@@ -30,38 +34,38 @@ PressureLine LineOf(short mode) { return mode <= 2 ? PressureLine::Fleisch : Pre
 
 }  // namespace
 
-void TMeasureCore::StartDiffusionCalibration() {
-  LastSentData = WordIdle;
+void TDiffusionSequence::StartDiffusionCalibration() {
+  TMeasureData::LastSentData = WordIdle;
   Gas.AutoZeroFlag = true;
   DemandAutoZero(0);
 }
 
-void TMeasureCore::PressureProbe(short mode) {
-  if (StartId == 0)
+void TDiffusionSequence::PressureProbe(short mode) {
+  if (!Running())
     return;
-  FlagBegin = false;
-  TestMode = mode;
+  TLink::FlagBegin = false;
+  TLink::TestMode = mode;
   Lines.ProbeStarted = true;
   Lines.PressureReached = false;
   Gas.DelayPending = false;
   Lines.PumpDuty = FirstDuty;
   if (mode == 1) {
-    View->ClearMeasureScreen();
+    Display.Screen().ClearMeasureScreen();
     SendLineWord(WordLinesTest);
-    if (Messages)
-      Messages->MessageBox(LinesTestText, 1, TMessageIcon::Information);
+    if (Display.Texts())
+      Display.Texts()->MessageBox(LinesTestText, 1, TMessageIcon::Information);
   } else {
     // The balloon's pump word goes out with the first tick of its pump-up;
     // the delay before it filled the analysers' rings.
-    LastSentData = WordBalloonPump;
+    TMeasureData::LastSentData = WordBalloonPump;
     CalculateZeroValueForHEandCO();
   }
-  View->CopyScreen();
+  Display.Screen().CopyScreen();
   Gas.AutoZeroFlag = true;
   DemandAutoZero(mode);
 }
 
-void TMeasureCore::AfterLineHeld(short mode) {
+void TDiffusionSequence::AfterLineHeld(short mode) {
   // The Fleisch line held: the gas path is washed out before the balloon
   // line; the balloon line held: the calibration gas is analysed.
   if (mode == 2)
@@ -70,23 +74,23 @@ void TMeasureCore::AfterLineHeld(short mode) {
     GasAnalysis();
 }
 
-bool TMeasureCore::RunSequenceStep(short step, std::size_t i, TParam2 sample) {
+bool TDiffusionSequence::RunSequenceStep(short step, std::size_t i, TParam2 sample) {
   switch (step) {
   case 1:
   case 4: {
-    if (!FlagBegin)
+    if (!TLink::FlagBegin)
       return false;
-    TCurve& line = step == 1 ? PressureA : PressureB;
+    TMeasureData::TCurve& line = step == 1 ? Data().PressureA : Data().PressureB;
     if (!line.empty())
       line[0] = static_cast<float>(std::labs(sample)) * Lines.PressureFactor;
     PumpUp(step, i);
-    if (Lines.PressureReached && Lines.LeakTest && StartId != 0 && TestMode == step)
+    if (Lines.PressureReached && Lines.LeakTest && Running() && TLink::TestMode == step)
       LeakageProbe(static_cast<short>(step + 1), step == 1 ? FleischHoldText : BalloonHoldText);
     return false;
   }
   case 2:
   case 5:
-    if (FlagBegin)
+    if (TLink::FlagBegin)
       HoldLine(step, i, static_cast<float>(std::labs(sample)) * Lines.PressureFactor);
     return false;
   default:
@@ -94,28 +98,28 @@ bool TMeasureCore::RunSequenceStep(short step, std::size_t i, TParam2 sample) {
   }
 }
 
-void TMeasureCore::PumpUpFleisch(std::size_t tick) { PumpUp(1, tick); }
+void TDiffusionSequence::PumpUpFleisch(std::size_t tick) { PumpUp(1, tick); }
 
-void TMeasureCore::PumpUpBalloon(std::size_t tick) { PumpUp(4, tick); }
+void TDiffusionSequence::PumpUpBalloon(std::size_t tick) { PumpUp(4, tick); }
 
-void TMeasureCore::PumpUp(short mode, std::size_t tick) {
-  if (StartId == 0)
+void TDiffusionSequence::PumpUp(short mode, std::size_t tick) {
+  if (!Running())
     return;
   const PressureLine line = LineOf(mode);
-  const TCurve& buffer = line == PressureLine::Fleisch ? PressureA : PressureB;
+  const TMeasureData::TCurve& buffer = line == PressureLine::Fleisch ? Data().PressureA : Data().PressureB;
   const float pressurePa = buffer.empty() ? 0.0f : buffer[0];
   if (tick >= static_cast<std::size_t>(calibration::PumpUpTimeoutTicks)) {
     // A pump that never gets there: the calibration cannot go on, and its
     // end says why (the pressure was not reached).
     Lines.PressureReached = false;
-    StopRequest = 1;
-    LetWaitingEventsThrough();
+    Data().StopRequest = 1;
+    Run.LetEventsThrough();
     return;
   }
   const auto m = static_cast<short>(tick % 100);
   if (tick > 0 && m == 0) {
     Lines.PumpDuty = calibration::PumpTicks(pressurePa);
-    View->DrawPressureCurve(line == PressureLine::Fleisch ? 0 : 1, 0);
+    Display.Screen().DrawPressureCurve(line == PressureLine::Fleisch ? 0 : 1, 0);
     if (pressurePa >= calibration::WordsOf(line).reachedPa)
       Lines.PressureReached = true;
     return;
@@ -124,46 +128,46 @@ void TMeasureCore::PumpUp(short mode, std::size_t tick) {
     SendLineWord(word);
 }
 
-void TMeasureCore::LeakageProbe(short mode, int textId) {
-  FlagBegin = false;
-  TestMode = mode;
-  View->ClearVolumeScreen();
-  View->ShowSequenceText(8, 283, 741, 456, Messages ? Messages->LoadStringA(textId) : std::string());
-  View->CopyScreen();
-  CmSendToSerialPort(mode == 2 ? WordFleischClosed : WordLineClosed, 2);
-  LastSentData = WordLineClosed;
+void TDiffusionSequence::LeakageProbe(short mode, int textId) {
+  TLink::FlagBegin = false;
+  TLink::TestMode = mode;
+  Display.Screen().ClearVolumeScreen();
+  Display.Screen().ShowSequenceText(8, 283, 741, 456, Display.Texts() ? Display.Texts()->LoadStringA(textId) : std::string());
+  Display.Screen().CopyScreen();
+  Link.SendToInstrument(mode == 2 ? WordFleischClosed : WordLineClosed);
+  TMeasureData::LastSentData = WordLineClosed;
   Lines.HoldStartPa[mode == 2 ? 0 : 1] = 0.0f;
-  LetWaitingEventsThrough();
-  InterruptIndex = 1;
-  FlagBegin = true;
+  Run.LetEventsThrough();
+  TMeasureData::InterruptIndex = 1;
+  TLink::FlagBegin = true;
 }
 
-void TMeasureCore::HoldLine(short mode, std::size_t i, float pressurePa) {
+void TDiffusionSequence::HoldLine(short mode, std::size_t i, float pressurePa) {
   const std::size_t k = mode == 2 ? 0 : 1;
-  TCurve& buffer = k == 0 ? PressureA : PressureB;
+  TMeasureData::TCurve& buffer = k == 0 ? Data().PressureA : Data().PressureB;
   if (Lines.HoldStartPa[k] == 0.0f)
     Lines.HoldStartPa[k] = pressurePa;
   if (i < HoldSamples) {
     if (i < buffer.size()) {
       buffer[i] = pressurePa;
       Lines.PressureSamples[k] = static_cast<short>(i);
-      View->DrawPressureCurve(static_cast<short>(k), static_cast<short>(i));
+      Display.Screen().DrawPressureCurve(static_cast<short>(k), static_cast<short>(i));
     }
     return;
   }
   const float endPa = buffer.empty() ? 0.0f : buffer[static_cast<std::size_t>(Lines.PressureSamples[k])];
   const short loss = calibration::CalculatePressureLoss(Lines.HoldStartPa[k], endPa);
-  (k == 0 ? FleischPressureLoss : BalloonPressureLoss) = loss;
-  View->InvalidateScreen();
+  (k == 0 ? Data().FleischPressureLoss : Data().BalloonPressureLoss) = loss;
+  Display.Screen().InvalidateScreen();
   if (loss < calibration::LossLimitPercent)
     AfterLineHeld(mode);
   else
-    StopRequest = 1;
+    Data().StopRequest = 1;
 }
 
-void TMeasureCore::SendLineWord(unsigned short word) {
-  if (word == LastSentData)
+void TDiffusionSequence::SendLineWord(unsigned short word) {
+  if (word == TMeasureData::LastSentData)
     return;
-  CmSendToSerialPort(word, 2);
-  LastSentData = word;
+  Link.SendToInstrument(word);
+  TMeasureData::LastSentData = word;
 }

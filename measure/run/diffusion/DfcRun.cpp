@@ -5,7 +5,9 @@
 // it opens the sample bag over the window the breath hold computed, then
 // closes it and analyses the sample.
 
-#include "measure/core/MeasureCore.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
+
+#include "platform/portkit/MeasureInterrupt.h"
 
 #include "measure/run/diffusion/GasWords.h"
 #include "platform/portkit/diffusion/InspiredGas.h"
@@ -14,6 +16,8 @@
 
 namespace {
 
+using TLink = TMeasureInterrupt;
+
 // A replayed trial has no operator to give the gas command: its test-gas
 // inspiration is the one from the twelfth turning point, the deepest
 // expiration after the demonstration's quiet breaths.
@@ -21,11 +25,11 @@ constexpr std::int16_t ReplayTurnMark = 12;
 
 }  // namespace
 
-void TMeasureCore::StartDfcRun() {
+void TDiffusionSequence::StartDfcRun() {
   float temperatureC = 0.0f, pressureHpa = 0.0f;
-  BtpsConditions(temperatureC, pressureHpa);
+  Air.AirConditions(temperatureC, pressureHpa);
   DryGasBtpsFactor = static_cast<float>(diffusion::DryGasToBtpsFactor(temperatureC, pressureHpa));
-  LastSentData = 0;
+  TMeasureData::LastSentData = 0;
   Gas.GasPhaseStarted = false;
   Gas.SampleWindowOpen = false;
   Gas.GasRequest = false;
@@ -46,31 +50,31 @@ void TMeasureCore::StartDfcRun() {
   Gas.BagOpenTimeout = false;
   Gas.BagCloseTimeout = false;
   Gas.CalibrationNotValid = false;
-  GasTurnVolume = 0.0f;
-  GasStartVolume = 0.0f;
-  GasTurnIndex = 0;
-  GasHoldIndex = 0;
-  GasSampleStartIndex = 0;
-  GasSampleEndIndex = 0;
-  GasDiscardVolume = 0.0f;
+  Data().GasTurnVolume = 0.0f;
+  Data().GasStartVolume = 0.0f;
+  Data().GasTurnIndex = 0;
+  Data().GasHoldIndex = 0;
+  Data().GasSampleStartIndex = 0;
+  Data().GasSampleEndIndex = 0;
+  Data().GasDiscardVolume = 0.0f;
   DeleteGasBuffers();
   // The turning points count from the start of this trial, an expiration.
-  Extremes.Clear();
+  Data().Extremes.Clear();
   // A live trial is analysed afresh; a replay brings its readings along.
-  if (HasInstrument) {
-    MeasuredHe = 0.0f;
-    MeasuredCo = 0.0f;
+  if (Data().HasInstrument) {
+    Data().MeasuredHe = 0.0f;
+    Data().MeasuredCo = 0.0f;
   }
   WashingOutForMeasurement();
 }
 
-void TMeasureCore::FollowGasPhase(std::size_t i) {
-  const std::size_t t = static_cast<std::size_t>(TrialIndex);
-  const float volume = Volume[t][i];
-  const float flow = Flow[t][i];
+void TDiffusionSequence::FollowGasPhase(std::size_t i) {
+  const std::size_t t = static_cast<std::size_t>(Data().TrialIndex);
+  const float volume = Data().Volume[t][i];
+  const float flow = Data().Flow[t][i];
   const auto index = static_cast<short>(i);
-  if (TestMode == 13) {
-    const float d = GasStartVolume - volume;
+  if (TLink::TestMode == 13) {
+    const float d = Data().GasStartVolume - volume;
     if (d < Gas.GasLow)
       ++Gas.BelowCount;
     else if (d <= Gas.GasHigh)
@@ -79,33 +83,33 @@ void TMeasureCore::FollowGasPhase(std::size_t i) {
       return;
     if (!Gas.SampleWindowOpen) {
       if (Gas.BelowCount > Gas.BelowCountLimit) {
-        GasDiscardVolume = d;
-        GasSampleStartIndex = index;
+        Data().GasDiscardVolume = d;
+        Data().GasSampleStartIndex = index;
         Gas.SampleWindowOpen = true;
         SendWord(GasWords::SampleWindow);
       }
     } else if (d > Gas.GasHigh && Gas.BetweenCount > Gas.BetweenCountLimit) {
-      GasSampleEndIndex = index;
+      Data().GasSampleEndIndex = index;
       GasExpiration();
     }
     return;
   }
-  if (TestMode != 0 || !Gas.GasSampleTaken)
+  if (TLink::TestMode != 0 || !Gas.GasSampleTaken)
     return;
   if (!Gas.GasPhaseStarted) {
-    if (HasInstrument) {
+    if (Data().HasInstrument) {
       if (!Gas.GasRequest || flow <= 0.0f)
         return;
-      GasTurnVolume = volume;
-      GasTurnIndex = index;
+      Data().GasTurnVolume = volume;
+      Data().GasTurnIndex = index;
     } else {
-      if (Extremes.count < ReplayTurnMark)
+      if (Data().Extremes.count < ReplayTurnMark)
         return;
       // The inspiration began at the turning point, before it was known
       // to be one.
-      const spirometry::TurningPoint& deepest = Extremes.points[static_cast<std::size_t>(ReplayTurnMark - 1)];
-      GasTurnVolume = deepest.volumeL;
-      GasTurnIndex = static_cast<short>(deepest.index);
+      const spirometry::TurningPoint& deepest = Data().Extremes.points[static_cast<std::size_t>(ReplayTurnMark - 1)];
+      Data().GasTurnVolume = deepest.volumeL;
+      Data().GasTurnIndex = static_cast<short>(deepest.index);
     }
     Gas.GasPhaseStarted = true;
     Gas.InspirationSamples = 0;
@@ -114,15 +118,36 @@ void TMeasureCore::FollowGasPhase(std::size_t i) {
       GasInspiration(true);
     return;
   }
-  if (LastSentData != GasWords::GasInspiration)
+  if (TMeasureData::LastSentData != GasWords::GasInspiration)
     return;
   ++Gas.InspirationSamples;
-  if (flow < Gas.GasFlowLimit && std::abs(volume - GasTurnVolume) > Gas.GasVolumeLimit) {
-    GasStartVolume = volume;
-    GasHoldIndex = index;
+  if (flow < Gas.GasFlowLimit && std::abs(volume - Data().GasTurnVolume) > Gas.GasVolumeLimit) {
+    Data().GasStartVolume = volume;
+    Data().GasHoldIndex = index;
     if (Gas.GasRequestShown)
       GasInspiration(false);
     Gas.GasRequestShown = false;
     BreathHold();
   }
+}
+
+namespace {
+
+constexpr int DfcRunningButton = 2106;
+
+}  // namespace
+
+int TDiffusionSequence::RunningButton() const { return DfcRunningButton; }
+
+bool TDiffusionSequence::Start(unsigned) {
+  StartDfcRun();
+  return true;
+}
+
+void TDiffusionSequence::Sample(std::size_t index, TParam2) { FollowGasPhase(index); }
+
+void TDiffusionSequence::Finish(unsigned) {
+  Gas.GasPhaseStarted = false;
+  AnalysisDelay.reset();
+  TLink::TestMode = 0;
 }

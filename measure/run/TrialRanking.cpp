@@ -1,0 +1,27 @@
+#include "measure/run/TrialRanking.h"
+
+#include "measure/core/SlotIndex.h"
+#include "measure/results/ResultCells.h"
+
+#include <algorithm>
+
+spirometry::TrialOrder RankedTrials(short kind, const TMeasureData& data) {
+  const auto criterion = [&](std::size_t trial) {
+    const TMeasureData::TParameterRecord& r = data.AktParams[Index(kind)][trial];
+    switch (kind) {
+    case MEASURE_FVC: return r[0] + r[2];  // FVC + FEV1
+    case MEASURE_DFC: return r[10];        // Klco
+    case MEASURE_PLETHY: return r[14];     // sGaw
+    case MEASURE_SHUTTER: return r[3];     // Gaw
+    default: return r[0];                  // IVC, MVV
+    }
+  };
+  const auto count = static_cast<std::size_t>(ParameterCount(kind));
+  const auto measured = [&](std::size_t trial) {
+    const TMeasureData::TParameterRecord& r = data.AktParams[Index(kind)][trial];
+    return static_cast<int>(std::count_if(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(count),
+                                          [](float value) { return ResultCells::Measured(value); }));
+  };
+  return spirometry::CalculateTheBest({criterion(0), criterion(1), criterion(2)},
+                                      {measured(0), measured(1), measured(2)});
+}

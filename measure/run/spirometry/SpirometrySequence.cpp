@@ -1,0 +1,57 @@
+#include "measure/run/spirometry/SpirometrySequence.h"
+
+#include "measure/core/SlotIndex.h"
+#include "measure/run/TrialCurve.h"
+
+#include "common/MeasureMode.h"
+#include "platform/portkit/MeasureData.h"
+
+#include <span>
+
+bool TSpirometrySequence::BreathBeginsWithInspiration() const { return OwnKind == MEASURE_MVV; }
+
+bool TSpirometrySequence::LargeParameterOnExpiration() const { return OwnKind == MEASURE_FVC; }
+
+bool TSpirometrySequence::Evaluate() {
+  if (OwnKind == MEASURE_FVC) {
+    EvaluateFvc();
+  } else {
+    TMeasureData& d = Link.Data();
+    const std::array<short, 2> passes = Evaluation.SmoothingPasses();
+    trialcurve::Smooth(d, static_cast<short>(passes[0] + passes[1]));
+    trialcurve::Level(d);
+    if (OwnKind == MEASURE_VC)
+      d.CalculateVcParams();
+    else
+      d.CalculateMvvParams();
+  }
+  Results.RankTrials(OwnKind);
+  return true;
+}
+
+void TSpirometrySequence::EvaluateFvc() {
+  TMeasureData& d = Link.Data();
+  const std::array<short, 2> passes = Evaluation.SmoothingPasses();
+  d.StartVolume = 0.0f;
+  Evaluation.ShowStartVolume(0.0f);
+  if (passes[0] != 0)
+    trialcurve::Smooth(d, passes[0]);
+  trialcurve::Level(d);
+  short start = 0, peak = 0, second = 0, third = 0;
+  if (!d.CalculateFvcParams(start, peak, second, third, 0))
+    return;
+  const std::span<float> volume = trialcurve::ActualVolume(d);
+  if (start >= 0 && Index(start) < volume.size())
+    d.StartVolume = volume[Index(start)];
+  if (Evaluation.TimedByBackExtrapolation())
+    d.CalculateBackExtrapolation(start, peak);
+  d.CalculateFvcParams(start, peak, second, third, 1);
+  trialcurve::Smooth(d, passes[1]);
+  trialcurve::Level(d);
+  d.CalculateFvcParams(start, peak, second, third, 2);
+  if (d.TrialIndex >= 0 && d.TrialIndex < 4)
+    Evaluation.KeepLostVolume(d.TrialIndex, d.Manoeuvre.backExtrapolated ? d.Manoeuvre.backExtrapolatedVolumeL : 0.0f);
+  // The FEV1 is set against the IVC of the VC trial the client holds.
+  if (const short vcTrial = Evaluation.StoredTrial(MEASURE_VC); vcTrial != 0)
+    d.CalculateFEVperIVC(d.TrialIndex, static_cast<short>(vcTrial - 1));
+}
