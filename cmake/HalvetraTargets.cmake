@@ -56,6 +56,13 @@ function(halvetra_library name)
   # so they need not be exported; and a library's calls to its own
   # functions go straight to them instead of through the loader's tables.
   target_compile_options(${name} PRIVATE -fvisibility-inlines-hidden -fno-semantic-interposition)
+  # The same for calls between a library's own files: the linker binds them
+  # inside the library, so the loader looks none of them up. Every program
+  # of the system is compiled position-independent (Qt asks for it), so a
+  # function's address taken in a program is still the library's own.
+  if(NOT ARG_STATIC)
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
   # A library's files spend most of their compile time in the same Qt and
   # standard headers; in batches of eight they parse them once a batch,
   # which cuts the libraries' compile time by half or more. A file of a
