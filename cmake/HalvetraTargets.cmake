@@ -101,6 +101,18 @@ function(halvetra_program_link_order target)
     -Wl,--pop-state)
 endfunction()
 
+# halvetra_runtime_first(target): the C++ runtime named before every other
+# library of a test or benchmark. A static library (the test framework's)
+# that uses a template of the standard library the runtime also exports
+# would otherwise take it from the first of our static libraries that holds
+# an instance of it: the linker then copies that library's whole object
+# into the test, beside the shared library of ours that already holds it,
+# and the process has two of its statics.
+function(halvetra_runtime_first target)
+  target_link_options(${target} BEFORE PRIVATE
+    -Wl,--push-state,--no-as-needed -lstdc++ -l:libm.so.6 -lgcc_s -l:libc.so.6 -Wl,--pop-state)
+endfunction()
+
 # halvetra_test(name SOURCES ... LINKS ... [QT | GUI] [LABELS ...])
 # One GoogleTest executable, registered with CTest test by test. QT tests
 # run with a QCoreApplication, GUI tests with a QApplication on Qt's
@@ -134,6 +146,7 @@ function(halvetra_test name)
     set(main GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} testsupport ${main} GTest::gmock GTest::gtest)
+  halvetra_runtime_first(${name})
   target_compile_definitions(${name} PRIVATE
     HALVETRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HALVETRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -169,6 +182,7 @@ function(halvetra_benchmark name)
   set_property(GLOBAL APPEND PROPERTY HALVETRA_BENCHMARK_TARGETS ${name})
   halvetra_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark)
+  halvetra_runtime_first(${name})
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
   endif()
