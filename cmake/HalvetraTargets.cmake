@@ -85,6 +85,23 @@ function(halvetra_library name)
   endif()
 endfunction()
 
+# halvetra_embed(shared STATIC_LIBRARY ...): the whole of each static
+# library goes into the shared library, which exports it. Each shared
+# library costs the program's start a file to map and relocate, so a core
+# that only one shared library's windows stand on travels inside it; its
+# tests still link the core alone, without widgets. The static library is
+# linked privately: the shared library's users take its functions from the
+# shared library and never link a second copy, whose statics (response
+# tables, sinks, counters) would live twice in one process. The test
+# SharedObjects.NoDefinitionTwiceInOneProcess checks that on the binaries.
+function(halvetra_embed shared)
+  foreach(core IN LISTS ARGN)
+    target_link_libraries(${shared} PRIVATE ${core})
+    target_link_options(${shared} PRIVATE
+      "SHELL:-Wl,--whole-archive $<TARGET_FILE:${core}> -Wl,--no-whole-archive")
+  endforeach()
+endfunction()
+
 # halvetra_program_link_order(target): the loader looks every symbol up in
 # the program's libraries in the order they are named, and most of the
 # look-ups at a start are Qt's, the C++ runtime's and SQLite's own (SQLite
