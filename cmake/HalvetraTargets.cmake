@@ -56,6 +56,13 @@ function(halvetra_library name)
   # so they need not be exported; and a library's calls to its own
   # functions go straight to them instead of through the loader's tables.
   target_compile_options(${name} PRIVATE -fvisibility-inlines-hidden -fno-semantic-interposition)
+  # The same for calls between a library's own files: the linker binds them
+  # inside the library, so the loader looks none of them up. Every program
+  # of the system is compiled position-independent (Qt asks for it), so a
+  # function's address taken in a program is still the library's own.
+  if(NOT ARG_STATIC)
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
   # A library's files spend most of their compile time in the same Qt and
   # standard headers; in batches of eight they parse them once a batch,
   # which cuts the libraries' compile time by half or more. A file of a
@@ -78,6 +85,23 @@ function(halvetra_library name)
   endif()
 endfunction()
 
+# halvetra_embed(shared STATIC_LIBRARY ...): the whole of each static
+# library goes into the shared library, which exports it. Each shared
+# library costs the program's start a file to map and relocate, so a core
+# that only one shared library's windows stand on travels inside it; its
+# tests still link the core alone, without widgets. The static library is
+# linked privately: the shared library's users take its functions from the
+# shared library and never link a second copy, whose statics (response
+# tables, sinks, counters) would live twice in one process. The test
+# SharedObjects.NoDefinitionTwiceInOneProcess checks that on the binaries.
+function(halvetra_embed shared)
+  foreach(core IN LISTS ARGN)
+    target_link_libraries(${shared} PRIVATE ${core})
+    target_link_options(${shared} PRIVATE
+      "SHELL:-Wl,--whole-archive $<TARGET_FILE:${core}> -Wl,--no-whole-archive")
+  endforeach()
+endfunction()
+
 # halvetra_program_link_order(target): the loader looks every symbol up in
 # the program's libraries in the order they are named, and most of the
 # look-ups at a start are Qt's, the C++ runtime's and SQLite's own (SQLite
@@ -92,6 +116,18 @@ function(halvetra_program_link_order target)
     $<TARGET_LINKER_FILE:Qt6::Gui> $<TARGET_LINKER_FILE:Qt6::Core>
     -lstdc++ -l:libm.so.6 -lgcc_s -l:libc.so.6 ${SQLite3_LIBRARIES}
     -Wl,--pop-state)
+endfunction()
+
+# halvetra_runtime_first(target): the C++ runtime named before every other
+# library of a test or benchmark. A static library (the test framework's)
+# that uses a template of the standard library the runtime also exports
+# would otherwise take it from the first of our static libraries that holds
+# an instance of it: the linker then copies that library's whole object
+# into the test, beside the shared library of ours that already holds it,
+# and the process has two of its statics.
+function(halvetra_runtime_first target)
+  target_link_options(${target} BEFORE PRIVATE
+    -Wl,--push-state,--no-as-needed -lstdc++ -l:libm.so.6 -lgcc_s -l:libc.so.6 -Wl,--pop-state)
 endfunction()
 
 # halvetra_test(name SOURCES ... LINKS ... [QT | GUI] [LABELS ...])
@@ -127,6 +163,7 @@ function(halvetra_test name)
     set(main GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} testsupport ${main} GTest::gmock GTest::gtest)
+  halvetra_runtime_first(${name})
   target_compile_definitions(${name} PRIVATE
     HALVETRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HALVETRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -162,6 +199,7 @@ function(halvetra_benchmark name)
   set_property(GLOBAL APPEND PROPERTY HALVETRA_BENCHMARK_TARGETS ${name})
   halvetra_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark)
+  halvetra_runtime_first(${name})
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
   endif()

@@ -1,40 +1,28 @@
 // How long the program takes from its process start to the main window on
-// screen, without the greeting's two-second minimum. Each run starts this
-// program again as a child in a fresh working folder; the child builds the
-// application with a clock that does not wait, and writes one byte as soon
-// as the main window is exposed. Beside it, in the same run, the same road
-// for a bare Qt Widgets program that shows an empty maximised main window:
-// the floor any start stands on, which the program's start is measured
-// against (absolute times on a shared machine move by twice). The fair
-// floor is shell_start_comparable beside this program: Qt Widgets alone,
-// showing what the program shows at its start; the bare floor carries the
-// program's libraries, as it is this benchmark itself.
+// screen, without the greeting's two-second minimum. Each run starts
+// shell_start_child beside this program in a fresh working folder; the
+// child builds the application with a clock that does not wait, and writes
+// its processor time as soon as the main window is exposed. The child
+// loads what the program loads, and not this benchmark's own library.
+// Beside it, in the same run, the same road for a bare Qt Widgets program
+// that shows an empty maximised main window, the same child with `--bare`
+// (absolute times on a shared machine move by twice). The fair floor is
+// shell_start_comparable: Qt Widgets alone, showing what the program shows
+// at its start; the bare floor carries the program's libraries.
 //
 //   shell_start_benchmark            runs the measurement (offscreen)
-//   shell_start_benchmark --child F  one start in the working folder F
-//   shell_start_benchmark --bare F   one start of the bare program
 
-#include "shell/app/HalvetraApp.h"
-#include "shell/app/MainFrame.h"
-#include "testing/RecordingSink.h"
 #include "testing/TemporaryFolder.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QMainWindow>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,52 +31,8 @@ extern char** environ;
 
 namespace {
 
-std::string SelfPath;
+std::string ChildPath;
 std::string ComparablePath;
-
-class TNoWaitClock final : public TClock {
-public:
-  TTime Now() const override { return TTime::zero(); }
-  void WaitUntil(TTime) override {}
-};
-
-// Waits for the window on screen and tells the parent the processor time
-// it took to get there: on a busy machine the wall time counts the other
-// programs' turns too.
-int TellShown(const QWidget& window) {
-  QElapsedTimer patience;
-  patience.start();
-  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && patience.elapsed() < 5000)
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  timespec cpu{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-  const double seconds = static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9;
-  if (::write(STDOUT_FILENO, &seconds, sizeof seconds) != sizeof seconds)
-    return 1;
-  return 0;
-}
-
-int RunChild(int argc, char** argv) {
-  std::filesystem::current_path(argv[2]);
-  QApplication qt(argc, argv);
-  TNoWaitClock clock;
-  TRecordingSink sink;
-  TAppOptions options;
-  options.CommandLine = "-d";
-  options.Clock = &clock;
-  options.Sink = &sink;
-  THalvetraApp app(std::move(options));
-  app.InitMainWindow();
-  return TellShown(*app.GetFrame());
-}
-
-int RunBareChild(int argc, char** argv) {
-  std::filesystem::current_path(argv[2]);
-  QApplication qt(argc, argv);
-  QMainWindow window;
-  window.showMaximized();
-  return TellShown(window);
-}
 
 struct TStart {
   double WallSeconds = -1;  // from spawning the child to its answer; negative when it failed
@@ -107,14 +51,14 @@ TStart StartOnce(const char* mode, bool comparable = false) {
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   const std::string folderText = folder.Path().string();
-  char* childArgv[] = {SelfPath.data(), const_cast<char*>(mode), const_cast<char*>(folderText.c_str()), nullptr};
+  char* childArgv[] = {ChildPath.data(), const_cast<char*>(mode), const_cast<char*>(folderText.c_str()), nullptr};
   char* comparableArgv[] = {ComparablePath.data(), const_cast<char*>(folderText.c_str()), nullptr};
 
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int spawned = comparable
                           ? posix_spawn(&child, ComparablePath.c_str(), &actions, nullptr, comparableArgv, environ)
-                          : posix_spawn(&child, SelfPath.c_str(), &actions, nullptr, childArgv, environ);
+                          : posix_spawn(&child, ChildPath.c_str(), &actions, nullptr, childArgv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[1]);
   double cpu = -1;
@@ -212,12 +156,9 @@ BENCHMARK(BareQtMainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kM
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
-    return RunChild(argc, argv);
-  if (argc >= 3 && std::strcmp(argv[1], "--bare") == 0)
-    return RunBareChild(argc, argv);
-  SelfPath = std::filesystem::canonical("/proc/self/exe").string();
-  ComparablePath = (std::filesystem::path(SelfPath).parent_path() / "shell_start_comparable").string();
+  const std::filesystem::path folder = std::filesystem::canonical("/proc/self/exe").parent_path();
+  ChildPath = (folder / "shell_start_child").string();
+  ComparablePath = (folder / "shell_start_comparable").string();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
