@@ -283,8 +283,12 @@ void TPatientForm::Connect(int controlId, QWidget* control) {
 }
 
 bool TPatientForm::eventFilter(QObject* watched, QEvent* event) {
-  // Opening a list or a context menu does not leave the field.
-  if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+  // Opening a list or a context menu does not leave the field: neither does
+  // the list that a click opens after its field check has put the focus back
+  // into the field (its popup takes the focus for another reason), or that
+  // check would run, and refuse, a second time for the one click.
+  if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+      !QApplication::activePopupWidget()) {
     const int controlId = watched->objectName().toInt();
     if (controlId == TreatingDoctor)
       Sheet.EvKillFocusDoctor();

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 
@@ -496,6 +497,29 @@ TEST_F(PatientRecordsOnDisk, SaveRefusesAnUntouchedZeroDefaultOrAnEmptiedMeasure
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Height, 168);
   EXPECT_EQ(rows[0].Weight, 61);
+}
+
+// The user's mouse on a new patient: a click on the treating-doctor list
+// while the name is still empty says once that the name is missing and
+// puts the user back into the name field.
+TEST_F(PatientRecordsOnDisk, AClickOnTheDoctorListWithoutANameSaysSoOnce) {
+  CreateDatabase();
+  AddDoctor("Dr. Weiss");
+  AddDoctor("Dr. Fekete");
+  AddPatient("Anna Kovacs", "A-1", "1980.05.20.", 0);
+  TPatient& sheet = Open();
+  sheet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  Command(CM_PATIENT_NEW);
+  TypeAndLeave(Identifier, "B-2");
+  Edit(Name)->setFocus(Qt::TabFocusReason);
+  QTest::mouseClick(Combo(TreatingDoctor), Qt::LeftButton);
+  QApplication::processEvents();
+  Combo(TreatingDoctor)->hidePopup();
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{Required(200)});
+  EXPECT_EQ(QApplication::focusWidget(), Edit(Name));
+  Command(CM_PATIENT_CANCEL);
+  TakeMessages();
 }
 
 TEST_F(PatientRecordsOnDisk, TheArrowsStepHeightAndWeightInTheirUnits) {
