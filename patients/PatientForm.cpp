@@ -283,9 +283,26 @@ void TPatientForm::Connect(int controlId, QWidget* control) {
 }
 
 bool TPatientForm::eventFilter(QObject* watched, QEvent* event) {
-  // Opening a list or a context menu does not leave the field.
-  if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-    const int controlId = watched->objectName().toInt();
+  const int controlId = watched->objectName().toInt();
+  // Height and weight hold their number with its unit ("0 cm" on a new
+  // patient): a click into the field takes the whole text, as the tab key
+  // does, so the number typed replaces it rather than following the unit
+  // ("0 cm180" cannot be read). A second click places the cursor.
+  if (controlId == Height || controlId == Weight) {
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+      SelectOnRelease = controlId;
+    } else if (event->type() == QEvent::MouseButtonRelease && SelectOnRelease == controlId) {
+      SelectOnRelease = 0;
+      if (auto* edit = static_cast<QLineEdit*>(watched); !edit->hasSelectedText())
+        edit->selectAll();
+    }
+  }
+  // Opening a list or a context menu does not leave the field: neither does
+  // the list that a click opens after its field check has put the focus back
+  // into the field (its popup takes the focus for another reason), or that
+  // check would run, and refuse, a second time for the one click.
+  if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+      !QApplication::activePopupWidget()) {
     if (controlId == TreatingDoctor)
       Sheet.EvKillFocusDoctor();
     else

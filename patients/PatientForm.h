@@ -44,4 +44,7 @@ private:
   const TMessage& Texts;
   std::map<int, QWidget*> Controls;
   int HourGlasses = 0;
+  // The height or weight field that a click has just entered: its text is
+  // taken whole when the button comes up.
+  int SelectOnRelease = 0;
 };

@@ -45,19 +45,26 @@ TRect Footprint(const TDrawSurface& surface, const TRect& box, std::string_view 
   return {left, top, left + size.Width, top + size.Height};
 }
 
+constexpr int BigTablePoints = 10;
+
+// The type of a text in the big table: the table's 10 points, or smaller,
+// down to 6, where the text would otherwise be wider than its room.
+int BigTableFittingPoints(const TDrawSurface& surface, float fy, std::string_view text, int room) {
+  int points = BigTablePoints;
+  while (points > 6 && surface.MeasureText(text, TUtil::LayoutFont("Courier New", points, fy, 700)).Width > room)
+    --points;
+  return points;
+}
+
 // The type of a unit beside its parameter's name in the big table's first
 // cell: the table's 10 points, or smaller, down to 6, where the unit would
 // otherwise run over the name (the diffusion's "[mmol/min*kPa*L]").
 int BigTableUnitPoints(const TDrawSurface& surface, float fx, float fy, std::string_view name, std::string_view unit,
                        const TRect& cell) {
-  constexpr int Points = 10;
-  const TFontSpec nameFont = TUtil::LayoutFont("Courier New", Points, fy, 700);
+  const TFontSpec nameFont = TUtil::LayoutFont("Courier New", BigTablePoints, fy, 700);
   const int room = TUtil::Scale(fx, fy, cell).Width() - surface.MeasureText(name, nameFont).Width -
                    surface.MeasureText(" ", nameFont).Width;
-  int points = Points;
-  while (points > 6 && surface.MeasureText(unit, TUtil::LayoutFont("Courier New", points, fy, 700)).Width > room)
-    --points;
-  return points;
+  return BigTableFittingPoints(surface, fy, unit, room);
 }
 
 }  // namespace
@@ -800,7 +807,13 @@ void TMeasurePainter::DrawBigTableFrame(TDrawSurface& surface, int rows) const {
 
 void TMeasurePainter::WriteBigTableText(TDrawSurface& surface, std::string_view text, const TRect& cell,
                                         int alignment, std::size_t textColor, std::size_t background) const {
-  TUtil::TextRectOut(surface, Display.XScale, Display.YScale, cell, text, Color(background), Color(textColor), 10,
+  // A result wider than its column (the diffusion's breath-hold time "13.27"
+  // in a narrow window) takes a smaller type rather than being cut.
+  // The blanks that pad a result to its column show nothing and may stand over the edge.
+  const std::size_t ink = std::min(text.find_first_not_of(' '), text.size());
+  const int points = BigTableFittingPoints(surface, Display.YScale, text.substr(ink),
+                                           TUtil::Scale(Display.XScale, Display.YScale, cell).Width());
+  TUtil::TextRectOut(surface, Display.XScale, Display.YScale, cell, text, Color(background), Color(textColor), points,
                      "Courier New", alignment, 700, true);
 }
 

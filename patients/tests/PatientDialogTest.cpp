@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 
@@ -496,6 +497,64 @@ TEST_F(PatientRecordsOnDisk, SaveRefusesAnUntouchedZeroDefaultOrAnEmptiedMeasure
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Height, 168);
   EXPECT_EQ(rows[0].Weight, 61);
+}
+
+// The user's mouse on a new patient: a click on the treating-doctor list
+// while the name is still empty says once that the name is missing and
+// puts the user back into the name field.
+TEST_F(PatientRecordsOnDisk, AClickOnTheDoctorListWithoutANameSaysSoOnce) {
+  CreateDatabase();
+  AddDoctor("Dr. Weiss");
+  AddDoctor("Dr. Fekete");
+  AddPatient("Anna Kovacs", "A-1", "1980.05.20.", 0);
+  TPatient& sheet = Open();
+  sheet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  Command(CM_PATIENT_NEW);
+  TypeAndLeave(Identifier, "B-2");
+  Edit(Name)->setFocus(Qt::TabFocusReason);
+  QTest::mouseClick(Combo(TreatingDoctor), Qt::LeftButton);
+  QApplication::processEvents();
+  Combo(TreatingDoctor)->hidePopup();
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{Required(200)});
+  EXPECT_EQ(QApplication::focusWidget(), Edit(Name));
+  Command(CM_PATIENT_CANCEL);
+  TakeMessages();
+}
+
+// A new patient's height and weight stand at "0 cm" and "0 kg" until they
+// are given: a click into the field and the number typed replace that 0,
+// and the number keeps the field's unit when the user clicks on.
+TEST_F(PatientRecordsOnDisk, ANumberTypedAfterAClickReplacesTheZeroOfHeightOrWeight) {
+  CreateDatabase();
+  AddDoctor("Dr. Weiss");
+  AddDoctor("Dr. Fekete");
+  AddPatient("Anna Kovacs", "A-1", "1980.05.20.", 0);
+  TPatient& sheet = Open(20111, 0, 0, 0);
+  sheet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  Command(CM_PATIENT_NEW);
+  EnterPatient("Bela Nagy", "B-2", "1975.03.07.");
+  Choose(TreatingDoctor, "Dr. Weiss");
+  const struct {
+    int Field;
+    const char* Before;
+    const char* Typed;
+    const char* After;
+  } cases[] = {{Height, "0 cm", "180", "180 cm"}, {Weight, "0 kg", "72", "72 kg"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    EXPECT_EQ(Shown(c.Field), c.Before);
+    QTest::mouseClick(Edit(c.Field), Qt::LeftButton);
+    QTest::keyClicks(Edit(c.Field), c.Typed);
+    QTest::mouseClick(Combo(TreatingDoctor), Qt::LeftButton);
+    QApplication::processEvents();
+    Combo(TreatingDoctor)->hidePopup();
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
+    EXPECT_EQ(Shown(c.Field), c.After);
+  }
+  Command(CM_PATIENT_CANCEL);
+  TakeMessages();
 }
 
 TEST_F(PatientRecordsOnDisk, TheArrowsStepHeightAndWeightInTheirUnits) {

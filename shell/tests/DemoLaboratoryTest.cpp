@@ -41,6 +41,12 @@
 
 namespace {
 
+// A text without the blanks around it, which show nothing.
+std::string_view InkOf(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 class DemoLaboratory : public TAppFixture {
 protected:
   void SetUp() override {
@@ -245,8 +251,8 @@ TEST_F(DemoLaboratory, TheProvocationTypesItsDosesAndTheReadmeSaysSo) {
 
 // The diffusion test's big table, as Tests > zoom table shows it: every
 // parameter's unit stands whole beside its name in the first column, the
-// long ones ("[mmol/min*kPa]", "[mmol/min*kPa*L]") too, in the windows a
-// laboratory screen gives it.
+// long ones ("[mmol/min*kPa]", "[mmol/min*kPa*L]") too, and every result
+// whole in its cell, in the windows a laboratory screen gives it.
 TEST_F(DemoLaboratory, TheBigTableShowsEachUnitWholeBesideItsName) {
   ASSERT_TRUE(Route(CM_MEASURE_DFC));
   QApplication::processEvents();
@@ -274,6 +280,12 @@ TEST_F(DemoLaboratory, TheBigTableShowsEachUnitWholeBesideItsName) {
     painter->MeasurePaint(table, false);
     const std::vector<TRecordingSurface::TCall> texts = table.OfKind(TRecordingSurface::TKind::TextInRect);
     int units = 0;
+    // Every text stands whole in its cell: the results too ("13.27" of BHtime).
+    // (A result's leading blank pads it to its column and shows nothing.)
+    for (const TRecordingSurface::TCall& text : texts) {
+      const std::string_view ink = InkOf(text.Text);
+      EXPECT_LE(table.MeasureText(ink, text.Style.Font).Width, text.Rect.Width()) << "\"" << ink << "\" cut";
+    }
     for (std::size_t i = 1; i < texts.size(); ++i) {
       const std::string& unit = texts[i].Text;
       if (std::find(DfcParameterUnits.begin(), DfcParameterUnits.end(), unit) == DfcParameterUnits.end() ||
