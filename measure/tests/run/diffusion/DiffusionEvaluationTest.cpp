@@ -4,6 +4,7 @@
 
 #include "measure/tests/MeasureCoreFixture.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
+#include "measure/tests/run/diffusion/WorkedSingleBreath.h"
 
 #include "platform/portkit/spirometry/CurveSteps.h"
 #include "platform/portkit/spirometry/tests/Waveforms.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr std::size_t Tlc = 0, Ivc = 1, Rv = 5, Tlco = 9, Klco = 10, BHtime = 11;
 
-short SampleAt(double seconds) { return static_cast<short>(seconds * 100.0 + 0.5) - 1; }
-
 class DiffusionEvaluation : public MeasureCoreTest {
 protected:
   DiffusionEvaluation() { Prepare(); }
@@ -25,44 +24,9 @@ protected:
   void Prepare() {
     Core.DiffusionRun().Gas.GasBufferFailure = false;
     Core.DiffusionRun().Gas.GasSamplingLimit = false;
-    const Blast inspiration{0.0, 0.0, 0.25, 5.0, 0.5, 3.0};
-    Waveform w(3.0);
-    w.Breathe(3, 0.5, 4.0).GlideTo(1.5, 4.0);
-    const double turnS = w.NowS();
-    w.Inspire(inspiration).Pause(10.5).GlideTo(2.5, 4.0).Pause(1.0);
-    std::vector<float> flow;
-    for (const double f : w.Sample(0.5)) flow.push_back(static_cast<float>(f));
-
     Core.SetMeasureMode(MEASURE_DFC);
-    Core.TrialIndex = 0;
     EXPECT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_DFC, true));
-    std::copy(flow.begin(), flow.end(), Core.Flow[0].begin());
-    Core.SampleCount[MEASURE_DFC][0] = static_cast<short>(flow.size());
-    spirometry::IntegrateWithExtremes(flow, std::span<float>(Core.Volume[0]).first(flow.size()), Core.Extremes);
-
-    // The breath of the worked example: 4.00 L inspired, 0.330 L dead
-    // space, readings 3.20 % He and 0.1200 % CO, a breath hold of 10.00 s
-    // by Jones and Meade (time zero 0.125 s into the blast by the tangent
-    // at its 5 L/s peak; 90 % of the volume in at the blast's closed form).
-    Core.GasTurnIndex = SampleAt(turnS);
-    Core.GasHoldIndex = SampleAt(turnS + 3.0);
-    Core.GasTurnVolume = Core.Volume[0][static_cast<std::size_t>(Core.GasTurnIndex)];
-    Core.GasStartVolume = Core.GasTurnVolume + 4.00f;
-    const double timeZeroS = turnS + inspiration.BackExtrapolatedTimeS();
-    const double ninetyS = turnS + inspiration.TimeOfVolume(0.9 * inspiration.Volume(3.0));
-    const double middleS = timeZeroS + 0.3 * (ninetyS - timeZeroS) + 10.00;
-    Core.GasSampleStartIndex = SampleAt(middleS - 0.3);
-    Core.GasSampleEndIndex = SampleAt(middleS + 0.3);
-    Core.GasDiscardVolume = 0.75f;
-    Core.MeasuredHe = 3.20f;
-    Core.MeasuredCo = 0.1200f;
-    Core.HeConstans = 1.0f;
-    Core.CoConstans = 1.0f;
-    Core.Diffusion.DeadSpaceL = 0.330f;
-    Core.Diffusion.Co2ExtractionCorrection = 0.95f;
-    Core.Diffusion.OriginalHeConcentration = 4.80f;
-    Core.Diffusion.OriginalCoConcentration = 0.300f;
-    Core.HasInstrument = true;
+    diffusion::testing::RecordWorkedSingleBreath(Core);
     Core.DiffusionRun().Gas.GasSampleTaken = true;
   }
 

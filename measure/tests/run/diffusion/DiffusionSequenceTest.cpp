@@ -9,6 +9,7 @@
 #include "measure/core/MeasureView.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/tests/FakeSequenceHost.h"
+#include "measure/tests/run/diffusion/WorkedSingleBreath.h"
 
 #include "platform/portkit/spirometry/CurveSteps.h"
 #include "platform/portkit/spirometry/tests/Waveforms.h"
@@ -38,53 +39,16 @@ public:
       : TFakeLink(MEASURE_DFC), TFakeRun(Link), TFakeScreen(screen), TFakeResults(Link), TFakeEvaluation(Link) {}
 };
 
-short SampleOfTime(double seconds) { return static_cast<short>(seconds * 100.0 + 0.5) - 1; }
-
 class DiffusionSequenceTest : public ::testing::Test {
 protected:
   DiffusionSequenceTest() {
     TMeasureData::MeasureMode = MEASURE_DFC;
     Host.TemperatureC = 20.0f;
     Host.PressureHpa = 1013.25f;
-    const Blast inspiration{0.0, 0.0, 0.25, 5.0, 0.5, 3.0};
-    Waveform w(3.0);
-    w.Breathe(3, 0.5, 4.0).GlideTo(1.5, 4.0);
-    const double turnS = w.NowS();
-    w.Inspire(inspiration).Pause(10.5).GlideTo(2.5, 4.0).Pause(1.0);
-    std::vector<float> flow;
-    for (const double f : w.Sample(0.5))
-      flow.push_back(static_cast<float>(f));
-
     TMeasureData& d = Host.Link;
-    d.TrialIndex = 0;
     d.Flow[0].assign(TMeasureData::CurveBufferSamples, 0.0f);
     d.Volume[0].assign(TMeasureData::CurveBufferSamples, 0.0f);
-    std::copy(flow.begin(), flow.end(), d.Flow[0].begin());
-    d.SampleCount[MEASURE_DFC][0] = static_cast<short>(flow.size());
-    spirometry::IntegrateWithExtremes(flow, std::span<float>(d.Volume[0]).first(flow.size()), d.Extremes);
-
-    // The marks the gas sequence leaves: the turn to the test gas, the end
-    // of its inspiration (4.00 L in), and the sample window around the
-    // middle of the breath hold's end.
-    d.GasTurnIndex = SampleOfTime(turnS);
-    d.GasHoldIndex = SampleOfTime(turnS + 3.0);
-    d.GasTurnVolume = d.Volume[0][static_cast<std::size_t>(d.GasTurnIndex)];
-    d.GasStartVolume = d.GasTurnVolume + 4.00f;
-    const double timeZeroS = turnS + inspiration.BackExtrapolatedTimeS();
-    const double ninetyS = turnS + inspiration.TimeOfVolume(0.9 * inspiration.Volume(3.0));
-    const double middleS = timeZeroS + 0.3 * (ninetyS - timeZeroS) + 10.00;
-    d.GasSampleStartIndex = SampleOfTime(middleS - 0.3);
-    d.GasSampleEndIndex = SampleOfTime(middleS + 0.3);
-    d.GasDiscardVolume = 0.75f;
-    d.MeasuredHe = 3.20f;
-    d.MeasuredCo = 0.1200f;
-    d.HeConstans = 1.0f;
-    d.CoConstans = 1.0f;
-    d.Diffusion.DeadSpaceL = 0.330f;
-    d.Diffusion.Co2ExtractionCorrection = 0.95f;
-    d.Diffusion.OriginalHeConcentration = 4.80f;
-    d.Diffusion.OriginalCoConcentration = 0.300f;
-    d.HasInstrument = true;
+    diffusion::testing::RecordWorkedSingleBreath(d);
     Sequence.Gas.GasSampleTaken = true;
   }
   ~DiffusionSequenceTest() override { TMeasureData::MeasureMode = SavedMode; }
