@@ -106,6 +106,29 @@ protected:
     Rig.Attach(std::move(options));
   }
 
+  // The simulated box of the calibration tests: 24 syringe strokes after a
+  // lead-in of 4 s, a leak of 5 s, a room of 25 °C, 1013 hPa and 50 %, and
+  // no noise; the window set for ten strokes and no box test yet.
+  static TSimulatorOptions BoxCalibrationOptions() {
+    TSimulatorOptions options;
+    options.Kind = "plethysmograph";
+    options.Manoeuvre = "syringe";
+    options.HardwareVersion = 0x11;
+    options.NoiseCounts = 0;
+    options.LeadInS = 4.0;
+    options.Patient.SyringeStrokes = 24;
+    options.Sensors.TemperatureC = 25.0;
+    options.Sensors.PressureHpa = 1013.0;
+    options.Sensors.HumidityPercent = 50.0;
+    options.Box.Box.LeakTauS = 5.0;
+    return options;
+  }
+  void PrepareBoxCalibration() {
+    Window->PlethysmographState().LeakCount = 0;
+    Window->PlethysmographState().PressureCount = 0;
+    Window->CalStrokes = 10;
+  }
+
   // `steps` sample periods on the event loop.
   void Play(long steps) {
     const long until = Rig.Steps() + steps;

@@ -255,21 +255,8 @@ TEST_F(BoxCalibrationWindow, PrintingTheCalibrationPageLeavesTheScreenAsItWas) {
 // of factor 1): the leak test charted while it runs, both box tests after
 // the stop, and the constants stored.
 TEST_F(BoxCalibrationWindow, ASimulatedCalibrationIsChartedAsItRuns) {
-  Window->PlethysmographState().LeakCount = 0;
-  Window->PlethysmographState().PressureCount = 0;
-  Window->CalStrokes = 10;
-  TSimulatorOptions options;
-  options.Kind = "plethysmograph";
-  options.Manoeuvre = "syringe";
-  options.HardwareVersion = 0x11;
-  options.NoiseCounts = 0;
-  options.LeadInS = 4.0;
-  options.Patient.SyringeStrokes = 24;
-  options.Sensors.TemperatureC = 25.0;
-  options.Sensors.PressureHpa = 1013.0;
-  options.Sensors.HumidityPercent = 50.0;
-  options.Box.Box.LeakTauS = 5.0;
-  Attach(options);
+  PrepareBoxCalibration();
+  Attach(BoxCalibrationOptions());
   // The box answers while the command waits for its sensors.
   Rig.StartPump();
   Window->DispatchCommand(CM_CALIBRATION);
