@@ -128,6 +128,10 @@ public:
   // after the first series go through the gas path, whose constant they
   // give, and the expirations after them go back.
   void RouteGasStrokes(std::size_t index);
+  // The wash-out's times from the unit's settings, the bag's time-out and
+  // the last gas sample forgotten: what a wash-out begins with, before a
+  // trial or in a calibration.
+  void BeginWashOut();
 
   TGasSequence Gas;
   TPressureLines Lines;

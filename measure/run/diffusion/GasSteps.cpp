@@ -54,16 +54,20 @@ void TDiffusionSequence::ShowCountDown(int textId, int seconds, bool dfcBox) {
     Display.Screen().ShowSequenceText(8, 283, 741, 456, text);
 }
 
-void TDiffusionSequence::WashingOutForCalibration() {
-  if (!Running())
-    return;
-  TLink::FlagBegin = false;
+void TDiffusionSequence::BeginWashOut() {
   Gas.BagOpenTimeout = false;
   const calibration::WashOutTimes times = calibration::WashOut(
       Data().Diffusion.PreparationTimeTicks, Data().Diffusion.PumpLowSpeedExtraTimeTicks, Data().Diffusion.PreparationNumber);
   Gas.LowSpeedTicks = static_cast<short>(times.lowSpeedTicks);
   Gas.WashOutCountDown = static_cast<short>(times.countDownTicks);
   Gas.GasSampleTaken = false;
+}
+
+void TDiffusionSequence::WashingOutForCalibration() {
+  if (!Running())
+    return;
+  TLink::FlagBegin = false;
+  BeginWashOut();
   Display.Screen().ClearVolumeScreen();
   Display.Screen().CopyScreen();
   SendWord(GasWords::WashOut);
@@ -73,12 +77,7 @@ void TDiffusionSequence::WashingOutForCalibration() {
 }
 
 void TDiffusionSequence::WashingOutForMeasurement() {
-  Gas.BagOpenTimeout = false;
-  const calibration::WashOutTimes times = calibration::WashOut(
-      Data().Diffusion.PreparationTimeTicks, Data().Diffusion.PumpLowSpeedExtraTimeTicks, Data().Diffusion.PreparationNumber);
-  Gas.LowSpeedTicks = static_cast<short>(times.lowSpeedTicks);
-  Gas.WashOutCountDown = static_cast<short>(times.countDownTicks);
-  Gas.GasSampleTaken = false;
+  BeginWashOut();
   Gas.AutoZeroFlag = true;
   Display.Screen().CopyScreen();
   TMeasureData::LastSentData = GasWords::WashOut;
