@@ -1,6 +1,7 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/run/LiveFlow.h"
+#include "measure/run/MeasureLog.h"
 #include "measure/run/SampleGuard.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 
@@ -168,7 +169,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   default:
     // The pressure probes, pumps and gas steps of the diffusion unit and
     // the calibration sequences drive these steps.
-    if (!DiffusionRun().RunGasStep(TestMode, i, sample))
+    if (!KindSequence<TDiffusionSequence>().RunGasStep(TestMode, i, sample))
       return 1;
   }
 
@@ -201,7 +202,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
       s -= FlowZero;
       liveflow::DetectBreathStart(s, own->BreathBeginsWithInspiration());
       if (FlagBegin)
-        Flow[t][i] = liveflow::ScaledFlow(*this, s, DiffusionRun().DryGasBtpsFactor);
+        Flow[t][i] = liveflow::ScaledFlow(*this, s, KindSequence<TDiffusionSequence>().DryGasBtpsFactor);
     }
     if (FlagBegin)
       Volume[t][i] = Flow[t][i] * 0.01f + (i > 0 ? Volume[t][i - 1] : 0.0f);
@@ -241,7 +242,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     } else if (TMeasureSequence* instrument = InstrumentSequence()) {
       instrument->StrokesCounted();
     } else if (!SkipMark) {
-      DiffusionRun().PressureProbe(1);
+      KindSequence<TDiffusionSequence>().PressureProbe(1);
     }
     return 1;
   }
@@ -262,7 +263,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
       WriteLargeParam();
   } else if (mode == MEASURE_CALIBRATION && !CalFlow.empty()) {
     if (IsDiffusionUnit())
-      DiffusionRun().RouteGasStrokes(i);
+      KindSequence<TDiffusionSequence>().RouteGasStrokes(i);
     LocalMaxMin(CalFlow[i], CalVolume[i], static_cast<unsigned short>(i));
     CountStroke(i);
   }
@@ -346,7 +347,7 @@ void TMeasureCore::CmStop() {
     own->StopInstrument(id);
   const bool kindLogged = own && own->LogChannels() != 0 && LogMeasureMode == mode && LogWriteEnable != 0;
   if (logged || kindLogged)
-    log = WriteMeasureLog();
+    log = measurelog::Write(*this);
   if (own && own->RunningButton() != 0)
     ChangeCommandButton(own->RunningButton(), static_cast<int>(id));
   KillHandler();

@@ -57,7 +57,7 @@ bool TMeasureCore::ReadZero() {
     InitHandler();
     if (box) {
       // The box zeroes its transducers itself before they are read.
-      BoxSequence().HardwareAutoZero();
+      KindSequence<TPlethysmographSequence>().HardwareAutoZero();
       FlagBegin = true;
     } else if (InstrumentType != 0 && CmSendToSerialPort(WordIdle, 2)) {
       LastSentData = WordIdle;
@@ -75,9 +75,9 @@ bool TMeasureCore::ReadZero() {
     }
   }
   if (box)
-    BoxSequence().EndZeroRead();
+    KindSequence<TPlethysmographSequence>().EndZeroRead();
   KillHandler();
-  const bool zeroed = StopRequest == 0 && (box ? BoxSequence().CalculatePlethyZero(true) : CalculateZero());
+  const bool zeroed = StopRequest == 0 && (box ? KindSequence<TPlethysmographSequence>().CalculatePlethyZero(true) : CalculateZero());
   MeasureMode = mode;
   return zeroed;
 }
