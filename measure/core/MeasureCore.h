@@ -402,11 +402,6 @@ public:
   // closed at its stop.
   void LoadCake();
   void InitCake();
-  // The predicted value a kind's cake measures the breath against: FVC,
-  // IVC or MVV; 0 for the kinds that show no cake.
-  float CakePredicted(short kind) const;
-  // The candles a cake has: the patient's age.
-  short CakeAge() const;
   // Whether the comparison of the actual and the previous result was shown
   // last, in any window: a window opened again on both results shows it.
   static bool PrePostShown;
@@ -765,12 +760,6 @@ private:
   // the client leaves it unanswered.
   void TellButtons(unsigned message, bool on) const;
   bool WasKind(short kind, short n) const;
-  // A slot's date and time in the window's pictures; the bare pictures
-  // for a slot without a date.
-  void SlotDateTime(short slot, std::string& date, std::string& time) const;
-  // The same for a rhinomanometry slot, whatever the window's mode.
-  void RhinoSlotDateTime(short slot, std::string& date, std::string& time) const;
-  void KindSlotDateTime(short kind, short slot, std::string& date, std::string& time) const;
   void UndoStart();
   void SettleThenPurge();
   // Ends a live trial whose breath has not begun within its bound.

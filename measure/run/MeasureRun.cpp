@@ -3,6 +3,7 @@
 #include "measure/run/LiveFlow.h"
 #include "measure/run/MeasureLog.h"
 #include "measure/run/SampleGuard.h"
+#include "measure/screen/CakeTargets.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
@@ -227,7 +228,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   if (!FlagBegin) {
     if (WaitedTooLongForTheBreath(mode))
       return 1;
-    View->MoveFlame(CakeAge());
+    View->MoveFlame(CakeAge(*this));
     // The stick shows the operator what to do until the strokes begin.
     if (mode == MEASURE_CALIBRATION)
       MoveCalibAnimation();
@@ -254,7 +255,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     LocalMaxMin(Flow[t][i], Volume[t][i], static_cast<unsigned short>(i));
     const auto turn =
         static_cast<std::size_t>(std::clamp<int>(Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
-    View->FlameOff(CakeAge(), Extremes.points[turn].volumeL, Volume[t][i]);
+    View->FlameOff(CakeAge(*this), Extremes.points[turn].volumeL, Volume[t][i]);
     if (own)
       own->Sample(i, sample);
     const bool onExpirations = own->LargeParameterOnExpiration();
