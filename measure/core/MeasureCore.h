@@ -764,8 +764,6 @@ private:
   void SettleThenPurge();
   // Ends a live trial whose breath has not begun within its bound.
   bool WaitedTooLongForTheBreath(short mode);
-  unsigned short StrokesNeeded() const;
-  bool IsDiffusionUnit() const;
   void CountStroke(std::size_t index);
   // The stop of a calibration: the list shows the calibration result, the
   // constants are tested and stored.

@@ -1,5 +1,6 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/run/CalibrationStrokes.h"
 #include "measure/run/LiveFlow.h"
 #include "measure/run/MeasureLog.h"
 #include "measure/run/SampleGuard.h"
@@ -235,7 +236,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     return 1;
   }
 
-  if (mode == MEASURE_CALIBRATION && (StrokeCount >= StrokesNeeded() || SkipMark)) {
+  if (mode == MEASURE_CALIBRATION && (StrokeCount >= calibrationstrokes::Needed(CalStrokes, InstrumentType) || SkipMark)) {
     // A spirometer is done; the diffusion unit goes on to its pressure
     // lines, the body box to its door, settling and box tests.
     if (InstrumentType == 0) {
@@ -263,7 +264,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
         (!onExpirations && Flow[t][i] > 0.0f && DirectionFlag == 0))
       WriteLargeParam();
   } else if (mode == MEASURE_CALIBRATION && !CalFlow.empty()) {
-    if (IsDiffusionUnit())
+    if (calibrationstrokes::OnDiffusionUnit(InstrumentType))
       KindSequence<TDiffusionSequence>().RouteGasStrokes(i);
     LocalMaxMin(CalFlow[i], CalVolume[i], static_cast<unsigned short>(i));
     CountStroke(i);
@@ -291,13 +292,6 @@ bool TMeasureCore::WaitedTooLongForTheBreath(short mode) {
   return true;
 }
 
-unsigned short TMeasureCore::StrokesNeeded() const {
-  // The diffusion unit's two gas strokes come on top of the syringe's series.
-  return static_cast<unsigned short>(CalStrokes * 2 + (IsDiffusionUnit() ? 4 : 0));
-}
-
-bool TMeasureCore::IsDiffusionUnit() const { return (InstrumentType & 0xE0) == 0x60; }
-
 void TMeasureCore::CountStroke(std::size_t i) {
   if (i == 0)
     return;
@@ -308,7 +302,7 @@ void TMeasureCore::CountStroke(std::size_t i) {
   ++StrokeCount;
   if (TMeasureSequence* instrument = InstrumentSequence())
     instrument->CalibrationStroke(CalVolume[i]);
-  if (StrokeCount == StrokesNeeded() / 2 + (IsDiffusionUnit() ? 2 : 0)) {
+  if (StrokeCount == calibrationstrokes::Needed(CalStrokes, InstrumentType) / 2 + (calibrationstrokes::OnDiffusionUnit(InstrumentType) ? 2 : 0)) {
     CalDoneIndex = static_cast<short>(i + 3);
     float positive = 1.0f;
     float negative = 1.0f;

@@ -2,6 +2,7 @@
 // the samples the link collected while the instrument rested.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/CalibrationStrokes.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "measure/calibration/Zero.h"
@@ -173,7 +174,7 @@ std::string TMeasureCore::RunningStepText() const {
   if (MeasureMode == MEASURE_CALIBRATION) {
     if (!FlagBegin)
       return Messages->LoadStringA(FirstStrokeText);
-    return Messages->Format(StrokesText, {std::to_string(StrokeCount), std::to_string(StrokesNeeded())});
+    return Messages->Format(StrokesText, {std::to_string(StrokeCount), std::to_string(calibrationstrokes::Needed(CalStrokes, InstrumentType))});
   }
   if (HasInstrument && !FlagBegin)
     return Messages->LoadStringA(WaitingForBreathText);
