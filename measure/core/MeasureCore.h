@@ -201,8 +201,6 @@ public:
   void ChangeButtonColor() override;
   void SetZeroPending() override { ZeroPending = true; }
   std::string NextStepText() const override;
-  // What a running test waits for now.
-  std::string RunningStepText() const;
   void SetProvocationMode(bool on) override { ProvocationMode = on; }
   bool IsIdle() const override { return StartId == 0 && !LinkLent; }
   void SetIdle(bool idle) override { LinkLent = !idle; }
