@@ -43,8 +43,8 @@ void SelectAndEvaluateAFullRecording(benchmark::State& state) {
       TrackRhinoPhase(core, flow[i], i);
     core.SampleCount[MEASURE_RHINO][0] = static_cast<short>(Samples);
     state.ResumeTiming();
-    core.RhinoRun().SelectOneCurve();
-    core.RhinoRun().CalculateParams();
+    core.KindSequence<TRhinoSequence>().SelectOneCurve();
+    core.KindSequence<TRhinoSequence>().CalculateParams();
     benchmark::DoNotOptimize(core.RhinoState().ParamsAkt.Flows.data());
   }
   state.counters["Flow150"] = core.RhinoState().ParamsAkt.Flows[3][1];  // the left nostril

@@ -19,3 +19,8 @@ using TLocalClock = std::function<TLocalMoment()>;
 
 // The computer's local date and time.
 TLocalMoment LocalNow();
+
+// Whether a calibration made at `last` still holds `now`, with an interval
+// of `intervalHours` (0: it always holds): whole days by the calendar, the
+// hours left over on the day it falls due.
+bool CalibrationStillValid(int intervalHours, const TLocalMoment& last, const TLocalMoment& now);

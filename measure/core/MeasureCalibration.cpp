@@ -8,9 +8,6 @@
 #include "platform/framework/DatePicture.h"
 #include "platform/framework/Profile.h"
 
-#include <QDate>
-#include <QDateTime>
-
 #include <charconv>
 #include <cstdio>
 
@@ -26,13 +23,6 @@ std::string FixedSix(float value) {
 }
 
 }  // namespace
-
-TLocalMoment LocalNow() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate date = now.date();
-  const QTime time = now.time();
-  return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
-}
 
 void TMeasureCore::SetClock(TLocalClock clock) { Now = clock ? std::move(clock) : TLocalClock(LocalNow); }
 
@@ -98,38 +88,22 @@ void TMeasureCore::ReadLastCalibrateDateAndTime(int* year, int* month, int* day,
   if (parts >= 3) *second = c;
 }
 
-bool TMeasureCore::VerifyLastCalibrateDateAndTime(int* year, int* month, int* day, int* hour, int* minute,
-                                                  int* second) const {
+bool TMeasureCore::WasInstrumentCalibrating() const {
   if (CalibrationInterval == 0)
     return true;
-  ReadLastCalibrateDateAndTime(year, month, day, hour, minute, second);
-  const int days = CalibrationInterval / 24;
-  const int rest = CalibrationInterval - 24 * days;
-  // A stored date that is no calendar date cannot prove a calibration.
-  const QDate stored(*year, *month, *day);
-  if (!stored.isValid())
-    return false;
-  const QDate due = stored.addDays(days);
-  const TLocalMoment now = Now();
-  const QDate today(now.Year, now.Month, now.Day);
-  if (today < due)
-    return true;
-  if (today > due)
-    return false;
-  return now.Hour - *hour <= rest;
-}
-
-bool TMeasureCore::WasInstrumentCalibrating() const {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  return VerifyLastCalibrateDateAndTime(&year, &month, &day, &hour, &minute, &second);
+  TLocalMoment last;
+  ReadLastCalibrateDateAndTime(&last.Year, &last.Month, &last.Day, &last.Hour, &last.Minute, &last.Second);
+  return CalibrationStillValid(CalibrationInterval, last, Now());
 }
 
 bool TMeasureCore::HaveToCalibration() {
-  if (!HasInstrument || PrePostMode)
+  if (!HasInstrument || PrePostMode || CalibrationInterval == 0)
     return false;
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (VerifyLastCalibrateDateAndTime(&year, &month, &day, &hour, &minute, &second))
+  TLocalMoment last;
+  ReadLastCalibrateDateAndTime(&last.Year, &last.Month, &last.Day, &last.Hour, &last.Minute, &last.Second);
+  if (CalibrationStillValid(CalibrationInterval, last, Now()))
     return false;
+  const auto [year, month, day, hour, minute, second] = last;
 
   std::string date = DatePictureText.data();
   if (year != 0 || month != 0 || day != 0) {

@@ -382,7 +382,7 @@ TEnablerState TMeasureCore::EnablerState() const {
   s.BoxMeasuresIvc = Settings.Plethysmograph.EndOfMeasurementWithIVC != 0;
   s.FlagBegin = FlagBegin;
   s.TestMode = TestMode;
-  const TGasSequence& gas = DiffusionRun().Gas;
+  const TGasSequence& gas = KindSequence<TDiffusionSequence>().Gas;
   s.WashingOutDone = gas.GasSampleTaken;
   s.GasCommandGiven = gas.GasRequest || gas.GasPhaseStarted;
   s.GasAnalysis = gas.GasAnalysisPending && StartId != 0;

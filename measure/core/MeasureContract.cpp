@@ -63,7 +63,7 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   name(InstrumentSettingReplacedText, "Program", settings.ProgramReplaced);
   if (settings.Calibration.HasInspGasFactor)
     InspGasFactor = settings.Calibration.InspGasFactor;
-  DiffusionRun().ApplyDiffusionSettings(settings.Diffusion);
+  KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings.Diffusion);
   // The box's constants of its last calibration.
   if (settings.Calibration.HasBoxReference) {
     BoxReferencePressure = settings.Calibration.PBOXref;

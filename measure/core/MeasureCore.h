@@ -21,6 +21,9 @@
 #include "measure/core/PlethySlot.h"
 #include "measure/results/ProvocationBlock.h"
 #include "measure/run/LinkCutTrials.h"
+#include "measure/run/BtpsReadings.h"
+#include "measure/run/MeasureMetronome.h"
+#include "measure/run/ZeroAge.h"
 #include "measure/run/Sequence.h"
 #include "measure/run/diffusion/DiffusionState.h"
 #include "measure/run/plethysmograph/PlethyEvaluation.h"
@@ -44,7 +47,6 @@
 #include <utility>
 #include <vector>
 
-class TBinaryWriter;
 class TMessage;
 class TParamList;
 class TProfileBatch;
@@ -56,6 +58,13 @@ class TRhinoSequence;
 class TShutterSequence;
 
 class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert, public TSequenceHost {
+  // The window's timers: the metronome plays on the window's rate, kind
+  // and port; the zero's age and the BTPS readings keep the window's zero
+  // and link.
+  friend class TMeasureMetronome;
+  friend class TZeroAge;
+  friend class TBtpsReadings;
+
 public:
   static constexpr std::size_t PictureSize = 20;   // a date or time picture with its terminator
   static constexpr std::size_t IniPathLength = 254;
@@ -92,22 +101,24 @@ public:
   // Each special kind's sequence and state, whatever kind is shown, for
   // the screens, printouts, records and dialogs. The body box's is asked
   // too by the zero, the calibration and the BTPS readings of a box
-  // instrument, which are the box's whatever the window shows.
-  TShutterSequence& ShutterRun() const;
+  // instrument, which are the box's whatever the window shows; the
+  // diffusion unit's runs the DFC trial and the unit's steps in its
+  // calibration, with its gas sequence and pressure lines. The factory
+  // makes the sequence of the type of its kind's row.
+  template <class TSequence>
+  TSequence& KindSequence() const {
+    return static_cast<TSequence&>(*SequenceOf(TSequence::OwnKind));
+  }
+  // The diffusion unit's pressure lines, for the screen.
+  const TPressureLines& PressureLinesState() const;
   TShutterState& ShutterState();
   const TShutterState& ShutterState() const;
-  TRhinoSequence& RhinoRun() const;
   TRhinoState& RhinoState();
   const TRhinoState& RhinoState() const;
-  TPlethysmographSequence& BoxSequence() const;
   TPlethysmographState& PlethysmographState();
   const TPlethysmographState& PlethysmographState() const;
   TPlethyEvaluation& PlethyEvaluationState();
   const TPlethyEvaluation& PlethyEvaluationState() const;
-  // The diffusion unit's sequence, which runs the DFC trial and the unit's
-  // steps in its calibration, with its gas sequence and pressure lines.
-  TDiffusionSequence& DiffusionRun() const;
-  const TPressureLines& PressureLinesState() const;
 
   // --- What a sequence sees of the window (MeasureSequenceHost.cpp) ------
 
@@ -190,8 +201,6 @@ public:
   void ChangeButtonColor() override;
   void SetZeroPending() override { ZeroPending = true; }
   std::string NextStepText() const override;
-  // What a running test waits for now.
-  std::string RunningStepText() const;
   void SetProvocationMode(bool on) override { ProvocationMode = on; }
   bool IsIdle() const override { return StartId == 0 && !LinkLent; }
   void SetIdle(bool idle) override { LinkLent = !idle; }
@@ -371,16 +380,15 @@ public:
     if (TMeasureSequence* const shown = ShownSequence())
       shown->Command(id);
   }
-  TResult CmMetronomMessage(TParam1 state, TParam2) { return CmMetronom(static_cast<unsigned>(state)); }
+  TResult CmMetronomMessage(TParam1 state, TParam2) {
+    DrawMetronome(static_cast<short>(state));
+    return 1;
+  }
   TResult EvCommNotifyMessage(TParam1 device, TParam2) { return EvCommNotify(device); }
 
   // The screen's switches (MeasureScreenCommands.cpp): the big result
   // table, the incentive animation's button and the grid.
   void ReadAnimationSettings();
-  // The calibration result for the calibration list: the five labels, the
-  // volume lines' constants and mean strokes in ml, and the gas or box
-  // values of the instrument type.
-  void SetCalibParams(CALIB_PARAMS& params) const;
   void CmZoomTable();
   TResult CmCake(TParam1 = 0, TParam2 = 0);
   void CmCakeCommand();
@@ -392,11 +400,6 @@ public:
   // closed at its stop.
   void LoadCake();
   void InitCake();
-  // The predicted value a kind's cake measures the breath against: FVC,
-  // IVC or MVV; 0 for the kinds that show no cake.
-  float CakePredicted(short kind) const;
-  // The candles a cake has: the patient's age.
-  short CakeAge() const;
   // Whether the comparison of the actual and the previous result was shown
   // last, in any window: a window opened again on both results shows it.
   static bool PrePostShown;
@@ -489,7 +492,6 @@ public:
   std::string CalibrationSection() const;
   void WriteLastCalibrateDateAndTime();
   void ReadLastCalibrateDateAndTime(int* year, int* month, int* day, int* hour, int* minute, int* second) const;
-  bool VerifyLastCalibrateDateAndTime(int* year, int* month, int* day, int* hour, int* minute, int* second) const;
   bool WasInstrumentCalibrating() const;
   bool HaveToCalibration();
   void SetClock(TLocalClock clock);
@@ -547,7 +549,7 @@ public:
   // were stored starting with an inspiration.
   std::array<std::string, 2> StoredVersion;
 
-  // --- The test run (MeasureRun.cpp, MeasureLog.cpp) --------------------
+  // --- The test run (MeasureRun.cpp) ---------------------------------------
 
   // The start buttons (CM_START to CM_START + 2): a calibration first when
   // one is due, else WM_DO_START to itself. Ignored while a test runs.
@@ -560,10 +562,6 @@ public:
   TResult CmReady(TParam1 index, TParam2 sample);
   // Ends the run, writes the measure log and evaluates the trial.
   void CmStop();
-  // The measure-log file of the trial: the patient, the BTPS record, the
-  // factors and the raw samples, under the lowest free number. Empty when
-  // it could not be written.
-  std::filesystem::path WriteMeasureLog();
   bool IsRunning() const { return StartId != 0; }
 
   unsigned StartId = 0;          // the running command; 0 idle
@@ -597,24 +595,22 @@ public:
   bool SkipMark = false;
   std::filesystem::path HomeFolder = ".";  // where "Bad" keeps the measure logs
 
-  // --- Timers (MeasureTimers.cpp) -----------------------------------------
+  // --- Timers (MeasureTimers.cpp; run/ZeroAge, BtpsReadings, MeasureMetronome)
 
   // On the link's clock, in the user-interface thread.
-  bool CreateZeroTimer();
-  bool CreateBTPSTimer();
+  bool CreateZeroTimer() { return ZeroAgeTimer.Start(); }
+  bool CreateBTPSTimer() { return BtpsReadingTimer.Start(); }
   // The breathing rate of the metronome: 0 the normal, 1 the high one;
   // kept within 20 to 200 per minute.
   void SetBRate(int which);
-  int MetronomePeriodMs() const;
-  bool CreateMetronomTimer();
-  void KillMetronomTimer();
-  TResult CmMetronom(unsigned state, TParam2 = 0);
+  int MetronomePeriodMs() const { return MetronomeBeat.PeriodMs(); }
+  bool CreateMetronomTimer() { return MetronomeBeat.Start(); }
+  void KillMetronomTimer() { MetronomeBeat.Stop(); }
   TResult EvCommNotify(TParam1 device, TParam2 = 0);
   void CmSkipNextPoint();
 
   static short StateOfMetronom;
   static bool DisableMetronom;
-  short ZeroCountdown = 0;
   bool ZeroNeeded = true;
   bool DoorFlag = true;
   bool BtpsPresent = false;    // the BTPS sensor answered on its port
@@ -641,13 +637,6 @@ public:
   // stick, the calibration buffers, the acquisition of the syringe strokes
   // (and the diffusion unit's sequence, which its instrument starts).
   void CmCalibration();
-  // The calibration tests over the calibration curve's turning points. The
-  // references are added to; silent runs (interactive false) show nothing.
-  bool TestCalculateOfSpiroCalibration(float& inspiration, float& expiration, bool interactive);
-  // At the end of a calibration: test, and only on success store the
-  // constants and write them to the calibration section. False when
-  // nothing was stored.
-  bool CalculateCalibrationConstans();
 
   bool ZeroDone = false;
 
@@ -769,18 +758,10 @@ private:
   // the client leaves it unanswered.
   void TellButtons(unsigned message, bool on) const;
   bool WasKind(short kind, short n) const;
-  // A slot's date and time in the window's pictures; the bare pictures
-  // for a slot without a date.
-  void SlotDateTime(short slot, std::string& date, std::string& time) const;
-  // The same for a rhinomanometry slot, whatever the window's mode.
-  void RhinoSlotDateTime(short slot, std::string& date, std::string& time) const;
-  void KindSlotDateTime(short kind, short slot, std::string& date, std::string& time) const;
   void UndoStart();
   void SettleThenPurge();
   // Ends a live trial whose breath has not begun within its bound.
   bool WaitedTooLongForTheBreath(short mode);
-  unsigned short StrokesNeeded() const;
-  bool IsDiffusionUnit() const;
   void CountStroke(std::size_t index);
   // The stop of a calibration: the list shows the calibration result, the
   // constants are tested and stored.
@@ -789,21 +770,13 @@ private:
   void LeaveCalibrationScreen();
   void FreeLogBuffers();
   std::unique_ptr<TLinkClock::TTimer> Settle;
-  std::unique_ptr<TLinkClock::TTimer> ZeroTimer;
-  std::unique_ptr<TLinkClock::TTimer> BtpsTimer;
-  std::unique_ptr<TLinkClock::TTimer> Metronome;
-  std::unique_ptr<TLinkClock::TTimer> SoundOff;
-  void ZeroTick();
-  void BtpsTick();
+  TMeasureMetronome MetronomeBeat{*this};
+  TZeroAge ZeroAgeTimer{*this};
+  TBtpsReadings BtpsReadingTimer{*this};
   // The sequence of the instrument's own kind (the box's for a body box),
   // whatever kind is shown: its calibration's steps are the instrument's.
   // Null for an instrument without one.
   TMeasureSequence* InstrumentSequence();
-  void AppendPlethyLog(TBinaryWriter& out, std::size_t count) const;
-  void Sound();
-  void NoSound();
-  void NoSoundTick();
-  void ToggleMetronomeWord();
   void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 

@@ -11,6 +11,35 @@
 
 #include <cstdio>
 
+namespace {
+
+// A slot's date and time in the window's pictures; the bare pictures for a
+// slot without a date.
+struct TSlotStamp {
+  const TMeasureData& Data;
+  const char* DateFormat;
+  const char* TimeFormat;
+
+  void operator()(short kind, short slot, std::string& date, std::string& time) const {
+    date = DateFormat;
+    time = TimeFormat;
+    if (slot < 0 || slot > 3 || kind < 0 || kind > MEASURE_CALIBRATION)
+      return;
+    const TMeasureDate& d = Data.MeasureDate[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)];
+    const TMeasureTime& t = Data.MeasureTime[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)];
+    // A trial with a date has a time, even in the first hour after midnight.
+    if (d.Year == 0)
+      return;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%04d%02d%02d", static_cast<int>(d.Year), d.Month, d.Day);
+    date = DatePicture::Recode(digits, "YYYYMMDD", DateFormat);
+    std::snprintf(digits, sizeof digits, "%02d%02d%02d", t.Hour, t.Minute, t.Second);
+    time = DatePicture::Recode(digits, "HHMMSS", TimeFormat);
+  }
+};
+
+}  // namespace
+
 void TMeasureCore::SetNote(short which, std::string_view text) {
   const std::string cut(Utf8::Truncate(text, NoteLength));
   switch (which) {
@@ -42,49 +71,27 @@ bool TMeasureCore::IsNoteSet(short which) const {
   return which >= 1 && which <= 2 && NoteSet[static_cast<std::size_t>(which)];
 }
 
-void TMeasureCore::SlotDateTime(short slot, std::string& date, std::string& time) const {
-  KindSlotDateTime(MeasureMode, slot, date, time);
-}
-
-void TMeasureCore::RhinoSlotDateTime(short slot, std::string& date, std::string& time) const {
-  KindSlotDateTime(MEASURE_RHINO, slot, date, time);
-}
-
 void TMeasureCore::SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
                                        std::string& preTime) const {
   const auto& counts = SampleCount[Index(MEASURE_RHINO)];
   const auto first = [&](short a, short b) -> short { return counts[Index(a)] > 0 ? a : counts[Index(b)] > 0 ? b : -1; };
-  RhinoSlotDateTime(first(0, 1), aktDate, aktTime);
-  RhinoSlotDateTime(first(2, 3), preDate, preTime);
-}
-
-void TMeasureCore::KindSlotDateTime(short kind, short slot, std::string& date, std::string& time) const {
-  date = DatePictureText.data();
-  time = TimePictureText.data();
-  if (slot < 0 || slot > 3 || kind < 0 || kind > MEASURE_CALIBRATION)
-    return;
-  const TMeasureDate& d = MeasureDate[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)];
-  const TMeasureTime& t = MeasureTime[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)];
-  // A trial with a date has a time, even in the first hour after midnight.
-  if (d.Year == 0)
-    return;
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%04d%02d%02d", static_cast<int>(d.Year), d.Month, d.Day);
-  date = DatePicture::Recode(digits, "YYYYMMDD", DatePictureText.data());
-  std::snprintf(digits, sizeof digits, "%02d%02d%02d", t.Hour, t.Minute, t.Second);
-  time = DatePicture::Recode(digits, "HHMMSS", TimePictureText.data());
+  const TSlotStamp stamp{*this, DatePictureText.data(), TimePictureText.data()};
+  stamp(MEASURE_RHINO, first(0, 1), aktDate, aktTime);
+  stamp(MEASURE_RHINO, first(2, 3), preDate, preTime);
 }
 
 void TMeasureCore::SetDateTimeStr(std::string& date1, std::string& date2, std::string& time1, std::string& time2,
                                   short actualTrial) const {
-  SlotDateTime(actualTrial != 0 ? static_cast<short>(actualTrial - 1) : short{-1}, date1, time1);
-  SlotDateTime(3, date2, time2);
+  const TSlotStamp stamp{*this, DatePictureText.data(), TimePictureText.data()};
+  stamp(MeasureMode, actualTrial != 0 ? static_cast<short>(actualTrial - 1) : short{-1}, date1, time1);
+  stamp(MeasureMode, 3, date2, time2);
 }
 
 void TMeasureCore::SetDateTimeStrForProvView(std::string& date1, std::string& time1, std::string& date2,
                                              std::string& time2) const {
-  SlotDateTime(1, date1, time1);
-  SlotDateTime(2, date2, time2);
+  const TSlotStamp stamp{*this, DatePictureText.data(), TimePictureText.data()};
+  stamp(MeasureMode, 1, date1, time1);
+  stamp(MeasureMode, 2, date2, time2);
 }
 
 std::string TMeasureCore::PrePostNoteText(std::string_view noteEdit) {

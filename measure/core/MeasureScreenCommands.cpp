@@ -5,6 +5,7 @@
 
 #include "common/CommandNumbers.h"
 #include "common/KindTraits.h"
+#include "measure/screen/CakeTargets.h"
 #include "measure/screen/MeasureAnimations.h"
 #include "measure/core/MeasureCore.h"
 
@@ -74,15 +75,6 @@ void TMeasureCore::TellButtons(unsigned message, bool on) const {
     Client->SendToMainWindow(message, on ? 1 : 0, 0);
 }
 
-float TMeasureCore::CakePredicted(short kind) const {
-  if (!IsSpirometric(kind))
-    return 0.0f;
-  const float predicted = RefParams[static_cast<std::size_t>(kind)][0];
-  return std::isfinite(predicted) ? predicted : 0.0f;
-}
-
-short TMeasureCore::CakeAge() const { return static_cast<short>(std::clamp<long>(PredictedData.Age, -1, 999)); }
-
 void TMeasureCore::LoadCake() {
   // The window may not have worked out its predicted values yet when it is
   // set up: they are taken from the equations then, without keeping them.
@@ -90,17 +82,17 @@ void TMeasureCore::LoadCake() {
   for (const short kind : {short{MEASURE_FVC}, short{MEASURE_VC}, short{MEASURE_MVV}}) {
     TParameterRecord ref{};
     TParameterRecord rsd{};
-    if (CakePredicted(kind) == 0.0f)
+    if (CakePredicted(*this, kind) == 0.0f)
       FillPredictedRSD(ref.data(), rsd.data(), kind);
-    anyPredicted = anyPredicted || CakePredicted(kind) != 0.0f || (std::isfinite(ref[0]) && ref[0] != 0.0f);
+    anyPredicted = anyPredicted || CakePredicted(*this, kind) != 0.0f || (std::isfinite(ref[0]) && ref[0] != 0.0f);
   }
-  View->LoadCake(CakeAge(), anyPredicted);
+  View->LoadCake(CakeAge(*this), anyPredicted);
 }
 
 void TMeasureCore::InitCake() {
   if (KindAnswers(MeasureMode, &TMeasureSequence::ShowsNoAnimation) || !ListVisible)
     return;
-  View->InitCake(CakeAge(), CakePredicted(MeasureMode));
+  View->InitCake(CakeAge(*this), CakePredicted(*this, MeasureMode));
 }
 
 void TMeasureCore::RestorePrePost() {

@@ -9,16 +9,6 @@
 #include "measure/run/rhinomanometry/RhinoSequence.h"
 #include "measure/run/shutter/ShutterSequence.h"
 
-namespace {
-
-// The factory makes a sequence of the type of its kind's row.
-template <class TSequence>
-TSequence& OfKind(const TMeasureCore& core, short kind) {
-  return static_cast<TSequence&>(*core.SequenceOf(kind));
-}
-
-}  // namespace
-
 TMeasureSequence* TMeasureCore::SequenceOf(short kind) const {
   if (kind < 0 || kind >= static_cast<short>(Sequences.size()))
     return nullptr;
@@ -33,30 +23,23 @@ bool TMeasureCore::KindAnswers(short kind, bool (TMeasureSequence::*question)() 
   return sequence && (sequence->*question)();
 }
 
-TShutterSequence& TMeasureCore::ShutterRun() const { return OfKind<TShutterSequence>(*this, MEASURE_SHUTTER); }
-TShutterState& TMeasureCore::ShutterState() { return ShutterRun().State(); }
-const TShutterState& TMeasureCore::ShutterState() const { return ShutterRun().State(); }
+TShutterState& TMeasureCore::ShutterState() { return KindSequence<TShutterSequence>().State(); }
+const TShutterState& TMeasureCore::ShutterState() const { return KindSequence<TShutterSequence>().State(); }
 
-TRhinoSequence& TMeasureCore::RhinoRun() const { return OfKind<TRhinoSequence>(*this, MEASURE_RHINO); }
-TRhinoState& TMeasureCore::RhinoState() { return RhinoRun().State(); }
-const TRhinoState& TMeasureCore::RhinoState() const { return RhinoRun().State(); }
+TRhinoState& TMeasureCore::RhinoState() { return KindSequence<TRhinoSequence>().State(); }
+const TRhinoState& TMeasureCore::RhinoState() const { return KindSequence<TRhinoSequence>().State(); }
 
-TPlethysmographSequence& TMeasureCore::BoxSequence() const {
-  return OfKind<TPlethysmographSequence>(*this, MEASURE_PLETHY);
-}
-TPlethysmographState& TMeasureCore::PlethysmographState() { return BoxSequence().State(); }
-const TPlethysmographState& TMeasureCore::PlethysmographState() const { return BoxSequence().State(); }
-TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() { return BoxSequence().Evaluation(); }
-const TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() const { return BoxSequence().Evaluation(); }
+TPlethysmographState& TMeasureCore::PlethysmographState() { return KindSequence<TPlethysmographSequence>().State(); }
+const TPlethysmographState& TMeasureCore::PlethysmographState() const { return KindSequence<TPlethysmographSequence>().State(); }
+TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() { return KindSequence<TPlethysmographSequence>().Evaluation(); }
+const TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() const { return KindSequence<TPlethysmographSequence>().Evaluation(); }
 
-TDiffusionSequence& TMeasureCore::DiffusionRun() const { return OfKind<TDiffusionSequence>(*this, MEASURE_DFC); }
+const TPressureLines& TMeasureCore::PressureLinesState() const { return KindSequence<TDiffusionSequence>().Lines; }
 
-const TPressureLines& TMeasureCore::PressureLinesState() const { return DiffusionRun().Lines; }
-
-void TMeasureCore::CmGas() { DiffusionRun().CmGas(); }
+void TMeasureCore::CmGas() { KindSequence<TDiffusionSequence>().CmGas(); }
 
 TMeasureSequence* TMeasureCore::InstrumentSequence() {
-  return IsPlethysmographInstrument() ? &BoxSequence() : nullptr;
+  return IsPlethysmographInstrument() ? &KindSequence<TPlethysmographSequence>() : nullptr;
 }
 
-TResult TMeasureCore::CmPlethyReady(TParam1 index, TParam2 sample) { return BoxSequence().DataReady(index, sample); }
+TResult TMeasureCore::CmPlethyReady(TParam1 index, TParam2 sample) { return KindSequence<TPlethysmographSequence>().DataReady(index, sample); }

@@ -3,6 +3,7 @@
 // calibration curve through the window's painting.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/MeasureCalibParams.h"
 #include "measure/report/TestPrintout.h"
 #include "measure/screen/MeasureLayout.h"
 #include "measure/screen/PressureChart.h"
@@ -48,7 +49,7 @@ std::string DeviationText(float measuredMl, short syringeMl) {
 
 void TTestPrintout::WriteCalibTable(TPrintCanvas& canvas) {
   CALIB_PARAMS p;
-  Core.SetCalibParams(p);
+  SetCalibParams(Core, p);
   const unsigned short type = static_cast<unsigned short>(p.InstrumentType);
   const bool diffusion = (type & 0xE0) == 0x60;
   const bool box = type != 0 && !diffusion;

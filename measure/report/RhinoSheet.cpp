@@ -31,7 +31,7 @@ rhinomanometry::SheetInput CoreSheetInput(const TMeasureCore& core, const TMessa
   in.height = patient.Height;
   in.weight = patient.Weight;
   in.imperial = patient.Unit != 0;
-  in.algorithmName = core.RhinoRun().AlgorithmName(1);
+  in.algorithmName = core.KindSequence<TRhinoSequence>().AlgorithmName(1);
   core.SetRhinoDateTimeStr(in.firstDate, in.secondDate, in.firstTime, in.secondTime);
   in.rightName = texts.LoadStringA(RightNostrilName);
   in.leftName = texts.LoadStringA(LeftNostrilName);

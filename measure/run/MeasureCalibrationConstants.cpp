@@ -3,6 +3,8 @@
 // gas analysis, and only when every check passes the constants stored and
 // written to the calibration section. The arithmetic is measure/calibration.
 
+#include "measure/run/CalibrationConstants.h"
+
 #include "measure/core/MeasureCore.h"
 #include "measure/run/CalibrationAnswer.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
@@ -26,11 +28,12 @@ using InstrumentProtocol::FamilyMask;
 
 }  // namespace
 
-bool TMeasureCore::TestCalculateOfSpiroCalibration(float& inspiration, float& expiration, bool interactive) {
-  const std::vector<float> volumes = calibrationanswer::TurningVolumes(Extremes);
-  const calibration::CalibrationAnswer a =
-      calibration::TestSpiroCalibration(calibrationanswer::RunOf(*this, volumes, CalStrokes, StrokeCount, interactive));
-  calibrationanswer::Apply(*this, Messages, a, CalStrokes, interactive, [this] { DiffusionRun().DeleteGasBuffers(); });
+bool calibrationconstants::TestSpiroStrokes(TMeasureCore& core, float& inspiration, float& expiration, bool interactive) {
+  const std::vector<float> volumes = calibrationanswer::TurningVolumes(core.Extremes);
+  const calibration::CalibrationAnswer a = calibration::TestSpiroCalibration(
+      calibrationanswer::RunOf(core, volumes, core.CalStrokes, core.StrokeCount, interactive));
+  calibrationanswer::Apply(core, core.GetMessages(), a, core.CalStrokes, interactive,
+                           [&core] { core.KindSequence<TDiffusionSequence>().DeleteGasBuffers(); });
   if (!a.valid) {
     return false;
   }
@@ -39,25 +42,26 @@ bool TMeasureCore::TestCalculateOfSpiroCalibration(float& inspiration, float& ex
   return true;
 }
 
-bool TMeasureCore::CalculateCalibrationConstans() {
-  if ((InstrumentType & FamilyMask) == FamilyDiffusion) {
-    return DiffusionRun().CalculateDiffCalibrationConstans();
+bool calibrationconstants::Calculate(TMeasureCore& core) {
+  if ((core.InstrumentType & FamilyMask) == FamilyDiffusion) {
+    return core.KindSequence<TDiffusionSequence>().CalculateDiffCalibrationConstans();
   }
-  if (InstrumentType != 0)
-    return IsPlethysmographInstrument() && BoxSequence().CalculatePlethyCalibrationConstans();
-  if (SyringeVolume <= 0) {
-    if (Messages) {
-      Messages->MessageBoxText(Messages->Format(calibration::BadSettingText, {"Pump"}), 0, TMessageIcon::Stop);
+  if (core.InstrumentType != 0)
+    return core.IsPlethysmographInstrument() &&
+           core.KindSequence<TPlethysmographSequence>().CalculatePlethyCalibrationConstans();
+  if (core.SyringeVolume <= 0) {
+    if (TMessage* const messages = core.GetMessages()) {
+      messages->MessageBoxText(messages->Format(calibration::BadSettingText, {"Pump"}), 0, TMessageIcon::Stop);
     }
     return false;
   }
   float inspiration = 0.0f;
   float expiration = 0.0f;
-  if (!TestCalculateOfSpiroCalibration(inspiration, expiration, true)) {
+  if (!TestSpiroStrokes(core, inspiration, expiration, true)) {
     return false;
   }
-  InspFactor = inspiration;
-  ExpFactor = expiration;
-  WriteLastCalibrateDateAndTime();
+  core.InspFactor = inspiration;
+  core.ExpFactor = expiration;
+  core.WriteLastCalibrateDateAndTime();
   return true;
 }

@@ -5,6 +5,8 @@
 // check passes. The strokes themselves are counted by the ready machine.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/CalibrationConstants.h"
+#include "measure/run/MeasureCalibParams.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 #include "measure/results/ParamList.h"
@@ -35,7 +37,7 @@ void TMeasureCore::CmCalibration() {
     return;
   }
   if (HasInstrument && box) {
-    if (const int problem = BoxSequence().SettingsProblem(); problem != 0) {
+    if (const int problem = KindSequence<TPlethysmographSequence>().SettingsProblem(); problem != 0) {
       if (Messages)
         Messages->MessageBox(problem, 0, TMessageIcon::Stop);
       return;
@@ -48,10 +50,10 @@ void TMeasureCore::CmCalibration() {
   MeasureMode = MEASURE_CALIBRATION;
   MeasureScreen = 0;
   SkipMark = false;
-  DiffusionRun().SkipFlow = false;
-  DiffusionRun().Lines.PressureReached = true;
-  DiffusionRun().Gas.BagOpenTimeout = false;
-  DiffusionRun().Gas.BagCloseTimeout = false;
+  KindSequence<TDiffusionSequence>().SkipFlow = false;
+  KindSequence<TDiffusionSequence>().Lines.PressureReached = true;
+  KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = false;
+  KindSequence<TDiffusionSequence>().Gas.BagCloseTimeout = false;
   FleischPressureLoss = 0;
   BalloonPressureLoss = 0;
   ElapsedCounter = 0;
@@ -84,9 +86,9 @@ void TMeasureCore::CmCalibration() {
     TestMode = 0;
     InitHandler();
     if (HasInstrument && (InstrumentType & FamilyMask) == FamilyDiffusion)
-      DiffusionRun().StartDiffusionCalibration();
+      KindSequence<TDiffusionSequence>().StartDiffusionCalibration();
     else if (HasInstrument && box)
-      BoxSequence().StartPlethyCalibration();
+      KindSequence<TPlethysmographSequence>().StartPlethyCalibration();
   }
   View->SetHourGlass(false);
   if (Client)
@@ -98,9 +100,9 @@ bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative)
   float expiration = 0.0f;
   float withGas = 0.0f;
   const bool valid = (InstrumentType & FamilyMask) == FamilyDiffusion
-                         ? DiffusionRun().TestCalculateOfDiffCalibration(inspiration, withGas, expiration, false)
-                     : IsPlethysmographInstrument() ? BoxSequence().TestCalculateOfPlethyCalibration(inspiration, expiration, false)
-                                                    : TestCalculateOfSpiroCalibration(inspiration, expiration, false);
+                         ? KindSequence<TDiffusionSequence>().TestCalculateOfDiffCalibration(inspiration, withGas, expiration, false)
+                     : IsPlethysmographInstrument() ? KindSequence<TPlethysmographSequence>().TestCalculateOfPlethyCalibration(inspiration, expiration, false)
+                                                    : calibrationconstants::TestSpiroStrokes(*this, inspiration, expiration, false);
   if (!valid)
     return false;
   positive = inspiration;
@@ -119,10 +121,10 @@ void TMeasureCore::StopCalibration() {
                         scaled(design.Right, ScreenFactors[0]), scaled(design.Bottom, ScreenFactors[1])},
                        false);
   View->ShowListScrollBar(false);
-  CalculateCalibrationConstans();
+  calibrationconstants::Calculate(*this);
   if (ParamList) {
     CALIB_PARAMS params;
-    SetCalibParams(params);
+    SetCalibParams(*this, params);
     ParamList->FillCalibList(params);
   }
 }

@@ -1,3 +1,5 @@
+#include "measure/run/MeasureLog.h"
+
 #include "measure/core/MeasureCore.h"
 
 #include "common/BinaryStream.h"
@@ -19,11 +21,28 @@ const char* LogPattern(short mode) {
   }
 }
 
+void AppendPlethyLog(const TMeasureCore& core, TBinaryWriter& out, std::size_t n) {
+  // The box's log keeps its zeros and marks besides the three raw channels:
+  // where the flow was held, the closure and the start of the loops.
+  for (const auto& channel : core.LogBuffer)
+    n = std::min(n, channel.size());
+  out.WriteFloat32(core.PlethysmographState().Shared);
+  out.WriteInt32(core.ResistanceEndMark);
+  for (const float value : {core.ConstansOfBTPS[0], core.InspFactor, core.ExpFactor, core.FlowZero, core.BoxZero, core.MouthZero})
+    out.WriteFloat32(value);
+  for (const short mark : {core.TGVStartMark, core.EndMark, core.ResistanceStartMark})
+    out.WriteInt32(static_cast<std::uint16_t>(mark));
+  out.WriteInt32(static_cast<std::int32_t>(n));
+  for (const auto& channel : core.LogBuffer)
+    for (std::size_t k = 0; k < n; ++k)
+      out.WriteInt16(channel[k]);
+}
+
 }  // namespace
 
-std::filesystem::path TMeasureCore::WriteMeasureLog() {
-  const char* pattern = LogPattern(MeasureMode);
-  if (!pattern || TrialIndex < 0 || TrialIndex > 3)
+std::filesystem::path measurelog::Write(const TMeasureCore& core) {
+  const char* pattern = LogPattern(core.MeasureMode);
+  if (!pattern || core.TrialIndex < 0 || core.TrialIndex > 3)
     return {};
   std::filesystem::path file;
   for (int n = 1; n < 1'000'000; ++n) {
@@ -32,7 +51,7 @@ std::filesystem::path TMeasureCore::WriteMeasureLog() {
     const std::optional<std::string> native = Paths::ToNative(name);
     if (!native)
       return {};
-    const std::filesystem::path candidate = HomeFolder / *native;
+    const std::filesystem::path candidate = core.HomeFolder / *native;
     if (!std::filesystem::exists(candidate)) {
       file = candidate;
       break;
@@ -43,25 +62,25 @@ std::filesystem::path TMeasureCore::WriteMeasureLog() {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
 
-  const short count = SampleCount[static_cast<std::size_t>(MeasureMode)][static_cast<std::size_t>(TrialIndex)];
-  const std::size_t n = std::min(static_cast<std::size_t>(std::max<short>(count, 0)), LogBuffer[0].size());
+  const short count = core.SampleCount[static_cast<std::size_t>(core.MeasureMode)][static_cast<std::size_t>(core.TrialIndex)];
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max<short>(count, 0)), core.LogBuffer[0].size());
   TBinaryWriter out;
-  out.WriteBytes(PredictedData.ToBytes());
-  std::string btps = BtpsRecordBytes();
+  out.WriteBytes(core.PredictedData.ToBytes());
+  std::string btps = core.ShownBtpsRecord();
   btps.resize(17, '\0');
   out.WriteBytes(btps);
   // A kind with a log of its own (the box's three channels) keeps its zeros
   // and marks with them.
-  if (const TMeasureSequence* const kind = SequenceOf(MeasureMode); kind && kind->LogChannels() != 0) {
-    AppendPlethyLog(out, n);
+  if (const TMeasureSequence* const kind = core.SequenceOf(core.MeasureMode); kind && kind->LogChannels() != 0) {
+    AppendPlethyLog(core, out, n);
   } else {
-    out.WriteFloat32(ConstansOfBTPS[0]);
-    out.WriteFloat32(InspFactor);
-    out.WriteFloat32(ExpFactor);
-    out.WriteFloat32(FlowZero);
+    out.WriteFloat32(core.ConstansOfBTPS[0]);
+    out.WriteFloat32(core.InspFactor);
+    out.WriteFloat32(core.ExpFactor);
+    out.WriteFloat32(core.FlowZero);
     out.WriteInt32(static_cast<std::int32_t>(n));
     for (std::size_t k = 0; k < n; ++k)
-      out.WriteInt16(LogBuffer[0][k]);
+      out.WriteInt16(core.LogBuffer[0][k]);
   }
 
   // Sealed, so that a replay finds a byte changed since.
@@ -71,21 +90,4 @@ std::filesystem::path TMeasureCore::WriteMeasureLog() {
     return {};  // a log that cannot be created is skipped
   stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return stream ? file : std::filesystem::path{};
-}
-
-void TMeasureCore::AppendPlethyLog(TBinaryWriter& out, std::size_t n) const {
-  // The box's log keeps its zeros and marks besides the three raw channels:
-  // where the flow was held, the closure and the start of the loops.
-  for (const auto& channel : LogBuffer)
-    n = std::min(n, channel.size());
-  out.WriteFloat32(PlethysmographState().Shared);
-  out.WriteInt32(ResistanceEndMark);
-  for (const float value : {ConstansOfBTPS[0], InspFactor, ExpFactor, FlowZero, BoxZero, MouthZero})
-    out.WriteFloat32(value);
-  for (const short mark : {TGVStartMark, EndMark, ResistanceStartMark})
-    out.WriteInt32(static_cast<std::uint16_t>(mark));
-  out.WriteInt32(static_cast<std::int32_t>(n));
-  for (const auto& channel : LogBuffer)
-    for (std::size_t k = 0; k < n; ++k)
-      out.WriteInt16(channel[k]);
 }

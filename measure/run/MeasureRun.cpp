@@ -1,7 +1,10 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/run/CalibrationStrokes.h"
 #include "measure/run/LiveFlow.h"
+#include "measure/run/MeasureLog.h"
 #include "measure/run/SampleGuard.h"
+#include "measure/screen/CakeTargets.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
@@ -168,7 +171,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   default:
     // The pressure probes, pumps and gas steps of the diffusion unit and
     // the calibration sequences drive these steps.
-    if (!DiffusionRun().RunGasStep(TestMode, i, sample))
+    if (!KindSequence<TDiffusionSequence>().RunGasStep(TestMode, i, sample))
       return 1;
   }
 
@@ -201,7 +204,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
       s -= FlowZero;
       liveflow::DetectBreathStart(s, own->BreathBeginsWithInspiration());
       if (FlagBegin)
-        Flow[t][i] = liveflow::ScaledFlow(*this, s, DiffusionRun().DryGasBtpsFactor);
+        Flow[t][i] = liveflow::ScaledFlow(*this, s, KindSequence<TDiffusionSequence>().DryGasBtpsFactor);
     }
     if (FlagBegin)
       Volume[t][i] = Flow[t][i] * 0.01f + (i > 0 ? Volume[t][i - 1] : 0.0f);
@@ -226,14 +229,14 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   if (!FlagBegin) {
     if (WaitedTooLongForTheBreath(mode))
       return 1;
-    View->MoveFlame(CakeAge());
+    View->MoveFlame(CakeAge(*this));
     // The stick shows the operator what to do until the strokes begin.
     if (mode == MEASURE_CALIBRATION)
       MoveCalibAnimation();
     return 1;
   }
 
-  if (mode == MEASURE_CALIBRATION && (StrokeCount >= StrokesNeeded() || SkipMark)) {
+  if (mode == MEASURE_CALIBRATION && (StrokeCount >= calibrationstrokes::Needed(CalStrokes, InstrumentType) || SkipMark)) {
     // A spirometer is done; the diffusion unit goes on to its pressure
     // lines, the body box to its door, settling and box tests.
     if (InstrumentType == 0) {
@@ -241,7 +244,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     } else if (TMeasureSequence* instrument = InstrumentSequence()) {
       instrument->StrokesCounted();
     } else if (!SkipMark) {
-      DiffusionRun().PressureProbe(1);
+      KindSequence<TDiffusionSequence>().PressureProbe(1);
     }
     return 1;
   }
@@ -253,7 +256,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     LocalMaxMin(Flow[t][i], Volume[t][i], static_cast<unsigned short>(i));
     const auto turn =
         static_cast<std::size_t>(std::clamp<int>(Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
-    View->FlameOff(CakeAge(), Extremes.points[turn].volumeL, Volume[t][i]);
+    View->FlameOff(CakeAge(*this), Extremes.points[turn].volumeL, Volume[t][i]);
     if (own)
       own->Sample(i, sample);
     const bool onExpirations = own->LargeParameterOnExpiration();
@@ -261,8 +264,8 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
         (!onExpirations && Flow[t][i] > 0.0f && DirectionFlag == 0))
       WriteLargeParam();
   } else if (mode == MEASURE_CALIBRATION && !CalFlow.empty()) {
-    if (IsDiffusionUnit())
-      DiffusionRun().RouteGasStrokes(i);
+    if (calibrationstrokes::OnDiffusionUnit(InstrumentType))
+      KindSequence<TDiffusionSequence>().RouteGasStrokes(i);
     LocalMaxMin(CalFlow[i], CalVolume[i], static_cast<unsigned short>(i));
     CountStroke(i);
   }
@@ -289,13 +292,6 @@ bool TMeasureCore::WaitedTooLongForTheBreath(short mode) {
   return true;
 }
 
-unsigned short TMeasureCore::StrokesNeeded() const {
-  // The diffusion unit's two gas strokes come on top of the syringe's series.
-  return static_cast<unsigned short>(CalStrokes * 2 + (IsDiffusionUnit() ? 4 : 0));
-}
-
-bool TMeasureCore::IsDiffusionUnit() const { return (InstrumentType & 0xE0) == 0x60; }
-
 void TMeasureCore::CountStroke(std::size_t i) {
   if (i == 0)
     return;
@@ -306,7 +302,7 @@ void TMeasureCore::CountStroke(std::size_t i) {
   ++StrokeCount;
   if (TMeasureSequence* instrument = InstrumentSequence())
     instrument->CalibrationStroke(CalVolume[i]);
-  if (StrokeCount == StrokesNeeded() / 2 + (IsDiffusionUnit() ? 2 : 0)) {
+  if (StrokeCount == calibrationstrokes::Needed(CalStrokes, InstrumentType) / 2 + (calibrationstrokes::OnDiffusionUnit(InstrumentType) ? 2 : 0)) {
     CalDoneIndex = static_cast<short>(i + 3);
     float positive = 1.0f;
     float negative = 1.0f;
@@ -346,7 +342,7 @@ void TMeasureCore::CmStop() {
     own->StopInstrument(id);
   const bool kindLogged = own && own->LogChannels() != 0 && LogMeasureMode == mode && LogWriteEnable != 0;
   if (logged || kindLogged)
-    log = WriteMeasureLog();
+    log = measurelog::Write(*this);
   if (own && own->RunningButton() != 0)
     ChangeCommandButton(own->RunningButton(), static_cast<int>(id));
   KillHandler();

@@ -2,6 +2,7 @@
 // the samples the link collected while the instrument rested.
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/CalibrationStrokes.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "measure/calibration/Zero.h"
@@ -38,6 +39,34 @@ constexpr int StoredText = 9703;
 constexpr int StartWaitsForIvcText = 9466;
 constexpr int StartWaitsForCalibrationText = 9467;
 
+// What a running test waits for now.
+std::string RunningStepText(const TMeasureCore& core) {
+  TMessage& messages = *core.GetMessages();
+  switch (core.TestMode) {
+  case StepBoxSettling:
+    return messages.Format(BoxSettlingText,
+                            {std::to_string(static_cast<int>(std::ceil(std::max(0.0f, core.PlethysmographState().ThermalWaitLeft))))});
+  case StepBoxDoor:
+    return messages.LoadStringA(BoxDoorText);
+  case StepPlain:
+  case StepGasSampling:
+  case StepBreathHold:
+    break;
+  default:
+    // Pumps, the gas path's wash-out, line tests, the analysers' zero and
+    // analysis, the box's leak and sensors: the instrument works on its own.
+    return messages.LoadStringA(InstrumentStepText);
+  }
+  if (core.MeasureMode == MEASURE_CALIBRATION) {
+    if (!core.FlagBegin)
+      return messages.LoadStringA(FirstStrokeText);
+    return messages.Format(StrokesText, {std::to_string(core.StrokeCount), std::to_string(calibrationstrokes::Needed(core.CalStrokes, core.InstrumentType))});
+  }
+  if (core.HasInstrument && !core.FlagBegin)
+    return messages.LoadStringA(WaitingForBreathText);
+  return messages.LoadStringA(RecordingText);
+}
+
 }  // namespace
 
 bool TMeasureCore::ReadZero() {
@@ -57,7 +86,7 @@ bool TMeasureCore::ReadZero() {
     InitHandler();
     if (box) {
       // The box zeroes its transducers itself before they are read.
-      BoxSequence().HardwareAutoZero();
+      KindSequence<TPlethysmographSequence>().HardwareAutoZero();
       FlagBegin = true;
     } else if (InstrumentType != 0 && CmSendToSerialPort(WordIdle, 2)) {
       LastSentData = WordIdle;
@@ -75,9 +104,9 @@ bool TMeasureCore::ReadZero() {
     }
   }
   if (box)
-    BoxSequence().EndZeroRead();
+    KindSequence<TPlethysmographSequence>().EndZeroRead();
   KillHandler();
-  const bool zeroed = StopRequest == 0 && (box ? BoxSequence().CalculatePlethyZero(true) : CalculateZero());
+  const bool zeroed = StopRequest == 0 && (box ? KindSequence<TPlethysmographSequence>().CalculatePlethyZero(true) : CalculateZero());
   MeasureMode = mode;
   return zeroed;
 }
@@ -154,37 +183,11 @@ void TMeasureCore::CmZero() {
   finish();
 }
 
-std::string TMeasureCore::RunningStepText() const {
-  switch (TestMode) {
-  case StepBoxSettling:
-    return Messages->Format(BoxSettlingText,
-                            {std::to_string(static_cast<int>(std::ceil(std::max(0.0f, PlethysmographState().ThermalWaitLeft))))});
-  case StepBoxDoor:
-    return Messages->LoadStringA(BoxDoorText);
-  case StepPlain:
-  case StepGasSampling:
-  case StepBreathHold:
-    break;
-  default:
-    // Pumps, the gas path's wash-out, line tests, the analysers' zero and
-    // analysis, the box's leak and sensors: the instrument works on its own.
-    return Messages->LoadStringA(InstrumentStepText);
-  }
-  if (MeasureMode == MEASURE_CALIBRATION) {
-    if (!FlagBegin)
-      return Messages->LoadStringA(FirstStrokeText);
-    return Messages->Format(StrokesText, {std::to_string(StrokeCount), std::to_string(StrokesNeeded())});
-  }
-  if (HasInstrument && !FlagBegin)
-    return Messages->LoadStringA(WaitingForBreathText);
-  return Messages->LoadStringA(RecordingText);
-}
-
 std::string TMeasureCore::NextStepText() const {
   if (!Messages)
     return {};
   if (IsRunning())
-    return RunningStepText();
+    return RunningStepText(*this);
   // The same condition that keeps the start commands off.
   if (ZeroPending || (HasInstrument && ZeroNeeded))
     return Messages->LoadStringA(ZeroNextText);

@@ -24,5 +24,5 @@ inline void PutAnalyticTrial(TMeasureCore& core, const plethysmography::testing:
   core.ResistanceEndMark = static_cast<short>(trial.marks.resistanceEnd);
   core.TGVStartMark = static_cast<short>(trial.marks.tgvStart);
   core.EndMark = static_cast<short>(trial.marks.end);
-  plethysmography::IntegrateVolume(core.BoxSequence().Signals(0), core.Extremes);
+  plethysmography::IntegrateVolume(core.KindSequence<TPlethysmographSequence>().Signals(0), core.Extremes);
 }

@@ -36,6 +36,6 @@ protected:
     w.MeasureTime[MEASURE_RHINO][s] = {30, 9, 0, 0};
     w.TrialIndex = slot;
     w.RhinoState().Side = static_cast<short>(slot % 2);
-    w.RhinoRun().CalculateParams();
+    w.KindSequence<TRhinoSequence>().CalculateParams();
   }
 };

@@ -376,7 +376,7 @@ TEST_F(PrintPdfTest, CalibrationPageWithItsCurves) {
     Core.PressureA[k] = 5.0f * static_cast<float>(k);
   for (std::size_t k = 0; k <= 150; ++k)
     Core.PressureB[k] = 800.0f / 150.0f * static_cast<float>(k);
-  Core.DiffusionRun().Lines.PressureSamples = {1000, 1000};
+  Core.KindSequence<TDiffusionSequence>().Lines.PressureSamples = {1000, 1000};
   const std::string text = PrintCalibrationPage("calibration-printout-curves");
   EXPECT_EQ(text.find(Texts.LoadStringA(9490)), std::string::npos) << text;
   for (const char* label : {"[L/s]", "[s]", "[Pa]"})

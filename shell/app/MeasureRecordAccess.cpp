@@ -132,7 +132,7 @@ void TMeasureRecordAccess::SyncRhino() const {
 
 void TMeasureRecordAccess::CalculateRhinoParams() {
   Sync();
-  W.RhinoRun().CalculateParams();
+  W.KindSequence<TRhinoSequence>().CalculateParams();
 }
 
 TMeasureRecordState& TMeasureRecordAccess::State() {

@@ -388,7 +388,7 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
       App->GetActions()->UpdateAll();
       ASSERT_TRUE(Enabled(CM_GAS)) << "Gas analysis while the patient breathes out";
       QTest::keyClick(frame->windowHandle(), Qt::Key_Return);
-      gasGiven = window->DiffusionRun().Gas.GasRequest;
+      gasGiven = window->KindSequence<TDiffusionSequence>().Gas.GasRequest;
       ASSERT_TRUE(gasGiven) << "Enter gave the gas command";
     }
   }

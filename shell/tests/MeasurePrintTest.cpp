@@ -346,7 +346,7 @@ TEST_F(MeasurePrint, TheCalibrationPageOfTheDiffusionUnit) {
   window.ExpFactor = 1.04f;
   window.InspGasFactor = 0.92f;
   window.SyringeStrokeVolumes = {3.021f, 2.988f, 3.021f, 2.988f};
-  window.DiffusionRun().GasPathStrokeVolumes = {2.760f, 2.760f};
+  window.KindSequence<TDiffusionSequence>().GasPathStrokeVolumes = {2.760f, 2.760f};
   window.MeasuredCo = 0.288f;
   window.MeasuredHe = 4.944f;
   window.CoConstans = 0.96f;

@@ -404,7 +404,7 @@ TEST_F(RhinoRecords, PrintedToAPdf) {
   // pdftotext keeps one blank of "RES  [150]".
   for (const std::string& expected : {App->GetMessages().LoadStringA(469), std::string("Flow [150]"),
                                       std::string("RES [150]"), std::string("Act."),
-                                      window.RhinoRun().AlgorithmName(1)})
+                                      window.KindSequence<TRhinoSequence>().AlgorithmName(1)})
     EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
   // The report's 477 units (title 50, six rows 66 and 5, the diagram 20
   // and 336) and the header fit one page, and the header says so.

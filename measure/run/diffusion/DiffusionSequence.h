@@ -28,6 +28,9 @@ struct TDiffusionSettings;
 
 class TDiffusionSequence final : public TMeasureSequence {
 public:
+  // The kind whose sequence this is (the core's KindSequence finds it so).
+  static constexpr short OwnKind = MEASURE_DFC;
+
   // Over any host that offers the parts below: the window's TSequenceHost
   // or a test's own.
   template <class THost>

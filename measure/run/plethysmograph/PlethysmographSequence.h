@@ -17,6 +17,7 @@
 // platform/portkit/plethysmography (docs/plethysmography.md).
 
 #include "measure/run/Sequence.h"
+#include "common/MeasureMode.h"
 #include "measure/run/plethysmograph/PlethyEvaluation.h"
 #include "measure/run/plethysmograph/PlethysmographState.h"
 #include "platform/portkit/LinkClock.h"
@@ -30,6 +31,9 @@
 
 class TPlethysmographSequence : public TMeasureSequence {
 public:
+  // The kind whose sequence this is (the core's KindSequence finds it so).
+  static constexpr short OwnKind = MEASURE_PLETHY;
+
   static constexpr int BtpsOutOfRangeText = 9470;
   static constexpr int CabinSettingText = 9471;
   static constexpr int PumpVolumeSettingText = 9472;

@@ -9,12 +9,16 @@
 // the window's RhinoState().
 
 #include "measure/run/Sequence.h"
+#include "common/MeasureMode.h"
 #include "measure/run/rhinomanometry/RhinoState.h"
 
 #include <string>
 
 class TRhinoSequence final : public TMeasureSequence {
 public:
+  // The kind whose sequence this is (the core's KindSequence finds it so).
+  static constexpr short OwnKind = MEASURE_RHINO;
+
   // Over any host that offers the parts below: the window's TSequenceHost
   // or a test's own.
   template <class THost>

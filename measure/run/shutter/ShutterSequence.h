@@ -11,12 +11,16 @@
 // spirometric trial, the sequence takes the closed samples' pairs.
 
 #include "measure/run/Sequence.h"
+#include "common/MeasureMode.h"
 #include "measure/run/shutter/ShutterState.h"
 
 #include <cstdint>
 
 class TShutterSequence final : public TMeasureSequence {
 public:
+  // The kind whose sequence this is (the core's KindSequence finds it so).
+  static constexpr short OwnKind = MEASURE_SHUTTER;
+
   // Over any host that offers the parts below: the window's TSequenceHost
   // or a test's own.
   template <class THost>

@@ -380,7 +380,7 @@ TEST_F(PainterCurvesTest, CalibrationPagePressureChartOfTheDiffusionUnitOnItsLin
     Core.PressureA[k] = 5.0f * static_cast<float>(k);
   for (std::size_t k = 0; k <= 150; ++k)
     Core.PressureB[k] = 800.0f / 150.0f * static_cast<float>(k);
-  Core.DiffusionRun().Lines.PressureSamples = {200, 150};
+  Core.KindSequence<TDiffusionSequence>().Lines.PressureSamples = {200, 150};
   Core.SyringeVolume = 3;
   const auto pens = Painter.Pens();
   const TPen fleisch = pens[PressureChart::FleischPen];
@@ -574,13 +574,13 @@ TEST_F(PainterCurvesTest, CalibrationPageSaysWhichRecordingIsMissing) {
                        Case{0x70, false, true, 2}, Case{0x70, true, true, 0}}) {
     Core.InstrumentType = c.type;
     Core.SampleCount[MEASURE_CALIBRATION][0] = 0;
-    Core.DiffusionRun().Lines.PressureSamples = {0, 0};
+    Core.KindSequence<TDiffusionSequence>().Lines.PressureSamples = {0, 0};
     if (c.strokes)
       WriteSyringeStrokes();
     if (c.pressures) {
       Core.PressureA.assign(1510, 400.0f);
       Core.PressureB.assign(1510, 300.0f);
-      Core.DiffusionRun().Lines.PressureSamples = {200, 150};
+      Core.KindSequence<TDiffusionSequence>().Lines.PressureSamples = {200, 150};
     }
     const auto texts = PrintedCalibrationPage().Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "No curve recorded"), c.missing)

@@ -3,6 +3,7 @@
 // measure log, with a fake instrument on a manual clock and a fake client.
 
 #include "measure/tests/LinkedCoreFixture.h"
+#include "measure/run/MeasureLog.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
@@ -130,7 +131,7 @@ TEST_F(RunTest, TheDryTestGasIsTakenToBtpsFromAtpd) {
   TMeasureInterrupt::ConstansOfBTPS[0] = 1.1f;
   Core.SetMeasureMode(MEASURE_DFC);
   StartLive();
-  EXPECT_NEAR(Core.DiffusionRun().DryGasBtpsFactor, 1.125136f, 5e-6f);
+  EXPECT_NEAR(Core.KindSequence<TDiffusionSequence>().DryGasBtpsFactor, 1.125136f, 5e-6f);
   Core.CmStop();
   TakeMessage();  // a start without a manoeuvre
 
@@ -298,7 +299,7 @@ TEST_F(RunTest, MeasureLogTakesTheNextNumberHoldsTheTrialAndGoesUnlessKept) {
   Feed({-100, -100, -100, -100});
   Core.LogBuffer[0][0] = -100;
   Core.LogBuffer[0][2] = 0x1234;
-  const std::filesystem::path written = Core.WriteMeasureLog();
+  const std::filesystem::path written = measurelog::Write(Core);
   EXPECT_EQ(written, Folder / "Bad" / "Fvc.003");
   std::ifstream in(written, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};

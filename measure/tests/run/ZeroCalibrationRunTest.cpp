@@ -3,6 +3,7 @@
 // machine, the stop and what lands in the ini file.
 
 #include "measure/tests/SimulatedCoreFixture.h"
+#include "measure/run/MeasureCalibParams.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/framework/Profile.h"
@@ -390,7 +391,7 @@ TEST_F(DiffusionCalibrationRun, TheWholeCalibrationStoresTheFlowAndGasConstants)
   // The gas path's strokes read 0.92 × 3 L; over their constant, rounded to
   // 0.92, the list and the printout give the syringe's 3000 ml.
   CALIB_PARAMS shown;
-  Core.SetCalibParams(shown);
+  SetCalibParams(Core, shown);
   EXPECT_NEAR(shown.M3, 3000.0f, 3000.0f * 0.005f);
   // The lines lose 4.9 % in their hold: truncated, 4.
   EXPECT_NE(ini.find("FleischPressureLoss=4"), std::string::npos) << ini;

@@ -1,4 +1,5 @@
 #include "measure/tests/LinkedCoreFixture.h"
+#include "measure/run/CalibrationConstants.h"
 
 #include "platform/framework/Profile.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
@@ -50,14 +51,14 @@ protected:
     Core.InstrumentType = 0x60;
     Core.SetInstrument(3);
     Core.HasInstrument = true;
-    Core.DiffusionRun().Lines.PressureReached = true;
+    Core.KindSequence<TDiffusionSequence>().Lines.PressureReached = true;
     Core.CalStrokes = 6;
     Core.Diffusion.OriginalCoConcentration = 0.3f;
     Core.Diffusion.OriginalHeConcentration = 4.8f;
     Core.Diffusion.HeLsbCorrection = 1.0f;
     // Percent = counts × 0.00012207 (CO) and × 0.001525785 (He) on this analyser.
-    Core.DiffusionRun().Gas.CoGasBuffer.assign(8010, static_cast<float>(0.3 * coFraction / 0.00012207));
-    Core.DiffusionRun().Gas.HeliumGasBuffer.assign(8010, static_cast<float>(4.8 * heFraction / 0.001525785));
+    Core.KindSequence<TDiffusionSequence>().Gas.CoGasBuffer.assign(8010, static_cast<float>(0.3 * coFraction / 0.00012207));
+    Core.KindSequence<TDiffusionSequence>().Gas.HeliumGasBuffer.assign(8010, static_cast<float>(4.8 * heFraction / 0.001525785));
     // Six flow strokes, two through the gas path, then the check series.
     std::vector<float> s(6, 3.0f);
     for (const float v : {3.0f, 2.7f, 3.0f, 2.7f}) s.push_back(v);
@@ -91,7 +92,7 @@ TEST_F(ZeroCalibration, SyringeCalibrationStoresItsConstantsWithTheDate) {
   for (int k = 0; k < 10; ++k) strokes.push_back(k % 2 == 0 ? 3.15f : 2.85f);
   strokes.insert(strokes.end(), 10, 3.0f);
   Strokes(strokes);
-  ASSERT_TRUE(Core.CalculateCalibrationConstans());
+  ASSERT_TRUE(calibrationconstants::Calculate(Core));
   EXPECT_NEAR(IniFloat("Calibration", "FlowInspirationConstans"), 0.95, 0.95 * 0.005);
   EXPECT_NEAR(IniFloat("Calibration", "FlowExpirationConstans"), 1.05, 1.05 * 0.005);
   EXPECT_NE(Ini().find("LastDate="), std::string::npos);
@@ -104,7 +105,7 @@ TEST_F(ZeroCalibration, ACheckStrokeBeyondThreePerCentStoresNothing) {
   std::vector<float> strokes(10, 3.0f);
   for (const float v : {3.0f, 3.0f, 3.12f, 3.12f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f}) strokes.push_back(v);
   Strokes(strokes);
-  EXPECT_FALSE(Core.CalculateCalibrationConstans());
+  EXPECT_FALSE(calibrationconstants::Calculate(Core));
   EXPECT_EQ(TakeMessage(), Texts.Format(9210, {"3", "3.120", "3", "+4.0"}));
   EXPECT_EQ(Ini(), "");
   EXPECT_FLOAT_EQ(Core.InspFactor, 1.0f);
@@ -112,21 +113,21 @@ TEST_F(ZeroCalibration, ACheckStrokeBeyondThreePerCentStoresNothing) {
 
 TEST_F(ZeroCalibration, TooFewStrokesSaySoWithTheSeriesLength) {
   Strokes(std::vector<float>(12, 3.0f));
-  EXPECT_FALSE(Core.CalculateCalibrationConstans());
+  EXPECT_FALSE(calibrationconstants::Calculate(Core));
   EXPECT_EQ(TakeMessage(), Texts.Format(20, {"10"}));
   EXPECT_EQ(Ini(), "");
 }
 
 TEST_F(ZeroCalibration, DiffusionCalibrationStoresFlowAndGasConstants) {
   DiffusionUnit(0.98, 1.02);
-  ASSERT_TRUE(Core.CalculateCalibrationConstans());
+  ASSERT_TRUE(calibrationconstants::Calculate(Core));
   const char* section = "CalibrationOfDiffusionCapacity";
   EXPECT_NEAR(IniFloat(section, "COConstans"), 0.98, 0.001);
   EXPECT_NEAR(IniFloat(section, "HEConstans"), 1.02, 0.001);
   EXPECT_NEAR(IniFloat(section, "FlowInspirationConstans"), 1.0, 1e-5);
   EXPECT_NEAR(IniFloat(section, "FlowInspirationConstansWithGas"), 0.9, 1e-5);
   EXPECT_NE(Ini().find("LastDate="), std::string::npos);
-  EXPECT_TRUE(Core.DiffusionRun().Gas.CoGasBuffer.empty());
+  EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.CoGasBuffer.empty());
 }
 
 TEST_F(ZeroCalibration, DiffusionCalibrationFaultsStoreNothing) {
@@ -136,33 +137,33 @@ TEST_F(ZeroCalibration, DiffusionCalibrationFaultsStoreNothing) {
     int text;
   };
   const Case cases[] = {
-      {"the pump never reached its pressure", [](TMeasureCore& c) { c.DiffusionRun().Lines.PressureReached = false; }, 451},
+      {"the pump never reached its pressure", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Lines.PressureReached = false; }, 451},
       {"a leaky Fleisch line", [](TMeasureCore& c) { c.FleischPressureLoss = 20; }, 447},
       {"a leaky balloon line", [](TMeasureCore& c) { c.BalloonPressureLoss = 35; }, 448},
-      {"the bag did not open", [](TMeasureCore& c) { c.DiffusionRun().Gas.BagOpenTimeout = true; }, 452},
-      {"CO reading 1.41 of the bottle", [](TMeasureCore& c) { c.DiffusionRun().Gas.CoGasBuffer.assign(8010, 0.3f * 1.41f / 0.00012207f); },
+      {"the bag did not open", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = true; }, 452},
+      {"CO reading 1.41 of the bottle", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.CoGasBuffer.assign(8010, 0.3f * 1.41f / 0.00012207f); },
        450},
       {"helium reading 0.74 of the bottle",
-       [](TMeasureCore& c) { c.DiffusionRun().Gas.HeliumGasBuffer.assign(8010, 4.8f * 0.74f / 0.001525785f); }, 449},
+       [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.HeliumGasBuffer.assign(8010, 4.8f * 0.74f / 0.001525785f); }, 449},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DiffusionUnit(1.0, 1.0);
     Core.FleischPressureLoss = 0;
     Core.BalloonPressureLoss = 0;
-    Core.DiffusionRun().Gas.BagOpenTimeout = false;
+    Core.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = false;
     c.spoil(Core);
-    EXPECT_FALSE(Core.CalculateCalibrationConstans());
+    EXPECT_FALSE(calibrationconstants::Calculate(Core));
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(c.text));
     EXPECT_EQ(Ini(), "");
-    EXPECT_TRUE(Core.DiffusionRun().Gas.CoGasBuffer.empty());
+    EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.CoGasBuffer.empty());
   }
 }
 
 TEST_F(ZeroCalibration, DiffusionSettingOfZeroIsNamedAndNothingDividedByIt) {
   DiffusionUnit(1.0, 1.0);
   Core.Diffusion.OriginalCoConcentration = 0.0f;
-  EXPECT_FALSE(Core.CalculateCalibrationConstans());
+  EXPECT_FALSE(calibrationconstants::Calculate(Core));
   EXPECT_EQ(TakeMessage(), Texts.Format(9211, {"OriginalCoConcentration"}));
   EXPECT_EQ(Ini(), "");
 }
@@ -171,9 +172,9 @@ TEST_F(ZeroCalibration, SkippedFlowKeepsTheStoredFlowConstants) {
   DiffusionUnit(1.0, 1.0);
   Core.InspFactor = 1.04f;
   Core.ExpFactor = 0.97f;
-  Core.DiffusionRun().SkipFlow = true;
+  Core.KindSequence<TDiffusionSequence>().SkipFlow = true;
   Strokes({});
-  ASSERT_TRUE(Core.CalculateCalibrationConstans());
+  ASSERT_TRUE(calibrationconstants::Calculate(Core));
   const char* section = "CalibrationOfDiffusionCapacity";
   EXPECT_NEAR(IniFloat(section, "FlowInspirationConstans"), 1.04, 1e-5);
   EXPECT_NEAR(IniFloat(section, "FlowExpirationConstans"), 0.97, 1e-5);

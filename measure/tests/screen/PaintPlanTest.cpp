@@ -6,6 +6,7 @@
 #include "measure/screen/MeasurePaintPlan.h"
 #include "measure/screen/MeasurePainter.h"
 #include "measure/report/PainterCurves.h"
+#include "measure/run/MeasureCalibParams.h"
 #include "platform/basekit/PrintCanvas.h"
 #include "measure/tests/MeasureCoreFixture.h"
 #include "testing/RecordingSurface.h"
@@ -537,7 +538,7 @@ TEST_F(PainterTest, CalibrationResultForTheList) {
   Core.InstrumentType = 0x61;
   Core.MeasuredHe = 9.876f;
   CALIB_PARAMS params;
-  Core.SetCalibParams(params);
+  SetCalibParams(Core, params);
   EXPECT_EQ(params.Labels[0], "Inspiration");
   EXPECT_EQ(params.Labels[4], "Carbon monoxide");
   EXPECT_FLOAT_EQ(params.M1, 3060.0f);
@@ -547,7 +548,7 @@ TEST_F(PainterTest, CalibrationResultForTheList) {
   EXPECT_EQ(params.InstrumentType, 0x61);
   Core.InstrumentType = 0x01;  // a plethysmograph: box values, no gas
   Core.BoxReferencePressure = 12.5f;
-  Core.SetCalibParams(params);
+  SetCalibParams(Core, params);
   EXPECT_FLOAT_EQ(params.P1, 12.5f);
   EXPECT_FLOAT_EQ(params.F4, 0.0f);
 }

@@ -5,6 +5,7 @@
 
 #include "measure/window/Measure.h"
 #include "measure/window/MeasureFrameScreen.h"
+#include "measure/screen/CakeTargets.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
@@ -118,7 +119,7 @@ protected:
 
 TEST_F(CakeRun, ASixYearOldsBlastPutsTheCandlesOutInOrder) {
   Open(Child(6, 118));
-  const float predicted = Window->CakePredicted(MEASURE_FVC);
+  const float predicted = CakePredicted(*Window, MEASURE_FVC);
   ASSERT_GT(predicted, 0.0f);
   // A blast a quarter above the predicted FVC reaches every candle.
   Client.Patient.FvcL = 1.25 * predicted;

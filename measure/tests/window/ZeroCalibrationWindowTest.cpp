@@ -164,7 +164,7 @@ TEST_F(ZeroCalibrationWindow, ThePressureChartIsDrawnLiveDuringTheHold) {
                     static_cast<int>((PressureChart::OriginX + PressureChart::WidthPx + 40) * Window->GetXScale()),
                     static_cast<int>((PressureChart::HeightPx + 40) * Window->GetYScale()));
   const auto chartAt = [&](short samples) {
-    Rig.RunEventLoopWhile([&] { return Window->IsRunning() && Window->DiffusionRun().Lines.PressureSamples[0] < samples; }, 200000);
+    Rig.RunEventLoopWhile([&] { return Window->IsRunning() && Window->KindSequence<TDiffusionSequence>().Lines.PressureSamples[0] < samples; }, 200000);
     return Window->grab(chart).toImage();
   };
   const QImage early = chartAt(300);
@@ -201,7 +201,7 @@ TEST_F(ZeroCalibrationWindow, TheDiffusionUnitsCalibrationScreenHasItsPressureCh
   ASSERT_FALSE(Window->IsRunning());
   EXPECT_TRUE(Sink.Take(Texts.LoadStringA(444)));
   EXPECT_TRUE(Sink.Take(Texts.LoadStringA(447)));
-  EXPECT_GT(Window->DiffusionRun().Lines.PressureSamples[0], 1400);
+  EXPECT_GT(Window->KindSequence<TDiffusionSequence>().Lines.PressureSamples[0], 1400);
   Window->GetView().RedrawScreenBmp();
   SavePicture(*Window, "measure-calibration-pressure-chart.png");
   EXPECT_LE(Window->width(), 1280);

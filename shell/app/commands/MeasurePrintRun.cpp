@@ -61,8 +61,8 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::Manager(std::unique_ptr<TPrintH
 
 std::unique_ptr<TPrintManager> TMeasurePrintRun::PrepareRhino(std::unique_ptr<TPrintHeader> header) {
   // The header names both results' evaluation algorithms.
-  header->Algorithm1 = W.RhinoRun().AlgorithmName(1);
-  header->Algorithm2 = W.RhinoRun().AlgorithmName(2);
+  header->Algorithm1 = W.KindSequence<TRhinoSequence>().AlgorithmName(1);
+  header->Algorithm2 = W.KindSequence<TRhinoSequence>().AlgorithmName(2);
   header->AlgorithmsEvaluate = true;
   header->NoProgress = false;
   Printed->TakeWindowState(W.GetNote(), false, {});

@@ -58,7 +58,7 @@ protected:
   }
 
   void Start() {
-    Core.DiffusionRun().ApplyDiffusionSettings(Settings);
+    Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(Settings);
     Rig.Attach(Options);
     Rig.OnLog([this](const std::string& line) {
       if (line == "manoeuvre dfc started" && Waited)
@@ -232,7 +232,7 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
   settings.PumpLowSpeedExtraTimeTicks = 300;
   settings.PreparationNumber = 2;
   settings.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
-  Core.DiffusionRun().ApplyDiffusionSettings(settings);
+  Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings);
 
   Core.CmStart(CM_START);
   ProcessPosted();

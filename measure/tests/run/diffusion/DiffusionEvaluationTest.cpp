@@ -22,12 +22,12 @@ protected:
   DiffusionEvaluation() { Prepare(); }
 
   void Prepare() {
-    Core.DiffusionRun().Gas.GasBufferFailure = false;
-    Core.DiffusionRun().Gas.GasSamplingLimit = false;
+    Core.KindSequence<TDiffusionSequence>().Gas.GasBufferFailure = false;
+    Core.KindSequence<TDiffusionSequence>().Gas.GasSamplingLimit = false;
     Core.SetMeasureMode(MEASURE_DFC);
     EXPECT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_DFC, true));
     diffusion::testing::RecordWorkedSingleBreath(Core);
-    Core.DiffusionRun().Gas.GasSampleTaken = true;
+    Core.KindSequence<TDiffusionSequence>().Gas.GasSampleTaken = true;
   }
 
   float Param(std::size_t i) const { return Core.AktParams[MEASURE_DFC][0][i]; }
@@ -61,8 +61,8 @@ TEST_F(DiffusionEvaluation, FailuresClearTheTrialWithTheirText) {
     int text;
   };
   const Case cases[] = {
-      {"no gas buffers", [](TMeasureCore& c) { c.DiffusionRun().Gas.GasBufferFailure = true; }, 3},
-      {"too little test gas for the sample", [](TMeasureCore& c) { c.DiffusionRun().Gas.GasSamplingLimit = true; }, 461},
+      {"no gas buffers", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.GasBufferFailure = true; }, 3},
+      {"too little test gas for the sample", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.GasSamplingLimit = true; }, 461},
       {"inspired volume within the dead space", [](TMeasureCore& c) { c.GasStartVolume = c.GasTurnVolume + 0.30f; },
        9213},
       {"no CO reading", [](TMeasureCore& c) { c.MeasuredCo = 0.0f; }, 9214},
@@ -87,11 +87,11 @@ TEST_F(DiffusionEvaluation, PushedSettingsGiveTheGasPhaseLimits) {
   s.WashOutTimeThreshold = 15;
   s.GasSampleTimeThreshold = 30;
   s.DeadSpaceL = 0.2f;
-  Core.DiffusionRun().ApplyDiffusionSettings(s);
-  EXPECT_FLOAT_EQ(Core.DiffusionRun().Gas.GasFlowLimit, 0.025f);
-  EXPECT_FLOAT_EQ(Core.DiffusionRun().Gas.GasVolumeLimit, 0.75f);
-  EXPECT_EQ(Core.DiffusionRun().Gas.BelowCountLimit, 15);
-  EXPECT_EQ(Core.DiffusionRun().Gas.BetweenCountLimit, 30);
+  Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(s);
+  EXPECT_FLOAT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.GasFlowLimit, 0.025f);
+  EXPECT_FLOAT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.GasVolumeLimit, 0.75f);
+  EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.BelowCountLimit, 15);
+  EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.BetweenCountLimit, 30);
   EXPECT_FLOAT_EQ(Core.Diffusion.DeadSpaceL, 0.2f);
 }
 

@@ -23,7 +23,7 @@ protected:
   }
 
   void StartDfc(const TDiffusionSettings& settings) {
-    Core.DiffusionRun().ApplyDiffusionSettings(settings);
+    Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings);
     Core.CmStart(CM_START);
     Core.CmDoStart(CM_START);
     ASSERT_EQ(Core.StartId, CM_START);
@@ -54,10 +54,10 @@ TEST_F(GasSequence, TheWashOutCountsDownAllItsPreparations) {
   settings.PumpLowSpeedExtraTimeTicks = 1000;
   settings.PreparationNumber = 3;
   StartDfc(settings);
-  EXPECT_EQ(Core.DiffusionRun().Gas.LowSpeedTicks, 2000);
-  EXPECT_EQ(Core.DiffusionRun().Gas.WashOutCountDown, 4500);
+  EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.LowSpeedTicks, 2000);
+  EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.WashOutCountDown, 4500);
   EXPECT_EQ(TMeasureInterrupt::TestMode, 9);
-  EXPECT_TRUE(Core.DiffusionRun().Gas.AutoZeroFlag);
+  EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.AutoZeroFlag);
   // The wash-out word with its autozero bit pulsed clear.
   EXPECT_EQ(Device->WrittenWords().back(), 0xEB3F);
 }
@@ -86,11 +86,11 @@ TEST_F(GasSequence, TheBagsTimeOutsStopTheTestWithoutASample) {
       ASSERT_EQ(TMeasureInterrupt::TestMode, 7);
       Feed(c.lowSpeedPa, c.closeTimeout ? 1000 : 201);
     }
-    EXPECT_EQ(Core.DiffusionRun().Gas.BagOpenTimeout, c.openTimeout);
-    EXPECT_EQ(Core.DiffusionRun().Gas.BagCloseTimeout, c.closeTimeout);
+    EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout, c.openTimeout);
+    EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.BagCloseTimeout, c.closeTimeout);
     const bool failed = c.openTimeout || c.closeTimeout;
     EXPECT_EQ(Core.StopRequest != 0, failed);
-    EXPECT_EQ(Core.DiffusionRun().Gas.GasSampleTaken, !failed);
+    EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.GasSampleTaken, !failed);
     if (!failed) {
       // Q = 900: 301 ticks fast, 200 slow leave 399 < T1 = 600: washed out,
       // on to the delay with the sampling word.
@@ -115,11 +115,11 @@ TEST_F(GasSequence, TheDelayZeroesTheAnalysersOnTheLastHundredReadings) {
   // all 37 CO.
   Feed((37L << 16) | 500, 100);
   Feed((37L << 16) | 120, 50);
-  EXPECT_TRUE(Core.DiffusionRun().Gas.DelayPending);
+  EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.DelayPending);
   Feed((37L << 16) | 121, 50);
   EXPECT_EQ(Core.HeZero, 120);
   EXPECT_EQ(Core.CoZero, 37);
-  EXPECT_FALSE(Core.DiffusionRun().Gas.DelayPending);
+  EXPECT_FALSE(Core.KindSequence<TDiffusionSequence>().Gas.DelayPending);
   EXPECT_EQ(TMeasureInterrupt::TestMode, 0);
   EXPECT_FALSE(TMeasureInterrupt::FlagBegin) << "the trial waits for its breath";
 }
@@ -139,11 +139,11 @@ TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
   Core.CommandEnable(during);
   EXPECT_TRUE(during.GetEnabled());
   SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
-  EXPECT_TRUE(Core.DiffusionRun().Gas.GasRequest);
+  EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.GasRequest);
   Feed(-20, 10);
-  EXPECT_FALSE(Core.DiffusionRun().Gas.GasPhaseStarted) << "the expiration goes on";
+  EXPECT_FALSE(Core.KindSequence<TDiffusionSequence>().Gas.GasPhaseStarted) << "the expiration goes on";
   Feed(100, 1);
-  EXPECT_TRUE(Core.DiffusionRun().Gas.GasPhaseStarted) << "the first inspiration is the test gas";
+  EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.GasPhaseStarted) << "the first inspiration is the test gas";
   EXPECT_EQ(TMeasureData::LastSentData, 0xEF62);
   EXPECT_EQ(Core.GasTurnIndex, 11);
   TCommandEnabler after(CM_GAS);
@@ -183,7 +183,7 @@ TEST_F(GasSequence, TheTestGasPromptIsWholeAndHiddenWhereItStood) {
   const auto [field, text] = screen.Shown.front();
   EXPECT_EQ(text, "!!! Gas analysis !!!");
   EXPECT_GE(field.Height(), 19);
-  Core.DiffusionRun().GasInspiration(false);
+  Core.KindSequence<TDiffusionSequence>().GasInspiration(false);
   ASSERT_EQ(screen.Shown.size(), 2u);
   EXPECT_EQ(screen.Shown.back().first, field) << "hidden where it stood";
   EXPECT_EQ(screen.Shown.back().second.find_first_not_of(' '), std::string::npos);
@@ -195,16 +195,16 @@ TEST_F(GasSequence, TheTestGasPromptIsWholeAndHiddenWhereItStood) {
 TEST_F(GasSequence, SkippingACalibrationPointDuringTheWashOutRunsTheDelay) {
   Core.SetMeasureMode(MEASURE_CALIBRATION);
   TMeasureData::MeasureMode = MEASURE_CALIBRATION;
-  Core.DiffusionRun().ApplyDiffusionSettings(Quick());
+  Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(Quick());
   Core.InitHandler();
   Core.StartId = CM_CALIBRATION;
   Core.CalibrationStep = 0;
-  Core.DiffusionRun().DemandAutoZero(6);
+  Core.KindSequence<TDiffusionSequence>().DemandAutoZero(6);
   Feed(0, 30);
   ASSERT_EQ(TMeasureInterrupt::TestMode, 6);
   Core.CmSkipNextPoint();
   EXPECT_EQ(TMeasureInterrupt::TestMode, 10) << "the delay that zeroes the analysers";
-  EXPECT_TRUE(Core.DiffusionRun().Gas.DelayPending);
+  EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.DelayPending);
   EXPECT_FALSE(Core.SkipMark) << "the flow strokes are not skipped by it";
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7F);
   Core.StartId = 0;

@@ -8,6 +8,7 @@
 #include "common/FileSeal.h"
 #include "measure/tests/BoxModelPatient.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
+#include "measure/run/MeasureCalibParams.h"
 
 #include "measure/results/BtpsData.h"
 #include "measure/results/CalibList.h"
@@ -108,7 +109,7 @@ TEST_F(BoxRun, AWholeTestGivesTheModelPatientBack) {
 
   // The sensors' values came through: 25 °C settles for (37 - 25) × 2 + 30
   // = 54 s, and the box air is the room's.
-  const BoxAir air = Core.BoxSequence().BoxAirNow();
+  const BoxAir air = Core.KindSequence<TPlethysmographSequence>().BoxAirNow();
   EXPECT_NEAR(air.temperatureC, 25.0, 0.05);
   EXPECT_NEAR(air.pressureHpa, 1013.0, 0.7);
   EXPECT_NEAR(air.humidityPercent, 50.0, 0.05);
@@ -665,7 +666,7 @@ TEST_F(BoxCalibrationRun, AFailedPumpSwingKeepsTheLastGoodConstantsAndThePageSay
   EXPECT_NEAR(section.GetFloat("TIMEconst", 0.0), 5.0, 5.0 * 0.02);
 
   CALIB_PARAMS params;
-  Core.SetCalibParams(params);
+  SetCalibParams(Core, params);
   EXPECT_EQ(params.Note, Texts.LoadStringA(TPlethysmographSequence::BoxPressureKeptText));
   TCalibList list;
   list.FillCalibList(params);
@@ -716,7 +717,7 @@ TEST_F(BoxCalibrationRun, ACalibrationThatMeasuredNothingSaysSoAndStoresNothing)
     EXPECT_FALSE(Core.CalibrationWritten);
   }
   CALIB_PARAMS params;
-  Core.SetCalibParams(params);
+  SetCalibParams(Core, params);
   EXPECT_EQ(params.T2, 3.0f);
   EXPECT_EQ(params.T3, 12.0f);
 }

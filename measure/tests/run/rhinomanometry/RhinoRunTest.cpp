@@ -110,11 +110,11 @@ TEST_F(RhinoRun, TheZeroOfBothFlowScales) {
   // 600 mL/s is within the spirometric head's 3600, past the fine scale's
   // 500.96.
   Core.FlowScaleVariant = 1;
-  EXPECT_FALSE(Core.RhinoRun().CalculateZero());
+  EXPECT_FALSE(Core.KindSequence<TRhinoSequence>().CalculateZero());
   EXPECT_NE(TakeMessage().find('\n'), std::string::npos);
   EXPECT_FLOAT_EQ(Core.FlowZero, 600.0f);
   Core.FlowScaleVariant = 0;
-  EXPECT_TRUE(Core.RhinoRun().CalculateZero());
+  EXPECT_TRUE(Core.KindSequence<TRhinoSequence>().CalculateZero());
   EXPECT_FLOAT_EQ(Core.RhinoState().PressureZero, 3.0f);
 }
 
@@ -131,10 +131,10 @@ TEST_F(RhinoRun, DatesOfBothPairsAndTheAlgorithmNames) {
   EXPECT_EQ(preTime, "HH:MM:SS");
 
   Core.RhinoState().Algorithm = 0;
-  EXPECT_EQ(Core.RhinoRun().AlgorithmName(1), "Largest breath");
-  EXPECT_EQ(Core.RhinoRun().AlgorithmName(2), "") << "no previous result";
+  EXPECT_EQ(Core.KindSequence<TRhinoSequence>().AlgorithmName(1), "Largest breath");
+  EXPECT_EQ(Core.KindSequence<TRhinoSequence>().AlgorithmName(2), "") << "no previous result";
   Core.RhinoState().AlgorithmPre = 2;
-  EXPECT_EQ(Core.RhinoRun().AlgorithmName(2), "Smallest breath");
+  EXPECT_EQ(Core.KindSequence<TRhinoSequence>().AlgorithmName(2), "Smallest breath");
 }
 
 // A view whose provocation dialog answers as the test says.

@@ -1,0 +1,89 @@
+#include "measure/run/MeasureMetronome.h"
+
+#include "measure/core/MeasureCore.h"
+
+#include "common/CommandNumbers.h"
+#include "platform/basekit/Message.h"
+#include "platform/portkit/Protocol.h"
+
+#include <algorithm>
+
+namespace {
+
+using InstrumentProtocol::BitMetronome;
+constexpr unsigned short MetronomeWordMask = 0xEFDF;
+constexpr int MetronomeMissingText = 476;
+constexpr int BeepsEachHalfBreath = 20;
+
+}  // namespace
+
+int TMeasureMetronome::PeriodMs() const { return 30'000 / std::max<short>(Core.BreathingRate, 1); }
+
+bool TMeasureMetronome::Beeps() const {
+  return Core.KindAnswers(Core.MeasureMode, &TMeasureSequence::MetronomeBeeps);
+}
+
+bool TMeasureMetronome::Start() {
+  TMeasureCore::StateOfMetronom = 0;
+  if (Core.MetronomEnable == 0)
+    return true;
+  if (!Core.LinkClock()) {
+    if (Core.Messages)
+      Core.Messages->MessageBox(MetronomeMissingText, 0, TMessageIcon::Stop);
+    return false;
+  }
+  // Two events per breath: one each half breath.
+  // The tone's end is a one-shot: it fires once and is replaced by the
+  // next half breath (a timer is not destroyed from its own tick).
+  Beat = Core.LinkClock()->Every(PeriodMs(), [this] {
+    auto pending = std::make_shared<bool>(true);
+    SoundOff = Core.LinkClock()->Every(TMeasureCore::SoundTime, [this, pending] {
+      if (*pending) {
+        *pending = false;
+        HalfBreathEnd();
+      }
+    });
+    Sound();
+  });
+  return true;
+}
+
+void TMeasureMetronome::Stop() {
+  if (Core.MetronomEnable == 0)
+    return;
+  Beat.reset();
+  SoundOff.reset();
+  if (Beeps())
+    NoSound();
+}
+
+void TMeasureMetronome::Sound() {
+  if (Beeps()) {
+    // The shutter test's tone: a train of 20 beeps each half breath.
+    for (int k = 0; k < BeepsEachHalfBreath; ++k)
+      Core.Beep();
+    return;
+  }
+  ToggleWord();
+}
+
+void TMeasureMetronome::NoSound() {
+  if (!Beeps())
+    ToggleWord();
+}
+
+void TMeasureMetronome::ToggleWord() {
+  if (!Core.KindAnswers(Core.MeasureMode, &TMeasureSequence::MetronomeSendsWord) || TMeasureCore::DisableMetronom)
+    return;
+  unsigned short& word = TMeasureCore::LastSentData;
+  word = TMeasureCore::StateOfMetronom == 0 ? static_cast<unsigned short>(word | BitMetronome)
+                                            : static_cast<unsigned short>(word & MetronomeWordMask);
+  Core.CmSendToSerialPort(word, 2);
+}
+
+void TMeasureMetronome::HalfBreathEnd() {
+  NoSound();
+  if (TMeasureCore::pThis)
+    PostMessage(TMeasureCore::pThis, WM_METRONOME, static_cast<TParam1>(TMeasureCore::StateOfMetronom), 0);
+  TMeasureCore::StateOfMetronom = TMeasureCore::StateOfMetronom == 0 ? 1 : 0;
+}

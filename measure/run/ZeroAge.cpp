@@ -1,0 +1,39 @@
+#include "measure/run/ZeroAge.h"
+
+#include "measure/core/MeasureCore.h"
+
+#include "platform/basekit/Message.h"
+
+namespace {
+
+constexpr int ZeroAgePeriodMs = 30'000;
+constexpr short ZeroAgeTicks = 20;
+constexpr int ZeroAgeNoClockText = 8;
+
+}  // namespace
+
+bool TZeroAge::Start() {
+  if (!Core.LinkClock()) {
+    if (Core.Messages)
+      Core.Messages->MessageBox(ZeroAgeNoClockText, 0, TMessageIcon::Stop);
+    return false;
+  }
+  Timer = Core.LinkClock()->Every(ZeroAgePeriodMs, [this] { Tick(); });
+  Countdown = ZeroAgeTicks;
+  Core.ZeroNeeded = false;
+  return true;
+}
+
+void TZeroAge::Tick() {
+  if (Countdown > 0) {
+    --Countdown;
+    return;
+  }
+  // The zero has grown old: an idle window shows it, a running trial
+  // finishes on it and asks for a new one afterwards.
+  if (Core.StartId == 0)
+    Core.InvalidateScreen();
+  else
+    Core.ZeroNeeded = true;
+  Countdown = ZeroAgeTicks;
+}

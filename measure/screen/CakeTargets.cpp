@@ -1,0 +1,16 @@
+#include "measure/screen/CakeTargets.h"
+
+#include "common/KindTraits.h"
+#include "platform/portkit/MeasureData.h"
+
+#include <algorithm>
+#include <cmath>
+
+float CakePredicted(const TMeasureData& data, short kind) {
+  if (!IsSpirometric(kind))
+    return 0.0f;
+  const float predicted = data.RefParams[static_cast<std::size_t>(kind)][0];
+  return std::isfinite(predicted) ? predicted : 0.0f;
+}
+
+short CakeAge(const TMeasureData& data) { return static_cast<short>(std::clamp<long>(data.PredictedData.Age, -1, 999)); }
