@@ -473,7 +473,9 @@ void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
       DrawGrid(surface, left, top, static_cast<int>(720 * timeScale), 112, 60.0f * timeScale, 28.0f, 1);
     DrawLine(surface, left, base, static_cast<int>(723 * timeScale), 0, 0);
     DrawScale(surface, left, base, TimePixelsPerS * timeScale, false, 0, 60, 5, Factors[2]);
-    WriteScaleUnit(surface, left + static_cast<int>(723 * timeScale) - 30, base - 16, "[s]");
+    // Under the numbers, not over the plot: a curve that ends near the
+    // time axis would lose its last seconds under the unit.
+    WriteScaleUnit(surface, left + static_cast<int>(723 * timeScale) - 30, base + 44, "[s]");
     DrawLine(surface, left, top, 0, 140, 0);
     DrawScale(surface, left, top, VolumePixelsPerL, true, 8, -2, 2, zoom.Volume);
     WriteScaleUnit(surface, left + 30, top - 2, "[L]");

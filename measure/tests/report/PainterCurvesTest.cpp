@@ -641,7 +641,8 @@ namespace {
 // its 360 units (6 a second over 60 s), so by hand an FVC of 6 s on 12 s
 // ends 6 x 30 = 180 units right of the axis at 380; a slow VC of 20 s on
 // 24 s at 20 x 15 = 300; an MVV of 12 s on 12 s at 360; a DFC of 40 s on
-// 48 s at 40 x 7.5 = 300; 50 s on 60 s at 300. The axis's last number is
+// 48 s at 40 x 7.5 = 300; 50 s on 60 s at 300, and 59 s at 354: a curve
+// that ends beside the time axis's unit keeps its last seconds. The axis's last number is
 // the span.
 TEST_F(PainterCurvesTest, APrintedTimeAxisFitsItsCurve) {
   struct Case {
@@ -653,6 +654,7 @@ TEST_F(PainterCurvesTest, APrintedTimeAxisFitsItsCurve) {
   const Case cases[] = {
       {MEASURE_FVC, 600, "12", 380 + 180}, {MEASURE_VC, 2000, "24", 380 + 300}, {MEASURE_MVV, 1200, "12", 380 + 360},
       {MEASURE_DFC, 4000, "48", 380 + 300}, {MEASURE_VC, 5000, "60", 380 + 300},
+      {MEASURE_VC, 5900, "60", 380 + 354},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Kind) + " of " + std::to_string(c.Samples) + " samples");
