@@ -2,6 +2,7 @@
 
 #include "audiometry/link/AudioTexts.h"
 #include "common/CommandNumbers.h"
+#include "platform/basekit/ReplacedSettingsMessage.h"
 #include "platform/basekit/Message.h"
 
 #include <algorithm>
@@ -95,11 +96,7 @@ const TResponseTable& TAudioTest::ResponseTable() {
 
 void TAudioTest::ReadAudioSetup() {
   Setup = TAudioSetup::Read(IniFile);
-  constexpr int SettingReplacedText = 9661;
-  if (Texts)
-    for (const TReplacedSetting& r : Setup.Replaced)
-      Texts->MessageBoxText(Texts->Format(SettingReplacedText, {r.Key, "Audio", r.Read, r.Used}), 0,
-                            TMessageIcon::Stop);
+  ReplacedSettingsMessage::Tell(Texts, "Audio", Setup.Replaced);
   Statics().OneStep = Setup.OneStep;
   MicrophoneVolume = Setup.BeginVolumeOfMicrophone;
 }

@@ -5,6 +5,7 @@
 #include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
+#include "platform/basekit/ReplacedSettingsMessage.h"
 #include "platform/basekit/Message.h"
 
 #include <cmath>
@@ -49,18 +50,12 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   // And every other number no instrument or calibration can have.
   constexpr int ConstantReplacedText = 9486;
   constexpr int InstrumentConstantReplacedText = 9660;
-  constexpr int InstrumentSettingReplacedText = 9661;
-  const auto name = [this](int text, std::string_view section, const std::vector<TReplacedSetting>& replaced) {
-    if (Messages)
-      for (const TReplacedSetting& r : replaced)
-        Messages->MessageBoxText(Messages->Format(text, {r.Key, std::string(section), r.Read, r.Used}), 0,
-                                 TMessageIcon::Stop);
-  };
-  name(settings.Calibration.HasBoxReference ? ConstantReplacedText : InstrumentConstantReplacedText,
-       settings.Calibration.Section, settings.Calibration.Replaced);
-  name(InstrumentSettingReplacedText, "Hardware", settings.Spirometer.Replaced);
-  name(InstrumentSettingReplacedText, "Diffusion Capacity Parameters", settings.Diffusion.Replaced);
-  name(InstrumentSettingReplacedText, "Program", settings.ProgramReplaced);
+  ReplacedSettingsMessage::Tell(Messages, settings.Calibration.Section, settings.Calibration.Replaced,
+                                settings.Calibration.HasBoxReference ? ConstantReplacedText
+                                                                     : InstrumentConstantReplacedText);
+  ReplacedSettingsMessage::Tell(Messages, "Hardware", settings.Spirometer.Replaced);
+  ReplacedSettingsMessage::Tell(Messages, "Diffusion Capacity Parameters", settings.Diffusion.Replaced);
+  ReplacedSettingsMessage::Tell(Messages, "Program", settings.ProgramReplaced);
   if (settings.Calibration.HasInspGasFactor)
     InspGasFactor = settings.Calibration.InspGasFactor;
   KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings.Diffusion);

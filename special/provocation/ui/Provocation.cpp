@@ -3,6 +3,7 @@
 #include "common/CommandNumbers.h"
 #include "measure/screen/MeasureAnimations.h"
 #include "measure/core/MeasureWindow.h"
+#include "platform/basekit/ReplacedSettingsMessage.h"
 #include "platform/basekit/DdeExport.h"
 #include "platform/basekit/Message.h"
 #include "platform/basekit/MessageSink.h"
@@ -161,11 +162,7 @@ void TProvocation::ApplyNebulizerSettings(const TNebulizerSettings& settings) {
   Model.Nebulizer = settings;
   // A head output or threshold no nebulizer can have has its default now;
   // the user learns which, before a dose is counted with it.
-  constexpr int SettingReplacedText = 9661;
-  if (Texts)
-    for (const TReplacedSetting& r : settings.Replaced)
-      Texts->MessageBoxText(Texts->Format(SettingReplacedText, {r.Key, "Nebulizer", r.Read, r.Used}), 0,
-                            TMessageIcon::Stop);
+  ReplacedSettingsMessage::Tell(Texts, "Nebulizer", settings.Replaced);
   update();
 }
 
