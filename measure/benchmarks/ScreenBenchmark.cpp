@@ -37,8 +37,8 @@ struct TBenchWindow {
     Window.SetupWindow();
     Window.SetMeasureMode(MEASURE_FVC);
     Window.AllocateSpiroBuffer(0, MEASURE_FVC, true);
-    float* flow = Window.GetSpiroFlowBuffer(0);
-    float* volume = Window.GetSpiroVolumeBuffer(0);
+    float* flow = Window.Buffers().GetSpiroFlowBuffer(0);
+    float* volume = Window.Buffers().GetSpiroVolumeBuffer(0);
     // A forced manoeuvre, then quiet breathing to the end of the minute.
     const std::vector<double> forced = LungModel::ForcedManoeuvre(LungModel::TPatient{});
     double v = 3.0;
@@ -49,8 +49,8 @@ struct TBenchWindow {
       flow[i] = static_cast<float>(f);
       volume[i] = static_cast<float>(v);
     }
-    Window.SetBufferSize(MEASURE_FVC, 0, Samples);
-    Window.GetAktBuffer(MEASURE_FVC, 0)[0] = 4.5f;
+    Window.Buffers().SetBufferSize(MEASURE_FVC, 0, Samples);
+    Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 4.5f;
     Window.TrialOrder[0] = 1;
   }
   TMeasureFrameScreen& Screen() { return dynamic_cast<TMeasureFrameScreen&>(Window.GetScreen()); }
@@ -83,7 +83,7 @@ void OneSampleDuringARun(benchmark::State& state) {
   short i = 1;
   for (auto _ : state) {
     screen.DrawCurve(0, i, false);
-    screen.WriteLargeParam(bench.Window.GetSpiroVolumeBuffer(0)[i]);
+    screen.WriteLargeParam(bench.Window.Buffers().GetSpiroVolumeBuffer(0)[i]);
     if (++i >= Samples)
       i = 1;
   }
@@ -98,14 +98,14 @@ void FillFourRhinoCurves(TMeasure& w) {
   const double k = 400.0 / std::sqrt(150.0);
   for (short slot = 0; slot < 4; ++slot) {
     w.AllocateSpiroBuffer(slot, MEASURE_RHINO, false);
-    float* flow = w.GetSpiroFlowBuffer(slot);
-    float* pressure = w.GetRhinoPressureBuffer(slot);
+    float* flow = w.Buffers().GetSpiroFlowBuffer(slot);
+    float* pressure = w.Buffers().GetRhinoPressureBuffer(slot);
     for (int i = 0; i < Samples; ++i) {
       const double p = -300.0 * std::sin(i * 0.0157 + slot);
       pressure[i] = static_cast<float>(p);
       flow[i] = static_cast<float>((p < 0.0 ? k : -k) * std::sqrt(std::fabs(p)));
     }
-    w.SetBufferSize(MEASURE_RHINO, slot, Samples);
+    w.Buffers().SetBufferSize(MEASURE_RHINO, slot, Samples);
   }
 }
 

@@ -105,17 +105,17 @@ bool TMeasureCore::HaveToCalibration() {
     return false;
   const auto [year, month, day, hour, minute, second] = last;
 
-  std::string date = DatePictureText.data();
+  std::string date = TrialStamps.GetDateFormatStr();
   if (year != 0 || month != 0 || day != 0) {
     char digits[32];
     std::snprintf(digits, sizeof digits, "%04d%02d%02d", year, month, day);
-    date = DatePicture::Recode(digits, "YYYYMMDD", DatePictureText.data());
+    date = DatePicture::Recode(digits, "YYYYMMDD", TrialStamps.GetDateFormatStr());
   }
-  std::string time = TimePictureText.data();
+  std::string time = TrialStamps.GetTimeFormatStr();
   if (hour != 0 || minute != 0 || second != 0) {
     char digits[32];
     std::snprintf(digits, sizeof digits, "%02d%02d%02d", hour, minute, second);
-    time = DatePicture::Recode(digits, "HHMMSS", TimePictureText.data());
+    time = DatePicture::Recode(digits, "HHMMSS", TrialStamps.GetTimeFormatStr());
   }
   if (!Messages)
     return false;

@@ -69,8 +69,8 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
 }
 
 void TMeasureCore::SetDisplayFormats(const TDisplayFormats& formats) {
-  SetDateFormatStr(formats.DateFormat);
-  SetTimeFormatStr(formats.TimeFormat);
+  Stamp().SetDateFormatStr(formats.DateFormat);
+  Stamp().SetTimeFormatStr(formats.TimeFormat);
 }
 
 void TMeasureCore::WriteLargeParam() {

@@ -14,8 +14,8 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
       OpenedType(static_cast<short>(measureType)),
       Now(LocalNow),
       Random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
-  SetDateFormatStr("YYYY.MM.DD.");
-  SetTimeFormatStr("HH:MM:SS");
+  Stamp().SetDateFormatStr("YYYY.MM.DD.");
+  Stamp().SetTimeFormatStr("HH:MM:SS");
   ParamsStruct.fill(1);
 }
 

@@ -15,10 +15,12 @@
 #include "measure/core/CalibrationClock.h"
 #include "measure/core/CommandEnablers.h"
 #include "measure/core/MeasureClient.h"
+#include "measure/core/MeasureStamp.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/MeasureWindow.h"
 #include "measure/results/ParamsStruct.h"
 #include "measure/core/PlethySlot.h"
+#include "measure/core/TrialBuffers.h"
 #include "measure/results/ProvocationBlock.h"
 #include "measure/run/LinkCutTrials.h"
 #include "measure/run/BtpsReadings.h"
@@ -66,7 +68,6 @@ class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TCo
   friend class TBtpsReadings;
 
 public:
-  static constexpr std::size_t PictureSize = 20;   // a date or time picture with its terminator
   static constexpr std::size_t IniPathLength = 254;
   static constexpr std::size_t NoteLength = 60;    // bytes, cut at a character boundary
   static constexpr std::size_t LinePressureSamples = 1510;
@@ -242,41 +243,13 @@ public:
   // --- Trial slots and their curves -------------------------------------
 
   bool AllocateSpiroBuffer(short slot, short kind, bool withVolume);
-  float* GetSpiroFlowBuffer(short slot);
-  float* GetSpiroVolumeBuffer(short slot);
-  float* GetSpiroPressureBuffer(short slot);
-  float* GetRhinoPressureBuffer(short slot) { return GetSpiroPressureBuffer(slot); }
-  float* GetSpiroBoxPressureBuffer(short slot);
-  float* GetSpiroMouthPressureBuffer(short slot);
-
-  short GetBufferSize(short kind, short slot) const;
-  void SetBufferSize(short kind, short slot, short count);
-
-  short GetBeginResistanceLoop(short slot) const;
-  short GetEndResistanceLoop(short slot) const;
-  short GetBeginTGVLoop(short slot) const;
-  short GetEndTGVLoop(short slot) const;
-  void SetBeginResistanceLoop(short slot, short index);
-  void SetEndResistanceLoop(short slot, short index);
-  void SetBeginTGVLoop(short slot, short index);
-  void SetEndTGVLoop(short slot, short index);
-
-  // Result arrays. Slot -1 is slot 0; null for a kind or slot outside the tables.
-  float* GetAktBuffer(short kind, short slot);
-  float* GetRefBuffer(short kind, short slot);
-  float* GetRsdBuffer(short kind);
-
-  void GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
-                      unsigned short* day) const;
-  void SetMeasureDate(short kind, short slot, short year, unsigned short month, unsigned short day);
-  void GetMeasureTime(short kind, short slot, unsigned short* hour, unsigned short* minute,
-                      unsigned short* second) const;
-  void SetMeasureTime(short kind, short slot, unsigned short hour, unsigned short minute, unsigned short second);
-
-  void SetDateFormatStr(std::string_view picture);
-  void SetTimeFormatStr(std::string_view picture);
-  const char* GetDateFormatStr() const { return DatePictureText.data(); }
-  const char* GetTimeFormatStr() const { return TimePictureText.data(); }
+  // The trials' curves, counts and result records by kind and slot, and
+  // their dates and times with the pictures they are shown in (the body
+  // box's loop marks are its state's, PlethysmographState()).
+  TTrialBuffers& Buffers() { return TrialBuffers; }
+  const TTrialBuffers& Buffers() const { return TrialBuffers; }
+  TMeasureStamp& Stamp() { return TrialStamps; }
+  const TMeasureStamp& Stamp() const { return TrialStamps; }
 
   // The BTPS panel's values are not written on their own: the printout
   // and the stored test take them from the panel as typed, and the window
@@ -285,10 +258,6 @@ public:
   // The BTPS record of the window's panel (17 zero bytes without one): the
   // conditions its results were corrected with.
   std::string ShownBtpsRecord() const { return BtpsRecordBytes(); }
-  // The display order of the kind's parameters, as the parameter list keeps
-  // it (1-based positions); empty for a kind without parameters.
-  std::span<const short> GetIndexBuffer(short kind) const;
-
   static short GetNumberOfParams(short kind);
   unsigned* GetParamStruct(short kind);
   static std::span<const std::string_view> GetParamStr(short kind);
@@ -301,9 +270,6 @@ public:
   bool WasPlethy(short n) const { return WasKind(MEASURE_PLETHY, n); }
   bool WasSHUTTER(short n) const { return WasKind(MEASURE_SHUTTER, n); }
   bool WasRHINO() const;
-
-  // The plethysmograph's members of a trial slot; null outside 0 to 3.
-  TPlethySlot* GetPlethySlot(short slot);
 
   // --- Commands of the window (MeasureCommands.cpp) ----------------------
 
@@ -780,8 +746,8 @@ private:
   void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 
-  std::array<char, PictureSize> DatePictureText{};
-  std::array<char, PictureSize> TimePictureText{};
+  TTrialBuffers TrialBuffers{*this};
+  TMeasureStamp TrialStamps{MeasureDate, MeasureTime};
   std::string IniFile;
   bool UnitRead = false;  // only a unit system that was read is written back
   TLocalClock Now;

@@ -7,38 +7,6 @@
 
 #include "common/Utf8.h"
 #include "platform/basekit/Message.h"
-#include "platform/framework/DatePicture.h"
-
-#include <cstdio>
-
-namespace {
-
-// A slot's date and time in the window's pictures; the bare pictures for a
-// slot without a date.
-struct TSlotStamp {
-  const TMeasureData& Data;
-  const char* DateFormat;
-  const char* TimeFormat;
-
-  void operator()(short kind, short slot, std::string& date, std::string& time) const {
-    date = DateFormat;
-    time = TimeFormat;
-    if (slot < 0 || slot > 3 || kind < 0 || kind > MEASURE_CALIBRATION)
-      return;
-    const TMeasureDate& d = Data.MeasureDate[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)];
-    const TMeasureTime& t = Data.MeasureTime[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)];
-    // A trial with a date has a time, even in the first hour after midnight.
-    if (d.Year == 0)
-      return;
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%04d%02d%02d", static_cast<int>(d.Year), d.Month, d.Day);
-    date = DatePicture::Recode(digits, "YYYYMMDD", DateFormat);
-    std::snprintf(digits, sizeof digits, "%02d%02d%02d", t.Hour, t.Minute, t.Second);
-    time = DatePicture::Recode(digits, "HHMMSS", TimeFormat);
-  }
-};
-
-}  // namespace
 
 void TMeasureCore::SetNote(short which, std::string_view text) {
   const std::string cut(Utf8::Truncate(text, NoteLength));
@@ -75,23 +43,20 @@ void TMeasureCore::SetRhinoDateTimeStr(std::string& aktDate, std::string& preDat
                                        std::string& preTime) const {
   const auto& counts = SampleCount[Index(MEASURE_RHINO)];
   const auto first = [&](short a, short b) -> short { return counts[Index(a)] > 0 ? a : counts[Index(b)] > 0 ? b : -1; };
-  const TSlotStamp stamp{*this, DatePictureText.data(), TimePictureText.data()};
-  stamp(MEASURE_RHINO, first(0, 1), aktDate, aktTime);
-  stamp(MEASURE_RHINO, first(2, 3), preDate, preTime);
+  TrialStamps.Format(MEASURE_RHINO, first(0, 1), aktDate, aktTime);
+  TrialStamps.Format(MEASURE_RHINO, first(2, 3), preDate, preTime);
 }
 
 void TMeasureCore::SetDateTimeStr(std::string& date1, std::string& date2, std::string& time1, std::string& time2,
                                   short actualTrial) const {
-  const TSlotStamp stamp{*this, DatePictureText.data(), TimePictureText.data()};
-  stamp(MeasureMode, actualTrial != 0 ? static_cast<short>(actualTrial - 1) : short{-1}, date1, time1);
-  stamp(MeasureMode, 3, date2, time2);
+  TrialStamps.Format(MeasureMode, actualTrial != 0 ? static_cast<short>(actualTrial - 1) : short{-1}, date1, time1);
+  TrialStamps.Format(MeasureMode, 3, date2, time2);
 }
 
 void TMeasureCore::SetDateTimeStrForProvView(std::string& date1, std::string& time1, std::string& date2,
                                              std::string& time2) const {
-  const TSlotStamp stamp{*this, DatePictureText.data(), TimePictureText.data()};
-  stamp(MeasureMode, 1, date1, time1);
-  stamp(MeasureMode, 2, date2, time2);
+  TrialStamps.Format(MeasureMode, 1, date1, time1);
+  TrialStamps.Format(MeasureMode, 2, date2, time2);
 }
 
 std::string TMeasureCore::PrePostNoteText(std::string_view noteEdit) {

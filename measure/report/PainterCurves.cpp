@@ -60,8 +60,8 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
   short step = MeasureLayout::ZoomSteps - 1;
   const short actual = core.TrialOrder[0] > 0 ? static_cast<short>(core.TrialOrder[0] - 1) : short{0};
   const std::vector<short> slots = provocation ? std::vector<short>{0, 1, 2} : std::vector<short>{actual, 3};
-  const float* ref = core.GetRefBuffer(kind, 0);
-  const float* rsd = core.GetRsdBuffer(kind);
+  const float* ref = core.Buffers().GetRefBuffer(kind, 0);
+  const float* rsd = core.Buffers().GetRsdBuffer(kind);
   // With the upper limit of normal a value is raised to it (truncated).
   const auto raised = [&](float value, std::size_t index) {
     if (!upperLimit || ref == nullptr || rsd == nullptr)
@@ -103,7 +103,7 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
     // The loops of every printed trial widen the loops' scales.
     if (kind == MEASURE_PLETHY)
       PlethyPainter::CalculatePrintLoopOffset(Painter, slot, true);
-    const float* values = core.GetAktBuffer(kind, slot);
+    const float* values = core.Buffers().GetAktBuffer(kind, slot);
     if (values == nullptr)
       continue;
     switch (kind) {

@@ -132,16 +132,16 @@ std::vector<short> DisplayPositions(const TParamListData& list, short kind) {
 
 ResultCells::TResultTable CoreTable(TMeasureCore& core, short kind, std::span<const short> positions) {
   const short count = TMeasureCore::GetNumberOfParams(kind);
-  const float* ref = core.GetRefBuffer(kind, 0);
-  const float* refPre = core.GetRefBuffer(kind, 3);
-  const float* rsd = core.GetRsdBuffer(kind);
+  const float* ref = core.Buffers().GetRefBuffer(kind, 0);
+  const float* refPre = core.Buffers().GetRefBuffer(kind, 3);
+  const float* rsd = core.Buffers().GetRsdBuffer(kind);
   const unsigned* shown = core.GetParamStruct(kind);
   if (count <= 0 || ref == nullptr || refPre == nullptr || rsd == nullptr || shown == nullptr)
     return {};
   const auto n = static_cast<std::size_t>(count);
   std::vector<float> results(4 * n, 0.0f);
   for (short slot = 0; slot < 4; ++slot)
-    if (const float* values = core.GetAktBuffer(kind, slot))
+    if (const float* values = core.Buffers().GetAktBuffer(kind, slot))
       std::copy_n(values, n, results.begin() + static_cast<std::ptrdiff_t>(slot * n));
   ResultCells::TResultSource source;
   source.Kind = kind;

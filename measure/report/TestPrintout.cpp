@@ -70,7 +70,7 @@ bool TTestPrintout::KindIncluded(short kind) const {
 
 bool TTestPrintout::HoldsResult(short kind) const {
   for (short slot = 0; slot < 4; ++slot)
-    if (RecordHoldsResult(kind, Core.GetAktBuffer(kind, slot)))
+    if (RecordHoldsResult(kind, Core.Buffers().GetAktBuffer(kind, slot)))
       return true;
   return false;
 }
@@ -80,7 +80,8 @@ bool TTestPrintout::HaveToDraw() const {
   if (kind < 0 || kind >= KindCount)
     return false;
   const short actual = Core.TrialOrder[0] > 0 ? static_cast<short>(Core.TrialOrder[0] - 1) : short{0};
-  return RecordHoldsResult(kind, Core.GetAktBuffer(kind, actual)) || RecordHoldsResult(kind, Core.GetAktBuffer(kind, 3));
+  return RecordHoldsResult(kind, Core.Buffers().GetAktBuffer(kind, actual)) ||
+         RecordHoldsResult(kind, Core.Buffers().GetAktBuffer(kind, 3));
 }
 
 void TTestPrintout::ChangeMeasureMode(short mode, short load) {
@@ -108,22 +109,22 @@ PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
   const auto dateOf = [&](short slot) {
     for (short kind = 0; slot >= 0 && kind < DatedKinds; ++kind) {
       unsigned short year = 0, month = 0, day = 0;
-      Core.GetMeasureDate(kind, slot, &year, &month, &day);
+      Core.Stamp().GetMeasureDate(kind, slot, &year, &month, &day);
       if (year != 0)
         return DatePicture::Recode(CLocale::Format("%04d%02d%02d", year, month, day), "YYYYMMDD",
-                                   Core.GetDateFormatStr());
+                                   Core.Stamp().GetDateFormatStr());
     }
     return std::string();  // an undated slot prints no date, not the date's picture
   };
   const auto timeOf = [&](short slot) {
     for (short kind = 0; slot >= 0 && kind < DatedKinds; ++kind) {
       unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-      Core.GetMeasureDate(kind, slot, &year, &month, &day);
-      Core.GetMeasureTime(kind, slot, &hour, &minute, &second);
+      Core.Stamp().GetMeasureDate(kind, slot, &year, &month, &day);
+      Core.Stamp().GetMeasureTime(kind, slot, &hour, &minute, &second);
       // A slot with a date has a time, also in the first hour of the day.
       if (year != 0)
         return DatePicture::Recode(CLocale::Format("%02d%02d%02d", hour, minute, second), "HHMMSS",
-                                   Core.GetTimeFormatStr());
+                                   Core.Stamp().GetTimeFormatStr());
     }
     return std::string();
   };
@@ -366,5 +367,5 @@ void TTestPrintout::DrawGraph(TPrintCanvas& canvas, short kind, bool plethyUnder
   Curves->DrawSlot(canvas, kind, actual, FirstCurvePen, false, whole, beside);
   SendProgress();
   Curves->DrawSlot(canvas, kind, 3, ThirdCurvePen, DottedLines, whole, beside);
-  PreviousDrawn = PreviousDrawn || RecordHoldsResult(kind, Core.GetAktBuffer(kind, 3));
+  PreviousDrawn = PreviousDrawn || RecordHoldsResult(kind, Core.Buffers().GetAktBuffer(kind, 3));
 }

@@ -78,10 +78,10 @@ void TMeasureCore::SetActualMeasureDate(short trial) {
   if (!ValidSlot(trial) || MeasureMode < 0 || MeasureMode > MEASURE_CALIBRATION)
     return;
   const TLocalMoment now = Now();
-  SetMeasureDate(MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
+  TrialStamps.SetMeasureDate(MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
                  static_cast<unsigned short>(now.Day));
-  SetMeasureTime(MeasureMode, trial, static_cast<unsigned short>(now.Hour), static_cast<unsigned short>(now.Minute),
-                 static_cast<unsigned short>(now.Second));
+  TrialStamps.SetMeasureTime(MeasureMode, trial, static_cast<unsigned short>(now.Hour),
+                             static_cast<unsigned short>(now.Minute), static_cast<unsigned short>(now.Second));
 }
 
 void TMeasureCore::ChangeCommandButton(int button, int state) {

@@ -486,8 +486,8 @@ void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
 
 void TMeasurePainter::WritePredictedValue(TDrawSurface& surface, short measureMode) {
   const short kind = measureMode == MEASURE_CALIBRATION ? short{MEASURE_FVC} : measureMode;
-  const float* predicted = MeasureCore.GetRefBuffer(kind, 0);
-  const float* rsd = MeasureCore.GetRsdBuffer(kind);
+  const float* predicted = MeasureCore.Buffers().GetRefBuffer(kind, 0);
+  const float* rsd = MeasureCore.Buffers().GetRsdBuffer(kind);
   if (!predicted || !rsd)
     return;
   const auto count = static_cast<std::size_t>(std::max<short>(0, TMeasureCore::GetNumberOfParams(kind)));
@@ -610,7 +610,7 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     // the calibration's highest turn.
     float startL = Display.PrintedCalibrationTopL;
     if (!calibration) {
-      const float* akt = MeasureCore.GetAktBuffer(MEASURE_FVC, trial);
+      const float* akt = MeasureCore.Buffers().GetAktBuffer(MEASURE_FVC, trial);
       startL = akt && std::isfinite(akt[0]) ? akt[0] : 0.0f;
     }
     const float startPixels = startL * VolumePixelsPerL * static_cast<float>(k) / Factors[1];

@@ -223,7 +223,7 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
   const std::vector<float>& mouth = core.MouthPressure[t];
   if (i >= flow.size() || i >= volume.size() || i >= box.size() || i >= mouth.size())
     return;
-  const TPlethySlot* loops = core.GetPlethySlot(trial);
+  const TPlethySlot* loops = core.PlethysmographState().GetPlethySlot(trial);
   if (!loops)
     return;
   const TPlethySlot& slot = *loops;
@@ -294,7 +294,7 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
 
 void CalculatePrintLoopOffset(TMeasurePainter& painter, short trial, bool scaleOnly) {
   TMeasureCore& core = painter.Core();
-  const TPlethySlot* slot = trial >= 0 && trial <= 3 ? core.GetPlethySlot(trial) : nullptr;
+  const TPlethySlot* slot = trial >= 0 && trial <= 3 ? core.PlethysmographState().GetPlethySlot(trial) : nullptr;
   if (slot == nullptr)
     return;
   const auto t = static_cast<std::size_t>(trial);

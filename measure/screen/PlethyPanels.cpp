@@ -196,8 +196,8 @@ void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const
 
   // Last the patient's predicted TLC on the flow-volume panel's volume axis.
   TMeasureCore& core = painter.Core();
-  const float* predicted = core.GetRefBuffer(MEASURE_PLETHY, 0);
-  const float* rsd = core.GetRsdBuffer(MEASURE_PLETHY);
+  const float* predicted = core.Buffers().GetRefBuffer(MEASURE_PLETHY, 0);
+  const float* rsd = core.Buffers().GetRsdBuffer(MEASURE_PLETHY);
   if (predicted != nullptr && rsd != nullptr)
     WritePlethyPredictedValue(painter, surface, o, predicted[plethysmography::TLC], rsd[plethysmography::TLC]);
 }

@@ -24,7 +24,7 @@ short ActualSlot(const TMeasureCore& core) {
 }
 
 bool SlotHasResult(TMeasureCore& core, short kind, short slot) {
-  return RecordHoldsResult(kind, core.GetAktBuffer(kind, slot));
+  return RecordHoldsResult(kind, core.Buffers().GetAktBuffer(kind, slot));
 }
 
 bool HasResult(TMeasureCore& core, short kind) {

@@ -55,8 +55,8 @@ protected:
     Patient.Height = 168;
     Patient.Weight = 64;
     Patient.Sex = 0;
-    Core.SetDateFormatStr("YYYY.MM.DD.");
-    Core.SetTimeFormatStr("HH:MM:SS");
+    Core.Stamp().SetDateFormatStr("YYYY.MM.DD.");
+    Core.Stamp().SetTimeFormatStr("HH:MM:SS");
   }
 
   // The calibration rows of a diffusion unit: a 3-L syringe, its factors
@@ -125,10 +125,11 @@ protected:
     Core.CurveMove();
     Client.Answers.clear();
     Core.TrialOrder = {1, 0, 0};
-    Predicted.CalculateFvcPredicted(Patient, Core.GetRefBuffer(MEASURE_FVC, 0), Core.GetRsdBuffer(MEASURE_FVC));
+    Predicted.CalculateFvcPredicted(Patient, Core.Buffers().GetRefBuffer(MEASURE_FVC, 0),
+                                    Core.Buffers().GetRsdBuffer(MEASURE_FVC));
     Core.SetPredicted(&Predicted);
-    Core.SetMeasureDate(MEASURE_FVC, 0, 2026, 12, 10);
-    Core.SetMeasureTime(MEASURE_FVC, 0, 9, 30, 0);
+    Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 12, 10);
+    Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 9, 30, 0);
   }
 
   std::unique_ptr<TPrintManager> Manager(TTestPrintout& printout) {
@@ -174,8 +175,8 @@ TEST_F(PrintPdfTest, FvcTestOnOnePageWithEveryShownValue) {
 
   // Every shown FVC parameter with its value, predicted value and percent
   // as the core holds them, in the formats of the printed table.
-  const float* actual = Core.GetAktBuffer(MEASURE_FVC, 0);
-  const float* predicted = Core.GetRefBuffer(MEASURE_FVC, 0);
+  const float* actual = Core.Buffers().GetAktBuffer(MEASURE_FVC, 0);
+  const float* predicted = Core.Buffers().GetRefBuffer(MEASURE_FVC, 0);
   const unsigned* shown = Core.GetParamStruct(MEASURE_FVC);
   const auto names = TMeasureCore::GetParamStr(MEASURE_FVC);
   int checked = 0;
@@ -226,9 +227,9 @@ TEST_F(PrintPdfTest, FvcTestOnOnePageWithEveryShownValue) {
 TEST_F(PrintPdfTest, FourKindsTakeTwoPages) {
   RecordFvc();
   // VC, MVV and diffusion results beside the FVC: their tables and graphs.
-  Core.GetAktBuffer(MEASURE_VC, 0)[0] = 4.6f;
-  Core.GetAktBuffer(MEASURE_MVV, 0)[0] = 120.0f;
-  Core.GetAktBuffer(MEASURE_DFC, 0)[0] = 6.1f;
+  Core.Buffers().GetAktBuffer(MEASURE_VC, 0)[0] = 4.6f;
+  Core.Buffers().GetAktBuffer(MEASURE_MVV, 0)[0] = 120.0f;
+  Core.Buffers().GetAktBuffer(MEASURE_DFC, 0)[0] = 6.1f;
   TTestPrintout& printout = Printed.Test();
   printout.ExtraTests = 1;  // a diffusion unit is installed
   auto manager = Manager(printout);

@@ -143,40 +143,58 @@ TMeasureRecordState& TMeasureRecordAccess::State() {
 bool TMeasureRecordAccess::AllocateSpiroBuffer(short slot, short kind, bool withVolume) {
   return W.AllocateSpiroBuffer(slot, kind, withVolume);
 }
-float* TMeasureRecordAccess::GetSpiroFlowBuffer(short slot) { return W.GetSpiroFlowBuffer(slot); }
-float* TMeasureRecordAccess::GetSpiroVolumeBuffer(short slot) { return W.GetSpiroVolumeBuffer(slot); }
-float* TMeasureRecordAccess::GetSpiroPressureBuffer(short slot) { return W.GetSpiroPressureBuffer(slot); }
-float* TMeasureRecordAccess::GetSpiroBoxPressureBuffer(short slot) { return W.GetSpiroBoxPressureBuffer(slot); }
-float* TMeasureRecordAccess::GetSpiroMouthPressureBuffer(short slot) { return W.GetSpiroMouthPressureBuffer(slot); }
-short TMeasureRecordAccess::GetBufferSize(short kind, short slot) { return W.GetBufferSize(kind, slot); }
-void TMeasureRecordAccess::SetBufferSize(short kind, short slot, short count) { W.SetBufferSize(kind, slot, count); }
-short TMeasureRecordAccess::GetBeginResistanceLoop(short slot) { return W.GetBeginResistanceLoop(slot); }
-short TMeasureRecordAccess::GetEndResistanceLoop(short slot) { return W.GetEndResistanceLoop(slot); }
-short TMeasureRecordAccess::GetBeginTGVLoop(short slot) { return W.GetBeginTGVLoop(slot); }
-short TMeasureRecordAccess::GetEndTGVLoop(short slot) { return W.GetEndTGVLoop(slot); }
-void TMeasureRecordAccess::SetBeginResistanceLoop(short slot, short index) { W.SetBeginResistanceLoop(slot, index); }
-void TMeasureRecordAccess::SetEndResistanceLoop(short slot, short index) { W.SetEndResistanceLoop(slot, index); }
-void TMeasureRecordAccess::SetBeginTGVLoop(short slot, short index) { W.SetBeginTGVLoop(slot, index); }
-void TMeasureRecordAccess::SetEndTGVLoop(short slot, short index) { W.SetEndTGVLoop(slot, index); }
-float* TMeasureRecordAccess::GetAktBuffer(short kind, short slot) { return W.GetAktBuffer(kind, slot); }
-float* TMeasureRecordAccess::GetRefBuffer(short kind, short slot) { return W.GetRefBuffer(kind, slot); }
-float* TMeasureRecordAccess::GetRsdBuffer(short kind) { return W.GetRsdBuffer(kind); }
+float* TMeasureRecordAccess::GetSpiroFlowBuffer(short slot) { return W.Buffers().GetSpiroFlowBuffer(slot); }
+float* TMeasureRecordAccess::GetSpiroVolumeBuffer(short slot) { return W.Buffers().GetSpiroVolumeBuffer(slot); }
+float* TMeasureRecordAccess::GetSpiroPressureBuffer(short slot) { return W.Buffers().GetSpiroPressureBuffer(slot); }
+float* TMeasureRecordAccess::GetSpiroBoxPressureBuffer(short slot) {
+  return W.Buffers().GetSpiroBoxPressureBuffer(slot);
+}
+float* TMeasureRecordAccess::GetSpiroMouthPressureBuffer(short slot) {
+  return W.Buffers().GetSpiroMouthPressureBuffer(slot);
+}
+short TMeasureRecordAccess::GetBufferSize(short kind, short slot) { return W.Buffers().GetBufferSize(kind, slot); }
+void TMeasureRecordAccess::SetBufferSize(short kind, short slot, short count) {
+  W.Buffers().SetBufferSize(kind, slot, count);
+}
+short TMeasureRecordAccess::GetBeginResistanceLoop(short slot) {
+  return W.PlethysmographState().GetBeginResistanceLoop(slot);
+}
+short TMeasureRecordAccess::GetEndResistanceLoop(short slot) {
+  return W.PlethysmographState().GetEndResistanceLoop(slot);
+}
+short TMeasureRecordAccess::GetBeginTGVLoop(short slot) { return W.PlethysmographState().GetBeginTGVLoop(slot); }
+short TMeasureRecordAccess::GetEndTGVLoop(short slot) { return W.PlethysmographState().GetEndTGVLoop(slot); }
+void TMeasureRecordAccess::SetBeginResistanceLoop(short slot, short index) {
+  W.PlethysmographState().SetBeginResistanceLoop(slot, index);
+}
+void TMeasureRecordAccess::SetEndResistanceLoop(short slot, short index) {
+  W.PlethysmographState().SetEndResistanceLoop(slot, index);
+}
+void TMeasureRecordAccess::SetBeginTGVLoop(short slot, short index) {
+  W.PlethysmographState().SetBeginTGVLoop(slot, index);
+}
+void TMeasureRecordAccess::SetEndTGVLoop(short slot, short index) {
+  W.PlethysmographState().SetEndTGVLoop(slot, index);
+}
+float* TMeasureRecordAccess::GetAktBuffer(short kind, short slot) { return W.Buffers().GetAktBuffer(kind, slot); }
+float* TMeasureRecordAccess::GetRefBuffer(short kind, short slot) { return W.Buffers().GetRefBuffer(kind, slot); }
+float* TMeasureRecordAccess::GetRsdBuffer(short kind) { return W.Buffers().GetRsdBuffer(kind); }
 
 void TMeasureRecordAccess::GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
                                           unsigned short* day) {
-  W.GetMeasureDate(kind, slot, year, month, day);
+  W.Stamp().GetMeasureDate(kind, slot, year, month, day);
 }
 void TMeasureRecordAccess::SetMeasureDate(short kind, short slot, short year, unsigned short month,
                                           unsigned short day) {
-  W.SetMeasureDate(kind, slot, year, month, day);
+  W.Stamp().SetMeasureDate(kind, slot, year, month, day);
 }
 void TMeasureRecordAccess::GetMeasureTime(short kind, short slot, unsigned short* hour, unsigned short* minute,
                                           unsigned short* second) {
-  W.GetMeasureTime(kind, slot, hour, minute, second);
+  W.Stamp().GetMeasureTime(kind, slot, hour, minute, second);
 }
 void TMeasureRecordAccess::SetMeasureTime(short kind, short slot, unsigned short hour, unsigned short minute,
                                           unsigned short second) {
-  W.SetMeasureTime(kind, slot, hour, minute, second);
+  W.Stamp().SetMeasureTime(kind, slot, hour, minute, second);
 }
 
 bool TMeasureRecordAccess::WasKind(short kind, short n) {
@@ -192,8 +210,8 @@ bool TMeasureRecordAccess::WasKind(short kind, short n) {
   }
 }
 
-const std::string& TMeasureRecordAccess::GetDatePicture() const { return DatePicture = W.GetDateFormatStr(); }
-const std::string& TMeasureRecordAccess::GetTimePicture() const { return TimePicture = W.GetTimeFormatStr(); }
+const std::string& TMeasureRecordAccess::GetDatePicture() const { return DatePicture = W.Stamp().GetDateFormatStr(); }
+const std::string& TMeasureRecordAccess::GetTimePicture() const { return TimePicture = W.Stamp().GetTimeFormatStr(); }
 
 void TMeasureRecordAccess::CompressGrafikon(float* curve, int& count) { StoredCurve::CompressGrafikon(curve, count); }
 void TMeasureRecordAccess::DeCompressGrafikon(float* curve, int& count) {
@@ -207,11 +225,11 @@ void TMeasureRecordAccess::ReIntegratedVolume(short kind, short slot, short coun
 }
 
 void TMeasureRecordAccess::SetFirstBoxPressureForResistance(short slot, float value) {
-  if (TPlethySlot* s = W.GetPlethySlot(slot))
+  if (TPlethySlot* s = W.PlethysmographState().GetPlethySlot(slot))
     s->Values[0] = value;
 }
 void TMeasureRecordAccess::SetFirstBoxPressureForTGV(short slot, float value) {
-  if (TPlethySlot* s = W.GetPlethySlot(slot))
+  if (TPlethySlot* s = W.PlethysmographState().GetPlethySlot(slot))
     s->Values[1] = value;
 }
 

@@ -208,7 +208,7 @@ TEST_F(BoxLiveRoad, ABoxTestOnTheSimulatorAsTheReadmeTellsIt) {
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();
-  const float* actual = window->GetAktBuffer(MEASURE_PLETHY, 0);
+  const float* actual = window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
   ASSERT_NE(actual, nullptr);
   const std::optional<double> closure = ClosureVolumeL();
   ASSERT_TRUE(closure.has_value()) << "the simulator logs the closure";
@@ -226,7 +226,7 @@ TEST_F(BoxLiveRoad, ABoxTestOnTheSimulatorAsTheReadmeTellsIt) {
   // TLC = 1.6 + 4.3307 = 5.9307 L.
   EXPECT_NEAR(actual[pl::RV], 1.6f, 0.03f * 1.6f);
   EXPECT_NEAR(actual[pl::TLC], 5.9307f, 0.02f * 5.9307f);
-  EXPECT_GT(window->GetPlethySlot(0)->LoopCount, 0) << "loops drawn and chosen";
+  EXPECT_GT(window->PlethysmographState().GetPlethySlot(0)->LoopCount, 0) << "loops drawn and chosen";
   ASSERT_TRUE(Enabled(CM_SAVE_MEASUREMENT)) << "the trial can be saved";
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window->HasUnsavedResults());
@@ -301,7 +301,7 @@ TEST_F(BoxLiveRoad, ABoxTestAfterTheFvcRoadsFirstStart) {
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();
-  const float* actual = window->GetAktBuffer(MEASURE_PLETHY, 0);
+  const float* actual = window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
   ASSERT_NE(actual, nullptr);
   const std::optional<double> closure = ClosureVolumeL();
   ASSERT_TRUE(closure.has_value()) << "the simulator logs the closure";
@@ -336,7 +336,7 @@ TEST_F(BoxLiveRoad, ATrialThatRunsToItsOwnEndIsSaved) {
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();
-  const float* actual = window->GetAktBuffer(MEASURE_PLETHY, 0);
+  const float* actual = window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
   ASSERT_NE(actual, nullptr);
   const std::optional<double> closure = ClosureVolumeL();
   ASSERT_TRUE(closure.has_value()) << "the simulator logs the closure";

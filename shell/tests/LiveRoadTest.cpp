@@ -247,7 +247,7 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   EXPECT_EQ(statuses, (std::vector<std::string>{App->GetMessages().LoadStringA(9452),
                                                  App->GetMessages().LoadStringA(9586)}));
   ASSERT_TRUE(Route(CM_STOP));
-  const float* actual = window->GetAktBuffer(MEASURE_FVC, 0);
+  const float* actual = window->Buffers().GetAktBuffer(MEASURE_FVC, 0);
   // Half the ISO 26782 tolerances: volumes 1.5 % or 25 mL, flows 5 %.
   EXPECT_NEAR(actual[0], model.FvcL, 0.015 * model.FvcL);
   RecordProperty("FVC", std::to_string(actual[0]));
@@ -795,7 +795,7 @@ TEST_F(LabDayOnTheLiveRoads, EveryResultOfTheDayIsStoredOnceAndExitAsksOnlyAbout
     ASSERT_TRUE(Route(CM_SHUTTER));
   });
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_NEAR(window->GetAktBuffer(MEASURE_SHUTTER, 0)[0], model.RawKpaSpL, 0.1 * model.RawKpaSpL) << "Raw";
+  EXPECT_NEAR(window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0], model.RawKpaSpL, 0.1 * model.RawKpaSpL) << "Raw";
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window->HasUnsavedResults());
   ExitAnsweringYes(0);

@@ -195,7 +195,7 @@ TEST_P(BestOfLiveTrials, ThreeTrialsGoToTheirOwnSlotsAndTheBestIsStored) {
   // Each trial in its own slot, the second chosen as the best.
   for (const TExpected& e : c.Expected)
     for (std::size_t trial = 0; trial < 3; ++trial) {
-      const float value = window->GetAktBuffer(c.Mode, static_cast<short>(trial))[e.Index];
+      const float value = window->Buffers().GetAktBuffer(c.Mode, static_cast<short>(trial))[e.Index];
       EXPECT_TRUE(Within(e, trial, value))
           << "trial " << trial + 1 << ", parameter " << e.Index << ": " << value << ", blown " << e.PerTrial[trial];
     }
@@ -240,9 +240,9 @@ TEST_F(LiveTrials, AStartStoppedBeforeItsBreathNamesAndClearsOnlyItsOwnTrial) {
   const std::vector<std::string> lines = window->GetParamList()->GetLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), texts.Format(9453, {"3"})), lines.end()) << "the list names trial 3";
   EXPECT_EQ(window->NextStepText(), texts.Format(9454, {"3"}));
-  EXPECT_NEAR(window->GetAktBuffer(MEASURE_FVC, 0)[0], 4.0, VolumeTolerance(4.0)) << "trial 1 stands";
-  EXPECT_NEAR(window->GetAktBuffer(MEASURE_FVC, 1)[0], 4.6, VolumeTolerance(4.6)) << "trial 2 stands";
-  EXPECT_EQ(window->GetAktBuffer(MEASURE_FVC, 2)[0], 0.0f);
+  EXPECT_NEAR(window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 4.0, VolumeTolerance(4.0)) << "trial 1 stands";
+  EXPECT_NEAR(window->Buffers().GetAktBuffer(MEASURE_FVC, 1)[0], 4.6, VolumeTolerance(4.6)) << "trial 2 stands";
+  EXPECT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, 2)[0], 0.0f);
   EXPECT_EQ(window->GetTrialSelection(), 2);
   EXPECT_TRUE(window->HasUnsavedResults());
 

@@ -53,9 +53,10 @@ TEST_P(LoadedEqualsSaved, EveryShownParameterAndTheCurveComeBackAsTheyWereShown)
     RunTrial(window, 6000);
     ASSERT_FALSE(HasFailure());
     const std::vector<std::string> shown = window.GetParamList()->GetLines();
-    const int count = window.GetBufferSize(c.Kind, 0);
+    const int count = window.Buffers().GetBufferSize(c.Kind, 0);
     ASSERT_GT(count, 8);
-    const std::vector<float> flow(window.GetSpiroFlowBuffer(0), window.GetSpiroFlowBuffer(0) + count);
+    const std::vector<float> flow(window.Buffers().GetSpiroFlowBuffer(0),
+                                  window.Buffers().GetSpiroFlowBuffer(0) + count);
 
     ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
     ASSERT_FALSE(window.HasUnsavedResults());
@@ -75,8 +76,8 @@ TEST_P(LoadedEqualsSaved, EveryShownParameterAndTheCurveComeBackAsTheyWereShown)
     // The stored curve: every fourth sample, each landing four samples on
     // behind the expansion's leading zero.
     const int stored = count / 4;
-    ASSERT_EQ(reopened->GetBufferSize(c.Kind, 0), 4 * stored);
-    const float* loaded = reopened->GetSpiroFlowBuffer(0);
+    ASSERT_EQ(reopened->Buffers().GetBufferSize(c.Kind, 0), 4 * stored);
+    const float* loaded = reopened->Buffers().GetSpiroFlowBuffer(0);
     EXPECT_EQ(loaded[0], 0.0f);
     for (int j = 0; j + 1 < stored; ++j)
       ASSERT_EQ(loaded[4 * j + 4], flow[static_cast<std::size_t>(4 * j)]) << "stored sample " << j;

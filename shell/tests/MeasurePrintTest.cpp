@@ -86,7 +86,7 @@ protected:
     s.Zoom = window.ZoomLevel;
     s.Trials = window.TrialOrder;
     s.Samples = window.SampleCount[MEASURE_FVC][0];
-    const float* results = window.GetAktBuffer(MEASURE_FVC, 0);
+    const float* results = window.Buffers().GetAktBuffer(MEASURE_FVC, 0);
     s.Results.assign(results, results + 19);
     s.Flow.assign(window.Flow[0].begin(), window.Flow[0].begin() + std::min<std::size_t>(window.Flow[0].size(), 600));
     auto& screen = dynamic_cast<TMeasureFrameScreen&>(window.GetScreen());
@@ -197,8 +197,8 @@ TEST_F(MeasurePrint, AnFvcFromTheDemonstrationFilePrintedToAPdf) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   // Each shown FVC parameter: its value, predicted value and percent as
   // the window holds them, in the printed table's formats.
-  const float* actual = window.GetAktBuffer(MEASURE_FVC, 0);
-  const float* predicted = window.GetRefBuffer(MEASURE_FVC, 0);
+  const float* actual = window.Buffers().GetAktBuffer(MEASURE_FVC, 0);
+  const float* predicted = window.Buffers().GetRefBuffer(MEASURE_FVC, 0);
   const unsigned* shown = window.GetParamStruct(MEASURE_FVC);
   const auto names = TMeasureCore::GetParamStr(MEASURE_FVC);
   int withPredicted = 0;
@@ -448,7 +448,7 @@ TEST_F(BrowserPrint, AStoredTestAndAPrePostPair) {
   // Two examinations of one window: a trial saved, another trial saved.
   TMeasure& window = MeasuredFvc();
   ASSERT_FALSE(HasFailure());
-  const float first = window.GetAktBuffer(MEASURE_FVC, 0)[0];
+  const float first = window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0];
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   RunTrial(window);
   ASSERT_FALSE(HasFailure());
@@ -636,7 +636,7 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   // baseline's, then the solvent's, then the provoked stage's.
   std::array<float, 3> peaks{};
   for (std::size_t slot = 0; slot < Stages.size(); ++slot) {
-    EXPECT_FLOAT_EQ(window->GetAktBuffer(MEASURE_FVC, static_cast<short>(slot))[0], Stages[slot].Fvc) << slot;
+    EXPECT_FLOAT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, static_cast<short>(slot))[0], Stages[slot].Fvc) << slot;
     ASSERT_GT(window->SampleCount[MEASURE_FVC][slot], 0) << slot;
     const auto& flow = window->Flow[slot];
     peaks[slot] = *std::max_element(flow.begin(), flow.begin() + window->SampleCount[MEASURE_FVC][slot]);

@@ -150,7 +150,7 @@ TEST_F(MeasureSimulator, FvcOnTheInstrumentIsEvaluatedByTheStandardAndLogged) {
   // inspiration.
   EXPECT_EQ(lastFlowing, trial.End - trial.Start);
 
-  const float* actual = window->GetAktBuffer(MEASURE_FVC, 0);
+  const float* actual = window->Buffers().GetAktBuffer(MEASURE_FVC, 0);
   const auto names = TMeasureCore::GetParamStr(MEASURE_FVC);
   auto value = [&](std::string_view name) {
     const auto at = std::find(names.begin(), names.end(), name);
@@ -197,7 +197,7 @@ TEST_F(MeasureSimulator, DamagedFramesOnTheLineLeaveTheValuesInTolerance) {
   ASSERT_TRUE(Route(CM_STOP));
   // A warning about the line may stand; the values must not suffer.
   Sink.Messages.clear();
-  const float* actual = window->GetAktBuffer(MEASURE_FVC, 0);
+  const float* actual = window->Buffers().GetAktBuffer(MEASURE_FVC, 0);
   EXPECT_NEAR(actual[0], ModelFvcL, std::max(0.015 * ModelFvcL, 0.025));
   const auto names = TMeasureCore::GetParamStr(MEASURE_FVC);
   const auto pef = std::find(names.begin(), names.end(), "PEF") - names.begin();
@@ -247,7 +247,7 @@ TEST_F(MeasureSimulator, ATrialWithoutABreathIsClearedAndSaysSo) {
       << "the list says so";
   EXPECT_EQ(window->NextStepText(), App->GetMessages().Format(9454, {"1"}));
   EXPECT_FALSE(window->HasUnsavedResults());
-  EXPECT_EQ(window->GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
   EXPECT_EQ(window->GetTrialSelection(), 0) << "no trial stands in the list";
 }
 

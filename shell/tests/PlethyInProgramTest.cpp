@@ -48,18 +48,18 @@ struct TBoxTrial {
 
 TBoxTrial BoxTrialOf(TMeasure& window, short slot) {
   TBoxTrial trial;
-  if (const float* actual = window.GetAktBuffer(MEASURE_PLETHY, slot))
+  if (const float* actual = window.Buffers().GetAktBuffer(MEASURE_PLETHY, slot))
     trial.Params.assign(actual, actual + PLETHY_PARAMETER_COUNT);
-  if (const TPlethySlot* loops = window.GetPlethySlot(slot))
+  if (const TPlethySlot* loops = window.PlethysmographState().GetPlethySlot(slot))
     trial.Slot = *loops;
   trial.Marks = {window.ResistanceStartMark, window.ResistanceEndMark, window.TGVStartMark, window.EndMark};
-  const auto count = static_cast<std::size_t>(std::max<short>(window.GetBufferSize(MEASURE_PLETHY, slot), 0));
+  const auto count = static_cast<std::size_t>(std::max<short>(window.Buffers().GetBufferSize(MEASURE_PLETHY, slot), 0));
   const auto samples = [count](const float* curve) {
     return curve ? std::vector<float>(curve, curve + count) : std::vector<float>();
   };
-  trial.Flow = samples(window.GetSpiroFlowBuffer(slot));
-  trial.Box = samples(window.GetSpiroBoxPressureBuffer(slot));
-  trial.Mouth = samples(window.GetSpiroMouthPressureBuffer(slot));
+  trial.Flow = samples(window.Buffers().GetSpiroFlowBuffer(slot));
+  trial.Box = samples(window.Buffers().GetSpiroBoxPressureBuffer(slot));
+  trial.Mouth = samples(window.Buffers().GetSpiroMouthPressureBuffer(slot));
   return trial;
 }
 
@@ -234,7 +234,7 @@ TEST_F(PlethyInProgram, ABoxThatHangsUpMidTestGivesOneMessageNamingThePortAndKee
   ASSERT_EQ(Sink.Messages.size(), 1u);
   EXPECT_NE(Sink.Messages[0].Text.find(Simulator->Path), std::string::npos) << Sink.Messages[0].Text;
   Sink.Messages.clear();
-  EXPECT_GT(window->GetBufferSize(MEASURE_PLETHY, 0), 100) << "the breathing that came is kept";
+  EXPECT_GT(window->Buffers().GetBufferSize(MEASURE_PLETHY, 0), 100) << "the breathing that came is kept";
 }
 
 // The box log the program wrote at the stop replays in demonstration mode

@@ -46,7 +46,7 @@ protected:
   }
 
   static std::vector<float> Record(TMeasure& window) {
-    const float* values = window.GetAktBuffer(MEASURE_PLETHY, 0);
+    const float* values = window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
     return {values, values + PLETHY_PARAMETER_COUNT};
   }
 
@@ -99,7 +99,7 @@ TEST_F(PlethyKept, ATrialWithoutTlcShowsAndPrintsEmptyTlcCells) {
   TMeasure& window = RunDemonstration();
   ASSERT_FALSE(HasFailure());
   ASSERT_EQ(Record(window)[pl::TLC], 0.0f);
-  const float predictedTlc = window.GetRefBuffer(MEASURE_PLETHY, 0)[pl::TLC];
+  const float predictedTlc = window.Buffers().GetRefBuffer(MEASURE_PLETHY, 0)[pl::TLC];
   ASSERT_GT(predictedTlc, 0.0f);
   EXPECT_EQ(Line(window, "TLC"), (QStringList{"TLC", CLocale::Format("%.2f", predictedTlc).c_str()}));
   const QStringList ratio = Line(window, "RV/TLC");

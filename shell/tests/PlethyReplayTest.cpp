@@ -127,7 +127,9 @@ protected:
     return pdf;
   }
 
-  static float Value(TMeasure& window, pl::PlethyParameter p) { return window.GetAktBuffer(MEASURE_PLETHY, 0)[p]; }
+  static float Value(TMeasure& window, pl::PlethyParameter p) {
+    return window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[p];
+  }
 
   // An attribute of the first element from `from` on in pdftotext's
   // -bbox output; -1 when there is none.
@@ -186,7 +188,7 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   }
   // The volume curve reads absolute lung volume: its lowest point after the
   // shutter opened is RV.
-  const TPlethySlot* slot = window.GetPlethySlot(0);
+  const TPlethySlot* slot = window.PlethysmographState().GetPlethySlot(0);
   ASSERT_NE(slot, nullptr);
   EXPECT_GT(slot->LoopCount, 1);
   EXPECT_LT(slot->BeginResistanceLoop, slot->EndResistanceLoop);
@@ -260,7 +262,7 @@ TEST_F(PlethyReplay, TheDemonstrationTrialSetsItsMarksAsItReachesThem) {
     QApplication::processEvents();
     const bool ended = window.EndMark != 0;
     (ended ? beatsAfterEnd : beatsBeforeEnd) += TMeasureCore::StateOfMetronom != beat ? 1 : 0;
-    const int count = window.GetBufferSize(MEASURE_PLETHY, 0);
+    const int count = window.Buffers().GetBufferSize(MEASURE_PLETHY, 0);
     for (std::size_t m = 0; m < marks.size(); ++m)
       if (seenAt[m] == 0 && *marks[m] != 0) {
         seenAt[m] = count;
@@ -488,13 +490,13 @@ TEST_F(PlethyReplay, ThePrintedLoopsCarryTheirNumbersInsideTheirFrames) {
 TEST_F(PlethyReplay, TheLoopCommandsStepThroughTheValidLoopsAndWrap) {
   TMeasure& window = RunDemonstration();
   ASSERT_FALSE(HasFailure());
-  const TPlethySlot before = *window.GetPlethySlot(0);
+  const TPlethySlot before = *window.PlethysmographState().GetPlethySlot(0);
   const float raw = Value(window, pl::Raw);
   ASSERT_GT(before.LoopCount, 1);
   EXPECT_TRUE(Enabled(CM_RESISTANCE_LOOP1));
   EXPECT_FALSE(Enabled(CM_RESISTANCE_LOOP2)) << "trial 2 holds no loops";
   ASSERT_TRUE(Route(CM_RESISTANCE_LOOP1));
-  const TPlethySlot& after = *window.GetPlethySlot(0);
+  const TPlethySlot& after = *window.PlethysmographState().GetPlethySlot(0);
   const int next = (before.SelectedLoop + 1) % before.LoopCount;
   EXPECT_EQ(after.SelectedLoop, next);
   EXPECT_EQ(after.BeginResistanceLoop, before.Loops[static_cast<std::size_t>(next)].Begin);
@@ -505,7 +507,7 @@ TEST_F(PlethyReplay, TheLoopCommandsStepThroughTheValidLoopsAndWrap) {
   EXPECT_NEAR(Value(window, pl::Raw), 0.14921f, 0.2f * 0.14921f);
   for (int k = 1; k < before.LoopCount; ++k)
     ASSERT_TRUE(Route(CM_RESISTANCE_LOOP1));
-  EXPECT_EQ(window.GetPlethySlot(0)->SelectedLoop, before.SelectedLoop);
+  EXPECT_EQ(window.PlethysmographState().GetPlethySlot(0)->SelectedLoop, before.SelectedLoop);
   EXPECT_FLOAT_EQ(Value(window, pl::Raw), raw);
 }
 
@@ -535,8 +537,8 @@ TEST_F(PlethyReplay, ATrialFileCutShortGivesOneMessageAndTheWindowKeepsNothing) 
     ASSERT_EQ(Sink.Messages.size(), 1u);
     EXPECT_NE(Sink.Messages[0].Text.find("Short.001"), std::string::npos) << Sink.Messages[0].Text;
     Sink.Messages.clear();
-    EXPECT_EQ(window.GetBufferSize(MEASURE_PLETHY, 0), 0);
-    EXPECT_EQ(window.GetAktBuffer(MEASURE_PLETHY, 0)[pl::TGV], 0.0f);
+    EXPECT_EQ(window.Buffers().GetBufferSize(MEASURE_PLETHY, 0), 0);
+    EXPECT_EQ(window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[pl::TGV], 0.0f);
     EXPECT_FALSE(window.HasUnsavedResults());
     EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT)) << "nothing to save";
     long rows = 0;
@@ -553,15 +555,16 @@ TEST_F(PlethyReplay, ATrialFileCutShortGivesOneMessageAndTheWindowKeepsNothing) 
 TEST_F(PlethyReplay, AStoredTrialLoadsBackUnchanged) {
   TMeasure& window = RunDemonstration();
   ASSERT_FALSE(HasFailure());
-  const std::vector<float> record(window.GetAktBuffer(MEASURE_PLETHY, 0),
-                                  window.GetAktBuffer(MEASURE_PLETHY, 0) + PLETHY_PARAMETER_COUNT);
-  const TPlethySlot slot = *window.GetPlethySlot(0);
+  const std::vector<float> record(window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0),
+                                  window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0) + PLETHY_PARAMETER_COUNT);
+  const TPlethySlot slot = *window.PlethysmographState().GetPlethySlot(0);
   const auto samples = [&](const float* curve, int begin, int end) { return std::vector<float>(curve + begin, curve + end); };
   const std::vector<float> resistanceBox =
-      samples(window.GetSpiroBoxPressureBuffer(0), slot.BeginResistanceLoop, slot.EndResistanceLoop);
+      samples(window.Buffers().GetSpiroBoxPressureBuffer(0), slot.BeginResistanceLoop, slot.EndResistanceLoop);
   const std::vector<float> resistanceFlow =
-      samples(window.GetSpiroFlowBuffer(0), slot.BeginResistanceLoop, slot.EndResistanceLoop);
-  const std::vector<float> tgvMouth = samples(window.GetSpiroMouthPressureBuffer(0), slot.BeginTGVLoop, slot.EndTGVLoop);
+      samples(window.Buffers().GetSpiroFlowBuffer(0), slot.BeginResistanceLoop, slot.EndResistanceLoop);
+  const std::vector<float> tgvMouth =
+      samples(window.Buffers().GetSpiroMouthPressureBuffer(0), slot.BeginTGVLoop, slot.EndTGVLoop);
   EXPECT_TRUE(Route(CM_SAVE_MEASUREMENT));
   long rows = 0;
   OpenTestTable(Folder / "Database/Data", "pl.db", &App->GetMessages())->GetNumberOfRecords(rows);
@@ -570,22 +573,23 @@ TEST_F(PlethyReplay, AStoredTrialLoadsBackUnchanged) {
 
   window.ClearAktBuffer(MEASURE_PLETHY, 0);
   LoadFirstStoredExamination();
-  const float* loaded = window.GetAktBuffer(MEASURE_PLETHY, 0);
+  const float* loaded = window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
   for (std::size_t p = 0; p < PLETHY_PARAMETER_COUNT; ++p)
     EXPECT_EQ(loaded[p], record[p]) << PlethyParameterNames[p];
   // A loaded curve lies behind the expansion's leading samples; the loops
   // move with it, so they bound the same samples as before.
-  const TPlethySlot& back = *window.GetPlethySlot(0);
+  const TPlethySlot& back = *window.PlethysmographState().GetPlethySlot(0);
   constexpr int shift = MeasureLimits::ExpansionShift;
   EXPECT_EQ(back.BeginResistanceLoop, slot.BeginResistanceLoop + shift);
   EXPECT_EQ(back.EndResistanceLoop, slot.EndResistanceLoop + shift);
   EXPECT_EQ(back.BeginTGVLoop, slot.BeginTGVLoop + shift);
   EXPECT_EQ(back.EndTGVLoop, slot.EndTGVLoop + shift);
   EXPECT_EQ(back.Values, slot.Values);
-  EXPECT_EQ(samples(window.GetSpiroBoxPressureBuffer(0), back.BeginResistanceLoop, back.EndResistanceLoop),
+  EXPECT_EQ(samples(window.Buffers().GetSpiroBoxPressureBuffer(0), back.BeginResistanceLoop, back.EndResistanceLoop),
             resistanceBox);
-  EXPECT_EQ(samples(window.GetSpiroFlowBuffer(0), back.BeginResistanceLoop, back.EndResistanceLoop), resistanceFlow);
-  EXPECT_EQ(samples(window.GetSpiroMouthPressureBuffer(0), back.BeginTGVLoop, back.EndTGVLoop), tgvMouth);
+  EXPECT_EQ(samples(window.Buffers().GetSpiroFlowBuffer(0), back.BeginResistanceLoop, back.EndResistanceLoop),
+            resistanceFlow);
+  EXPECT_EQ(samples(window.Buffers().GetSpiroMouthPressureBuffer(0), back.BeginTGVLoop, back.EndTGVLoop), tgvMouth);
 }
 
 }  // namespace

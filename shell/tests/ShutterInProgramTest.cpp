@@ -41,17 +41,18 @@ struct TShutterTrial {
 
 TShutterTrial TrialOf(TMeasure& window, short slot) {
   TShutterTrial trial;
-  const float* actual = window.GetAktBuffer(MEASURE_SHUTTER, slot);
+  const float* actual = window.Buffers().GetAktBuffer(MEASURE_SHUTTER, slot);
   const std::size_t names = TMeasureCore::GetParamStr(MEASURE_SHUTTER).size();
   if (actual)
     trial.Params.assign(actual, actual + names);
-  const auto count = static_cast<std::size_t>(std::max<short>(window.GetBufferSize(MEASURE_SHUTTER, slot), 0));
+  const auto count =
+      static_cast<std::size_t>(std::max<short>(window.Buffers().GetBufferSize(MEASURE_SHUTTER, slot), 0));
   const auto s = static_cast<std::size_t>(slot);
   trial.Flow.assign(window.Flow[s].begin(), window.Flow[s].begin() + static_cast<std::ptrdiff_t>(count));
   trial.Pressure.assign(window.Third[s].begin(), window.Third[s].begin() + static_cast<std::ptrdiff_t>(count));
   auto& w = trial.When;
-  window.GetMeasureDate(MEASURE_SHUTTER, slot, &w[0], &w[1], &w[2]);
-  window.GetMeasureTime(MEASURE_SHUTTER, slot, &w[3], &w[4], &w[5]);
+  window.Stamp().GetMeasureDate(MEASURE_SHUTTER, slot, &w[0], &w[1], &w[2]);
+  window.Stamp().GetMeasureTime(MEASURE_SHUTTER, slot, &w[3], &w[4], &w[5]);
   return trial;
 }
 
@@ -191,8 +192,8 @@ TEST_F(ShutterInProgram, TheDemonstrationReplaysToThePatientsResistance) {
     }
     ASSERT_FALSE(window->IsRunning());
     const short slot = window->TrialIndex;
-    const float* results = window->GetAktBuffer(MEASURE_SHUTTER, slot);
-    EXPECT_GT(window->GetBufferSize(MEASURE_SHUTTER, slot), 2) << "a curve";
+    const float* results = window->Buffers().GetAktBuffer(MEASURE_SHUTTER, slot);
+    EXPECT_GT(window->Buffers().GetBufferSize(MEASURE_SHUTTER, slot), 2) << "a curve";
     EXPECT_NEAR(results[0], RawKpaSpL, 0.1 * RawKpaSpL) << "Raw";
     EXPECT_NEAR(results[3], 1.0f / results[0], 1e-3f) << "Gaw";
     EXPECT_TRUE(window->HasUnsavedResults());

@@ -82,4 +82,18 @@ struct TPlethysmographState {
   // The closure is asked for (CM_SHUTTER, a replayed or stored trial that
   // closed its shutter).
   bool ShutterRequested = false;
+
+  // A slot's members by its number, as the storage subsystem and the
+  // screens ask for them: null outside 0 to 3; a loop mark outside reads 0
+  // and is not set.
+  TPlethySlot* GetPlethySlot(short slot);
+  const TPlethySlot* GetPlethySlot(short slot) const;
+  short GetBeginResistanceLoop(short slot) const;
+  short GetEndResistanceLoop(short slot) const;
+  short GetBeginTGVLoop(short slot) const;
+  short GetEndTGVLoop(short slot) const;
+  void SetBeginResistanceLoop(short slot, short index);
+  void SetEndResistanceLoop(short slot, short index);
+  void SetBeginTGVLoop(short slot, short index);
+  void SetEndTGVLoop(short slot, short index);
 };

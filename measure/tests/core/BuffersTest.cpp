@@ -39,12 +39,12 @@ protected:
   // A trial as the storage subsystem loads it: curves, count, record, date.
   void LoadTrial(short kind, short slot, float leading, short samples) {
     ASSERT_TRUE(Window.AllocateSpiroBuffer(slot, kind, true));
-    std::fill_n(Window.GetSpiroFlowBuffer(slot), samples, leading);
-    std::fill_n(Window.GetSpiroVolumeBuffer(slot), samples, leading * 2.0f);
-    Window.SetBufferSize(kind, slot, samples);
-    std::fill_n(Window.GetAktBuffer(kind, slot), TMeasureCore::GetNumberOfParams(kind), leading);
-    Window.SetMeasureDate(kind, slot, 2025, 6, 1);
-    Window.SetMeasureTime(kind, slot, 8, 30, 0);
+    std::fill_n(Window.Buffers().GetSpiroFlowBuffer(slot), samples, leading);
+    std::fill_n(Window.Buffers().GetSpiroVolumeBuffer(slot), samples, leading * 2.0f);
+    Window.Buffers().SetBufferSize(kind, slot, samples);
+    std::fill_n(Window.Buffers().GetAktBuffer(kind, slot), TMeasureCore::GetNumberOfParams(kind), leading);
+    Window.Stamp().SetMeasureDate(kind, slot, 2025, 6, 1);
+    Window.Stamp().SetMeasureTime(kind, slot, 8, 30, 0);
   }
 
   TObservedCore Window;
@@ -52,97 +52,97 @@ protected:
 
 TEST_F(Buffers, CopyToPreviousMovesTheWholeTrial) {
   LoadTrial(MEASURE_FVC, 1, 4.5f, 300);
-  Window.GetRefBuffer(MEASURE_FVC, 0)[0] = 4.1f;
+  Window.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0] = 4.1f;
   Window.CopyAktToPreBuffer(MEASURE_FVC, 1);
 
-  EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 3), 300);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 3)[18], 4.5f);
-  EXPECT_EQ(Window.GetRefBuffer(MEASURE_FVC, 3)[0], 4.1f);
-  EXPECT_EQ(Window.GetSpiroFlowBuffer(3)[299], 4.5f);
-  EXPECT_EQ(Window.GetSpiroVolumeBuffer(3)[0], 9.0f);
+  EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 3), 300);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[18], 4.5f);
+  EXPECT_EQ(Window.Buffers().GetRefBuffer(MEASURE_FVC, 3)[0], 4.1f);
+  EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(3)[299], 4.5f);
+  EXPECT_EQ(Window.Buffers().GetSpiroVolumeBuffer(3)[0], 9.0f);
   unsigned short year = 0, month = 0, day = 0;
-  Window.GetMeasureDate(MEASURE_FVC, 3, &year, &month, &day);
+  Window.Stamp().GetMeasureDate(MEASURE_FVC, 3, &year, &month, &day);
   EXPECT_EQ(year, 2025);
 
-  EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 1), 0);
-  const float* record = Window.GetAktBuffer(MEASURE_FVC, 1);
+  EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 1), 0);
+  const float* record = Window.Buffers().GetAktBuffer(MEASURE_FVC, 1);
   EXPECT_TRUE(std::all_of(record, record + 19, [](float v) { return v == 0.0f; }));
-  EXPECT_EQ(Window.GetSpiroFlowBuffer(1)[0], 0.0f);
-  Window.GetMeasureDate(MEASURE_FVC, 1, &year, &month, &day);
+  EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(1)[0], 0.0f);
+  Window.Stamp().GetMeasureDate(MEASURE_FVC, 1, &year, &month, &day);
   EXPECT_EQ(year, 0);
-  EXPECT_EQ(Window.GetRefBuffer(MEASURE_FVC, 0)[0], 0.0f);  // no equations: nothing computed
+  EXPECT_EQ(Window.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0], 0.0f);  // no equations: nothing computed
 }
 
 TEST_F(Buffers, PlethysmographMembersTravelWithTheTrial) {
   Window.SetMeasureMode(MEASURE_PLETHY);
   LoadTrial(MEASURE_PLETHY, 0, 6.0f, 50);
-  std::fill_n(Window.GetSpiroBoxPressureBuffer(0), 50, 0.7f);
-  TPlethySlot& slot = *Window.GetPlethySlot(0);
+  std::fill_n(Window.Buffers().GetSpiroBoxPressureBuffer(0), 50, 0.7f);
+  TPlethySlot& slot = *Window.PlethysmographState().GetPlethySlot(0);
   slot.Values = {1.5f, 2.5f};
   slot.SelectedLoop = 2;
   slot.LoopCount = 4;
   slot.Loops[14] = {10, 20, {1.0f, 2.0f, 3.0f}};
-  Window.SetBeginResistanceLoop(0, 11);
-  Window.SetEndTGVLoop(0, 44);
+  Window.PlethysmographState().SetBeginResistanceLoop(0, 11);
+  Window.PlethysmographState().SetEndTGVLoop(0, 44);
   Window.PlethysmographState().Shared = 9.0f;
 
   Window.CopyAktToPreBuffer(MEASURE_PLETHY, 0);
   EXPECT_EQ(Window.PlethysmographState().PreValues[1], 2.5f);
   EXPECT_EQ(Window.PlethysmographState().PreShared, 9.0f);
-  EXPECT_EQ(Window.GetBeginResistanceLoop(3), 11);
-  EXPECT_EQ(Window.GetEndTGVLoop(3), 44);
-  EXPECT_EQ(Window.GetSpiroBoxPressureBuffer(3)[49], 0.7f);
+  EXPECT_EQ(Window.PlethysmographState().GetBeginResistanceLoop(3), 11);
+  EXPECT_EQ(Window.PlethysmographState().GetEndTGVLoop(3), 44);
+  EXPECT_EQ(Window.Buffers().GetSpiroBoxPressureBuffer(3)[49], 0.7f);
   EXPECT_EQ(Window.PlethysmographState().Shared, 0.0f);
-  const TPlethySlot& emptied = *Window.GetPlethySlot(0);
+  const TPlethySlot& emptied = *Window.PlethysmographState().GetPlethySlot(0);
   EXPECT_EQ(emptied.Values[0], 0.0f);
   EXPECT_EQ(emptied.SelectedLoop, 0);
   EXPECT_EQ(emptied.LoopCount, 0);
   EXPECT_EQ(emptied.Loops[14].End, 0);
   EXPECT_EQ(emptied.BeginResistanceLoop, 0);
-  EXPECT_EQ(Window.GetSpiroBoxPressureBuffer(0)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetSpiroBoxPressureBuffer(0)[0], 0.0f);
 }
 
 TEST_F(Buffers, ClearingAShutterTrialEmptiesItsPressure) {
   Window.SetMeasureMode(MEASURE_SHUTTER);
   LoadTrial(MEASURE_SHUTTER, 2, 1.0f, 10);
-  std::fill_n(Window.GetSpiroPressureBuffer(2), 10, 300.0f);
+  std::fill_n(Window.Buffers().GetSpiroPressureBuffer(2), 10, 300.0f);
   Window.ClearAktBuffer(MEASURE_SHUTTER, 2);
-  EXPECT_EQ(Window.GetSpiroPressureBuffer(2)[9], 0.0f);
-  EXPECT_EQ(Window.GetSpiroFlowBuffer(2)[9], 0.0f);
-  EXPECT_EQ(Window.GetBufferSize(MEASURE_SHUTTER, 2), 0);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_SHUTTER, 2)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetSpiroPressureBuffer(2)[9], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(2)[9], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_SHUTTER, 2), 0);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_SHUTTER, 2)[0], 0.0f);
   Window.ClearAktBuffer(MEASURE_RHINO, 0);  // no record for that kind: nothing happens
 }
 
 TEST_F(Buffers, AllocationNeedsValidBtps) {
   Window.BtpsValid = false;
   EXPECT_FALSE(Window.AllocateBuffers(0, MEASURE_FVC, false));
-  EXPECT_EQ(Window.GetSpiroFlowBuffer(0), nullptr);
+  EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(0), nullptr);
   EXPECT_TRUE(Sink.Messages.empty());
   Window.BtpsValid = true;
   EXPECT_TRUE(Window.AllocateBuffers(0, MEASURE_FVC, false));
-  EXPECT_NE(Window.GetSpiroVolumeBuffer(0), nullptr);
+  EXPECT_NE(Window.Buffers().GetSpiroVolumeBuffer(0), nullptr);
 }
 
 TEST_F(Buffers, CalibrationBuffersByInstrumentAndKeepFlag) {
   Window.InstrumentType = 0x20;
-  Window.SetBufferSize(MEASURE_CALIBRATION, 0, 400);
+  Window.Buffers().SetBufferSize(MEASURE_CALIBRATION, 0, 400);
   EXPECT_TRUE(Window.AllocateBuffers(2, MEASURE_CALIBRATION, false));
   EXPECT_EQ(Window.CalFlow.size(), 6010u);
   EXPECT_EQ(Window.CalVolume.size(), 6010u);
   EXPECT_EQ(Window.PressureA.size(), 1510u);
   EXPECT_EQ(Window.PressureB.size(), 1510u);
   EXPECT_EQ(Window.TrialIndex, 2);
-  EXPECT_EQ(Window.GetBufferSize(MEASURE_CALIBRATION, 0), 0);
+  EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_CALIBRATION, 0), 0);
   EXPECT_EQ(Window.BtpsCalls, 0);
 
   // A calibration that goes on keeps what it measured so far.
   Window.CalFlow[5] = 3.0f;
-  Window.SetBufferSize(MEASURE_CALIBRATION, 0, 6);
+  Window.Buffers().SetBufferSize(MEASURE_CALIBRATION, 0, 6);
   Window.KeepCalibrationBuffers = true;
   EXPECT_TRUE(Window.AllocateBuffers(0, MEASURE_CALIBRATION, false));
   EXPECT_EQ(Window.CalFlow[5], 3.0f);
-  EXPECT_EQ(Window.GetBufferSize(MEASURE_CALIBRATION, 0), 6);
+  EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_CALIBRATION, 0), 6);
 
   TObservedCore plain(&Texts, &Client);
   EXPECT_TRUE(plain.AllocateBuffers(0, MEASURE_CALIBRATION, false));
@@ -152,8 +152,8 @@ TEST_F(Buffers, CalibrationBuffersByInstrumentAndKeepFlag) {
 TEST_F(Buffers, OutOfMemoryIsToldAndKeepsWhatWasAllocated) {
   Window.CurvesBeforeFailure = 1;
   EXPECT_FALSE(Window.AllocateBuffers(0, MEASURE_FVC, false));
-  EXPECT_NE(Window.GetSpiroFlowBuffer(0), nullptr);
-  EXPECT_EQ(Window.GetSpiroVolumeBuffer(0), nullptr);
+  EXPECT_NE(Window.Buffers().GetSpiroFlowBuffer(0), nullptr);
+  EXPECT_EQ(Window.Buffers().GetSpiroVolumeBuffer(0), nullptr);
   ASSERT_EQ(Sink.Messages.size(), 1u);
   EXPECT_EQ(Sink.Messages[0].Text, Texts.LoadStringA(3));
   EXPECT_EQ(Sink.Messages[0].Caption, Texts.LoadStringA(0));
@@ -180,11 +180,11 @@ TEST_F(Buffers, SendAsksTwiceBeforeGivingUp) {
 
   Client.Sent.clear();
   Client.Answers = {1};
-  std::fill_n(Window.GetAktBuffer(MEASURE_MVV, 1), 2, 100.0f);
-  Window.SetBufferSize(MEASURE_MVV, 1, 1200);
+  std::fill_n(Window.Buffers().GetAktBuffer(MEASURE_MVV, 1), 2, 100.0f);
+  Window.Buffers().SetBufferSize(MEASURE_MVV, 1, 1200);
   EXPECT_TRUE(Window.Send(WM_LOAD_DEMO_DATA, MEASURE_MVV, 1));
   EXPECT_EQ(Client.Sent, (std::vector<TSentMessage>{{WM_LOAD_DEMO_DATA, MEASURE_MVV, 1}}));
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_MVV, 1)[0], 0.0f);  // a demonstration is evaluated afresh
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_MVV, 1)[0], 0.0f);  // a demonstration is evaluated afresh
   EXPECT_EQ(Window.DemoLimit, 1200);
 }
 
@@ -196,15 +196,15 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
   // The trial with the larger criterion wins although its leading value is smaller.
   for (const TCase c : {TCase{MEASURE_DFC, 10}, TCase{MEASURE_PLETHY, 14}, TCase{MEASURE_SHUTTER, 3}}) {
     for (short slot = 0; slot < 3; ++slot)
-      std::fill_n(Window.GetAktBuffer(c.Kind, slot), TMeasureCore::GetNumberOfParams(c.Kind), 1.0f);
-    Window.GetAktBuffer(c.Kind, 0)[0] = 9.0f;
-    Window.GetAktBuffer(c.Kind, 2)[c.Index] = 5.0f;
+      std::fill_n(Window.Buffers().GetAktBuffer(c.Kind, slot), TMeasureCore::GetNumberOfParams(c.Kind), 1.0f);
+    Window.Buffers().GetAktBuffer(c.Kind, 0)[0] = 9.0f;
+    Window.Buffers().GetAktBuffer(c.Kind, 2)[c.Index] = 5.0f;
     Window.SearchTheBest(c.Kind);
     EXPECT_EQ(Window.TrialOrder[0], 3) << "kind " << c.Kind;
   }
   // FVC ranks by FVC + FEV1: 4 + 3 beats 5 + 1.
-  float* first = Window.GetAktBuffer(MEASURE_FVC, 0);
-  float* second = Window.GetAktBuffer(MEASURE_FVC, 1);
+  float* first = Window.Buffers().GetAktBuffer(MEASURE_FVC, 0);
+  float* second = Window.Buffers().GetAktBuffer(MEASURE_FVC, 1);
   first[0] = 5.0f;
   first[2] = 1.0f;
   second[0] = 4.0f;
@@ -220,7 +220,7 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
 TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
   const auto count = static_cast<std::size_t>(TMeasureCore::GetNumberOfParams(MEASURE_PLETHY));
   const auto trial = [&](short slot, bool withTlc) {
-    float* values = Window.GetAktBuffer(MEASURE_PLETHY, slot);
+    float* values = Window.Buffers().GetAktBuffer(MEASURE_PLETHY, slot);
     std::fill_n(values, count, 1.0f);
     values[14] = 2.26f;  // sGaw
     if (!withTlc)
@@ -239,7 +239,7 @@ TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
     SCOPED_TRACE(c.Name);
     trial(0, c.First);
     trial(1, c.Second);
-    std::fill_n(Window.GetAktBuffer(MEASURE_PLETHY, 2), count, 0.0f);
+    std::fill_n(Window.Buffers().GetAktBuffer(MEASURE_PLETHY, 2), count, 0.0f);
     Window.SearchTheBest(MEASURE_PLETHY);
     EXPECT_EQ(Window.TrialOrder, (std::array<short, 3>{c.Best, static_cast<short>(3 - c.Best), 0}));
   }
@@ -279,18 +279,18 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
       {WM_RESTORE_BACKUP, MEASURE_FVC, 0},
   };
   EXPECT_EQ(Client.Sent, expected);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 3)[0], 4.0f);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
-  EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 3), 100);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_VC, 3)[0], 3.2f);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0], 4.0f);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 3), 100);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 3)[0], 3.2f);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
   EXPECT_EQ(Window.GetNoteText(2), "after salbutamol");
   EXPECT_TRUE(Window.IsNoteSet(2));
   EXPECT_EQ(Window.GetNoteText(1), "");
   EXPECT_EQ(Window.PreAlgorithm, PREDICTED_CRAPO_HSU);
   EXPECT_EQ(Window.IndexReads, 1);
   // The predicted values are computed afresh for the new actual test.
-  EXPECT_NE(Window.GetRefBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_NE(Window.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0], 0.0f);
 }
 
 TEST_F(RollOver, WithoutAnActualNoteThePreviousNoteIsEmptied) {
@@ -303,13 +303,13 @@ TEST_F(RollOver, WithoutAnActualNoteThePreviousNoteIsEmptied) {
 }
 
 TEST_F(RollOver, AnExistingPreviousResultStaysAndTheActualIsCleared) {
-  std::fill_n(Window.GetAktBuffer(MEASURE_FVC, 3), 19, 3.0f);
+  std::fill_n(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3), 19, 3.0f);
   Window.WatchHaveToCopyAktToPre();
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 3)[0], 3.0f);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
-  EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 0), 0);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_VC, 3)[0], 0.0f);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0], 3.0f);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 0), 0);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 3)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
   EXPECT_EQ(Window.GetNoteText(1), "after salbutamol");
   EXPECT_EQ(Window.PreAlgorithm, -1);
   EXPECT_EQ(Window.IndexReads, 0);
@@ -323,11 +323,11 @@ TEST_F(RollOver, NothingHappensUnlessAStoredTestIsShownUnchanged) {
   Window.StoredTest = false;
   Window.WatchHaveToCopyAktToPre();
   Window.StoredTest = true;
-  Window.GetAktBuffer(MEASURE_FVC, 0)[0] = 0.0f;
+  Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 0.0f;
   Window.WatchHaveToCopyAktToPre();
   EXPECT_TRUE(Client.Sent.empty());
-  EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 0), 100);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 3)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 0), 100);
+  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0], 0.0f);
 }
 
 // Flow varies by 0.75 to 1.49; a nasal pressure by 0.50 to 0.99 on its
@@ -347,12 +347,12 @@ TEST_F(Buffers, DemonstrationCurvesVaryWithinTheirRanges) {
     std::set<int> flowPercents;
     std::set<int> pressurePercents;
     for (unsigned seed = 0; seed < 3000; ++seed) {
-      float* flow = Window.GetSpiroFlowBuffer(0);
-      float* pressure = Window.GetSpiroPressureBuffer(0);
+      float* flow = Window.Buffers().GetSpiroFlowBuffer(0);
+      float* pressure = Window.Buffers().GetSpiroPressureBuffer(0);
       std::fill_n(flow, 6010, 1.0f);
       for (int i = 0; i < 6; ++i)
         pressure[i] = i % 2 && c.Mode == MEASURE_SHUTTER ? 5000.0f : 100.0f;
-      Window.SetBufferSize(c.Mode, 0, 4);
+      Window.Buffers().SetBufferSize(c.Mode, 0, 4);
       Window.SeedRandom(seed);
       Window.DoRandom(0);
       flowPercents.insert(static_cast<int>(std::lround(flow[0] * 100.0f)));
@@ -379,28 +379,28 @@ TEST_F(Buffers, DemonstrationCurvesVaryWithinTheirRanges) {
 TEST_F(Buffers, DemonstrationVariationByMode) {
   Window.SetMeasureMode(MEASURE_RHINO);
   ASSERT_TRUE(Window.AllocateSpiroBuffer(1, MEASURE_RHINO, false));
-  Window.GetSpiroPressureBuffer(1)[0] = 5000.0f;
-  Window.SetBufferSize(MEASURE_RHINO, 1, 1);
+  Window.Buffers().GetSpiroPressureBuffer(1)[0] = 5000.0f;
+  Window.Buffers().SetBufferSize(MEASURE_RHINO, 1, 1);
   Window.SeedRandom(1);
   Window.DoRandom(1);
-  EXPECT_LT(Window.GetSpiroPressureBuffer(1)[0], 5000.0f);  // rhinomanometry has no markers
+  EXPECT_LT(Window.Buffers().GetSpiroPressureBuffer(1)[0], 5000.0f);  // rhinomanometry has no markers
 
   Window.SetMeasureMode(MEASURE_PLETHY);
   ASSERT_TRUE(Window.AllocateSpiroBuffer(0, MEASURE_PLETHY, false));
-  Window.GetSpiroFlowBuffer(0)[0] = 2.0f;
-  Window.SetBufferSize(MEASURE_PLETHY, 0, 1);
+  Window.Buffers().GetSpiroFlowBuffer(0)[0] = 2.0f;
+  Window.Buffers().SetBufferSize(MEASURE_PLETHY, 0, 1);
   Window.DoRandom(0);
-  EXPECT_EQ(Window.GetSpiroFlowBuffer(0)[0], 2.0f);
+  EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(0)[0], 2.0f);
 
   // Seeded once: two draws in a row differ somewhere.
   Window.SetMeasureMode(MEASURE_FVC);
   ASSERT_TRUE(Window.AllocateSpiroBuffer(0, MEASURE_FVC, false));
-  Window.SetBufferSize(MEASURE_FVC, 0, 1);
+  Window.Buffers().SetBufferSize(MEASURE_FVC, 0, 1);
   std::set<float> factors;
   for (int run = 0; run < 10; ++run) {
-    Window.GetSpiroFlowBuffer(0)[0] = 1.0f;
+    Window.Buffers().GetSpiroFlowBuffer(0)[0] = 1.0f;
     Window.DoRandom(0);
-    factors.insert(Window.GetSpiroFlowBuffer(0)[0]);
+    factors.insert(Window.Buffers().GetSpiroFlowBuffer(0)[0]);
   }
   EXPECT_GT(factors.size(), 1u);
 }

@@ -151,8 +151,8 @@ TEST_F(Calibration, ReminderShowsTheLastCalibrationInTheWindowsPictures) {
   WriteIni("[Calibration]\nLastDate=2026.3.7.\nLastTime=9:5:3\n");
   Core.CalibrationInterval = 24;
   Core.HasInstrument = true;
-  Core.SetDateFormatStr("DD/MM/YYYY");
-  Core.SetTimeFormatStr("HH.MM");
+  Core.Stamp().SetDateFormatStr("DD/MM/YYYY");
+  Core.Stamp().SetTimeFormatStr("HH.MM");
   Sink.Answer = IDYES;
   EXPECT_TRUE(Core.HaveToCalibration());
   ASSERT_EQ(Sink.Messages.size(), 1u);
@@ -170,8 +170,8 @@ TEST_F(Calibration, ReminderShowsTheLastCalibrationInTheWindowsPictures) {
 TEST_F(Calibration, ReminderWithoutARecordShowsThePictures) {
   Core.CalibrationInterval = 8;
   Core.HasInstrument = true;
-  Core.SetDateFormatStr("DD.MM.YYYY");
-  Core.SetTimeFormatStr("HH:MM:SS");
+  Core.Stamp().SetDateFormatStr("DD.MM.YYYY");
+  Core.Stamp().SetTimeFormatStr("HH:MM:SS");
   Sink.Answer = IDNO;
   EXPECT_FALSE(Core.HaveToCalibration());
   ASSERT_EQ(Sink.Messages.size(), 1u);

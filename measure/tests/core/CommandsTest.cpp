@@ -515,8 +515,8 @@ TEST_F(CommandsTest, ListShowsTheTrialsBesidePredictedValuesAndVext) {
 // What the provocation driver reads and sets through the program's contract.
 TEST_F(CommandsTest, ProvocationReadsValuesClearsEveryTrialAndMarksNewResults) {
   TMeasureWindow& window = Core;
-  Core.GetAktBuffer(MEASURE_FVC, 1)[2] = 3.25f;
-  Core.GetAktBuffer(MEASURE_VC, 3)[0] = 4.5f;
+  Core.Buffers().GetAktBuffer(MEASURE_FVC, 1)[2] = 3.25f;
+  Core.Buffers().GetAktBuffer(MEASURE_VC, 3)[0] = 4.5f;
   EXPECT_FLOAT_EQ(window.GetAktValue(MEASURE_FVC, 1, 2), 3.25f);
   EXPECT_FLOAT_EQ(window.GetAktValue(MEASURE_VC, 3, 0), 4.5f);
   // Outside the tables: nothing, never another slot's value.

@@ -9,10 +9,10 @@ using NotesTest = MeasureCoreTest;
 
 TEST_F(NotesTest, DateAndTimeOfEachSlotInTheWindowsPictures) {
   Core.SetMeasureMode(MEASURE_FVC);
-  Core.SetMeasureDate(MEASURE_FVC, 1, 2026, 3, 9);
-  Core.SetMeasureTime(MEASURE_FVC, 1, 0, 30, 5);  // half past midnight is a time
-  Core.SetMeasureDate(MEASURE_FVC, 3, 2025, 11, 2);
-  Core.SetMeasureTime(MEASURE_FVC, 3, 14, 5, 0);
+  Core.Stamp().SetMeasureDate(MEASURE_FVC, 1, 2026, 3, 9);
+  Core.Stamp().SetMeasureTime(MEASURE_FVC, 1, 0, 30, 5);  // half past midnight is a time
+  Core.Stamp().SetMeasureDate(MEASURE_FVC, 3, 2025, 11, 2);
+  Core.Stamp().SetMeasureTime(MEASURE_FVC, 3, 14, 5, 0);
   std::string date1, date2, time1, time2;
   Core.SetDateTimeStr(date1, date2, time1, time2, 2);
   EXPECT_EQ(date1, "2026.03.09.");
@@ -30,8 +30,8 @@ TEST_F(NotesTest, DateAndTimeOfEachSlotInTheWindowsPictures) {
 TEST_F(NotesTest, NoteWindowShowsBothNotesAndWhatWasJustTyped) {
   Core.SetMeasureMode(MEASURE_FVC);
   Core.TrialOrder = {1, 0, 0};
-  Core.SetMeasureDate(MEASURE_FVC, 0, 2026, 3, 10);
-  Core.SetMeasureTime(MEASURE_FVC, 0, 9, 15, 0);
+  Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 3, 10);
+  Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 9, 15, 0);
   Core.SetNote(1, "");
   Core.SetNote(2, "before salbutamol");
   EXPECT_EQ(Core.PrePostNoteText("typed"), "2026.03.10. 09:15:00\r\n" + Texts.LoadStringA(84) +

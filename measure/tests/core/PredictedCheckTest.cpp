@@ -70,7 +70,7 @@ TEST_F(PredictedCheck, RhinomanometryTouchesNothing) {
   Core.VerifyPredictedData();
   Core.CalculatePredictedRSD();
   EXPECT_TRUE(Sink.Messages.empty());
-  EXPECT_EQ(Core.GetRefBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_EQ(Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0], 0.0f);
 }
 
 TEST_F(PredictedCheck, PredictedValuesOfEveryKindFromTheEquations) {
@@ -86,11 +86,11 @@ TEST_F(PredictedCheck, PredictedValuesOfEveryKindFromTheEquations) {
     std::array<float, MAX_PARAMETER_COUNT> rsd{};
     (Predicted.*fills[kind])(Core.PredictedData, ref.data(), rsd.data());
     for (short i = 0; i < TMeasureCore::GetNumberOfParams(kind); ++i) {
-      EXPECT_EQ(Core.GetRefBuffer(kind, 0)[i], ref[static_cast<std::size_t>(i)]);
-      EXPECT_EQ(Core.GetRsdBuffer(kind)[i], rsd[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(Core.Buffers().GetRefBuffer(kind, 0)[i], ref[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(Core.Buffers().GetRsdBuffer(kind)[i], rsd[static_cast<std::size_t>(i)]);
     }
   }
-  EXPECT_NE(Core.GetRefBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_NE(Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0], 0.0f);
 }
 
 }  // namespace

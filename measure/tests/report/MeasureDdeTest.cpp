@@ -16,7 +16,7 @@ protected:
     Core.SetPredictedData(ExportedPatient());
     Core.SetMeasureMode(MEASURE_FVC);
     Core.TrialOrder = {1, 0, 0};
-    Core.GetAktBuffer(MEASURE_FVC, 0)[0] = 3.25f;
+    Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 3.25f;
     Core.DdeFolder = Folder.Path();
     Client.Answers = {0};  // not in context-help mode
   }

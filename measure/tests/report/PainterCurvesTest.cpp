@@ -27,9 +27,9 @@ protected:
   ~PainterCurvesTest() override { TMeasureData::MeasureMode = MEASURE_FVC; }
 
   void Values(short kind, short slot, float volume, float flow = 0.0f) {
-    Core.GetAktBuffer(kind, slot)[0] = volume;
+    Core.Buffers().GetAktBuffer(kind, slot)[0] = volume;
     if (kind == MEASURE_FVC)
-      Core.GetAktBuffer(kind, slot)[7] = flow;
+      Core.Buffers().GetAktBuffer(kind, slot)[7] = flow;
   }
 
   // The calibration page printed from line 100 on.
@@ -99,10 +99,10 @@ TEST_F(PainterCurvesTest, UpperLimitOfNormalWidensTheScale) {
   Values(MEASURE_FVC, 0, 1.8f, 3.5f);
   Values(MEASURE_FVC, 3, 0.0f, 0.0f);
   Core.TrialOrder = {1, 0, 0};
-  Core.GetRefBuffer(MEASURE_FVC, 0)[0] = 1.5f;
-  Core.GetRsdBuffer(MEASURE_FVC)[0] = 0.1f;
-  Core.GetRefBuffer(MEASURE_FVC, 0)[7] = 7.0f;
-  Core.GetRsdBuffer(MEASURE_FVC)[7] = 1.2f;
+  Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0] = 1.5f;
+  Core.Buffers().GetRsdBuffer(MEASURE_FVC)[0] = 0.1f;
+  Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[7] = 7.0f;
+  Core.Buffers().GetRsdBuffer(MEASURE_FVC)[7] = 1.2f;
   Curves.CalculatePrintZoom(MEASURE_FVC, false, false);
   EXPECT_EQ(Core.ZoomLevel, 3);
   Curves.CalculatePrintZoom(MEASURE_FVC, false, true);
@@ -150,7 +150,7 @@ TEST_F(PainterCurvesTest, TheStagesPlethysmographLoopsPrintSideBySide) {
   for (std::size_t t = 0; t < 3; ++t) {
     for (auto* curve : {&Core.Flow[t], &Core.Volume[t], &Core.BoxPressure[t], &Core.MouthPressure[t]})
       curve->assign(400, 0.0f);
-    TPlethySlot& slot = *Core.GetPlethySlot(static_cast<short>(t));
+    TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(static_cast<short>(t));
     slot.BeginResistanceLoop = 10;
     slot.EndResistanceLoop = 110;
     for (std::size_t i = 10; i < 110; ++i) {
@@ -208,7 +208,7 @@ TEST_F(PainterCurvesTest, TheBoxLoopCrossesZeroFlowAtTheSamePressureOnScreenAndP
   Core.SetMeasureMode(MEASURE_PLETHY);
   for (auto* curve : {&Core.Flow[0], &Core.Volume[0], &Core.BoxPressure[0], &Core.MouthPressure[0]})
     curve->assign(400, 0.0f);
-  TPlethySlot& slot = *Core.GetPlethySlot(0);
+  TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(0);
   slot.BeginResistanceLoop = 10;
   slot.EndResistanceLoop = 110;
   for (std::size_t i = 10; i < 110; ++i) {
@@ -293,7 +293,7 @@ TEST_F(PainterCurvesTest, TheBoxLoopCrossesZeroFlowAtTheSamePressureOnScreenAndP
 TEST_F(PainterCurvesTest, LargestBreathOnlyUnlessTheWholeCurveIsAsked) {
   Core.SetMeasureMode(MEASURE_FVC);
   ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
-  float* flow = Core.GetSpiroFlowBuffer(0);
+  float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
   // Tidal breathing (0.5 L in 1 s each way), a full breath in to 3 L,
   // the blast down to -0.5 L, back in to 3 L and breathing out again: the
   // largest fall is the blast's, samples 399 to 549.
@@ -309,7 +309,7 @@ TEST_F(PainterCurvesTest, LargestBreathOnlyUnlessTheWholeCurveIsAsked) {
   run(-7.0f, 50);
   run(3.5f, 100);
   run(-0.5f, 100);
-  Core.SetBufferSize(MEASURE_FVC, 0, static_cast<short>(n));
+  Core.Buffers().SetBufferSize(MEASURE_FVC, 0, static_cast<short>(n));
   Values(MEASURE_FVC, 0, 3.5f, 7.0f);
   TRecordingSurface largest({1000, 1400}), whole({1000, 1400});
   TPrintCanvas largestCanvas(largest, 1.0f, 1.0f), wholeCanvas(whole, 1.0f, 1.0f);
@@ -348,11 +348,11 @@ TEST_F(PainterCurvesTest, PrintingLeavesTheWindowsVolumeCurvesAsTheyWere) {
         curve->assign(200, 0.0f);
       for (std::size_t i = 0; i < 200; ++i)
         Core.BoxPressure[0][i] = 0.25f * static_cast<float>(std::sin(2.0 * std::numbers::pi * i / 200.0 + 0.3));
-      Core.GetPlethySlot(0)->BeginResistanceLoop = 0;
-      Core.GetPlethySlot(0)->EndResistanceLoop = 200;
+      Core.PlethysmographState().GetPlethySlot(0)->BeginResistanceLoop = 0;
+      Core.PlethysmographState().GetPlethySlot(0)->EndResistanceLoop = 200;
     }
     Core.SampleCount[kind][0] = 200;
-    Core.GetAktBuffer(calibration ? MEASURE_FVC : kind, 0)[0] = 1.0f;
+    Core.Buffers().GetAktBuffer(calibration ? MEASURE_FVC : kind, 0)[0] = 1.0f;
     Core.AktParams[MEASURE_DFC][0][5] = 1.5f;                      // its RV
     Core.AktParams[MEASURE_PLETHY][0][plethysmography::RV] = 2.0f;
     Core.InstrumentType = 0;
@@ -596,11 +596,11 @@ TEST_F(PainterCurvesTest, PrintedCurvesStayInsideTheirFrames) {
   for (const short kind : {MEASURE_FVC, MEASURE_VC, MEASURE_MVV, MEASURE_DFC}) {
     Core.SetMeasureMode(kind);
     ASSERT_TRUE(Core.AllocateSpiroBuffer(0, kind, true));
-    float* flow = Core.GetSpiroFlowBuffer(0);
+    float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     constexpr int Samples = 6000;
     for (int i = 0; i < Samples; ++i)
       flow[i] = static_cast<float>(20.0 * std::sin(2.0 * std::numbers::pi * i / 400.0) + 0.4);
-    Core.SetBufferSize(kind, 0, Samples);
+    Core.Buffers().SetBufferSize(kind, 0, Samples);
     Values(kind, 0, 14.0f, 20.0f);
     Core.TrialOrder = {1, 0, 0};
     TRecordingSurface surface({1000, 1400});
@@ -660,12 +660,12 @@ TEST_F(PainterCurvesTest, APrintedTimeAxisFitsItsCurve) {
     SCOPED_TRACE(std::to_string(c.Kind) + " of " + std::to_string(c.Samples) + " samples");
     Core.SetMeasureMode(c.Kind);
     ASSERT_TRUE(Core.AllocateSpiroBuffer(0, c.Kind, true));
-    float* flow = Core.GetSpiroFlowBuffer(0);
+    float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     // 3 L breathed in over 3 s, then a small breath every 4 s about that
     // level, clear of the time axis's numbers and unit.
     for (int i = 0; i < c.Samples; ++i)
       flow[i] = i < 300 ? 1.0f : static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * i / 400.0));
-    Core.SetBufferSize(c.Kind, 0, static_cast<short>(c.Samples));
+    Core.Buffers().SetBufferSize(c.Kind, 0, static_cast<short>(c.Samples));
     Values(c.Kind, 0, 3.0f, 5.0f);
     Core.TrialOrder = {1, 0, 0};
     TRecordingSurface surface({1000, 1400});

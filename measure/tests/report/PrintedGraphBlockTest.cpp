@@ -24,7 +24,7 @@ protected:
     Core.TrialOrder = {1, 0, 0};
     Core.SetMeasureMode(MEASURE_FVC);
     EXPECT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
-    float* flow = Core.GetSpiroFlowBuffer(0);
+    float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     // Quiet breathing, a full breath in and the blast out (3.5 L at 7 L/s):
     // the block's zoom step holds 4 L and 8 L/s.
     int n = 0;
@@ -38,10 +38,10 @@ protected:
     run(-7.0f, 50);
     run(0.5f, 100);
     for (const short kind : {MEASURE_FVC, MEASURE_VC, MEASURE_MVV}) {
-      Core.SetBufferSize(kind, 0, static_cast<short>(n));
-      Core.GetAktBuffer(kind, 0)[0] = 3.5f;
+      Core.Buffers().SetBufferSize(kind, 0, static_cast<short>(n));
+      Core.Buffers().GetAktBuffer(kind, 0)[0] = 3.5f;
     }
-    Core.GetAktBuffer(MEASURE_FVC, 0)[7] = 7.0f;
+    Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[7] = 7.0f;
   }
   ~PrintedGraphBlockTest() override { TMeasureData::MeasureMode = MEASURE_FVC; }
 

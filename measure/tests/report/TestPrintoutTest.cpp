@@ -44,15 +44,15 @@ class TestPrintoutTest : public MeasureCoreTest {
 protected:
   TestPrintoutTest() {
     Printout.PrintSelection.fill(0);
-    Core.SetDateFormatStr("YYYY.MM.DD.");
-    Core.SetTimeFormatStr("HH:MM:SS");
+    Core.Stamp().SetDateFormatStr("YYYY.MM.DD.");
+    Core.Stamp().SetTimeFormatStr("HH:MM:SS");
     // The stored FVC: trial 1 with a pre test, FVC 3.00 of 4.00 predicted.
     Core.TrialOrder = {1, 0, 0};
-    Core.GetAktBuffer(MEASURE_FVC, 0)[0] = 3.0f;
-    Core.GetAktBuffer(MEASURE_FVC, 3)[0] = 2.8f;
-    Core.GetRefBuffer(MEASURE_FVC, 0)[0] = 4.0f;
-    Core.SetMeasureDate(MEASURE_FVC, 0, 2026, 12, 10);
-    Core.SetMeasureTime(MEASURE_FVC, 0, 0, 30, 5);  // first hour of the day
+    Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 3.0f;
+    Core.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0] = 2.8f;
+    Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0] = 4.0f;
+    Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 12, 10);
+    Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 0, 30, 5);  // first hour of the day
   }
 
   int Messages2007() const {
@@ -128,7 +128,7 @@ TEST_F(TestPrintoutTest, FvcPageDrawsTablesGraphLegendOnceAndTitles) {
 // The body box's graph asks the painting for its panels, and prints their
 // title, only when the second graph is chosen.
 TEST_F(TestPrintoutTest, TheBoxGraphAsksForItsPanelsWithTheSecondGraphOnly) {
-  Core.GetAktBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;  // TLC: the trial holds a result
+  Core.Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;  // TLC: the trial holds a result
   Printout.ExtraTests = 4;
   Printout.PrintSelection[11] = 1;
   for (const bool second : {false, true}) {
@@ -165,7 +165,7 @@ TEST_F(TestPrintoutTest, ATrialTheLinkCutShortSaysSoUnderItsTable) {
   const auto texts = Surface.Texts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), remark), 1);
 
-  Core.SetMeasureTime(MEASURE_FVC, 0, 0, 31, 0);  // another trial in the slot
+  Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 0, 31, 0);  // another trial in the slot
   Surface.Calls.clear();
   EXPECT_EQ(Printout.CalculateMeasureHeight(Canvas, 1000, 128), whole);
   Canvas.PrintY = 128;
@@ -177,7 +177,7 @@ TEST_F(TestPrintoutTest, ATrialTheLinkCutShortSaysSoUnderItsTable) {
 // A single test: no previous column, no change and no date pictures in the
 // title, nothing printed in the previous and change columns of the rows.
 TEST_F(TestPrintoutTest, ASingleTestPrintsNoPreviousColumnAndNoChange) {
-  Core.GetAktBuffer(MEASURE_FVC, 3)[0] = 0.0f;
+  Core.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0] = 0.0f;
   Printout.PrintSelection[0] = 1;
   Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   Canvas.PrintY = 128;
@@ -202,7 +202,7 @@ TEST_F(TestPrintoutTest, PreviousColumnsAndLegendLineOnlyWithAPreviousTest) {
     long preLegend;
   };
   for (const Case c : {Case{0.0f, 446, 0}, Case{2.8f, 741, 1}}) {
-    Core.GetAktBuffer(MEASURE_FVC, 3)[0] = c.pre;
+    Core.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0] = c.pre;
     Printout.PrintSelection[0] = 1;  // the FVC table
     Printout.PrintSelection[7] = 1;  // and its graph
     Printout.Notes.Current = "Good effort.";
@@ -239,7 +239,7 @@ TEST_F(TestPrintoutTest, AStoredDiffusionTestIsPrintedWithoutItsUnit) {
                                                    [](unsigned f) { return f != 0; }));
   ASSERT_GT(shown, 0);
   EXPECT_EQ(Printout.CalculateMeasureHeight(Canvas, 1000, 128), 30) << "no diffusion result: the title alone";
-  Core.GetAktBuffer(MEASURE_DFC, 0)[0] = 25.0f;
+  Core.Buffers().GetAktBuffer(MEASURE_DFC, 0)[0] = 25.0f;
   EXPECT_EQ(Printout.CalculateMeasureHeight(Canvas, 1000, 128), 30 + 11 * shown + 5);
 }
 

@@ -195,8 +195,8 @@ TEST_F(EvaluationTest, MeasureDateAndToolBarRequest) {
   Now = {2026, 3, 10, 0, 30, 5};
   Core.SetActualMeasureDate(2);
   unsigned short y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  Core.GetMeasureDate(MEASURE_VC, 2, &y, &mo, &d);
-  Core.GetMeasureTime(MEASURE_VC, 2, &h, &mi, &s);
+  Core.Stamp().GetMeasureDate(MEASURE_VC, 2, &y, &mo, &d);
+  Core.Stamp().GetMeasureTime(MEASURE_VC, 2, &h, &mi, &s);
   EXPECT_EQ((std::array{y, mo, d, h, mi, s}), (std::array<unsigned short, 6>{2026, 3, 10, 0, 30, 5}));
   Core.ChangeCommandButton(3, 1);
   EXPECT_EQ(Client.Sent.back(), (TSentMessage{WM_CHANGE_COMMAND_BUTTON, 3, 1}));

@@ -94,8 +94,8 @@ protected:
   void PutTrial(short kind, short slot, const std::vector<double>& flows) {
     TMeasure& w = *Window;
     ASSERT_TRUE(w.AllocateSpiroBuffer(slot, kind, true));
-    float* flow = w.GetSpiroFlowBuffer(slot);
-    float* volume = w.GetSpiroVolumeBuffer(slot);
+    float* flow = w.Buffers().GetSpiroFlowBuffer(slot);
+    float* volume = w.Buffers().GetSpiroVolumeBuffer(slot);
     const std::size_t n = std::min<std::size_t>(flows.size(), 6000);
     double v = 0.0;
     double lowest = 0.0;
@@ -107,13 +107,13 @@ protected:
     }
     for (std::size_t i = 0; i < n; ++i)
       volume[i] -= static_cast<float>(lowest);
-    w.SetBufferSize(kind, slot, static_cast<short>(n));
+    w.Buffers().SetBufferSize(kind, slot, static_cast<short>(n));
     w.TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
   }
 
   void PutFvc(short slot, const LungModel::TPatient& patient) {
     PutTrial(MEASURE_FVC, slot, LungModel::ForcedManoeuvre(patient));
-    Window->GetAktBuffer(MEASURE_FVC, slot)[0] = static_cast<float>(patient.FvcL);
+    Window->Buffers().GetAktBuffer(MEASURE_FVC, slot)[0] = static_cast<float>(patient.FvcL);
   }
 
   QImage Picture() {
@@ -349,7 +349,7 @@ TEST_F(MeasureScreen, BigTableOfAProvocationStep) {
   adult.FvcL = 4.3;
   PutFvc(2, adult);
   for (short slot = 0; slot < 3; ++slot) {
-    float* akt = Window->GetAktBuffer(MEASURE_FVC, slot);
+    float* akt = Window->Buffers().GetAktBuffer(MEASURE_FVC, slot);
     akt[2] = akt[0] * 0.8f;  // FEV1
     akt[7] = 8.0f - static_cast<float>(slot);  // PEF
   }
@@ -424,7 +424,7 @@ TEST_F(MeasureScreen, HeadingsStandOverTheValuesTheyName) {
     // Three trials whose first value differs; the shown order puts trial
     // 1 first, then 2 and 3.
     for (short slot = 0; slot < 3; ++slot) {
-      Window->GetAktBuffer(kind, slot)[0] = 4.5f - 0.1f * static_cast<float>(slot);
+      Window->Buffers().GetAktBuffer(kind, slot)[0] = 4.5f - 0.1f * static_cast<float>(slot);
       Window->TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
     }
     Window->UpdateParamListBox();

@@ -109,8 +109,8 @@ protected:
   // negative while breathing out, the volume falling from fvc to 0.
   void PutTrial(short slot, float fvc, std::size_t samples = 300, float peak = 8.0f) {
     ASSERT_TRUE(Core.AllocateSpiroBuffer(slot, MEASURE_FVC, true));
-    float* flow = Core.GetSpiroFlowBuffer(slot);
-    float* volume = Core.GetSpiroVolumeBuffer(slot);
+    float* flow = Core.Buffers().GetSpiroFlowBuffer(slot);
+    float* volume = Core.Buffers().GetSpiroVolumeBuffer(slot);
     float v = fvc;
     for (std::size_t i = 0; i < samples; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(samples);
@@ -119,8 +119,8 @@ protected:
       volume[i] = v;
       v = std::max(0.0f, v + f * 0.01f);
     }
-    Core.SetBufferSize(MEASURE_FVC, slot, static_cast<short>(samples));
-    Core.GetAktBuffer(MEASURE_FVC, slot)[0] = fvc;
+    Core.Buffers().SetBufferSize(MEASURE_FVC, slot, static_cast<short>(samples));
+    Core.Buffers().GetAktBuffer(MEASURE_FVC, slot)[0] = fvc;
   }
 
   std::vector<TRecordingSurface::TCall> Lines(const TRecordingSurface& surface, TColor color) const {
@@ -189,8 +189,8 @@ TEST_F(PainterTest, CurvesStayInsideTheirAreasAtEveryZoomEvenBeyondTheAxes) {
 // every segment is drawn, none is lost off the diagram's foot.
 TEST_F(PainterTest, TheLiveFvcCurveKeepsItsPlateauInTheVolumeTimeDiagram) {
   ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
-  float* flow = Core.GetSpiroFlowBuffer(0);
-  float* volume = Core.GetSpiroVolumeBuffer(0);
+  float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
+  float* volume = Core.Buffers().GetSpiroVolumeBuffer(0);
   constexpr int Samples = 700;
   for (int i = 0; i < Samples; ++i) {
     flow[i] = i < 300 ? -1.5f : i < 400 ? 0.0f : 1.5f;
@@ -254,12 +254,12 @@ TEST_F(PainterTest, FullInspirationLiesOnTheFlowAxisAndTheExpirationEndsAtTheFvc
 // previous test the previous column has no date or time at all, rather
 // than the bare picture that reads as a test whose date was lost.
 TEST_F(PainterTest, TheComparisonHeaderDatesThePreviousColumnOnlyWithAPreviousTest) {
-  Core.SetDateFormatStr("YYYY.MM.DD.");
-  Core.SetTimeFormatStr("HH:MM:SS");
+  Core.Stamp().SetDateFormatStr("YYYY.MM.DD.");
+  Core.Stamp().SetTimeFormatStr("HH:MM:SS");
   PutTrial(0, 3.0f);
   Core.TrialOrder = {1, 0, 0};
-  Core.SetMeasureDate(MEASURE_FVC, 0, 2026, 3, 10);
-  Core.SetMeasureTime(MEASURE_FVC, 0, 9, 30, 5);
+  Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 3, 10);
+  Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 9, 30, 5);
   const auto header = [&] {
     TRecordingSurface surface;
     Painter.WritePrePostTable(surface);
@@ -275,8 +275,8 @@ TEST_F(PainterTest, TheComparisonHeaderDatesThePreviousColumnOnlyWithAPreviousTe
     EXPECT_TRUE(text.find("YYYY") == std::string::npos && text.find("HH:MM") == std::string::npos) << text;
 
   PutTrial(3, 2.8f);
-  Core.SetMeasureDate(MEASURE_FVC, 3, 2025, 1, 2);
-  Core.SetMeasureTime(MEASURE_FVC, 3, 10, 0, 0);
+  Core.Stamp().SetMeasureDate(MEASURE_FVC, 3, 2025, 1, 2);
+  Core.Stamp().SetMeasureTime(MEASURE_FVC, 3, 10, 0, 0);
   const std::vector<std::string> compared = header();
   EXPECT_TRUE(has(compared, "2025.01.02.")) << "the previous test's date";
   EXPECT_TRUE(has(compared, "10:00:00"));
@@ -299,10 +299,10 @@ TEST_F(PainterTest, EachTrialInItsPenAndTheGridFollowsItsSwitch) {
 
 TEST_F(PainterTest, BadSamplesAndCountsAreLeftOut) {
   PutTrial(0, 3.0f, 300);
-  Core.GetSpiroFlowBuffer(0)[100] = std::numeric_limits<float>::quiet_NaN();
-  Core.GetSpiroVolumeBuffer(0)[150] = std::numeric_limits<float>::infinity();
-  Core.GetSpiroFlowBuffer(0)[200] = 3.0e38f;  // finite, but no pixel holds it
-  Core.SetBufferSize(MEASURE_FVC, 0, 32000);  // beyond the buffers
+  Core.Buffers().GetSpiroFlowBuffer(0)[100] = std::numeric_limits<float>::quiet_NaN();
+  Core.Buffers().GetSpiroVolumeBuffer(0)[150] = std::numeric_limits<float>::infinity();
+  Core.Buffers().GetSpiroFlowBuffer(0)[200] = 3.0e38f;  // finite, but no pixel holds it
+  Core.Buffers().SetBufferSize(MEASURE_FVC, 0, 32000);  // beyond the buffers
   TRecordingSurface surface;
   Painter.MeasurePaint(surface, true);
   const auto lines = Lines(surface, Util.GetColor(TUtil::Trial1));
@@ -350,13 +350,13 @@ TEST_F(PainterTest, PicturesScaleByTheWindowAndAMissingOneIsSkipped) {
 TEST_F(PainterTest, PrintoutHalvesTheTimeScaleAndDashesTheOtherTrials) {
   TMeasureData::MeasureMode = MEASURE_VC;
   ASSERT_TRUE(Core.AllocateSpiroBuffer(3, MEASURE_VC, true));
-  float* flow = Core.GetSpiroFlowBuffer(3);
-  float* volume = Core.GetSpiroVolumeBuffer(3);
+  float* flow = Core.Buffers().GetSpiroFlowBuffer(3);
+  float* volume = Core.Buffers().GetSpiroVolumeBuffer(3);
   for (int i = 0; i < 60; ++i) {
     flow[i] = 1.0f;
     volume[i] = static_cast<float>(i) * 0.1f;  // 1.4 pixels a sample: every segment moves
   }
-  Core.SetBufferSize(MEASURE_VC, 3, 60);
+  Core.Buffers().SetBufferSize(MEASURE_VC, 3, 60);
   Painter.Display.Printing = true;
   Painter.Display.PrintLine = 500;
   TRecordingSurface surface;
@@ -375,10 +375,10 @@ TEST_F(PainterTest, PrintoutHalvesTheTimeScaleAndDashesTheOtherTrials) {
 }
 
 TEST_F(PainterTest, ProvocationDatesOfTheSecondAndThirdSlots) {
-  Core.SetDateFormatStr("YYYY.MM.DD.");
-  Core.SetTimeFormatStr("HH:MM:SS");
-  Core.SetMeasureDate(MEASURE_FVC, 1, 2026, 3, 10);
-  Core.SetMeasureTime(MEASURE_FVC, 1, 0, 30, 0);  // 00:30 is a time
+  Core.Stamp().SetDateFormatStr("YYYY.MM.DD.");
+  Core.Stamp().SetTimeFormatStr("HH:MM:SS");
+  Core.Stamp().SetMeasureDate(MEASURE_FVC, 1, 2026, 3, 10);
+  Core.Stamp().SetMeasureTime(MEASURE_FVC, 1, 0, 30, 0);  // 00:30 is a time
   std::string date1, time1, date2, time2;
   Core.SetDateTimeStrForProvView(date1, time1, date2, time2);
   EXPECT_EQ(date1, "2026.03.10.");
@@ -393,11 +393,11 @@ protected:
     Painter.Display.BigTable = true;
     unsigned* shown = Core.GetParamStruct(MEASURE_FVC);
     std::fill(shown, shown + 19, 1u);
-    float* akt = Core.GetAktBuffer(MEASURE_FVC, 0);
+    float* akt = Core.Buffers().GetAktBuffer(MEASURE_FVC, 0);
     akt[0] = 4.0f;  // FVC
     akt[2] = 3.3f;  // FEV1
     akt[7] = 8.5f;  // PEF
-    float* ref = Core.GetRefBuffer(MEASURE_FVC, 0);
+    float* ref = Core.Buffers().GetRefBuffer(MEASURE_FVC, 0);
     ref[0] = 5.0f;  // 4.0 / 5.0 = 80 %
     ref[2] = 4.0f;
     ref[7] = 0.0f;  // no predicted PEF
@@ -452,8 +452,8 @@ TEST_F(BigTableTest, HiddenParametersCloseUpTheRows) {
 
 TEST_F(BigTableTest, ProvocationViewWithABaseOfZero) {
   Painter.Display.StageView = true;
-  std::fill(Core.GetAktBuffer(MEASURE_FVC, 0), Core.GetAktBuffer(MEASURE_FVC, 0) + 19, 0.0f);
-  Core.GetAktBuffer(MEASURE_FVC, 1)[0] = 3.5f;
+  std::fill(Core.Buffers().GetAktBuffer(MEASURE_FVC, 0), Core.Buffers().GetAktBuffer(MEASURE_FVC, 0) + 19, 0.0f);
+  Core.Buffers().GetAktBuffer(MEASURE_FVC, 1)[0] = 3.5f;
   Core.TrialOrder = {1, 2, 0};
   TRecordingSurface surface;
   Painter.MeasurePaint(surface, true);
@@ -473,7 +473,7 @@ TEST_F(BigTableTest, ProvocationViewWithABaseOfZero) {
 // 1.25 mg when the dose is told in mg.
 TEST_F(BigTableTest, ProvocationStepUnderTheResults) {
   Painter.Display.StageView = true;
-  Core.GetAktBuffer(MEASURE_FVC, 1)[0] = 3.5f;
+  Core.Buffers().GetAktBuffer(MEASURE_FVC, 1)[0] = 3.5f;
   Core.TrialOrder = {1, 2, 3};
   Core.ProvocationStep = {"Metacholin", "NaCl", 2.5f, 0.5f, 0};
   const MeasureTexts::TBigTableLayout layout = MeasureTexts::BigTableLayout(true, false);

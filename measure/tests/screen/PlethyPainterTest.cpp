@@ -81,7 +81,7 @@ protected:
   // A resistance loop of 100 samples (an ellipse of `flowLps` and
   // `alveolarKPa`) and after it a TGV loop of 50 (`boxPa` against 1 kPa).
   void Loops(float flowLps, float alveolarKPa, float boxPa) {
-    TPlethySlot& slot = *Core.GetPlethySlot(0);
+    TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(0);
     slot.BeginResistanceLoop = 10;
     slot.EndResistanceLoop = 110;
     slot.BeginTGVLoop = 120;
@@ -294,7 +294,7 @@ TEST_F(PlethyPainterTest, ThePreviousResultStandsBesideTheActualTrial) {
   Loops(1.0f, 0.2f, 8.0f);
   for (auto* curve : {&Core.Flow, &Core.Volume, &Core.BoxPressure, &Core.MouthPressure})
     (*curve)[3] = (*curve)[0];
-  *Core.GetPlethySlot(3) = *Core.GetPlethySlot(0);
+  *Core.PlethysmographState().GetPlethySlot(3) = *Core.PlethysmographState().GetPlethySlot(0);
   Core.SampleCount[MEASURE_PLETHY][3] = 200;
   Painter.Display.PrePost = true;
   const TLoopFrame res = PlethyGeometry::ResistanceFrame(1);

@@ -106,7 +106,7 @@ protected:
       Core.Volume[t][i] = static_cast<float>(volumeAt(s));
       Core.Flow[t][i] = static_cast<float>((volumeAt(s + 0.01) - volumeAt(s)) / 0.01);
     }
-    TPlethySlot& slot = *Core.GetPlethySlot(static_cast<short>(t));
+    TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(static_cast<short>(t));
     slot.BeginResistanceLoop = 200;
     slot.EndResistanceLoop = 400;
     Core.SampleCount[MEASURE_PLETHY][t] = 1400;
@@ -124,8 +124,8 @@ protected:
 };
 
 TEST_F(PlethyPanelsTest, TheAxesCarryTheirScalesUnitsAndThePredictedBand) {
-  Core.GetRefBuffer(MEASURE_PLETHY, 0)[plethysmography::TLC] = 7.0f;
-  Core.GetRsdBuffer(MEASURE_PLETHY)[plethysmography::TLC] = 0.6f;
+  Core.Buffers().GetRefBuffer(MEASURE_PLETHY, 0)[plethysmography::TLC] = 7.0f;
+  Core.Buffers().GetRsdBuffer(MEASURE_PLETHY)[plethysmography::TLC] = 0.6f;
   for (const short zoom : {short{1}, short{3}}) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
     Core.ZoomLevel = zoom;
@@ -325,12 +325,12 @@ TEST_F(PlethyPanelsTest, WhileATestRecordsItsVolumeStandsOnTheLiveLungVolume) {
 // The trials' curves are told apart by their pens: the window's trial
 // pens 1 to 3 and the previous result's pen, in the loops and the panels.
 TEST_F(PlethyPanelsTest, EachTrialIsDrawnWithItsOwnPen) {
-  TPlethySlot& slot = *Core.GetPlethySlot(0);
+  TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(0);
   const auto pens = Painter.Pens();
   const std::array<std::size_t, 4> expected{1, 2, 3, 5};
   for (short trial = 0; trial < 4; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    *Core.GetPlethySlot(trial) = slot;
+    *Core.PlethysmographState().GetPlethySlot(trial) = slot;
     TRecordingSurface surface({800, 600});
     DrawTrial(surface, trial);
     const auto lines = surface.OfKind(TRecordingSurface::TKind::Line);

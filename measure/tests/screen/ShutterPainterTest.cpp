@@ -243,7 +243,7 @@ TEST_F(ShutterPainterTest, OnPaperTheOtherCurvesAreDashedInTheirPens) {
 TEST_F(ShutterPainterTest, ThePrintedBlockTakesTheScaleThatHoldsTheCurve) {
   Curve({{-4.0f, 1.2f}, {-1.0f, 0.3f}, {1.0f, -0.3f}, {4.0f, -1.2f}, {-4.0f, 1.2f}});
   Core.TrialOrder = {1, 0, 0};
-  Core.GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
+  Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
   TPainterCurves curves(Painter);
   curves.CalculatePrintZoom(MEASURE_SHUTTER, false, false);
   EXPECT_EQ(Core.ZoomLevel, 1);

@@ -43,10 +43,10 @@ protected:
       return 0;
     const std::vector<double> flows = LungModel::ForcedManoeuvre(Patient);
     const std::size_t n = std::min<std::size_t>(flows.size(), 6000);
-    float* flow = Window->GetSpiroFlowBuffer(slot);
+    float* flow = Window->Buffers().GetSpiroFlowBuffer(slot);
     for (std::size_t i = 0; i < n; ++i)
       flow[i] = static_cast<float>(flows[i]);
-    Window->SetBufferSize(static_cast<short>(kind), slot, static_cast<short>(n));
+    Window->Buffers().SetBufferSize(static_cast<short>(kind), slot, static_cast<short>(n));
     return 1;
   }
 };
@@ -149,7 +149,7 @@ TEST_F(CakeRun, ASixYearOldsBlastPutsTheCandlesOutInOrder) {
   // The stop closes the cake and brings the list back.
   EXPECT_FALSE(Screen().GetCake().IsShown());
   EXPECT_TRUE(Window->GetParamListView()->isVisible());
-  EXPECT_GT(Window->GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_GT(Window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
 }
 
 TEST_F(CakeRun, NoCakeForAThirteenYearOldOrABaby) {

@@ -53,7 +53,7 @@ protected:
     w.TrialIndex = 0;
     PutAnalyticTrial(w, trial);
     w.CurveMove();
-    return w.GetAktBuffer(MEASURE_PLETHY, 0);
+    return w.Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
   }
 };
 

@@ -137,7 +137,7 @@ TEST_F(PlethyWindow, TheNormalLayoutDuringAndAfterTheTest) {
 
   PlayToTheEnd();
   // The model patient's TGV, 3.2 L.
-  EXPECT_NEAR(Window->GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::TGV], 3.2f, 3.2f * 0.02f);
+  EXPECT_NEAR(Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::TGV], 3.2f, 3.2f * 0.02f);
   Pictures("plethy-normal-after");
   Window->GetView().RedrawScreenBmp();
   const QImage after = Grab();
@@ -270,7 +270,7 @@ TEST_F(PlethyWindow, EveryWayATrialEndsLeavesItToSave) {
       PlayWhile([] { return true; }, 20000);
     RunUntilIdle(50);
     ASSERT_FALSE(Window->IsRunning());
-    const float* r = Window->GetAktBuffer(MEASURE_PLETHY, 0);
+    const float* r = Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
     EXPECT_NEAR(r[plethysmography::TGV], 3.2f, 3.2f * 0.02f);
     EXPECT_EQ(r[plethysmography::TLC] != 0.0f, c.Ivc);
     EXPECT_TRUE(Window->HasUnsavedResults());
@@ -287,7 +287,7 @@ TEST_F(PlethyWindow, AStopWithNoTestRunningLeavesTheTrialAsItIs) {
   Start();
   PlayIntoTheBreathToRv();
   PlayToTheEnd();
-  const float* r = Window->GetAktBuffer(MEASURE_PLETHY, 0);
+  const float* r = Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
   const std::vector<float> record(r, r + PLETHY_PARAMETER_COUNT);
   const std::vector<float> box(Window->BoxPressure[0].begin(), Window->BoxPressure[0].end());
   Window->SetUnsavedResults(false);
@@ -306,14 +306,14 @@ TEST_F(PlethyWindow, AnotherLoopChosenMakesTheTrialUnsaved) {
   Start();
   PlayIntoTheBreathToRv();
   PlayToTheEnd();
-  const TPlethySlot* slot = Window->GetPlethySlot(0);
+  const TPlethySlot* slot = Window->PlethysmographState().GetPlethySlot(0);
   ASSERT_NE(slot, nullptr);
   ASSERT_GT(slot->LoopCount, 1);
   Window->SetUnsavedResults(false);
   Window->NewResult[MEASURE_PLETHY] = false;
-  const float raw = Window->GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw];
+  const float raw = Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw];
   Window->DispatchCommand(CM_RESISTANCE_LOOP1);
-  EXPECT_NE(Window->GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw], raw);
+  EXPECT_NE(Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw], raw);
   EXPECT_TRUE(Window->HasUnsavedResults());
   EXPECT_TRUE(Window->NewResult[MEASURE_PLETHY]);
 }

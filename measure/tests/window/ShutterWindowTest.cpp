@@ -227,9 +227,10 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
     Window->Third[3][i] = 0.5f * Window->Third[0][i];
   }
   Window->SampleCount[MEASURE_SHUTTER][3] = points;
-  std::copy_n(Window->GetAktBuffer(MEASURE_SHUTTER, 0), 5, Window->GetAktBuffer(MEASURE_SHUTTER, 3));
-  Window->GetAktBuffer(MEASURE_SHUTTER, 3)[0] *= 0.5f;
-  Window->SetMeasureDate(MEASURE_SHUTTER, 3, 2026, 11, 12);
+  std::copy_n(Window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 0), 5,
+              Window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 3));
+  Window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 3)[0] *= 0.5f;
+  Window->Stamp().SetMeasureDate(MEASURE_SHUTTER, 3, 2026, 11, 12);
   Window->DispatchCommand(CM_PREPOST);
   ASSERT_TRUE(Window->PrePostMode);
   Picture("shutter-prepost.png");

@@ -22,14 +22,14 @@ protected:
   void Result(short kind) {
     Core.SetMeasureMode(kind);
     ASSERT_TRUE(Core.AllocateSpiroBuffer(0, kind, true));
-    float* flow = Core.GetSpiroFlowBuffer(0);
-    float* volume = Core.GetSpiroVolumeBuffer(0);
+    float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
+    float* volume = Core.Buffers().GetSpiroVolumeBuffer(0);
     for (int i = 0; i < 300; ++i) {
       flow[i] = i < 150 ? 4.0f : -3.0f;
       volume[i] = i < 150 ? 3.0f - 0.02f * static_cast<float>(i) : 0.015f * static_cast<float>(i - 150);
     }
-    Core.SetBufferSize(kind, 0, 300);
-    Core.GetAktBuffer(kind, 0)[0] = 3.0f;
+    Core.Buffers().SetBufferSize(kind, 0, 300);
+    Core.Buffers().GetAktBuffer(kind, 0)[0] = 3.0f;
     Core.TrialOrder = {1, 0, 0};
     Core.SetMeasureMode(MEASURE_FVC);
   }
@@ -41,7 +41,7 @@ protected:
     Core.SetMeasureMode(MEASURE_PLETHY);
     for (auto* curve : {&Core.Flow[0], &Core.Volume[0], &Core.BoxPressure[0], &Core.MouthPressure[0]})
       curve->assign(6010, 0.0f);
-    TPlethySlot& slot = *Core.GetPlethySlot(0);
+    TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(0);
     slot.BeginResistanceLoop = 10;
     slot.EndResistanceLoop = 110;
     slot.BeginTGVLoop = 120;
@@ -56,8 +56,8 @@ protected:
       Core.MouthPressure[0][i] = static_cast<float>(std::sin(a));
       Core.BoxPressure[0][i] = static_cast<float>(-20.0 * std::sin(a));
     }
-    Core.SetBufferSize(MEASURE_PLETHY, 0, 300);
-    Core.GetAktBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;
+    Core.Buffers().SetBufferSize(MEASURE_PLETHY, 0, 300);
+    Core.Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;
     Core.TrialOrder = {1, 0, 0};
   }
 };
@@ -91,16 +91,16 @@ TEST_F(SpiroBitmapExportTest, BitmapSizesByKind) {
 TEST_F(SpiroBitmapExportTest, TheShutterPictureHoldsItsCurve) {
   Core.SetMeasureMode(MEASURE_SHUTTER);
   ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_SHUTTER, true));
-  Core.GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
+  Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
   Core.TrialOrder = {1, 0, 0};
   const auto dark = [&](short points) {
-    float* flow = Core.GetSpiroFlowBuffer(0);
-    float* pressure = Core.GetSpiroPressureBuffer(0);
+    float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
+    float* pressure = Core.Buffers().GetSpiroPressureBuffer(0);
     for (int i = 0; i < points; ++i) {
       flow[i] = -0.8f + 0.1f * static_cast<float>(i);
       pressure[i] = -0.3f * flow[i];
     }
-    Core.SetBufferSize(MEASURE_SHUTTER, 0, points);
+    Core.Buffers().SetBufferSize(MEASURE_SHUTTER, 0, points);
     const auto bmp = Folder / ("shutter" + std::to_string(points) + ".bmp");
     EXPECT_TRUE(SaveTextAndBmpForSpiro(Core, Texts, MEASURE_SHUTTER, Folder / "shutter.txt", bmp, {}));
     const QImage image(QString::fromStdString(bmp.string()), "BMP");
@@ -206,18 +206,18 @@ TEST_F(SpiroBitmapExportTest, TheLegendNamesThePreviousTestOnlyBesideItsCurve) {
     // A previous test of the kind: its result and curve in the fourth slot.
     Core.SetMeasureMode(kind);
     ASSERT_TRUE(Core.AllocateSpiroBuffer(3, kind, true));
-    float* flow = Core.GetSpiroFlowBuffer(3);
-    float* volume = Core.GetSpiroVolumeBuffer(3);
+    float* flow = Core.Buffers().GetSpiroFlowBuffer(3);
+    float* volume = Core.Buffers().GetSpiroVolumeBuffer(3);
     for (int i = 0; i < 300; ++i) {
       flow[i] = i < 150 ? 3.0f : -2.0f;
       volume[i] = i < 150 ? 2.5f - 0.015f * static_cast<float>(i) : 0.01f * static_cast<float>(i - 150);
     }
-    Core.SetBufferSize(kind, 3, 300);
-    Core.GetAktBuffer(kind, 3)[0] = 2.5f;
+    Core.Buffers().SetBufferSize(kind, 3, 300);
+    Core.Buffers().GetAktBuffer(kind, 3)[0] = 2.5f;
     Core.SetMeasureMode(MEASURE_FVC);
     EXPECT_EQ(legend(20, ResultCells::DarkRed), std::make_pair(1, 1)) << "with a previous test";
-    Core.SetBufferSize(kind, 3, 0);
-    Core.GetAktBuffer(kind, 3)[0] = 0.0f;
+    Core.Buffers().SetBufferSize(kind, 3, 0);
+    Core.Buffers().GetAktBuffer(kind, 3)[0] = 0.0f;
   }
 }
 

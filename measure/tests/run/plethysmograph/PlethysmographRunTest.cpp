@@ -128,7 +128,7 @@ TEST_F(BoxRun, AWholeTestGivesTheModelPatientBack) {
   // air's expansion the model's box shows (40 %); the program's pressure
   // effect is the first-order form, a few per cent smaller, so its share
   // lies a little above.
-  const TPlethySlot& slot = *Core.GetPlethySlot(0);
+  const TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(0);
   ASSERT_GT(slot.LoopCount, 0);
   for (std::size_t j = 0; j < static_cast<std::size_t>(slot.LoopCount); ++j) {
     const AdaptiveEntry& searched = Core.PlethyEvaluationState().Adaptive[0][j];

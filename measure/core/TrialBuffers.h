@@ -1,0 +1,37 @@
+#pragma once
+
+// The curves, sample counts and result records of a window's trials,
+// handed out by kind and slot (slots 0 to 2 the actual test's trials, 3 the
+// previous result). They stand in the link's test data, where the
+// acquisition stores its samples and the calculations write their results;
+// the window allocates the curves (TMeasureCore::AllocateSpiroBuffer). A
+// kind or slot outside the tables gives null or 0, or is ignored; a curve
+// not allocated gives null.
+
+#include "platform/portkit/MeasureData.h"
+
+class TTrialBuffers {
+public:
+  // The test data is borrowed and outlives the buffers.
+  explicit TTrialBuffers(TMeasureData& data) : Data(data) {}
+
+  float* GetSpiroFlowBuffer(short slot);
+  float* GetSpiroVolumeBuffer(short slot);
+  float* GetSpiroPressureBuffer(short slot);
+  float* GetRhinoPressureBuffer(short slot) { return GetSpiroPressureBuffer(slot); }
+  float* GetSpiroBoxPressureBuffer(short slot);
+  float* GetSpiroMouthPressureBuffer(short slot);
+
+  // The samples a trial holds; kinds 0 to 7, the calibration's among them.
+  short GetBufferSize(short kind, short slot) const;
+  void SetBufferSize(short kind, short slot, short count);
+
+  // Result records. Slot -1 is slot 0; the reference of slot 3 is the
+  // previous result's.
+  float* GetAktBuffer(short kind, short slot);
+  float* GetRefBuffer(short kind, short slot);
+  float* GetRsdBuffer(short kind);
+
+private:
+  TMeasureData& Data;
+};
