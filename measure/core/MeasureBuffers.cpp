@@ -18,22 +18,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-
-void ClearCurve(TMeasureData::TCurve& curve) {
-  std::fill_n(curve.begin(), std::min(curve.size(), TMeasureData::CurveSamples), 0.0f);
-}
-
-void CopyCurve(const TMeasureData::TCurve& from, TMeasureData::TCurve& to) {
-  if (from.empty() || to.empty())
-    return;
-  const std::size_t samples = std::min({from.size(), to.size(), TMeasureData::CurveSamples});
-  std::copy_n(from.begin(), samples, to.begin());
-}
-
-}  // namespace
-
 bool TMeasureCore::CalculatedBTPS(short /*kind*/) { return true; }
 
 void TMeasureCore::FillPredictedRSD(float* ref, float* rsd, short kind) {
@@ -89,11 +73,6 @@ bool TMeasureCore::AllocateBuffers(short trial, short type, bool flag) {
   return allocated;
 }
 
-std::size_t TMeasureCore::HeldCalibrationSamples() const {
-  return std::min<std::size_t>(static_cast<std::size_t>(std::max<short>(0, SampleCount[Index(MEASURE_CALIBRATION)][0])),
-                               std::min(CalFlow.size(), CalVolume.size()));
-}
-
 void TMeasureCore::RecomputePredicted(short type) {
   RefParams[Index(type)].fill(0.0f);
   FillPredictedRSD(RefParams[Index(type)].data(), RsdParams[Index(type)].data(), type);
@@ -103,18 +82,14 @@ void TMeasureCore::RecomputePredicted(short type) {
 // the result record is the caller's.
 void TMeasureCore::ClearSlotCurves(short type, short trial) {
   const std::size_t t = Index(trial);
-  ClearCurve(Flow[t]);
-  ClearCurve(Volume[t]);
+  // What the kind's trials keep besides flow and volume.
+  const TTrialBuffers::TKeptCurves kept{KindAnswers(type, &TMeasureSequence::KeepsPressureCurve),
+                                        KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)};
+  TrialBuffers.ClearCurves(trial, kept);
   MeasureDate[Index(type)][t] = {};
   MeasureTime[Index(type)][t] = {};
-  // What the kind's trials keep besides flow and volume.
-  if (KindAnswers(type, &TMeasureSequence::KeepsPressureCurve))
-    ClearCurve(Third[t]);
-  if (KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)) {
-    ClearCurve(BoxPressure[t]);
-    ClearCurve(MouthPressure[t]);
+  if (kept.Box)
     PlethysmographState().Slots[t] = {};
-  }
   SampleCount[Index(type)][t] = 0;
 }
 
@@ -170,23 +145,19 @@ void TMeasureCore::CopyAktToPreBuffer(short type, short trial) {
   PreRefParams[k] = RefParams[k];
   AktParams[k][t].fill(0.0f);
   RecomputePredicted(type);
-  const bool box = KindAnswers(type, &TMeasureSequence::KeepsBoxCurves);
-  if (box) {
+  const TTrialBuffers::TKeptCurves kept{KindAnswers(type, &TMeasureSequence::KeepsPressureCurve),
+                                        KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)};
+  if (kept.Box) {
     TPlethysmographState& b = PlethysmographState();
     b.PreValues = b.Slots[t].Values;
     b.PreShared = b.Shared;
     b.Slots[t].Values = {};
     b.Shared = 0.0f;
   }
-  CopyCurve(Flow[t], Flow[p]);
-  CopyCurve(Volume[t], Volume[p]);
   // Rhinomanometry has no previous result here (ValidKind): its pairs
   // roll over in its own sequence.
-  if (KindAnswers(type, &TMeasureSequence::KeepsPressureCurve))
-    CopyCurve(Third[t], Third[p]);
-  if (box) {
-    CopyCurve(BoxPressure[t], BoxPressure[p]);
-    CopyCurve(MouthPressure[t], MouthPressure[p]);
+  TrialBuffers.CopyCurves(trial, PreviousSlot, kept);
+  if (kept.Box) {
     std::array<TPlethySlot, 4>& slots = PlethysmographState().Slots;
     slots[p].BeginResistanceLoop = slots[t].BeginResistanceLoop;
     slots[p].EndResistanceLoop = slots[t].EndResistanceLoop;

@@ -1,9 +1,22 @@
 #include "measure/core/TrialBuffers.h"
 #include "measure/core/SlotIndex.h"
 
+#include <algorithm>
+
 namespace {
 
 bool ValidCountedKind(short kind) { return kind >= 0 && kind < DatedKinds; }
+
+void ZeroCurve(TMeasureData::TCurve& curve) {
+  std::fill_n(curve.begin(), std::min(curve.size(), TMeasureData::CurveSamples), 0.0f);
+}
+
+void CopyCurveInto(const TMeasureData::TCurve& from, TMeasureData::TCurve& to) {
+  if (from.empty() || to.empty())
+    return;
+  const std::size_t samples = std::min({from.size(), to.size(), TMeasureData::CurveSamples});
+  std::copy_n(from.begin(), samples, to.begin());
+}
 
 float* CurveOf(std::array<TMeasureData::TCurve, 4>& curves, short slot) {
   if (!ValidSlot(slot) || curves[Index(slot)].empty())
@@ -44,4 +57,38 @@ float* TTrialBuffers::GetRefBuffer(short kind, short slot) {
 
 float* TTrialBuffers::GetRsdBuffer(short kind) {
   return ValidKind(kind) ? Data.RsdParams[Index(kind)].data() : nullptr;
+}
+
+void TTrialBuffers::ClearCurves(short slot, TKeptCurves kept) {
+  if (!ValidSlot(slot))
+    return;
+  const std::size_t s = Index(slot);
+  ZeroCurve(Data.Flow[s]);
+  ZeroCurve(Data.Volume[s]);
+  if (kept.Pressure)
+    ZeroCurve(Data.Third[s]);
+  if (kept.Box) {
+    ZeroCurve(Data.BoxPressure[s]);
+    ZeroCurve(Data.MouthPressure[s]);
+  }
+}
+
+void TTrialBuffers::CopyCurves(short from, short to, TKeptCurves kept) {
+  if (!ValidSlot(from) || !ValidSlot(to))
+    return;
+  const std::size_t f = Index(from);
+  const std::size_t t = Index(to);
+  CopyCurveInto(Data.Flow[f], Data.Flow[t]);
+  CopyCurveInto(Data.Volume[f], Data.Volume[t]);
+  if (kept.Pressure)
+    CopyCurveInto(Data.Third[f], Data.Third[t]);
+  if (kept.Box) {
+    CopyCurveInto(Data.BoxPressure[f], Data.BoxPressure[t]);
+    CopyCurveInto(Data.MouthPressure[f], Data.MouthPressure[t]);
+  }
+}
+
+std::size_t TTrialBuffers::HeldCalibrationSamples() const {
+  const short counted = std::max<short>(0, Data.SampleCount[Index(MEASURE_CALIBRATION)][0]);
+  return std::min({static_cast<std::size_t>(counted), Data.CalFlow.size(), Data.CalVolume.size()});
 }

@@ -10,6 +10,8 @@
 
 #include "platform/portkit/MeasureData.h"
 
+#include <cstddef>
+
 class TTrialBuffers {
 public:
   // The test data is borrowed and outlives the buffers.
@@ -31,6 +33,21 @@ public:
   float* GetAktBuffer(short kind, short slot);
   float* GetRefBuffer(short kind, short slot);
   float* GetRsdBuffer(short kind);
+
+  // The samples of the calibration strokes held (0 before a calibration).
+  std::size_t HeldCalibrationSamples() const;
+
+  // The curves a kind's trial keeps besides flow and volume.
+  struct TKeptCurves {
+    bool Pressure = false;  // the third curve (shutter, rhinomanometry)
+    bool Box = false;       // the body box's two pressures
+  };
+  // Zeroes the first CurveSamples of a slot's curves; a slot outside the
+  // tables or a curve not allocated is left alone.
+  void ClearCurves(short slot, TKeptCurves kept);
+  // Copies the first CurveSamples of one slot's curves into another's, where
+  // both are allocated.
+  void CopyCurves(short from, short to, TKeptCurves kept);
 
 private:
   TMeasureData& Data;

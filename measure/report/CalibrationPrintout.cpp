@@ -162,7 +162,7 @@ void TTestPrintout::PrintCalibration(TPrintCanvas& canvas) {
     const int middle = (frame.Top + frame.Bottom) / 2;
     canvas.Text(missing, frame.Left, middle - 8, frame.Right, middle + 8, TTextAlign::Centre);
   };
-  if (Core.HeldCalibrationSamples() == 0) {
+  if (Core.Buffers().HeldCalibrationSamples() == 0) {
     const TPoint origin = MeasureLayout::PrintFlowVolumeOrigin(top);
     sayMissing(MeasureLayout::PrintLoopFrame(origin, top, MeasureLayout::ScreenMultiplier(0)));
     sayMissing(MeasureLayout::PrintVolumeTimeFrame(top));

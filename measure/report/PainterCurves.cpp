@@ -83,7 +83,7 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
   if (kind == MEASURE_CALIBRATION) {
     // The strokes' peak flow and their volume from the lowest turn to the
     // highest choose the largest picture that holds them.
-    const std::size_t n = core.HeldCalibrationSamples();
+    const std::size_t n = core.Buffers().HeldCalibrationSamples();
     if (n == 0)
       return;  // nothing to fit: the screen's step
     float peakFlow = 0.0f, lowest = 0.0f, highest = 0.0f;
@@ -217,7 +217,7 @@ void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int,
     return;
   }
   const auto count = kind == MEASURE_CALIBRATION
-                         ? core.HeldCalibrationSamples()
+                         ? core.Buffers().HeldCalibrationSamples()
                          : std::min<std::size_t>(static_cast<std::size_t>(std::max<short>(0, core.SampleCount[k][s])),
                                                  std::min(core.Flow[s].size(), core.Volume[s].size()));
   // The slot's volume integrated again from its flow (a curve read back

@@ -109,7 +109,7 @@ TEST_F(ZeroCalibrationWindow, TheCalibrationPagePrintsTheStrokesItMeasured) {
   Window->DispatchCommand(CM_CALIBRATION);
   RunUntilIdle(100000);
   ASSERT_FALSE(Window->IsRunning());
-  ASSERT_GT(Window->HeldCalibrationSamples(), 1000u);
+  ASSERT_GT(Window->Buffers().HeldCalibrationSamples(), 1000u);
 
   TMeasurePrintout printed(*Window, Texts);
   TRecordingSurface surface({1000, 1400});
