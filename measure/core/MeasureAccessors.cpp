@@ -4,6 +4,7 @@
 
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/results/ParamList.h"
 #include "measure/run/Sequence.h"
 
 #include "platform/basekit/Message.h"
@@ -45,6 +46,10 @@ bool TMeasureCore::AllocateSpiroBuffer(short slot, short kind, bool withVolume) 
 }
 
 short TMeasureCore::GetNumberOfParams(short kind) { return ValidKind(kind) ? ParameterCount(kind) : short{2}; }
+
+std::span<const short> TMeasureCore::GetIndexBuffer(short kind) const {
+  return ParamList ? ParamList->GetIndexOfParams(kind) : std::span<const short>{};
+}
 
 unsigned* TMeasureCore::GetParamStruct(short kind) {
   return ParamsStruct.data() + ParameterOffset(ValidKind(kind) ? kind : MEASURE_FVC);

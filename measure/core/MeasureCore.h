@@ -259,6 +259,8 @@ public:
   // conditions its results were corrected with.
   std::string ShownBtpsRecord() const { return BtpsRecordBytes(); }
   static short GetNumberOfParams(short kind);
+  // The kind's parameter order as the parameter list keeps it; empty without a list.
+  std::span<const short> GetIndexBuffer(short kind) const;
   unsigned* GetParamStruct(short kind);
   static std::span<const std::string_view> GetParamStr(short kind);
   static std::span<const std::string_view> GetUnitStr(short kind);
