@@ -36,10 +36,6 @@ const TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() const { return Ki
 
 const TPressureLines& TMeasureCore::PressureLinesState() const { return KindSequence<TDiffusionSequence>().Lines; }
 
-void TMeasureCore::CmGas() { KindSequence<TDiffusionSequence>().CmGas(); }
-
 TMeasureSequence* TMeasureCore::InstrumentSequence() {
   return IsPlethysmographInstrument() ? &KindSequence<TPlethysmographSequence>() : nullptr;
 }
-
-TResult TMeasureCore::CmPlethyReady(TParam1 index, TParam2 sample) { return KindSequence<TPlethysmographSequence>().DataReady(index, sample); }

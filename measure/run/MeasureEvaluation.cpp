@@ -77,7 +77,7 @@ void TMeasureCore::SetDirtyFlag() {
 void TMeasureCore::SetActualMeasureDate(short trial) {
   if (!ValidSlot(trial) || MeasureMode < 0 || MeasureMode > MEASURE_CALIBRATION)
     return;
-  const TLocalMoment now = Now();
+  const TLocalMoment now = Record.Now();
   SetMeasureDate(MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
                  static_cast<unsigned short>(now.Day));
   SetMeasureTime(MeasureMode, trial, static_cast<unsigned short>(now.Hour), static_cast<unsigned short>(now.Minute),

@@ -48,7 +48,7 @@ void TMeasureCore::CmStart(unsigned id) {
   if (shown && shown->DrawsLiveVolume())
     View->ClearVolumeScreen();
   View->CopyScreen();
-  if (HasInstrument && InstrumentType == 0 && ListVisible && HaveToCalibration())
+  if (HasInstrument && InstrumentType == 0 && ListVisible && Record.HaveToCalibration())
     PostToSelf(WM_COMMAND, CM_CALIBRATION, 0);
   else
     PostToSelf(WM_DO_START, id, 0);
