@@ -768,10 +768,6 @@ private:
   TMeasureMetronome MetronomeBeat{*this};
   TZeroAge ZeroAgeTimer{*this};
   TBtpsReadings BtpsReadingTimer{*this};
-  // The sequence of the instrument's own kind (the box's for a body box),
-  // whatever kind is shown: its calibration's steps are the instrument's.
-  // Null for an instrument without one.
-  TMeasureSequence* InstrumentSequence();
   void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 

@@ -35,7 +35,3 @@ TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() { return KindSequence<T
 const TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() const { return KindSequence<TPlethysmographSequence>().Evaluation(); }
 
 const TPressureLines& TMeasureCore::PressureLinesState() const { return KindSequence<TDiffusionSequence>().Lines; }
-
-TMeasureSequence* TMeasureCore::InstrumentSequence() {
-  return IsPlethysmographInstrument() ? &KindSequence<TPlethysmographSequence>() : nullptr;
-}
