@@ -3,6 +3,7 @@
 // as the screen's drawing is measured apart).
 
 #include "measure/core/MeasureCore.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/portkit/tests/support/FakeDevice.h"
@@ -34,7 +35,7 @@ void OneBoxSampleThroughTheReadyMachine(benchmark::State& state) {
   core.SetMeasureMode(MEASURE_PLETHY);
   core.HasInstrument = true;
   core.InstrumentType = 0x11;
-  core.MetronomEnable = 0;
+  core.ShutterParams().MetronomEnable = 0;
   core.CmStart(CM_START);
   core.CmDoStart(CM_START);
   // Past the box's preparation: the patient breathes, the shutter asked for.
@@ -44,7 +45,7 @@ void OneBoxSampleThroughTheReadyMachine(benchmark::State& state) {
   unsigned index = 1;
   // Quiet breathing of 0.5 L/s peak every 2 s, in flow counts.
   const auto breathe = [&] {
-    core.CmPlethyReady(index, std::lround(57.0 * std::sin(2.0 * std::numbers::pi * index / 200.0)));
+    core.KindSequence<TPlethysmographSequence>().DataReady(index, std::lround(57.0 * std::sin(2.0 * std::numbers::pi * index / 200.0)));
   };
   while (index < 300)  // the breath has begun
     breathe(), ++index;

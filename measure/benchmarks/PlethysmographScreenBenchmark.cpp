@@ -50,7 +50,7 @@ void OneBoxSampleWithItsDrawing(benchmark::State& state) {
   window.ApplySettings(BoxModelSettings());
   window.InstrumentType = 0x11;
   window.SetInstrument(4);
-  window.MetronomEnable = 0;
+  window.ShutterParams().MetronomEnable = 0;
   window.CalibrationInterval = 0;
   window.ZeroNeeded = false;
   window.DispatchCommand(CM_START);

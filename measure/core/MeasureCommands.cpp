@@ -90,7 +90,7 @@ const TResponseTable& TMeasureCore::ResponseTable() {
       Response::Command<&C::CmEscButton>(CM_ESC_BUTTON),
       Response::Command<&C::CmSequenceCommand>(CM_RHINO_PROVOCATION),
       Response::Enabler<&C::CommandEnable>(CM_RHINO_PROVOCATION),
-      Response::Command<&C::CmGas>(CM_GAS),
+      Response::Command<&C::CmSequenceCommand>(CM_GAS),
       Response::Enabler<&C::CmGasEnable>(CM_GAS),
       Response::Command<&C::CmShutter>(CM_SHUTTER),
       Response::Enabler<&C::CommandEnable>(CM_SHUTTER),
@@ -256,12 +256,10 @@ void TMeasureCore::CmUnit() {
     CmAskHelpContext(CM_UNIT);
     return;
   }
-  const short unit = static_cast<short>(UnitSystem == 0 ? 1 : 0);
+  const short unit = static_cast<short>(Display.UnitSystem == 0 ? 1 : 0);
   if (!View->RefreshMeasureUnit(unit))
     return;
-  UnitSystem = unit;
-  UnitRead = !IniFile.empty();
-  WriteUnitConstans();
+  Display.SwitchUnitSystem(unit);
 }
 
 void TMeasureCore::CmCancelProv() {
@@ -369,7 +367,7 @@ TEnablerState TMeasureCore::EnablerState() const {
   s.PrePost = PrePostMode;
   s.InstrumentAttached = HasInstrument;
   s.InstrumentType = InstrumentType;
-  s.CalibrationValid = Calibrated;
+  s.CalibrationValid = Record.Calibrated;
   s.TrialOrder = TrialOrder;
   s.PatientAge = PredictedData.Age;
   s.Grid = GridOn;

@@ -61,10 +61,10 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings.Diffusion);
   // The box's constants of its last calibration.
   if (settings.Calibration.HasBoxReference) {
-    BoxReferencePressure = settings.Calibration.PBOXref;
-    BoxConstant = settings.Calibration.PBOX;
-    TimeConstant = settings.Calibration.TIMEconst;
-    BoxCalibrationStored = settings.Calibration.BoxCalibrationStored;
+    Record.BoxReferencePressure = settings.Calibration.PBOXref;
+    Record.BoxConstant = settings.Calibration.PBOX;
+    Record.TimeConstant = settings.Calibration.TIMEconst;
+    Record.BoxCalibrationStored = settings.Calibration.BoxCalibrationStored;
   }
 }
 

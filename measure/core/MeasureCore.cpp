@@ -12,7 +12,6 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
       Messages(messages),
       Client(client),
       OpenedType(static_cast<short>(measureType)),
-      Now(LocalNow),
       Random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
   Stamp().SetDateFormatStr("YYYY.MM.DD.");
   Stamp().SetTimeFormatStr("HH:MM:SS");
@@ -26,8 +25,7 @@ TMeasureCore::~TMeasureCore() {
     StartId = 0;
     KillHandler();
   }
-  if (UnitRead)
-    WriteUnitConstans();
+  Display.WriteUnitIfRead();
   // The algorithm chosen in the window goes back to the ini file. The
   // state is the rhinomanometry sequence's, which the members' destruction
   // ends after this body; it reaches nothing of the window on its way.

@@ -7,19 +7,22 @@
 // must see goes through the message sink of the language texts.
 //
 // The members are grouped by concern, each group in a file of its own:
-// MeasureAccessors.cpp, MeasureSettings.cpp, MeasureCalibration.cpp,
+// MeasureAccessors.cpp, MeasureSettings.cpp,
 // MeasureBuffers.cpp, MeasureNotes.cpp and MeasurePredicted.cpp; each test
 // kind's own part of a run is its sequence's (run/Sequence.h).
 
 #include "measure/results/CalibParams.h"
-#include "measure/core/CalibrationClock.h"
+#include "measure/core/CalibrationRecord.h"
 #include "measure/core/CommandEnablers.h"
+#include "measure/core/DisplaySettings.h"
+#include "measure/core/LinkDataSettings.h"
 #include "measure/core/MeasureClient.h"
 #include "measure/core/MeasureStamp.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/MeasureWindow.h"
 #include "measure/results/ParamsStruct.h"
 #include "measure/core/PlethySlot.h"
+#include "measure/core/ShutterParams.h"
 #include "measure/core/TrialBuffers.h"
 #include "measure/results/ProvocationBlock.h"
 #include "measure/run/LinkCutTrials.h"
@@ -59,7 +62,8 @@ class TPlethysmographSequence;
 class TRhinoSequence;
 class TShutterSequence;
 
-class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert, public TSequenceHost {
+class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert, public TSequenceHost,
+                     public TCalibrationRecordSource {
   // The window's timers: the metronome plays on the window's rate, kind
   // and port; the zero's age and the BTPS readings keep the window's zero
   // and link.
@@ -131,9 +135,9 @@ public:
   TLinkClock* LinkClock() override { return Clock.get(); }
   void StopTrial() override { CmStop(); }
   void SaveMeasurement() override;
-  float ShutterFlowCorrection() const override { return FlowCorrection; }
+  float ShutterFlowCorrection() const override { return BreathingSet.FlowCorrection; }
   std::string_view SettingsFile() const override { return IniFile; }
-  float ShutterPressureCorrection() const override { return PressureCorrection; }
+  float ShutterPressureCorrection() const override { return BreathingSet.PressureCorrection; }
   unsigned RunningCommand() const override { return StartId; }
   bool SampleOutsideRun() override;
   bool& BoxDoorOpened() override { return DoorFlag; }
@@ -156,7 +160,9 @@ public:
   unsigned short CountedStrokes() const override { return StrokeCount; }
   short PlannedStrokes() const override { return CalStrokes; }
   void SkipStrokes() override { SkipMark = true; }
-  void StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa, float leakTimeS) override;
+  void StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa, float leakTimeS) override {
+    Record.StoreBoxCalibration(pressureCalibrated, referencePa, constantPa, leakTimeS);
+  }
   void ZeroTaken() override { ZeroDone = true; }
   bool StartZeroTimer() override { return CreateZeroTimer(); }
   float ReferenceIvcL() const override { return ReferenceIvc; }
@@ -173,7 +179,16 @@ public:
   void ShowStartVolume(float volumeL) override { DisplayedStartVolume = volumeL; }
   void KeepLostVolume(short slot, float volumeL) override;
   short& GasAnalysisWarnings() override { return WarningCounter; }
-  void CalibrationStored() override { WriteLastCalibrateDateAndTime(); }
+  void CalibrationStored() override { Record.WriteLastCalibrateDateAndTime(); }
+
+  // --- What the calibration record reads of the window -------------------
+
+  const TMeasureSequence* ShownKindSequence() const override { return ShownSequence(); }
+  short ChosenInstrument() const override { return Instrument; }
+  bool ComparesResults() const override { return PrePostMode; }
+  short GasWarnings() const override { return WarningCounter; }
+  std::string_view ReminderDatePicture() const override { return TrialStamps.GetDateFormatStr(); }
+  std::string_view ReminderTimePicture() const override { return TrialStamps.GetTimeFormatStr(); }
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
@@ -405,9 +420,6 @@ public:
   float ReferenceIvc = 0.0f;
   // The RV of the actual box trial, beside its TLC (the box state's Shared).
   float ReferenceRv = 0.0f;
-  // The box's constants come from a calibration stored in the settings
-  // (or made in this window), not from their defaults.
-  bool BoxCalibrationStored = false;
 
   // --- Settings of the ini file -----------------------------------------
 
@@ -421,18 +433,16 @@ public:
   // breathing set of the instrument, and whether its calibration holds.
   void ReadParameterSettings();
   const std::string& GetIniFile() const { return IniFile; }
-  void ReadLimits();
-  void ReadUnitConstans();
-  void WriteUnitConstans();
+  // The groups of settings, each read (and written) by its own class.
+  TDisplaySettings& DisplaySettings() { return Display; }
+  const TDisplaySettings& DisplaySettings() const { return Display; }
+  TShutterParams& ShutterParams() { return BreathingSet; }
+  const TShutterParams& ShutterParams() const { return BreathingSet; }
+  TLinkDataSettings& LinkDataSettings() { return LinkDataSet; }
   // What the core keeps for the next opening (the unit system, the nasal
   // algorithm, the equation set), into the window's one closing write; the
   // core and its list then write nothing more when they go.
   void WriteClosingSettings(TProfileBatch& settings);
-  void ReadDelayCounterConstans();
-  void ReadMeasurePenSize();
-  void ReadDoseUnit();
-  void ReadShutterParams();
-  void ReadPlethyShutterParams();
 
   // --- The shutter (MeasureCommands.cpp) ----------------------------------
 
@@ -446,23 +456,19 @@ public:
   // WM_PLETHY_DATA_READY: one sample of the box (the raw flow count, or the
   // box-pressure count in the leak and pump tests) moves its sequence on;
   // the box's calibration sends it too, whatever kind is shown.
-  TResult CmPlethyReady(TParam1 index, TParam2 sample);
-  TResult CmPlethyReadyMessage(TParam1 index, TParam2 sample) { return CmPlethyReady(index, sample); }
+  TResult CmPlethyReadyMessage(TParam1 index, TParam2 sample) {
+    return SequenceOf(MEASURE_PLETHY)->DataReady(index, sample);
+  }
   bool IsPlethysmographInstrument() const;
 
   // Shared by every window: the metronome's tone.
   static short SoundFrequency;
   static short SoundTime;
 
-  // --- Calibration record and reminder ----------------------------------
+  // --- Calibration record and reminder (core/CalibrationRecord.h) -------
 
-  // The ini section of the calibration record of the current kind and instrument.
-  std::string CalibrationSection() const;
-  void WriteLastCalibrateDateAndTime();
-  void ReadLastCalibrateDateAndTime(int* year, int* month, int* day, int* hour, int* minute, int* second) const;
-  bool WasInstrumentCalibrating() const;
-  bool HaveToCalibration();
-  void SetClock(TLocalClock clock);
+  TCalibrationRecord& CalibrationRecord() { return Record; }
+  const TCalibrationRecord& CalibrationRecord() const { return Record; }
 
   // --- Actual and previous results --------------------------------------
 
@@ -608,8 +614,8 @@ public:
 
   // The client's last answer to WM_LOAD_DEMO_DATA (DemoDataAnswer).
   int DemoAnswer = 0;
-  // The operator's gas command goes to the diffusion unit's sequence.
-  void CmGas();
+  // The operator's gas command (CM_GAS) goes to the sequence of the kind
+  // shown, which it is enabled for only when that is the diffusion test.
   void CmGasEnable(TCommandEnabler& enabler) { CommandEnable(enabler); }
 
   // --- Notes ------------------------------------------------------------
@@ -635,20 +641,9 @@ public:
 
   // --- State the window and the storage subsystem set --------------------
 
-  short UnitSystem = 0;          // 0 metric, 1 imperial
-  short PenSize = 1;
-  short MetronomEnable = 1;
-  float FlowCorrection = 1.0f;
-  float PressureCorrection = 1.0f;
-  short DoseUnit = 0;
   bool Printing = false;
   bool PrePostMode = false;
-  bool Calibrated = false;
-  bool CalibrationWritten = false;
   short WarningCounter = 0;
-  float BoxReferencePressure = 0.0f;  // plethysmograph calibration
-  float BoxConstant = 0.0f;
-  float TimeConstant = 0.0f;
   bool Dirty = false;
   bool Stored = false;  // the results were stored, and no trial has run since
   bool StoredTest = false;          // the storage subsystem loaded a stored test
@@ -739,18 +734,16 @@ private:
   TMeasureMetronome MetronomeBeat{*this};
   TZeroAge ZeroAgeTimer{*this};
   TBtpsReadings BtpsReadingTimer{*this};
-  // The sequence of the instrument's own kind (the box's for a body box),
-  // whatever kind is shown: its calibration's steps are the instrument's.
-  // Null for an instrument without one.
-  TMeasureSequence* InstrumentSequence();
   void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 
   TTrialBuffers TrialBuffers{*this};
   TMeasureStamp TrialStamps{MeasureDate, MeasureTime};
   std::string IniFile;
-  bool UnitRead = false;  // only a unit system that was read is written back
-  TLocalClock Now;
+  TDisplaySettings Display{IniFile, Printing};
+  TShutterParams BreathingSet{IniFile, BreathingRate, SoundFrequency, SoundTime};
+  TLinkDataSettings LinkDataSet{IniFile, *this};
+  TCalibrationRecord Record{*this};
   std::array<std::string, 3> Notes;
   std::array<bool, 3> NoteSet{};
   std::mt19937 Random;

@@ -24,7 +24,7 @@ bool TMeasureCore::SampleOutsideRun() { return SampleEndsRun(*this); }
 
 float TMeasureCore::PatientWeightKg() const {
   const auto weight = static_cast<float>(PredictedData.Weight);
-  return UnitSystem == 0 ? weight : WeightConvert(weight, 0);
+  return Display.UnitSystem == 0 ? weight : WeightConvert(weight, 0);
 }
 
 void TMeasureCore::BtpsConditions(float& temperatureC, float& pressureHpa) const {
@@ -45,7 +45,7 @@ float TMeasureCore::BtpsHumidityPercent() const {
 void TMeasureCore::AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) {
   if (writeSection) {
     // What the panel reads back the next time it opens, in its own unit.
-    TBTPS_DATA section(nullptr, IniFile, UnitSystem);
+    TBTPS_DATA section(nullptr, IniFile, Display.UnitSystem);
     section.UpdateBTPSData(1, static_cast<short>(reading.temperatureC), static_cast<short>(reading.humidityPercent),
                            static_cast<short>(reading.pressureHpa));
     if (!IniFile.empty())
@@ -53,16 +53,6 @@ void TMeasureCore::AdoptBtpsReading(const plethysmography::SensorReading& readin
   }
   ShowBtpsReading(reading, writeSection);
   CalculatedBTPS(MeasureMode);
-}
-
-void TMeasureCore::StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa,
-                                       float leakTimeS) {
-  if (pressureCalibrated) {
-    BoxReferencePressure = referencePa;
-    BoxConstant = constantPa;
-  }
-  TimeConstant = leakTimeS;
-  WriteLastCalibrateDateAndTime();
 }
 
 void TMeasureCore::ResultChanged(short kind) {

@@ -35,11 +35,3 @@ TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() { return KindSequence<T
 const TPlethyEvaluation& TMeasureCore::PlethyEvaluationState() const { return KindSequence<TPlethysmographSequence>().Evaluation(); }
 
 const TPressureLines& TMeasureCore::PressureLinesState() const { return KindSequence<TDiffusionSequence>().Lines; }
-
-void TMeasureCore::CmGas() { KindSequence<TDiffusionSequence>().CmGas(); }
-
-TMeasureSequence* TMeasureCore::InstrumentSequence() {
-  return IsPlethysmographInstrument() ? &KindSequence<TPlethysmographSequence>() : nullptr;
-}
-
-TResult TMeasureCore::CmPlethyReady(TParam1 index, TParam2 sample) { return KindSequence<TPlethysmographSequence>().DataReady(index, sample); }

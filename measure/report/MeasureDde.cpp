@@ -32,7 +32,7 @@ void TMeasureCore::CmDde() {
     block.Dates = SpiroExport::CoreDates(*this);
     block.ProvocationView = StageView;
     block.Provocation = ProvocationStep;
-    block.Provocation.DoseUnit = DoseUnit;
+    block.Provocation.DoseUnit = DisplaySettings().DoseUnit;
     return SpiroExport::SendDataToExcel(SpiroExport::PokeInto(dde), *Messages, SpiroExport::CoreTable(*this, kind, positions),
                                         block);
   }, DdeFolder);

@@ -63,9 +63,9 @@ void TMeasurePrintout::TakeWindowState(std::string_view noteEdit, bool provocati
     const std::string shown = Core.ShownBtpsRecord();
     if (shown.size() >= 17 && shown != std::string(shown.size(), '\0')) {
       TBinaryReader reader(shown);
-      Printout.BtpsLine = BtpsLine(*texts, ReadBtpsRecord(reader), Core.UnitSystem, TMeasureData::MeasureMode);
+      Printout.BtpsLine = BtpsLine(*texts, ReadBtpsRecord(reader), Core.DisplaySettings().UnitSystem, TMeasureData::MeasureMode);
     } else {
-      Printout.BtpsLine = BtpsLine(*texts, Core.GetIniFile(), Core.UnitSystem, TMeasureData::MeasureMode);
+      Printout.BtpsLine = BtpsLine(*texts, Core.GetIniFile(), Core.DisplaySettings().UnitSystem, TMeasureData::MeasureMode);
     }
   }
   Printout.DottedLines = TProfile("Print Struct", Core.GetIniFile()).GetInt("EnableDottedLine", 1) != 0;

@@ -37,9 +37,9 @@ void SetCalibParams(const TMeasureCore& core, CALIB_PARAMS& p) {
     p.X4 = core.HeConstans;
     p.X5 = core.CoConstans;
   } else if ((core.InstrumentType & 0xE0) == 0) {
-    p.P1 = core.BoxReferencePressure;
-    p.P2 = core.BoxConstant;
-    p.T1 = core.TimeConstant;
+    p.P1 = core.CalibrationRecord().BoxReferencePressure;
+    p.P2 = core.CalibrationRecord().BoxConstant;
+    p.T1 = core.CalibrationRecord().TimeConstant;
     p.T2 = core.BoxSettings().MinBoxLeakageTimeS;
     p.T3 = core.BoxSettings().MaxBoxLeakageTimeS;
     // The pump's swing of this window's last calibration gave no constant:

@@ -62,6 +62,6 @@ bool calibrationconstants::Calculate(TMeasureCore& core) {
   }
   core.InspFactor = inspiration;
   core.ExpFactor = expiration;
-  core.WriteLastCalibrateDateAndTime();
+  core.CalibrationRecord().WriteLastCalibrateDateAndTime();
   return true;
 }

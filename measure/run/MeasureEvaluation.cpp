@@ -77,9 +77,9 @@ void TMeasureCore::SetDirtyFlag() {
 void TMeasureCore::SetActualMeasureDate(short trial) {
   if (!ValidSlot(trial) || MeasureMode < 0 || MeasureMode > MEASURE_CALIBRATION)
     return;
-  const TLocalMoment now = Now();
+  const TLocalMoment now = Record.Now();
   TrialStamps.SetMeasureDate(MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
-                 static_cast<unsigned short>(now.Day));
+                             static_cast<unsigned short>(now.Day));
   TrialStamps.SetMeasureTime(MeasureMode, trial, static_cast<unsigned short>(now.Hour),
                              static_cast<unsigned short>(now.Minute), static_cast<unsigned short>(now.Second));
 }

@@ -25,7 +25,7 @@ bool TMeasureMetronome::Beeps() const {
 
 bool TMeasureMetronome::Start() {
   TMeasureCore::StateOfMetronom = 0;
-  if (Core.MetronomEnable == 0)
+  if (Core.ShutterParams().MetronomEnable == 0)
     return true;
   if (!Core.LinkClock()) {
     if (Core.Messages)
@@ -49,7 +49,7 @@ bool TMeasureMetronome::Start() {
 }
 
 void TMeasureMetronome::Stop() {
-  if (Core.MetronomEnable == 0)
+  if (Core.ShutterParams().MetronomEnable == 0)
     return;
   Beat.reset();
   SoundOff.reset();

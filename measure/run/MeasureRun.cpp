@@ -6,6 +6,7 @@
 #include "measure/run/SampleGuard.h"
 #include "measure/screen/CakeTargets.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
+#include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
@@ -48,7 +49,7 @@ void TMeasureCore::CmStart(unsigned id) {
   if (shown && shown->DrawsLiveVolume())
     View->ClearVolumeScreen();
   View->CopyScreen();
-  if (HasInstrument && InstrumentType == 0 && ListVisible && HaveToCalibration())
+  if (HasInstrument && InstrumentType == 0 && ListVisible && Record.HaveToCalibration())
     PostToSelf(WM_COMMAND, CM_CALIBRATION, 0);
   else
     PostToSelf(WM_DO_START, id, 0);
@@ -241,8 +242,8 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
     // lines, the body box to its door, settling and box tests.
     if (InstrumentType == 0) {
       StopRequest = 1;
-    } else if (TMeasureSequence* instrument = InstrumentSequence()) {
-      instrument->StrokesCounted();
+    } else if (IsPlethysmographInstrument()) {
+      KindSequence<TPlethysmographSequence>().StrokesCounted();
     } else if (!SkipMark) {
       KindSequence<TDiffusionSequence>().PressureProbe(1);
     }
@@ -300,8 +301,10 @@ void TMeasureCore::CountStroke(std::size_t i) {
     return;
   LastTurnVolume = CalVolume[i];
   ++StrokeCount;
-  if (TMeasureSequence* instrument = InstrumentSequence())
-    instrument->CalibrationStroke(CalVolume[i]);
+  // A body box's calibration steps are its sequence's, whatever kind the
+  // window shows.
+  if (IsPlethysmographInstrument())
+    KindSequence<TPlethysmographSequence>().CalibrationStroke(CalVolume[i]);
   if (StrokeCount == calibrationstrokes::Needed(CalStrokes, InstrumentType) / 2 + (calibrationstrokes::OnDiffusionUnit(InstrumentType) ? 2 : 0)) {
     CalDoneIndex = static_cast<short>(i + 3);
     float positive = 1.0f;
@@ -336,8 +339,8 @@ void TMeasureCore::CmStop() {
   // after its trial or its calibration); a kind's own log keeps the raw
   // samples of the trial for a replay.
   if (mode == MEASURE_CALIBRATION)
-    if (TMeasureSequence* instrument = InstrumentSequence())
-      instrument->StopCalibration();
+    if (IsPlethysmographInstrument())
+      KindSequence<TPlethysmographSequence>().StopCalibration();
   if (own)
     own->StopInstrument(id);
   const bool kindLogged = own && own->LogChannels() != 0 && LogMeasureMode == mode && LogWriteEnable != 0;

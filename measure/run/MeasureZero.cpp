@@ -141,7 +141,7 @@ void TMeasureCore::CmZero() {
   // A box that was never calibrated reads its pressures by the defaults:
   // the operator is reminded before the zero. The demonstration has no box
   // to calibrate, and so is never asked.
-  if (KindAnswers(MeasureMode, &TMeasureSequence::ReadsBoxPressures) && HasInstrument && !BoxCalibrationStored &&
+  if (KindAnswers(MeasureMode, &TMeasureSequence::ReadsBoxPressures) && HasInstrument && !Record.BoxCalibrationStored &&
       Messages)
     Messages->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
   ZeroNeeded = true;

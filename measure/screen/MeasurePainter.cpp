@@ -76,7 +76,7 @@ TMeasurePainter::TMeasurePainter(TMeasureCore& core, const TUtil& util, const TM
 }
 
 std::array<TPen, PenCount> TMeasurePainter::Pens() const {
-  const int width = std::max<int>(1, MeasureCore.PenSize);
+  const int width = std::max<int>(1, MeasureCore.DisplaySettings().PenSize);
   return {{{Color(AxisColor), 1},
            {Color(4), width},
            {Color(5), width},
@@ -890,7 +890,7 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
     // Under the results: the agent, concentration and dose beneath the
     // provocation's columns, the solvent beneath the third stage's.
     TProvocationBlock block = MeasureCore.ProvocationStep;
-    block.DoseUnit = MeasureCore.DoseUnit;
+    block.DoseUnit = MeasureCore.DisplaySettings().DoseUnit;
     const std::array<ResultCells::TProvocationRow, 3> steps = ResultCells::ProvocationRows(block);
     for (std::size_t n = 0; n < steps.size(); ++n) {
       const int top = 122 + 15 * (rows + static_cast<int>(n));

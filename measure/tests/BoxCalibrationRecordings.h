@@ -36,9 +36,9 @@ inline void WriteBoxCalibrationRecordings(TMeasureCore& core) {
   }
   core.PlethysmographState().LeakCount = BoxLastSample;
   core.PlethysmographState().PressureCount = BoxLastSample;
-  core.BoxReferencePressure = BoxSwingPa;
-  core.BoxConstant = 16.62f;  // the box swung 5 % more than the gas law gives
-  core.TimeConstant = BoxLeakTauS;
+  core.CalibrationRecord().BoxReferencePressure = BoxSwingPa;
+  core.CalibrationRecord().BoxConstant = 16.62f;  // the box swung 5 % more than the gas law gives
+  core.CalibrationRecord().TimeConstant = BoxLeakTauS;
 }
 
 inline constexpr float SyringeStrokeL = 3.0f;

@@ -63,7 +63,7 @@ protected:
         Core(&Texts, &Client, MEASURE_FVC) {
     Texts.SetSink(&Sink);
     Core.SetIniFile(Ini.string());
-    Core.SetClock([this] { return Now; });
+    Core.CalibrationRecord().SetClock([this] { return Now; });
   }
 
   // Every message a test provokes it takes out of the sink; any other fails.

@@ -326,7 +326,7 @@ void TMeasure::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   Screen->Paint(painter, event->rect());
   if (Btps)
-    Btps->PutBTPSText(painter, UnitSystem);
+    Btps->PutBTPSText(painter, DisplaySettings().UnitSystem);
 }
 
 bool TMeasure::event(QEvent* event) {

@@ -353,7 +353,7 @@ TEST_F(MeasurePrint, TheCalibrationPageOfTheDiffusionUnit) {
   window.HeConstans = 1.03f;
   window.FleischPressureLoss = 4;
   window.BalloonPressureLoss = 17;
-  window.Calibrated = true;
+  window.CalibrationRecord().Calibrated = true;
   ASSERT_TRUE(Enabled(CM_FILEPRINT));
 
   const std::filesystem::path artifacts = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts";

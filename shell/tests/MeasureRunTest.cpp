@@ -160,10 +160,10 @@ TEST_F(MeasureRun, InContextHelpModeTheUnitCommandOnlyAsksForItsHelp) {
   App->CmHelpMode();
   ASSERT_TRUE(App->IsHelpMode());
   window.DispatchCommand(CM_UNIT);
-  EXPECT_EQ(window.UnitSystem, 0);
+  EXPECT_EQ(window.DisplaySettings().UnitSystem, 0);
   App->LeaveHelpMode();
   window.DispatchCommand(CM_UNIT);
-  EXPECT_EQ(window.UnitSystem, 1);
+  EXPECT_EQ(window.DisplaySettings().UnitSystem, 1);
 }
 
 }  // namespace

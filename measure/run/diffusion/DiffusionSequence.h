@@ -48,6 +48,8 @@ public:
   // The test gas's inspiration, the breath hold and the sample window
   // during the plain acquisition.
   void Sample(std::size_t index, TParam2 sample) override;
+  // CM_GAS, the operator's gas command (CmGas); the kind has no other.
+  void Command(unsigned id) override;
   // A stopped sequence leaves no step behind for the next test.
   void Finish(unsigned startId) override;
   bool Evaluate() override;

@@ -185,6 +185,11 @@ void TDiffusionSequence::CalculateZeroValueForHEandCO() {
   Data().CoZero = static_cast<short>(co / static_cast<long>(Gas.GasRingSamples));
 }
 
+void TDiffusionSequence::Command(unsigned id) {
+  if (id == CM_GAS)
+    CmGas();
+}
+
 void TDiffusionSequence::CmGas() {
   if (!Running() && !InTrial())
     return;

@@ -27,7 +27,7 @@ TEST_F(Calibration, SectionFollowsTheKindThenTheInstrument) {
   for (const TCase& c : cases) {
     Core.SetMeasureMode(c.Kind);
     Core.SetInstrument(c.Instrument);
-    EXPECT_EQ(Core.CalibrationSection(), c.Section) << "kind " << c.Kind << " instrument " << c.Instrument;
+    EXPECT_EQ(Core.CalibrationRecord().CalibrationSection(), c.Section) << "kind " << c.Kind << " instrument " << c.Instrument;
   }
 }
 
@@ -43,15 +43,15 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
   Core.WarningCounter = 3;
   Core.FleischPressureLoss = 12;
   Core.BalloonPressureLoss = 7;
-  Core.BoxReferencePressure = 101.5f;
-  Core.BoxConstant = 4.0f;
-  Core.TimeConstant = 0.125f;
+  Core.CalibrationRecord().BoxReferencePressure = 101.5f;
+  Core.CalibrationRecord().BoxConstant = 4.0f;
+  Core.CalibrationRecord().TimeConstant = 0.125f;
 
   Core.SetMeasureMode(MEASURE_FVC);
   Core.SetInstrument(1);
-  Core.WriteLastCalibrateDateAndTime();
-  EXPECT_TRUE(Core.Calibrated);
-  EXPECT_TRUE(Core.CalibrationWritten);
+  Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
+  EXPECT_TRUE(Core.CalibrationRecord().Calibrated);
+  EXPECT_TRUE(Core.CalibrationRecord().CalibrationWritten);
   const TProfile spiro("Calibration", Ini.string());
   EXPECT_EQ(spiro.GetString("LastDate"), "2026.3.7.");
   EXPECT_EQ(spiro.GetString("LastTime"), "9:5:3");
@@ -62,7 +62,7 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
 
   Core.SetMeasureMode(MEASURE_VC);
   Core.SetInstrument(3);
-  Core.WriteLastCalibrateDateAndTime();
+  Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
   const TProfile diffusion("CalibrationOfDiffusionCapacity", Ini.string());
   EXPECT_EQ(diffusion.GetString("FlowInspirationConstansWithGas"), "2.000000");
   EXPECT_EQ(diffusion.GetString("COConstans"), "0.250000");
@@ -74,7 +74,7 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
 
   Core.SetMeasureMode(MEASURE_PLETHY);
   Core.SetInstrument(3);  // the kind wins over the instrument
-  Core.WriteLastCalibrateDateAndTime();
+  Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
   const TProfile plethy("CalibrationOfPlethysmograph", Ini.string());
   EXPECT_EQ(plethy.GetString("PBOXref"), "101.500000");
   EXPECT_EQ(plethy.GetString("Pbox"), "4.000000");
@@ -86,7 +86,7 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
 TEST_F(Calibration, ReadingLeavesMissingOrBadPartsAlone) {
   WriteIni("[Calibration]\nLastDate=2025.11.2.\nLastTime=\n");
   int year = -1, month = -1, day = -1, hour = -1, minute = -1, second = -1;
-  Core.ReadLastCalibrateDateAndTime(&year, &month, &day, &hour, &minute, &second);
+  Core.CalibrationRecord().ReadLastCalibrateDateAndTime(&year, &month, &day, &hour, &minute, &second);
   EXPECT_EQ(year, 2025);
   EXPECT_EQ(month, 11);
   EXPECT_EQ(day, 2);
@@ -96,7 +96,7 @@ TEST_F(Calibration, ReadingLeavesMissingOrBadPartsAlone) {
 
   WriteIni("[Calibration]\nLastDate=yesterday\nLastTime=10:30\n");
   year = month = day = hour = minute = second = -1;
-  Core.ReadLastCalibrateDateAndTime(&year, &month, &day, &hour, &minute, &second);
+  Core.CalibrationRecord().ReadLastCalibrateDateAndTime(&year, &month, &day, &hour, &minute, &second);
   EXPECT_EQ(year, -1);
   EXPECT_EQ(hour, 10);
   EXPECT_EQ(minute, 30);
@@ -135,15 +135,15 @@ TEST_F(Calibration, IntervalCasesOnTheClock) {
     WriteIni(ini);
     Core.CalibrationInterval = c.Hours;
     Now = c.Now;
-    EXPECT_EQ(Core.WasInstrumentCalibrating(), c.Valid);
+    EXPECT_EQ(Core.CalibrationRecord().WasInstrumentCalibrating(), c.Valid);
   }
 }
 
 TEST_F(Calibration, IntervalZeroNeverReminds) {
   Core.CalibrationInterval = 0;
   Core.HasInstrument = true;
-  EXPECT_TRUE(Core.WasInstrumentCalibrating());
-  EXPECT_FALSE(Core.HaveToCalibration());
+  EXPECT_TRUE(Core.CalibrationRecord().WasInstrumentCalibrating());
+  EXPECT_FALSE(Core.CalibrationRecord().HaveToCalibration());
   EXPECT_TRUE(Sink.Messages.empty());
 }
 
@@ -154,7 +154,7 @@ TEST_F(Calibration, ReminderShowsTheLastCalibrationInTheWindowsPictures) {
   Core.Stamp().SetDateFormatStr("DD/MM/YYYY");
   Core.Stamp().SetTimeFormatStr("HH.MM");
   Sink.Answer = IDYES;
-  EXPECT_TRUE(Core.HaveToCalibration());
+  EXPECT_TRUE(Core.CalibrationRecord().HaveToCalibration());
   ASSERT_EQ(Sink.Messages.size(), 1u);
   const TUserMessage& shown = Sink.Messages[0];
   EXPECT_EQ(shown.Text, Texts.LoadStringA(147) + "\n\t07/03/2026 09.05\n" + Texts.LoadStringA(148));
@@ -163,7 +163,7 @@ TEST_F(Calibration, ReminderShowsTheLastCalibrationInTheWindowsPictures) {
   EXPECT_EQ(shown.Icon, TMessageIcon::Warning);
 
   Sink.Answer = IDNO;
-  EXPECT_FALSE(Core.HaveToCalibration());
+  EXPECT_FALSE(Core.CalibrationRecord().HaveToCalibration());
   Sink.Messages.clear();
 }
 
@@ -173,7 +173,7 @@ TEST_F(Calibration, ReminderWithoutARecordShowsThePictures) {
   Core.Stamp().SetDateFormatStr("DD.MM.YYYY");
   Core.Stamp().SetTimeFormatStr("HH:MM:SS");
   Sink.Answer = IDNO;
-  EXPECT_FALSE(Core.HaveToCalibration());
+  EXPECT_FALSE(Core.CalibrationRecord().HaveToCalibration());
   ASSERT_EQ(Sink.Messages.size(), 1u);
   EXPECT_NE(Sink.Messages[0].Text.find("\n\tDD.MM.YYYY HH:MM:SS\n"), std::string::npos);
   Sink.Messages.clear();
@@ -182,10 +182,10 @@ TEST_F(Calibration, ReminderWithoutARecordShowsThePictures) {
 TEST_F(Calibration, ReminderNeverInDemonstrationOrComparison) {
   Core.CalibrationInterval = 8;
   Core.HasInstrument = false;
-  EXPECT_FALSE(Core.HaveToCalibration());
+  EXPECT_FALSE(Core.CalibrationRecord().HaveToCalibration());
   Core.HasInstrument = true;
   Core.PrePostMode = true;
-  EXPECT_FALSE(Core.HaveToCalibration());
+  EXPECT_FALSE(Core.CalibrationRecord().HaveToCalibration());
   EXPECT_TRUE(Sink.Messages.empty());
 }
 
@@ -197,10 +197,10 @@ TEST_F(Calibration, ReminderFormatsNoTranslatedText) {
   texts.SetSink(&Sink);
   TMeasureCore core(&texts, &Client);
   core.SetIniFile(Ini.string());
-  core.SetClock([this] { return Now; });
+  core.CalibrationRecord().SetClock([this] { return Now; });
   core.CalibrationInterval = 8;
   core.HasInstrument = true;
-  core.HaveToCalibration();
+  core.CalibrationRecord().HaveToCalibration();
   ASSERT_EQ(Sink.Messages.size(), 1u);
   EXPECT_EQ(Sink.Messages[0].Text.rfind("100% %s %d expired\n\t", 0), 0u);
   Sink.Messages.clear();

@@ -298,15 +298,15 @@ TEST_F(CommandsTest, UnitChangeIsKeptOnlyWhenTheScreenTakesIt) {
   Core.SetIniFile((Folder / "Halvetra.ini").string());
   View.UnitAccepted = false;
   Core.DispatchCommand(CM_UNIT);
-  EXPECT_EQ(Core.UnitSystem, 0);
+  EXPECT_EQ(Core.DisplaySettings().UnitSystem, 0);
   View.UnitAccepted = true;
   Core.DispatchCommand(CM_UNIT);
-  EXPECT_EQ(Core.UnitSystem, 1);
+  EXPECT_EQ(Core.DisplaySettings().UnitSystem, 1);
   EXPECT_EQ(TProfile("Unit of Measurement", Core.GetIniFile()).GetInt("Unit", 0), 1);
   // In help mode the command only asks for its help.
   Client.HelpMode = true;
   Core.DispatchCommand(CM_UNIT);
-  EXPECT_EQ(Core.UnitSystem, 1);
+  EXPECT_EQ(Core.DisplaySettings().UnitSystem, 1);
   EXPECT_EQ(Client.Sent.back(), (TSentMessage{WM_SHOW_HELP, CM_UNIT, 0}));
 }
 

@@ -9,24 +9,24 @@ namespace {
 using Settings = MeasureCoreTest;
 
 TEST_F(Settings, MissingFileGivesEveryDefault) {
-  Core.ReadLimits();
-  Core.ReadUnitConstans();
-  Core.ReadDelayCounterConstans();
-  Core.ReadMeasurePenSize();
-  Core.ReadDoseUnit();
+  Core.LinkDataSettings().ReadLimits();
+  Core.DisplaySettings().ReadUnitConstans();
+  Core.LinkDataSettings().ReadDelayCounterConstans();
+  Core.DisplaySettings().ReadMeasurePenSize();
+  Core.DisplaySettings().ReadDoseUnit();
   EXPECT_EQ(Core.FivFvcLimit, 50);
-  EXPECT_EQ(Core.UnitSystem, 0);
+  EXPECT_EQ(Core.DisplaySettings().UnitSystem, 0);
   EXPECT_EQ(Core.PortConfig.DelayCounter, 12);
-  EXPECT_EQ(Core.PenSize, 1);
-  EXPECT_EQ(Core.DoseUnit, 0);
-  Core.ReadShutterParams();
+  EXPECT_EQ(Core.DisplaySettings().PenSize, 1);
+  EXPECT_EQ(Core.DisplaySettings().DoseUnit, 0);
+  Core.ShutterParams().ReadShutterParams();
   EXPECT_EQ(Core.BreathingRate, 23);
   EXPECT_EQ(TMeasureCore::SoundFrequency, 800);
   EXPECT_EQ(TMeasureCore::SoundTime, 50);
-  EXPECT_EQ(Core.MetronomEnable, 1);
-  EXPECT_FLOAT_EQ(Core.FlowCorrection, 1.0f);
-  EXPECT_FLOAT_EQ(Core.PressureCorrection, 1.0f);
-  Core.ReadPlethyShutterParams();
+  EXPECT_EQ(Core.ShutterParams().MetronomEnable, 1);
+  EXPECT_FLOAT_EQ(Core.ShutterParams().FlowCorrection, 1.0f);
+  EXPECT_FLOAT_EQ(Core.ShutterParams().PressureCorrection, 1.0f);
+  Core.ShutterParams().ReadPlethyShutterParams();
   EXPECT_EQ(Core.BreathingRate, 40);
   EXPECT_TRUE(Sink.Messages.empty());
 }
@@ -67,30 +67,30 @@ TEST_F(Settings, ReadersClampAndTakeDefaultsForBadValues) {
     WriteIni(std::string("[") + c.Section + "]\n" + c.Key + "=" + c.Value + "\n");
     TMeasureCore core(&Texts, &Client);
     core.SetIniFile(Ini.string());
-    core.ReadLimits();
-    core.ReadUnitConstans();
-    core.ReadDelayCounterConstans();
-    core.ReadMeasurePenSize();
-    core.ReadDoseUnit();
+    core.LinkDataSettings().ReadLimits();
+    core.DisplaySettings().ReadUnitConstans();
+    core.LinkDataSettings().ReadDelayCounterConstans();
+    core.DisplaySettings().ReadMeasurePenSize();
+    core.DisplaySettings().ReadDoseUnit();
     const std::string section = c.Section;
     const std::string key = c.Key;
     int actual = 0;
     if (section == "Shutter" || section == "Plethysmograph Parameters") {
       if (section == "Shutter")
-        core.ReadShutterParams();
+        core.ShutterParams().ReadShutterParams();
       else
-        core.ReadPlethyShutterParams();
+        core.ShutterParams().ReadPlethyShutterParams();
       actual = key == "SoundTime" ? TMeasureCore::SoundTime : core.BreathingRate;
     } else if (key == "PenSizeOfMeasurement") {
-      actual = core.PenSize;
+      actual = core.DisplaySettings().PenSize;
     } else if (key == "PercentOfFIV/FVC") {
       actual = core.FivFvcLimit;
     } else if (key == "DelayCounter") {
       actual = core.PortConfig.DelayCounter;
     } else if (key == "Unit") {
-      actual = core.UnitSystem;
+      actual = core.DisplaySettings().UnitSystem;
     } else {
-      actual = core.DoseUnit;
+      actual = core.DisplaySettings().DoseUnit;
     }
     EXPECT_EQ(actual, c.Expected);
   }
@@ -99,10 +99,10 @@ TEST_F(Settings, ReadersClampAndTakeDefaultsForBadValues) {
 TEST_F(Settings, CorrectionFactorsArePercentages) {
   WriteIni("[Shutter]\nCorrectionOfFlowValue=95\nCorrectionOfPressureValue=110\nMetronomEnable=0\n"
            "SoundFrequency=1200\n");
-  Core.ReadShutterParams();
-  EXPECT_FLOAT_EQ(Core.FlowCorrection, 0.95f);
-  EXPECT_FLOAT_EQ(Core.PressureCorrection, 1.10f);
-  EXPECT_EQ(Core.MetronomEnable, 0);
+  Core.ShutterParams().ReadShutterParams();
+  EXPECT_FLOAT_EQ(Core.ShutterParams().FlowCorrection, 0.95f);
+  EXPECT_FLOAT_EQ(Core.ShutterParams().PressureCorrection, 1.10f);
+  EXPECT_EQ(Core.ShutterParams().MetronomEnable, 0);
   EXPECT_EQ(TMeasureCore::SoundFrequency, 1200);
 }
 
@@ -110,8 +110,8 @@ TEST_F(Settings, CorrectionFactorsArePercentages) {
 TEST_F(Settings, AWindowWritesOnlyAUnitSystemItRead) {
   WriteIni("[Unit of Measurement]\nUnit=1\n");
   { TMeasureCore window(&Texts, &Client); window.SetIniFile(Ini.string()); }
-  Core.ReadUnitConstans();
-  EXPECT_EQ(Core.UnitSystem, 1);
+  Core.DisplaySettings().ReadUnitConstans();
+  EXPECT_EQ(Core.DisplaySettings().UnitSystem, 1);
 }
 
 TEST_F(Settings, ParameterSetUpReadsTheInstrumentsSet) {
@@ -122,23 +122,23 @@ TEST_F(Settings, ParameterSetUpReadsTheInstrumentsSet) {
   Core.InstrumentType = 0x01;  // a plethysmograph
   Core.ReadParameterSettings();
   EXPECT_EQ(Core.BreathingRate, 60);
-  EXPECT_TRUE(Core.Calibrated);
+  EXPECT_TRUE(Core.CalibrationRecord().Calibrated);
   Core.InstrumentType = 0x21;  // a family with its own shutter
   Now = {2026, 3, 12, 0, 0, 0};
   Core.ReadParameterSettings();
   EXPECT_EQ(Core.BreathingRate, 25);
-  EXPECT_FALSE(Core.Calibrated);
+  EXPECT_FALSE(Core.CalibrationRecord().Calibrated);
   Core.InstrumentType = 0;  // a plain spirometer: no reminder state is set here
-  Core.Calibrated = true;
+  Core.CalibrationRecord().Calibrated = true;
   Core.ReadParameterSettings();
-  EXPECT_TRUE(Core.Calibrated);
+  EXPECT_TRUE(Core.CalibrationRecord().Calibrated);
 }
 
 TEST_F(Settings, APrintingWindowDrawsWithTheThinPen) {
   WriteIni("[Screen]\nPenSizeOfMeasurement=4\n");
   Core.Printing = true;
-  Core.ReadMeasurePenSize();
-  EXPECT_EQ(Core.PenSize, 1);
+  Core.DisplaySettings().ReadMeasurePenSize();
+  EXPECT_EQ(Core.DisplaySettings().PenSize, 1);
 }
 
 TEST_F(Settings, UnitSystemOfAClosingWindowIsReadByTheNextWindow) {
@@ -146,12 +146,12 @@ TEST_F(Settings, UnitSystemOfAClosingWindowIsReadByTheNextWindow) {
     TMeasureCore window(&Texts, &Client);
     window.SetIniFile(Ini.string());
     window.ReadWindowSettings();
-    window.UnitSystem = 1;
+    window.DisplaySettings().UnitSystem = 1;
   }
   TMeasureCore next(&Texts, &Client);
   next.SetIniFile(Ini.string());
-  next.ReadUnitConstans();
-  EXPECT_EQ(next.UnitSystem, 1);
+  next.DisplaySettings().ReadUnitConstans();
+  EXPECT_EQ(next.DisplaySettings().UnitSystem, 1);
 }
 
 TEST_F(Settings, AReadOnlyIniFileLosesAndBreaksNothing) {
@@ -159,12 +159,12 @@ TEST_F(Settings, AReadOnlyIniFileLosesAndBreaksNothing) {
   if (!folder)
     GTEST_SKIP() << "no unwritable folder on this machine";
   Core.SetIniFile((*folder / "Halvetra.ini").string());
-  Core.UnitSystem = 1;
-  Core.WriteUnitConstans();
-  Core.WriteLastCalibrateDateAndTime();
-  Core.ReadUnitConstans();
-  EXPECT_EQ(Core.UnitSystem, 0);  // nothing was stored, the default is read
-  EXPECT_TRUE(Core.Calibrated);
+  Core.DisplaySettings().UnitSystem = 1;
+  Core.DisplaySettings().WriteUnitConstans();
+  Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
+  Core.DisplaySettings().ReadUnitConstans();
+  EXPECT_EQ(Core.DisplaySettings().UnitSystem, 0);  // nothing was stored, the default is read
+  EXPECT_TRUE(Core.CalibrationRecord().Calibrated);
   EXPECT_TRUE(Sink.Messages.empty());
 }
 

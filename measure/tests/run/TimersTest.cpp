@@ -48,7 +48,7 @@ TEST_F(TimersTest, BreathingRateGivesTheHalfBreathPeriodWithinItsLimits) {
 TEST_F(TimersTest, ShutterMetronomeBeepsTwentyTimesEachHalfBreath) {
   Folder.Write("Halvetra.ini", "[Shutter]\nBreathingRate=15\n");
   Core.SetMeasureMode(MEASURE_SHUTTER);
-  Core.ReadShutterParams();
+  Core.ShutterParams().ReadShutterParams();
   ASSERT_EQ(Core.MetronomePeriodMs(), 2000);
   ASSERT_TRUE(Core.CreateMetronomTimer());
   Clock->Advance(1999);

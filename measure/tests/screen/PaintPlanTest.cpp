@@ -491,7 +491,7 @@ TEST_F(BigTableTest, ProvocationStepUnderTheResults) {
   };
   for (const TCase c : {TCase{0, "  0.50    ml"}, TCase{1, "  1.25    mg"}}) {
     SCOPED_TRACE(c.doseUnit);
-    Core.DoseUnit = c.doseUnit;
+    Core.DisplaySettings().DoseUnit = c.doseUnit;
     TRecordingSurface surface;
     Painter.MeasurePaint(surface, true);
     // Nineteen parameter rows, then the step's three.
@@ -547,7 +547,7 @@ TEST_F(PainterTest, CalibrationResultForTheList) {
   EXPECT_FLOAT_EQ(params.F4, 9.88f);
   EXPECT_EQ(params.InstrumentType, 0x61);
   Core.InstrumentType = 0x01;  // a plethysmograph: box values, no gas
-  Core.BoxReferencePressure = 12.5f;
+  Core.CalibrationRecord().BoxReferencePressure = 12.5f;
   SetCalibParams(Core, params);
   EXPECT_FLOAT_EQ(params.P1, 12.5f);
   EXPECT_FLOAT_EQ(params.F4, 0.0f);

@@ -290,9 +290,9 @@ TEST_F(BoxCalibrationWindow, ASimulatedCalibrationIsChartedAsItRuns) {
   ASSERT_TRUE(pump.isValid());
   EXPECT_NEAR(pump.top(), Y(246 - 108), 3.0);
   // PBOXref = 100 x 1013 x 0.15 / 960 = 15.828 Pa.
-  EXPECT_NEAR(Window->BoxReferencePressure, 15.828f, 0.05f);
-  EXPECT_NEAR(Window->BoxConstant, 15.828f, 15.828f * 0.01f);
-  EXPECT_NEAR(Window->TimeConstant, 5.0f, 0.1f);
+  EXPECT_NEAR(Window->CalibrationRecord().BoxReferencePressure, 15.828f, 0.05f);
+  EXPECT_NEAR(Window->CalibrationRecord().BoxConstant, 15.828f, 15.828f * 0.01f);
+  EXPECT_NEAR(Window->CalibrationRecord().TimeConstant, 5.0f, 0.1f);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ protected:
     Window->ApplySettings(settings);
     Window->InstrumentType = 0x11;  // the body box, sensors on the wide scale
     Window->SetInstrument(4);
-    Window->MetronomEnable = 0;
+    Window->ShutterParams().MetronomEnable = 0;
     Window->CalibrationInterval = 0;
   }
 

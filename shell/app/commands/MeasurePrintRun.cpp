@@ -103,7 +103,7 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::Prepare(std::unique_ptr<TPrintH
   steps.SecondStage = !state.ThirdStageAgent.empty();
   steps.ConcentrationMgPerMl = state.ProvokedConcentration;
   steps.VolumeMl = state.ProvokedDose;
-  steps.DoseUnit = W.DoseUnit;
+  steps.DoseUnit = W.DisplaySettings().DoseUnit;
   steps.DoseSteps = ProvocationDoseSteps;
   Printed->TakeWindowState(W.GetNote(), provocation, steps);
 

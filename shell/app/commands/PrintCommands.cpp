@@ -288,7 +288,7 @@ void THalvetraMDIClient::CmPrintEnable(TCommandEnabler& ce) {
     print.HasResults = window->WasFVC(3) || window->WasVC(3) || window->WasMVV(3) || window->WasDFC(3) ||
                        window->WasSHUTTER(3) || window->WasPlethy(3) || window->WasRHINO();
   if (const auto* window = dynamic_cast<const TMeasure*>(GetMeasure()))
-    print.Calibrated = window->Calibrated;
+    print.Calibrated = window->CalibrationRecord().Calibrated;
   print.ProvocationOpen = view.ProvocationOpen;
   print.ProvocationActive = view.ProvocationActive;
   print.NebulizerRunning = view.NebulizerRunning;

@@ -43,7 +43,7 @@ protected:
   BoxRun() : SimulatedCoreTest(MEASURE_PLETHY) {
     Core.InstrumentType = 0x11;  // the body box, sensors on the wide scale
     Core.SetInstrument(4);
-    Core.MetronomEnable = 0;     // its words would stand between the box's
+    Core.ShutterParams().MetronomEnable = 0;     // its words would stand between the box's
     Core.ReferenceIvc = 4.4f;    // a VC trial was shown
     Core.PredictedData.Weight = 75;
     Core.ApplySettings(BoxModelSettings());
@@ -365,8 +365,8 @@ TEST_F(BoxRun, ASettingBroughtIntoRangeIsNamedWhenTheSettingsArrive) {
 TEST_F(BoxRun, ALiveBoxStartsAfterItsZeroWhenItsTrialMeasuresTheIvc) {
   Core.ReferenceIvc = 0.0f;
   Core.StatusWord = 0;
-  Core.BoxCalibrationStored = true;
-  Core.Calibrated = true;
+  Core.CalibrationRecord().BoxCalibrationStored = true;
+  Core.CalibrationRecord().Calibrated = true;
   Attach(Options);
   Core.DispatchCommand(CM_ZERO);
   ASSERT_FALSE(Core.ZeroNeeded) << "the zero was read";
@@ -379,7 +379,7 @@ TEST_F(BoxRun, ALiveBoxStartsAfterItsZeroWhenItsTrialMeasuresTheIvc) {
     EXPECT_EQ(Core.NextStepText(), withIvc != 0 ? Texts.LoadStringA(9451) : Texts.LoadStringA(9466));
   }
   // Uncalibrated, the calibration comes first.
-  Core.Calibrated = false;
+  Core.CalibrationRecord().Calibrated = false;
   EXPECT_FALSE(CommandEnable(Core.EnablerState(), CM_START)->Enabled);
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9467));
 }
@@ -439,7 +439,7 @@ TEST_F(BoxRun, TheZeroRemindsOfTheBoxCalibrationOnlyWhenNoneIsStored) {
   };
   for (const Case c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
     SCOPED_TRACE(::testing::Message() << "stored " << c.stored << ", instrument " << c.instrument);
-    Core.BoxCalibrationStored = c.stored;
+    Core.CalibrationRecord().BoxCalibrationStored = c.stored;
     Core.HasInstrument = c.instrument;
     Attach(Options);
     Sink.Answer = IDOK;
@@ -510,10 +510,10 @@ TEST_F(BoxCalibrationRun, TheBoxConstantsMatchTheModel) {
   settings.Calibration.PBOXref = static_cast<float>(section.GetFloat("PBOXref", 0.0));
   settings.Calibration.PBOX = static_cast<float>(section.GetFloat("Pbox", 0.0));
   settings.Calibration.TIMEconst = static_cast<float>(section.GetFloat("TIMEconst", 0.0));
-  Core.BoxReferencePressure = Core.BoxConstant = Core.TimeConstant = 0.0f;
+  Core.CalibrationRecord().BoxReferencePressure = Core.CalibrationRecord().BoxConstant = Core.CalibrationRecord().TimeConstant = 0.0f;
   Core.ApplySettings(settings);
-  EXPECT_NEAR(Core.BoxReferencePressure, 15.828f, 0.02f);
-  EXPECT_NEAR(Core.TimeConstant, 5.0f, 0.1f);
+  EXPECT_NEAR(Core.CalibrationRecord().BoxReferencePressure, 15.828f, 0.02f);
+  EXPECT_NEAR(Core.CalibrationRecord().TimeConstant, 5.0f, 0.1f);
 }
 
 // The calibration screen as the window repaints it after the run: the
@@ -617,7 +617,7 @@ TEST_F(BoxCalibrationRun, AShortStrokeTableGivesItsMessageAndKeepsTheFlowFactors
   EXPECT_EQ(Core.ExpFactor, 0.9f);
   // The box tests themselves were sound: their constants are stored with
   // the flow factors that were in use.
-  EXPECT_TRUE(Core.CalibrationWritten);
+  EXPECT_TRUE(Core.CalibrationRecord().CalibrationWritten);
   const TProfile section("CalibrationOfPlethysmograph", Core.GetIniFile());
   EXPECT_NEAR(section.GetFloat("FlowInspirationConstans", 0.0), 1.1, 1e-6);
   EXPECT_NEAR(section.GetFloat("FlowExpirationConstans", 0.0), 0.9, 1e-6);
@@ -631,7 +631,7 @@ TEST_F(BoxCalibrationRun, AStuckPumpEndsTheCalibrationWithItsMessageAndStoresNot
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(TPlethysmographSequence::StuckPumpText));
   const TProfile section("CalibrationOfPlethysmograph", Core.GetIniFile());
   EXPECT_EQ(section.GetFloat("PBOXref", -1.0), -1.0) << "nothing stored";
-  EXPECT_FALSE(Core.CalibrationWritten);
+  EXPECT_FALSE(Core.CalibrationRecord().CalibrationWritten);
 }
 
 
@@ -641,7 +641,7 @@ TEST_F(BoxCalibrationRun, AGoodCalibrationEndsTheZerosReminder) {
   Core.DispatchCommand(CM_ZERO);
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(556)) << "never calibrated";
   Calibrate();
-  ASSERT_TRUE(Core.CalibrationWritten);
+  ASSERT_TRUE(Core.CalibrationRecord().CalibrationWritten);
   Core.DispatchCommand(CM_ZERO);
   for (std::string text = TakeMessage(); !text.empty(); text = TakeMessage())
     EXPECT_NE(text, Texts.LoadStringA(556));
@@ -654,8 +654,8 @@ TEST_F(BoxCalibrationRun, AGoodCalibrationEndsTheZerosReminder) {
 // page says that the last pressure calibration failed.
 TEST_F(BoxCalibrationRun, AFailedPumpSwingKeepsTheLastGoodConstantsAndThePageSaysSo) {
   Options.Box.Box.BoxFactor = 0.0;
-  Core.BoxReferencePressure = 15.83f;
-  Core.BoxConstant = 16.10f;
+  Core.CalibrationRecord().BoxReferencePressure = 15.83f;
+  Core.CalibrationRecord().BoxConstant = 16.10f;
   Calibrate();
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(464));
   for (std::string text = TakeMessage(); !text.empty(); text = TakeMessage())
@@ -714,7 +714,7 @@ TEST_F(BoxCalibrationRun, ACalibrationThatMeasuredNothingSaysSoAndStoresNothing)
         << ::testing::PrintToString(messages);
     const TProfile section("CalibrationOfPlethysmograph", Core.GetIniFile());
     EXPECT_EQ(section.GetFloat("PBOXref", -1.0), -1.0) << "nothing stored";
-    EXPECT_FALSE(Core.CalibrationWritten);
+    EXPECT_FALSE(Core.CalibrationRecord().CalibrationWritten);
   }
   CALIB_PARAMS params;
   SetCalibParams(Core, params);

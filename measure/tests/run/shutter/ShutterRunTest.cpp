@@ -225,13 +225,13 @@ TEST_F(ShutterRun, EachTestStartsItsBreathingRateAfresh) {
 TEST_F(ShutterRun, ACorrectionOfZeroReadsAsNone) {
   Core.SetIniFile(Folder.Write("Halvetra.ini", "[Shutter]\nCorrectionOfFlowValue=0\nCorrectionOfPressureValue=-5\n")
                       .string());
-  Core.ReadShutterParams();
-  EXPECT_EQ(Core.FlowCorrection, 1.0f);
-  EXPECT_EQ(Core.PressureCorrection, 1.0f);
+  Core.ShutterParams().ReadShutterParams();
+  EXPECT_EQ(Core.ShutterParams().FlowCorrection, 1.0f);
+  EXPECT_EQ(Core.ShutterParams().PressureCorrection, 1.0f);
   Core.SetIniFile(Folder.Write("Halvetra.ini", "[Shutter]\nCorrectionOfFlowValue=90\n").string());
-  Core.ReadShutterParams();
-  EXPECT_FLOAT_EQ(Core.FlowCorrection, 0.9f);
-  EXPECT_EQ(Core.PressureCorrection, 1.0f);
+  Core.ShutterParams().ReadShutterParams();
+  EXPECT_FLOAT_EQ(Core.ShutterParams().FlowCorrection, 0.9f);
+  EXPECT_EQ(Core.ShutterParams().PressureCorrection, 1.0f);
 }
 
 // In the plethysmograph test CM_SHUTTER only requests the shutter: no

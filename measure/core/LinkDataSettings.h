@@ -1,0 +1,23 @@
+#pragma once
+
+// What the instrument link's data takes from the settings file when the
+// window opens: the hardware's delay counter ("Hardware"), which the run
+// loads into its running count at every start, and the FIV/FVC limit of the
+// evaluation ("Limit").
+
+#include <string>
+
+class TMeasureData;
+
+class TLinkDataSettings {
+public:
+  // Borrows the window's settings file and the link's data.
+  TLinkDataSettings(const std::string& iniFile, TMeasureData& data) : IniFile(iniFile), Data(data) {}
+
+  void ReadDelayCounterConstans();
+  void ReadLimits();
+
+private:
+  const std::string& IniFile;
+  TMeasureData& Data;
+};

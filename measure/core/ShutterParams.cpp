@@ -1,0 +1,26 @@
+#include "measure/core/ShutterParams.h"
+
+#include "measure/core/ShortSetting.h"
+#include "platform/portkit/shutter/ShutterCurve.h"
+
+void TShutterParams::ReadShutterParams() {
+  const TProfile profile("Shutter", IniFile);
+  BreathingRate = std::clamp<short>(ReadShortSetting(profile, "BreathingRate", 23), 10, 30);
+  ReadMetronome(profile);
+  // A correction of 0 or less would report every curve as no resistance.
+  FlowCorrection = static_cast<float>(shutter::CorrectionFactor(ReadShortSetting(profile, "CorrectionOfFlowValue", 100)));
+  PressureCorrection =
+      static_cast<float>(shutter::CorrectionFactor(ReadShortSetting(profile, "CorrectionOfPressureValue", 100)));
+}
+
+void TShutterParams::ReadPlethyShutterParams() {
+  const TProfile profile("Plethysmograph Parameters", IniFile);
+  BreathingRate = std::clamp<short>(ReadShortSetting(profile, "BreathingRate", 40), 20, 200);
+  ReadMetronome(profile);
+}
+
+void TShutterParams::ReadMetronome(const TProfile& profile) {
+  SoundFrequency = ReadShortSetting(profile, "SoundFrequency", 800);
+  SoundTime = std::clamp<short>(ReadShortSetting(profile, "SoundTime", 50), 40, 60);
+  MetronomEnable = ReadShortSetting(profile, "MetronomEnable", 1);
+}
