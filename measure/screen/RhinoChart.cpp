@@ -131,7 +131,9 @@ void DrawRhinoKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, 
   } else {
     painter.DrawLine(surface, referenceX, top, 0, 168 * ki, 0);
   }
-  painter.WriteScaleUnit(surface, frame.ZoomState == 1 ? 162 : 320, d.Printing ? top - 5 : 76, "[mL/s]");
+  // Above the diagram's top: an open nostril's curve rises to the top
+  // beside the flow axis, and would be lost under a unit standing there.
+  painter.WriteScaleUnit(surface, frame.ZoomState == 1 ? 162 : 320, top - 14, "[mL/s]");
   // Beside the axis's end, off the diagram, and above the axis, clear of
   // its last number: a nearly blocked nostril's curve runs out close under
   // the pressure axis to its end, and would be lost under a unit standing
