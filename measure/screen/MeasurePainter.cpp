@@ -461,7 +461,10 @@ void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
       DrawScale(surface, origin.X, origin.Y, VolumePixelsPerL * static_cast<float>(k), false, 0, 8, 2, zoom.Volume);
     else
       DrawScale(surface, left, origin.Y, VolumePixelsPerL * static_cast<float>(k), false, -8, 8, 2, zoom.Volume);
-    WriteScaleUnit(surface, left + width - 30, origin.Y - 16, "[L]");
+    // Beside the axis's end, off the plot: a large loop comes down to the
+    // zero-flow line near there, and its last litre would be lost under a
+    // unit standing over it.
+    WriteScaleUnit(surface, left + width + 4, origin.Y - 6, "[L]");
     if (mode == MEASURE_FVC)
       WritePredictedValue(surface, mode);
   }

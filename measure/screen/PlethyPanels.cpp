@@ -177,7 +177,10 @@ void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const
   painter.WriteScaleUnit(surface, o.X + 6, flowTop - 12, "[L/s]");
   painter.DrawLine(surface, o.X, o.Y, volumeWidth, 0, 0);
   PanelScale(painter, surface, o, VolumePixelsPerL, 0, VolumeAxisSteps, 2, f[1], TLabels::Below);
-  painter.WriteScaleUnit(surface, o.X + volumeWidth - 24, o.Y - 16, "[L]");
+  // Each unit beside its axis's end, off the panel: a loop comes up to the
+  // zero flow at TLC near the volume axis's end, and a trial's last seconds
+  // near RV run beside the time axis's end; under a unit they were lost.
+  painter.WriteScaleUnit(surface, o.X + volumeWidth + 2, o.Y - 6, "[L]");
 
   // Volume-time: volume up from the base line, time to the right.
   const int left = panels.VolumeTimeLeft;
@@ -192,7 +195,7 @@ void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const
   painter.WriteScaleUnit(surface, left + 36, top - 2, "[L]");
   painter.DrawLine(surface, left, panels.VolumeTimeBase, timeWidth, 0, 0);
   PanelScale(painter, surface, {left, panels.VolumeTimeBase}, perSecond, 0, panels.Seconds, 5, 1.0f, TLabels::Below);
-  painter.WriteScaleUnit(surface, left + timeWidth - 30, panels.VolumeTimeBase - 16, "[s]");
+  painter.WriteScaleUnit(surface, left + timeWidth + 4, panels.VolumeTimeBase - 6, "[s]");
 
   // Last the patient's predicted TLC on the flow-volume panel's volume axis.
   TMeasureCore& core = painter.Core();

@@ -131,10 +131,14 @@ void DrawRhinoKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, 
   } else {
     painter.DrawLine(surface, referenceX, top, 0, 168 * ki, 0);
   }
-  painter.WriteScaleUnit(surface, frame.ZoomState == 1 ? 162 : 320, d.Printing ? top - 5 : 76, "[mL/s]");
-  // On paper the pressure labels stand 25 units further down: the unit
-  // takes their place on the screen, clear of them.
-  painter.WriteScaleUnit(surface, 259 * ki, origin.Y + (d.Printing ? 6 : 19), "[Pa]");
+  // Above the diagram's top: an open nostril's curve rises to the top
+  // beside the flow axis, and would be lost under a unit standing there.
+  painter.WriteScaleUnit(surface, frame.ZoomState == 1 ? 162 : 320, top - 14, "[mL/s]");
+  // Beside the axis's end, off the diagram, and above the axis, clear of
+  // its last number: a nearly blocked nostril's curve runs out close under
+  // the pressure axis to its end, and would be lost under a unit standing
+  // there.
+  painter.WriteScaleUnit(surface, 269 * ki + 4, origin.Y - 14, "[Pa]");
 }
 
 void DrawRhinoVolumeKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFactors& factors) {

@@ -632,6 +632,58 @@ TEST_F(PainterCurvesTest, PrintedCurvesStayInsideTheirFrames) {
   Core.SetMeasureMode(MEASURE_FVC);
 }
 
+// A loop that fills its zoom step ends on the zero-flow line near the end
+// of the volume axis, where a unit standing over the plot would cut it. An
+// FVC of 3.9 L prints on the step of 4 L (56 units a litre at k = 2, 24 a
+// L/s): after a breath in at 1.95 L/s for 2 s, the lung empties as one
+// compartment with a time constant of 0.6 s (peak flow 3.9 / 0.6 =
+// 6.5 L/s), so its last 0.4 L leave at under 0.67 L/s, within 16 units
+// above the zero-flow line, from 121 + 3.5 x 56 = 317 to the end at
+// 121 + 3.9 x 56 = 339 after 4 s; a short breath in follows. The
+// breathing out is one unbroken line from the flow axis (121, printed
+// from line 100: zero flow at 100 + 192) to there, and the unit stands
+// beside the axis's end (121 + 224 = 345), short of the right column (376).
+TEST_F(PainterCurvesTest, APrintedLoopIsWholeToItsEndOnTheZeroFlowLine) {
+  constexpr float FvcL = 3.9f, TauS = 0.6f;
+  ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+  float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
+  constexpr int In = 200, Out = 401, After = 50;
+  for (int i = 0; i < In; ++i)
+    flow[i] = FvcL / 2.0f;
+  for (int i = 0; i < Out; ++i)
+    flow[In + i] = -FvcL / TauS * std::exp(-static_cast<float>(i) * 0.01f / TauS);
+  for (int i = 0; i < After; ++i)
+    flow[In + Out + i] = 0.5f;
+  Core.Buffers().SetBufferSize(MEASURE_FVC, 0, In + Out + After);
+  Values(MEASURE_FVC, 0, FvcL, FvcL / TauS);
+  Core.TrialOrder = {1, 0, 0};
+  TRecordingSurface surface({1000, 1400});
+  TPrintCanvas canvas(surface, 1.0f, 1.0f);
+  canvas.PrintY = 100;
+  Curves.SaveScreenState();
+  Curves.CalculatePrintZoom(MEASURE_FVC, false, false);
+  Curves.DrawAxes(canvas, MEASURE_FVC, false);
+  Curves.DrawSlot(canvas, MEASURE_FVC, 0, 1, false, true, false);
+  Curves.RestoreScreenState();
+  constexpr TPoint Origin{121, 100 + 192};
+  std::vector<TRecordingSurface::TCall> out;
+  for (const auto& call : surface.OfKind(TRecordingSurface::TKind::Line))
+    if (call.Pen.Color == ResultCells::LightBlue && call.Points[0].Y <= Origin.Y && call.Points[1].Y <= Origin.Y)
+      out.push_back(call);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.front().Points[0].X, Origin.X);
+  for (std::size_t n = 1; n < out.size(); ++n)
+    EXPECT_EQ(out[n].Points[0], out[n - 1].Points[1]) << "a gap in the loop before " << out[n].Points[0].X;
+  EXPECT_NEAR(out.back().Points[1].X, 339, 1);
+  EXPECT_NEAR(out.back().Points[1].Y, Origin.Y, 1);
+  const auto texts = surface.OfKind(TRecordingSurface::TKind::TextInRect);
+  const auto unit = std::find_if(texts.begin(), texts.end(), [](const auto& call) { return call.Text == "[L]"; });
+  ASSERT_NE(unit, texts.end());
+  const TRect ink = surface.TextFootprint(*unit);
+  EXPECT_GT(ink.Left, 345);
+  EXPECT_LT(ink.Right, 376);
+}
+
 }  // namespace
 
 namespace {

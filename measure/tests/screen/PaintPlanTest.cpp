@@ -250,6 +250,59 @@ TEST_F(PainterTest, FullInspirationLiesOnTheFlowAxisAndTheExpirationEndsAtTheFvc
   EXPECT_TRUE(std::all_of(loop.begin(), loop.end(), [](TPoint p) { return p.Y <= 177; }));
 }
 
+// A large lung's loop ends on the zero-flow line near the end of the
+// volume axis, where a unit standing over the plot would cut it. The lung
+// of 6.5 L empties as one compartment with a time constant of 0.6 s (the
+// flow the volume left over 0.6 s): its last litre leaves at less than
+// 1 / 0.6 = 1.7 L/s, at most 10 units above the zero-flow line (6 a L/s),
+// from 5.5 L on (157 + 5.5 x 14 = 234) to its end at 157 + 6.5 x 14 = 248
+// after 4 s (0.008 L left). The loop is one unbroken line from the flow
+// axis (where it starts at its peak flow) to there, on the curve screen and the full-width one (k = 2: from
+// 314 to 314 + 182 = 496), and the unit stands whole beside the axis's
+// end (269 and 538), off the plot and inside the curve area (312 and 743).
+TEST_F(PainterTest, ALargeLoopIsWholeToItsEndOnTheZeroFlowLine) {
+  constexpr float FvcL = 6.5f, TauS = 0.6f;
+  ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+  float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
+  float* volume = Core.Buffers().GetSpiroVolumeBuffer(0);
+  constexpr int Samples = 401;
+  for (int i = 0; i < Samples; ++i) {
+    volume[i] = FvcL * std::exp(-static_cast<float>(i) * 0.01f / TauS);
+    flow[i] = -volume[i] / TauS;
+  }
+  Core.Buffers().SetBufferSize(MEASURE_FVC, 0, Samples);
+  Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = FvcL;
+  struct TCase {
+    short ScreenMode;
+    TPoint Origin;
+    int End, AxisEnd, AreaRight;
+  };
+  for (const TCase& c : {TCase{1, {157, 177}, 248, 269, 312}, TCase{0, {314, 273}, 496, 538, 743}}) {
+    SCOPED_TRACE("screen mode " + std::to_string(c.ScreenMode));
+    Painter.Display.ScreenMode = c.ScreenMode;
+    TRecordingSurface surface;
+    Painter.MeasurePaint(surface, true);
+    std::vector<TRecordingSurface::TCall> loop;
+    for (const auto& line : Lines(surface, Util.GetColor(TUtil::Trial1)))
+      if (line.Points[0].Y <= c.Origin.Y && line.Points[1].Y <= c.Origin.Y && line.Points[0].Y > 66)
+        loop.push_back(line);
+    ASSERT_FALSE(loop.empty());
+    EXPECT_EQ(loop.front().Points[0].X, c.Origin.X);
+    for (std::size_t n = 1; n < loop.size(); ++n)
+      EXPECT_EQ(loop[n].Points[0], loop[n - 1].Points[1]) << "a gap in the loop before " << loop[n].Points[0].X;
+    EXPECT_NEAR(loop.back().Points[1].X, c.End, 1);
+    EXPECT_NEAR(loop.back().Points[1].Y, c.Origin.Y, 1);
+    const auto unit = std::find_if(surface.Calls.begin(), surface.Calls.end(),
+                                   [](const auto& call) { return call.Text == "[L]"; });
+    ASSERT_NE(unit, surface.Calls.end());
+    const TRect ink = surface.TextFootprint(*unit);
+    EXPECT_GT(ink.Left, c.AxisEnd);
+    EXPECT_LT(ink.Right, c.AreaRight);
+    EXPECT_LT(ink.Top, c.Origin.Y);
+    EXPECT_GT(ink.Bottom, c.Origin.Y);
+  }
+}
+
 // The comparison screen's header dates each column by its test; without a
 // previous test the previous column has no date or time at all, rather
 // than the bare picture that reads as a test whose date was lost.

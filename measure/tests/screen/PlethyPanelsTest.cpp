@@ -343,6 +343,97 @@ TEST_F(PlethyPanelsTest, EachTrialIsDrawnWithItsOwnPen) {
 // On paper the panels stand under the loops only when the printout asks
 // for its second graph; the previous result's curve there is dashed, its
 // pattern moving every fifth segment.
+// A trial that comes up to a large TLC ends near the flow-volume panel's
+// volume axis, and one that breathes out to RV in its last seconds runs
+// beside the end of the time axis; both keep every segment, and each unit
+// stands whole beside its axis's end, off the panel. By hand, on the
+// screen: breathing in from 3.2 L to a TLC of 7.5 L as one compartment
+// with a time constant of 0.6 s, the last 1.2 L come in at under 2 L/s
+// (within 12 units of the zero flow, 6 a L/s) from 45 + 6.3 x 14 = 133 to
+// TLC at 45 + 7.5 x 14 = 150; breathing quietly about 2 L (clear of the
+// volume axis's numbers), then out to 1.2 L from 50 to 54 s and holding
+// it to 60 s draws a line 416 - 1.2 x 14 / 1.5 = 405 (zoom 0)
+// from 185 + 54 x 6 = 509 to 185 + 60 x 6 = 545. The volume axis ends at
+// 45 + 112 = 157, left of the volume-time panel's ticks (185 - 4); the
+// time axis at 545, left of the breathing rate (618). On paper (line
+// 100) the axes end at 150 + 112 = 262, inside the left column (372), and
+// at 380 + 360 = 740, on the page (800).
+TEST_F(PlethyPanelsTest, CurvesNearTheAxesEndsKeepEverySegmentAndTheUnitsStandBesideThem) {
+  struct TCase {
+    const char* Name;
+    short Zoom;
+    std::size_t Samples;
+    double (*VolumeAt)(double);
+    bool FlowVolume;  // which panel's end the curve reaches
+    TPoint End;
+  };
+  const TCase cases[] = {
+      {"in to a TLC of 7.5 L", 1, 1400,
+       [](double s) { return s < 8.0 ? 3.2 : 7.5 - 4.3 * std::exp(-(s - 8.0) / 0.6); }, true, {150, 358}},
+      {"out to an RV of 1.2 L at the end", 0, 6000,
+       [](double s) {
+         return s < 50.0 ? 2.0 + 0.2 * std::sin(std::numbers::pi * s) : 2.0 - 0.2 * std::min(s - 50.0, 4.0);
+       },
+       false, {545, 405}},
+  };
+  const TPanels panels = PlethyPanels::ScreenPanels();
+  const TRect fv = PlethyPanels::FlowVolumeFrame(panels);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Core.ZoomLevel = c.Zoom;
+    for (std::size_t i = 0; i < c.Samples; ++i) {
+      const double s = static_cast<double>(i) * 0.01;
+      Core.Volume[0][i] = static_cast<float>(c.VolumeAt(s));
+      Core.Flow[0][i] = static_cast<float>((c.VolumeAt(s + 0.01) - c.VolumeAt(s)) / 0.01);
+    }
+    Core.SampleCount[MEASURE_PLETHY][0] = static_cast<short>(c.Samples);
+    // No loop chosen: no marks across the curves.
+    Core.PlethysmographState().GetPlethySlot(0)->BeginResistanceLoop = 0;
+    Core.PlethysmographState().GetPlethySlot(0)->EndResistanceLoop = 0;
+    TRecordingSurface surface({800, 600});
+    PlethyPainter::DrawKoordinata(Painter, surface);
+    for (int i = 1; i < static_cast<int>(c.Samples); ++i)
+      PlethyPainter::DrawCurve(Painter, surface, 0, i, true);
+    std::vector<TRecordingSurface::TCall> panel;
+    const TColor pen = Painter.Pens()[1].Color;
+    for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line))
+      if (line.Pen.Color == pen && line.Points[0].Y >= MeasureLayout::LowerArea(1).Top &&
+          (line.Points[0].X <= fv.Right) == c.FlowVolume)
+        panel.push_back(line);
+    ASSERT_FALSE(panel.empty());
+    for (std::size_t n = 1; n < panel.size(); ++n)
+      EXPECT_EQ(panel[n].Points[0], panel[n - 1].Points[1]) << "a gap before " << panel[n].Points[0].X;
+    EXPECT_NEAR(panel.back().Points[1].X, c.End.X, 1);
+    EXPECT_NEAR(panel.back().Points[1].Y, c.End.Y, 1);
+  }
+  // Where an axis ends, what stands beyond it, and the axis's height.
+  struct TRoom {
+    int AxisEnd, Beyond, AxisY;
+  };
+  struct TUnits {
+    const char* Name;
+    bool Printing;
+    TRoom Volume, Time;
+  };
+  for (const TUnits& u : {TUnits{"screen", false, {157, 181, 358}, {545, 618, 416}},
+                          TUnits{"paper", true, {262, 372, 418}, {740, 800, 468}}}) {
+    SCOPED_TRACE(u.Name);
+    Painter.Display.Printing = u.Printing;
+    Painter.Display.PrintLine = 100;
+    Painter.Display.PlethyPrint.Panels = u.Printing;
+    TRecordingSurface axes({800, 1200});
+    PlethyPanels::DrawKoordinata(Painter, axes, u.Printing ? PlethyPanels::PrintedPanels(100) : panels);
+    for (const auto& [unit, room] : {std::pair{"[L]", u.Volume}, std::pair{"[s]", u.Time}}) {
+      const auto texts = axes.OfKind(TRecordingSurface::TKind::TextInRect);
+      const auto found = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.Text == unit; });
+      ASSERT_NE(found, texts.end()) << unit;
+      const TRect ink = axes.TextFootprint(*found);
+      EXPECT_TRUE(ink.Left > room.AxisEnd && ink.Right < room.Beyond && ink.Top < room.AxisY && ink.Bottom > room.AxisY)
+          << unit << " at " << ink.Left << "," << ink.Top << " - " << ink.Right << "," << ink.Bottom;
+    }
+  }
+}
+
 TEST_F(PlethyPanelsTest, OnPaperThePanelsComeWithTheSecondGraphOnly) {
   Painter.Display.Printing = true;
   Painter.Display.PrintLine = 100;

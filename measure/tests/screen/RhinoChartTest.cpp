@@ -94,4 +94,118 @@ TEST_F(RhinoChartTest, TheRepaintDrawsWhatTheSamplesDrewOneByOne) {
   }
 }
 
+// A nearly blocked left nostril breathes in to 590 Pa at little flow: its
+// curve runs out along the pressure axis, under it, to the axis's end,
+// where a unit standing over the plot would cut it. By hand, at scale 1
+// (0.1867 units a Pa, 0.14 a mL/s) from the origin (157, 81 + 84 = 165):
+// on the screen the flow 7.6 x sqrt(Pa) (93 mL/s at 150 Pa) ends at
+// 157 + 590 x 0.1867 = 267, 165 + 184.6 x 0.14 = 191, 19 to 31 units
+// below the axis where the unit stood; on paper (the diagram from 300,
+// origin 384), where the unit stood 6 to 18 below the axis, the flow
+// 3.7 x sqrt(Pa) ends at 384 + 89.9 x 0.14 = 397. From 245 on (past the
+// axis's numbers) the curve is one unbroken line, and the unit stands
+// beside the axis's end (45 + 224 = 269), short of the table (312), just
+// above the axis, clear of the last number under it.
+TEST_F(RhinoChartTest, AnObstructedNostrilsCurveKeepsItsEndBesideThePressureAxis) {
+  struct TCase {
+    const char* Name;
+    bool Printing;
+    float Top;
+    double FlowPerRootPa;
+    TPoint End;
+  };
+  const TRhinoFactors factors = RhinoFactors(1);
+  for (const TCase& c : {TCase{"screen", false, 81.0f, 7.6, {267, 191}}, TCase{"paper", true, 300.0f, 3.7, {267, 397}}}) {
+    SCOPED_TRACE(c.Name);
+    Painter.Display.XScale = 1.0f;
+    Painter.Display.YScale = 1.0f;
+    Painter.Display.Printing = c.Printing;
+    RhinoChart::TRhinoCurves curves;
+    std::vector<float> flow, pressure;
+    for (int i = 0; i <= 118; ++i) {
+      const double pa = 5.0 * i;
+      pressure.push_back(static_cast<float>(-pa));
+      flow.push_back(static_cast<float>(c.FlowPerRootPa * std::sqrt(pa)));
+    }
+    curves.FlowMlps[0] = flow;
+    curves.PressurePa[0] = pressure;
+    curves.Counts = {static_cast<short>(flow.size()), 0, 0, 0};
+    const TRhinoFrame frame{1, c.Top, false};
+    TRecordingSurface surface({800, 1200});
+    RhinoChart::DrawRhinoKoordinata(Painter, surface, frame, factors);
+    for (std::size_t i = 0; i < flow.size(); ++i)
+      RhinoChart::DrawRhinoSegment(Painter, surface, frame, factors, curves, 0, i);
+    std::vector<TRecordingSurface::TCall> end;
+    for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line))
+      if (line.Pen.Color == Painter.Pens()[1].Color && line.Points[0].X >= 245)
+        end.push_back(line);
+    ASSERT_FALSE(end.empty());
+    for (std::size_t n = 1; n < end.size(); ++n)
+      EXPECT_EQ(end[n].Points[0], end[n - 1].Points[1]) << "a gap before " << end[n].Points[0].X;
+    EXPECT_NEAR(end.back().Points[1].X, c.End.X, 1);
+    EXPECT_NEAR(end.back().Points[1].Y, c.End.Y, 1);
+    const auto texts = surface.OfKind(TRecordingSurface::TKind::TextInRect);
+    const auto unit = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.Text == "[Pa]"; });
+    ASSERT_NE(unit, texts.end());
+    const TRect ink = surface.TextFootprint(*unit);
+    const int axis = static_cast<int>(c.Top) + 84;
+    EXPECT_TRUE(ink.Left > 269 && ink.Right < 312 && ink.Top > axis - 20 && ink.Bottom <= axis)
+        << ink.Left << "," << ink.Top << " - " << ink.Right << "," << ink.Bottom;
+  }
+}
+
+// An open right nostril (500 mL/s at 150 Pa: flow 40.8 x sqrt(Pa)) breathes
+// in to 210 Pa: at scale 1 its curve rises to 591 mL/s, 82.8 units above
+// the origin, by the top of the diagram, where the flow axis's unit stood
+// over the plot. By hand from the origin (157, 165) on the screen it ends
+// at 157 + 210 x 0.1867 = 196, 165 - 83 = 82; on paper (the diagram from
+// 300, origin 384) at 196, 301. The curve is one unbroken line from the
+// origin, and the unit stands above the diagram's top, whole.
+TEST_F(RhinoChartTest, AnOpenNostrilsCurveKeepsItsTopUnderTheFlowAxisUnit) {
+  struct TCase {
+    const char* Name;
+    bool Printing;
+    float Top;
+    TPoint End;
+  };
+  const TRhinoFactors factors = RhinoFactors(1);
+  for (const TCase& c : {TCase{"screen", false, 81.0f, {196, 82}}, TCase{"paper", true, 300.0f, {196, 301}}}) {
+    SCOPED_TRACE(c.Name);
+    Painter.Display.XScale = 1.0f;
+    Painter.Display.YScale = 1.0f;
+    Painter.Display.Printing = c.Printing;
+    RhinoChart::TRhinoCurves curves;
+    std::vector<float> flow, pressure;
+    for (int i = 0; i <= 105; ++i) {
+      const double pa = 2.0 * i;
+      pressure.push_back(static_cast<float>(-pa));
+      flow.push_back(static_cast<float>(500.0 / std::sqrt(150.0) * std::sqrt(pa)));
+    }
+    curves.FlowMlps[1] = flow;
+    curves.PressurePa[1] = pressure;
+    curves.Counts = {0, static_cast<short>(flow.size()), 0, 0};
+    const TRhinoFrame frame{1, c.Top, false};
+    TRecordingSurface surface({800, 1200});
+    RhinoChart::DrawRhinoKoordinata(Painter, surface, frame, factors);
+    for (std::size_t i = 0; i < flow.size(); ++i)
+      RhinoChart::DrawRhinoSegment(Painter, surface, frame, factors, curves, 1, i);
+    std::vector<TRecordingSurface::TCall> curve;
+    for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line))
+      if (line.Pen.Color == Painter.Pens()[1].Color)
+        curve.push_back(line);
+    ASSERT_FALSE(curve.empty());
+    EXPECT_EQ(curve.front().Points[0], (TPoint{157, static_cast<int>(c.Top) + 84}));
+    for (std::size_t n = 1; n < curve.size(); ++n)
+      EXPECT_EQ(curve[n].Points[0], curve[n - 1].Points[1]) << "a gap before " << curve[n].Points[0].Y;
+    EXPECT_NEAR(curve.back().Points[1].X, c.End.X, 1);
+    EXPECT_NEAR(curve.back().Points[1].Y, c.End.Y, 1);
+    const auto texts = surface.OfKind(TRecordingSurface::TKind::TextInRect);
+    const auto unit = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.Text == "[mL/s]"; });
+    ASSERT_NE(unit, texts.end());
+    const TRect ink = surface.TextFootprint(*unit);
+    EXPECT_LT(ink.Bottom, static_cast<int>(c.Top)) << ink.Top << " - " << ink.Bottom;
+    EXPECT_GT(ink.Left, 157);
+  }
+}
+
 }  // namespace
