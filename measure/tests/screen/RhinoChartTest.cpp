@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -71,6 +73,40 @@ protected:
   TMeasurePainter Painter;
   std::array<std::vector<float>, 4> Flow, Pressure, Volume;
   RhinoChart::TRhinoCurves Curves;
+
+  // One nostril's curve drawn sample by sample on the diagram at scale 1,
+  // on the screen or paper, from `top`: the lines in the curve's pen, and
+  // where the ink of `unit` stands (null when it is not written).
+  struct TDrawnCurve {
+    std::vector<TRecordingSurface::TCall> Lines;
+    std::optional<TRect> Unit;
+  };
+  TDrawnCurve DrawAtScaleOne(bool printing, float top, short nostril, const std::vector<float>& flow,
+                             const std::vector<float>& pressure, std::string_view unit) {
+    Painter.Display.XScale = 1.0f;
+    Painter.Display.YScale = 1.0f;
+    Painter.Display.Printing = printing;
+    const TRhinoFactors factors = RhinoFactors(1);
+    RhinoChart::TRhinoCurves curves;
+    const auto slot = static_cast<std::size_t>(nostril);
+    curves.FlowMlps[slot] = flow;
+    curves.PressurePa[slot] = pressure;
+    curves.Counts[slot] = static_cast<short>(flow.size());
+    const TRhinoFrame frame{1, top, false};
+    TRecordingSurface surface({800, 1200});
+    RhinoChart::DrawRhinoKoordinata(Painter, surface, frame, factors);
+    for (std::size_t i = 0; i < flow.size(); ++i)
+      RhinoChart::DrawRhinoSegment(Painter, surface, frame, factors, curves, nostril, i);
+    TDrawnCurve drawn;
+    for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line))
+      if (line.Pen.Color == Painter.Pens()[1].Color)
+        drawn.Lines.push_back(line);
+    const auto texts = surface.OfKind(TRecordingSurface::TKind::TextInRect);
+    const auto written = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.Text == unit; });
+    if (written != texts.end())
+      drawn.Unit = surface.TextFootprint(*written);
+    return drawn;
+  }
 };
 
 TEST_F(RhinoChartTest, TheRepaintDrawsWhatTheSamplesDrewOneByOne) {
@@ -114,40 +150,26 @@ TEST_F(RhinoChartTest, AnObstructedNostrilsCurveKeepsItsEndBesideThePressureAxis
     double FlowPerRootPa;
     TPoint End;
   };
-  const TRhinoFactors factors = RhinoFactors(1);
   for (const TCase& c : {TCase{"screen", false, 81.0f, 7.6, {267, 191}}, TCase{"paper", true, 300.0f, 3.7, {267, 397}}}) {
     SCOPED_TRACE(c.Name);
-    Painter.Display.XScale = 1.0f;
-    Painter.Display.YScale = 1.0f;
-    Painter.Display.Printing = c.Printing;
-    RhinoChart::TRhinoCurves curves;
     std::vector<float> flow, pressure;
     for (int i = 0; i <= 118; ++i) {
       const double pa = 5.0 * i;
       pressure.push_back(static_cast<float>(-pa));
       flow.push_back(static_cast<float>(c.FlowPerRootPa * std::sqrt(pa)));
     }
-    curves.FlowMlps[0] = flow;
-    curves.PressurePa[0] = pressure;
-    curves.Counts = {static_cast<short>(flow.size()), 0, 0, 0};
-    const TRhinoFrame frame{1, c.Top, false};
-    TRecordingSurface surface({800, 1200});
-    RhinoChart::DrawRhinoKoordinata(Painter, surface, frame, factors);
-    for (std::size_t i = 0; i < flow.size(); ++i)
-      RhinoChart::DrawRhinoSegment(Painter, surface, frame, factors, curves, 0, i);
+    const TDrawnCurve drawn = DrawAtScaleOne(c.Printing, c.Top, 0, flow, pressure, "[Pa]");
     std::vector<TRecordingSurface::TCall> end;
-    for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line))
-      if (line.Pen.Color == Painter.Pens()[1].Color && line.Points[0].X >= 245)
+    for (const auto& line : drawn.Lines)
+      if (line.Points[0].X >= 245)
         end.push_back(line);
     ASSERT_FALSE(end.empty());
     for (std::size_t n = 1; n < end.size(); ++n)
       EXPECT_EQ(end[n].Points[0], end[n - 1].Points[1]) << "a gap before " << end[n].Points[0].X;
     EXPECT_NEAR(end.back().Points[1].X, c.End.X, 1);
     EXPECT_NEAR(end.back().Points[1].Y, c.End.Y, 1);
-    const auto texts = surface.OfKind(TRecordingSurface::TKind::TextInRect);
-    const auto unit = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.Text == "[Pa]"; });
-    ASSERT_NE(unit, texts.end());
-    const TRect ink = surface.TextFootprint(*unit);
+    ASSERT_TRUE(drawn.Unit);
+    const TRect ink = *drawn.Unit;
     const int axis = static_cast<int>(c.Top) + 84;
     EXPECT_TRUE(ink.Left > 269 && ink.Right < 312 && ink.Top > axis - 20 && ink.Bottom <= axis)
         << ink.Left << "," << ink.Top << " - " << ink.Right << "," << ink.Bottom;
@@ -168,41 +190,24 @@ TEST_F(RhinoChartTest, AnOpenNostrilsCurveKeepsItsTopUnderTheFlowAxisUnit) {
     float Top;
     TPoint End;
   };
-  const TRhinoFactors factors = RhinoFactors(1);
   for (const TCase& c : {TCase{"screen", false, 81.0f, {196, 82}}, TCase{"paper", true, 300.0f, {196, 301}}}) {
     SCOPED_TRACE(c.Name);
-    Painter.Display.XScale = 1.0f;
-    Painter.Display.YScale = 1.0f;
-    Painter.Display.Printing = c.Printing;
-    RhinoChart::TRhinoCurves curves;
     std::vector<float> flow, pressure;
     for (int i = 0; i <= 105; ++i) {
       const double pa = 2.0 * i;
       pressure.push_back(static_cast<float>(-pa));
       flow.push_back(static_cast<float>(500.0 / std::sqrt(150.0) * std::sqrt(pa)));
     }
-    curves.FlowMlps[1] = flow;
-    curves.PressurePa[1] = pressure;
-    curves.Counts = {0, static_cast<short>(flow.size()), 0, 0};
-    const TRhinoFrame frame{1, c.Top, false};
-    TRecordingSurface surface({800, 1200});
-    RhinoChart::DrawRhinoKoordinata(Painter, surface, frame, factors);
-    for (std::size_t i = 0; i < flow.size(); ++i)
-      RhinoChart::DrawRhinoSegment(Painter, surface, frame, factors, curves, 1, i);
-    std::vector<TRecordingSurface::TCall> curve;
-    for (const auto& line : surface.OfKind(TRecordingSurface::TKind::Line))
-      if (line.Pen.Color == Painter.Pens()[1].Color)
-        curve.push_back(line);
+    const TDrawnCurve drawn = DrawAtScaleOne(c.Printing, c.Top, 1, flow, pressure, "[mL/s]");
+    const std::vector<TRecordingSurface::TCall>& curve = drawn.Lines;
     ASSERT_FALSE(curve.empty());
     EXPECT_EQ(curve.front().Points[0], (TPoint{157, static_cast<int>(c.Top) + 84}));
     for (std::size_t n = 1; n < curve.size(); ++n)
       EXPECT_EQ(curve[n].Points[0], curve[n - 1].Points[1]) << "a gap before " << curve[n].Points[0].Y;
     EXPECT_NEAR(curve.back().Points[1].X, c.End.X, 1);
     EXPECT_NEAR(curve.back().Points[1].Y, c.End.Y, 1);
-    const auto texts = surface.OfKind(TRecordingSurface::TKind::TextInRect);
-    const auto unit = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.Text == "[mL/s]"; });
-    ASSERT_NE(unit, texts.end());
-    const TRect ink = surface.TextFootprint(*unit);
+    ASSERT_TRUE(drawn.Unit);
+    const TRect ink = *drawn.Unit;
     EXPECT_LT(ink.Bottom, static_cast<int>(c.Top)) << ink.Top << " - " << ink.Bottom;
     EXPECT_GT(ink.Left, 157);
   }
