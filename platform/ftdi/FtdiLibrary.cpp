@@ -20,9 +20,10 @@ bool Bind(void* handle, const char* name, TCall& call, std::string& error, const
 void TFtdiLibrary::THandleCloser::operator()(void* handle) const { ::dlclose(handle); }
 
 std::shared_ptr<const TFtdiLibrary> TFtdiLibrary::Load(std::string& error, const char* fileName) {
-  // Once loaded, the library and libusb stay in the process: libusb keeps
-  // a thread and process-wide state that would not survive being unmapped
-  // and mapped again each time a device is listed.
+  // Once loaded, the library stays (RTLD_NODELETE): listing the devices
+  // again does not load and relocate it again, and libusb and libudev,
+  // which keep process-wide state, are never unmapped while the program
+  // runs.
   void* const handle = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle) {
     const char* const why = ::dlerror();
