@@ -19,7 +19,10 @@ std::string_view Trim(std::string_view text) {
 }
 
 std::string Unescape(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos)
+    return std::string(text);
   std::string out;
+  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 1 < text.size()) {
       const char next = text[++i];
@@ -42,8 +45,7 @@ TMessage::TMessage(std::string_view language, const std::filesystem::path& folde
 TMessage TMessage::FromText(std::string_view language, std::string_view text) {
   TMessage texts;
   texts.LanguageName = std::string(language);
-  std::istringstream in{std::string(text)};
-  texts.Parse(in);
+  texts.Parse(text);
   return texts;
 }
 
@@ -61,18 +63,24 @@ std::filesystem::path TMessage::DefaultFolder() {
 }
 
 void TMessage::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     LoadError = "The language file \"" + file.string() + "\" cannot be read.";
     return;
   }
-  Parse(in);
+  std::ostringstream whole;
+  whole << in.rdbuf();  // an empty file is read as no texts, not as a failure
+  Parse(whole.view());
 }
 
-void TMessage::Parse(std::istream& in) {
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::string_view text = line;
+// The texts are read at every start, so the lines are taken from the text
+// as it stands, without a stream; numbers mostly come in ascending order,
+// so each is placed with the end of the table as its hint.
+void TMessage::Parse(std::string_view all) {
+  while (!all.empty()) {
+    const std::size_t lineEnd = all.find('\n');
+    const std::string_view text = all.substr(0, lineEnd);
+    all.remove_prefix(lineEnd == std::string_view::npos ? all.size() : lineEnd + 1);
     const std::string_view trimmed = Trim(text);
     if (trimmed.empty() || trimmed.starts_with('#'))
       continue;
@@ -86,7 +94,7 @@ void TMessage::Parse(std::istream& in) {
     int number = 0;
     const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), number);
     if (ec == std::errc() && end == key.data() + key.size()) {
-      Texts[number] = Unescape(value);
+      Texts.insert_or_assign(Texts.end(), number, Unescape(value));
     } else if (key == "language") {
       const std::string_view digits = Trim(value);
       int languageNumber = 0;

@@ -66,7 +66,7 @@ public:
 private:
   TMessage() = default;
   void Load(const std::filesystem::path& file);
-  void Parse(std::istream& in);
+  void Parse(std::string_view text);
 
   std::string LanguageName;
   short Language = 0;

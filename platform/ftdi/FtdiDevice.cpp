@@ -1,6 +1,6 @@
 #include "platform/ftdi/FtdiDevice.h"
 
-#include <ftdi.h>
+#include "platform/ftdi/FtdiLibrary.h"
 
 namespace {
 
@@ -9,28 +9,33 @@ namespace {
 constexpr int ReadTimeoutMs = 5;
 constexpr unsigned char LatencyMs = 2;
 
-struct TDeviceListDeleter {
-  void operator()(ftdi_device_list* list) const { ftdi_list_free(&list); }
+class TDeviceListDeleter {
+public:
+  explicit TDeviceListDeleter(const TFtdiLibrary* ftdi = nullptr) : Ftdi(ftdi) {}
+  void operator()(ftdi_device_list* list) const { Ftdi->ListFree(&list); }
+
+private:
+  const TFtdiLibrary* Ftdi;
 };
 using TDeviceList = std::unique_ptr<ftdi_device_list, TDeviceListDeleter>;
 
-std::string Describe(ftdi_context* context, const char* what) {
-  return std::string(what) + ": " + ftdi_get_error_string(context);
+std::string Describe(const TFtdiLibrary& ftdi, ftdi_context* context, const char* what) {
+  return std::string(what) + ": " + ftdi.ErrorString(context);
 }
 
 // The attached FTDI devices (the chip's default vendor and product ids).
-TDeviceList FindAll(ftdi_context* context, std::string& error) {
+TDeviceList FindAll(const TFtdiLibrary& ftdi, ftdi_context* context, std::string& error) {
   ftdi_device_list* list = nullptr;
-  if (ftdi_usb_find_all(context, &list, 0, 0) < 0) {
-    error = Describe(context, "the USB bus cannot be searched");
-    return nullptr;
+  if (ftdi.FindAll(context, &list, 0, 0) < 0) {
+    error = Describe(ftdi, context, "the USB bus cannot be searched");
+    return TDeviceList(nullptr, TDeviceListDeleter(&ftdi));
   }
-  return TDeviceList(list);
+  return TDeviceList(list, TDeviceListDeleter(&ftdi));
 }
 
-std::string DescriptionOf(ftdi_context* context, libusb_device* device) {
+std::string DescriptionOf(const TFtdiLibrary& ftdi, ftdi_context* context, libusb_device* device) {
   char description[128] = {};
-  if (ftdi_usb_get_strings(context, device, nullptr, 0, description, sizeof description, nullptr, 0) < 0)
+  if (ftdi.GetStrings(context, device, nullptr, 0, description, sizeof description, nullptr, 0) < 0)
     return {};
   return description;
 }
@@ -38,15 +43,20 @@ std::string DescriptionOf(ftdi_context* context, libusb_device* device) {
 }  // namespace
 
 void TFtdiDevice::TContextDeleter::operator()(ftdi_context* context) const {
-  ftdi_usb_close(context);
-  ftdi_free(context);
+  Library->Close(context);
+  Library->Free(context);
 }
 
 TFtdiDevice::TContext TFtdiDevice::NewContext(std::string& error) {
-  ftdi_context* context = ftdi_new();
-  if (!context)
+  std::shared_ptr<const TFtdiLibrary> library = TFtdiLibrary::Load(error);
+  if (!library)
+    return TContext(nullptr, TContextDeleter{});
+  ftdi_context* const context = library->New();
+  if (!context) {
     error = "the USB library cannot be started";
-  return TContext(context);
+    return TContext(nullptr, TContextDeleter{});
+  }
+  return TContext(context, TContextDeleter{std::move(library)});
 }
 
 TFtdiDevice::TList TFtdiDevice::ListDescriptions() {
@@ -54,9 +64,10 @@ TFtdiDevice::TList TFtdiDevice::ListDescriptions() {
   const TContext context = NewContext(result.Error);
   if (!context)
     return result;
-  const TDeviceList list = FindAll(context.get(), result.Error);
+  const TFtdiLibrary& ftdi = *context.get_deleter().Library;
+  const TDeviceList list = FindAll(ftdi, context.get(), result.Error);
   for (ftdi_device_list* entry = list.get(); entry; entry = entry->next)
-    result.Descriptions.push_back(DescriptionOf(context.get(), entry->dev));
+    result.Descriptions.push_back(DescriptionOf(ftdi, context.get(), entry->dev));
   return result;
 }
 
@@ -66,12 +77,13 @@ std::unique_ptr<TFtdiDevice> TFtdiDevice::Open(std::string_view description, int
   TContext context = NewContext(error);
   if (!context)
     return nullptr;
-  const TDeviceList list = FindAll(context.get(), error);
+  const TFtdiLibrary& ftdi = *context.get_deleter().Library;
+  const TDeviceList list = FindAll(ftdi, context.get(), error);
   if (!list && !error.empty())
     return nullptr;
   libusb_device* found = nullptr;
   for (ftdi_device_list* entry = list.get(); entry && !found; entry = entry->next)
-    if (DescriptionOf(context.get(), entry->dev) == description)
+    if (DescriptionOf(ftdi, context.get(), entry->dev) == description)
       found = entry->dev;
   if (!found) {
     missing = true;
@@ -79,17 +91,17 @@ std::unique_ptr<TFtdiDevice> TFtdiDevice::Open(std::string_view description, int
     return nullptr;
   }
   ftdi_context* const c = context.get();
-  if (ftdi_usb_open_dev(c, found) < 0) {
-    error = Describe(c, "the device cannot be opened");
+  if (ftdi.OpenDevice(c, found) < 0) {
+    error = Describe(ftdi, c, "the device cannot be opened");
     return nullptr;
   }
-  if (ftdi_set_baudrate(c, baudRate) < 0 || ftdi_set_line_property(c, BITS_8, STOP_BIT_1, NONE) < 0 ||
-      ftdi_setflowctrl(c, SIO_DISABLE_FLOW_CTRL) < 0 || ftdi_set_latency_timer(c, LatencyMs) < 0) {
-    error = Describe(c, "the device cannot be set up");
+  if (ftdi.SetBaudRate(c, baudRate) < 0 || ftdi.SetLineProperty(c, BITS_8, STOP_BIT_1, NONE) < 0 ||
+      ftdi.SetFlowControl(c, SIO_DISABLE_FLOW_CTRL) < 0 || ftdi.SetLatencyTimer(c, LatencyMs) < 0) {
+    error = Describe(ftdi, c, "the device cannot be set up");
     return nullptr;
   }
   c->usb_read_timeout = ReadTimeoutMs;
-  ftdi_tcioflush(c);
+  ftdi.FlushBoth(c);
   error.clear();
   return std::unique_ptr<TFtdiDevice>(new TFtdiDevice(std::move(context)));
 }
@@ -97,30 +109,30 @@ std::unique_ptr<TFtdiDevice> TFtdiDevice::Open(std::string_view description, int
 TFtdiDevice::~TFtdiDevice() = default;
 
 int TFtdiDevice::Read(std::span<std::uint8_t> buffer) {
-  const int got = ftdi_read_data(Context.get(), buffer.data(), static_cast<int>(buffer.size()));
+  const int got = Ftdi().ReadData(Context.get(), buffer.data(), static_cast<int>(buffer.size()));
   if (got < 0)
-    LastError = Describe(Context.get(), "reading failed");
+    LastError = Describe(Ftdi(), Context.get(), "reading failed");
   return got < 0 ? -1 : got;
 }
 
 bool TFtdiDevice::Write(std::span<const std::uint8_t> bytes) {
-  const int put = ftdi_write_data(Context.get(), bytes.data(), static_cast<int>(bytes.size()));
+  const int put = Ftdi().WriteData(Context.get(), bytes.data(), static_cast<int>(bytes.size()));
   if (put != static_cast<int>(bytes.size())) {
-    LastError = Describe(Context.get(), "writing failed");
+    LastError = Describe(Ftdi(), Context.get(), "writing failed");
     return false;
   }
   return true;
 }
 
-bool TFtdiDevice::Purge() { return ftdi_tciflush(Context.get()) >= 0; }
+bool TFtdiDevice::Purge() { return Ftdi().FlushInput(Context.get()) >= 0; }
 
-bool TFtdiDevice::SetDtr(bool on) { return ftdi_setdtr(Context.get(), on ? 1 : 0) >= 0; }
+bool TFtdiDevice::SetDtr(bool on) { return Ftdi().SetDtr(Context.get(), on ? 1 : 0) >= 0; }
 
-bool TFtdiDevice::SetRts(bool on) { return ftdi_setrts(Context.get(), on ? 1 : 0) >= 0; }
+bool TFtdiDevice::SetRts(bool on) { return Ftdi().SetRts(Context.get(), on ? 1 : 0) >= 0; }
 
 int TFtdiDevice::LineStatus() {
   unsigned short status = 0;
-  if (ftdi_poll_modem_status(Context.get(), &status) < 0)
+  if (Ftdi().PollModemStatus(Context.get(), &status) < 0)
     return -1;
   return status >> 8;  // the second byte of the chip's status is the line status
 }

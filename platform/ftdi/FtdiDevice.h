@@ -2,7 +2,9 @@
 
 // One FTDI USB device over libftdi1, found by the USB description that its
 // EEPROM holds ("Spirometer", "Diffusion", ...), and the list of the
-// descriptions of the attached devices.
+// descriptions of the attached devices. libftdi1 is loaded on first use
+// (TFtdiLibrary); without it no device can be listed or opened, and the
+// error says so.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 struct ftdi_context;
+class TFtdiLibrary;
 
 class TFtdiDevice {
 public:
@@ -45,13 +48,18 @@ public:
   const std::string& Error() const { return LastError; }
 
 private:
+  // Closes and frees the context through the library, which it keeps
+  // loaded while the context lives.
   struct TContextDeleter {
+    std::shared_ptr<const TFtdiLibrary> Library;
     void operator()(ftdi_context* context) const;
   };
   using TContext = std::unique_ptr<ftdi_context, TContextDeleter>;
 
   explicit TFtdiDevice(TContext context) : Context(std::move(context)) {}
   static TContext NewContext(std::string& error);
+
+  const TFtdiLibrary& Ftdi() const { return *Context.get_deleter().Library; }
 
   TContext Context;
   std::string LastError;

@@ -1,7 +1,6 @@
 #include "platform/ftdi/FtdiProgrammer.h"
 
-#include <ftdi.h>
-#include <libusb.h>
+#include "platform/ftdi/FtdiLibrary.h"
 
 namespace {
 
@@ -15,31 +14,35 @@ public:
 
   bool Open(std::string& error) override {
     Close();
-    Context = ftdi_new();
+    if (!Ftdi)
+      Ftdi = TFtdiLibrary::Load(error);
+    if (!Ftdi)
+      return false;
+    Context = Ftdi->New();
     if (!Context) {
       error = "the USB library cannot be started";
       return false;
     }
     ftdi_device_list* list = nullptr;
-    const int found = ftdi_usb_find_all(Context, &list, 0, 0);
+    const int found = Ftdi->FindAll(Context, &list, 0, 0);
     if (found < 0) {
-      error = ftdi_get_error_string(Context);
+      error = Ftdi->ErrorString(Context);
       Free();
       return false;
     }
     if (found == 0 || !list) {
-      ftdi_list_free(&list);
+      Ftdi->ListFree(&list);
       // The library's own open of the chip's default ids says why in its words.
-      if (ftdi_usb_open(Context, DefaultVendor, DefaultProduct) >= 0)
+      if (Ftdi->OpenIds(Context, DefaultVendor, DefaultProduct) >= 0)
         return true;
-      error = ftdi_get_error_string(Context);
+      error = Ftdi->ErrorString(Context);
       Free();
       return false;
     }
-    const bool opened = ftdi_usb_open_dev(Context, list->dev) >= 0;
-    ftdi_list_free(&list);
+    const bool opened = Ftdi->OpenDevice(Context, list->dev) >= 0;
+    Ftdi->ListFree(&list);
     if (!opened) {
-      error = ftdi_get_error_string(Context);
+      error = Ftdi->ErrorString(Context);
       Free();
       return false;
     }
@@ -50,10 +53,10 @@ public:
     if (!Context)
       return Fail(error, "no device is open");
     const std::string description = image.Description.substr(0, DescriptionLimit);
-    if (ftdi_eeprom_initdefaults(Context, const_cast<char*>(image.Manufacturer.c_str()),
+    if (Ftdi->EepromInitDefaults(Context, const_cast<char*>(image.Manufacturer.c_str()),
                                  const_cast<char*>(description.c_str()),
                                  const_cast<char*>(image.SerialNumber.c_str())) < 0)
-      return Fail(error, ftdi_get_error_string(Context));
+      return Fail(error, Ftdi->ErrorString(Context));
     const struct {
       ftdi_eeprom_value Key;
       int Value;
@@ -70,10 +73,10 @@ public:
         {USE_SERIAL, 1},
     };
     for (const auto& v : values)
-      if (ftdi_set_eeprom_value(Context, v.Key, v.Value) < 0)
-        return Fail(error, ftdi_get_error_string(Context));
-    if (ftdi_eeprom_build(Context) < 0 || ftdi_write_eeprom(Context) < 0)
-      return Fail(error, ftdi_get_error_string(Context));
+      if (Ftdi->SetEepromValue(Context, v.Key, v.Value) < 0)
+        return Fail(error, Ftdi->ErrorString(Context));
+    if (Ftdi->EepromBuild(Context) < 0 || Ftdi->WriteEeprom(Context) < 0)
+      return Fail(error, Ftdi->ErrorString(Context));
     return true;
   }
 
@@ -82,8 +85,8 @@ public:
       return Fail(error, "no device is open");
     char text[64] = {};
     char serial[16] = {};
-    if (ftdi_usb_get_strings2(Context, libusb_get_device(Context->usb_dev), nullptr, 0, text, sizeof text, serial, sizeof serial) < 0)
-      return Fail(error, ftdi_get_error_string(Context));
+    if (Ftdi->GetStrings2(Context, Ftdi->UsbDeviceOf(Context->usb_dev), nullptr, 0, text, sizeof text, serial, sizeof serial) < 0)
+      return Fail(error, Ftdi->ErrorString(Context));
     description = text;
     return true;
   }
@@ -91,7 +94,7 @@ public:
   void Close() override {
     if (!Context)
       return;
-    ftdi_usb_close(Context);
+    Ftdi->Close(Context);
     Free();
   }
 
@@ -101,10 +104,12 @@ private:
     return false;
   }
   void Free() {
-    ftdi_free(Context);
+    Ftdi->Free(Context);
     Context = nullptr;
   }
 
+  // Loaded at the first open, and kept while the programmer lives.
+  std::shared_ptr<const TFtdiLibrary> Ftdi;
   ftdi_context* Context = nullptr;
 };
 

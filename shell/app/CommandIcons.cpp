@@ -4,6 +4,7 @@
 #include "shell/app/pictures/DrawnPictures.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -118,6 +119,11 @@ QIcon CommandIcon(unsigned id, const std::string& bitmap, const QString& name) {
 QIcon FrameIcon(unsigned command, const QString& caption) { return CommandIcon(command, "", caption); }
 
 QIcon ProgramIcon() {
+  // Each new icon decodes both pictures, a good part of the start's work:
+  // once the program has made its icon the application's, every window
+  // shares that one.
+  if (QIcon shared = QGuiApplication::windowIcon(); !shared.isNull())
+    return shared;
   QIcon icon;
   for (const char* path : {":/icons/1001-32.png", ":/icons/1001-64.png"})
     icon.addFile(path);

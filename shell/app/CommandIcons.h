@@ -27,7 +27,8 @@ QIcon CommandIcon(unsigned id, const std::string& bitmap, const QString& name);
 QIcon FrameIcon(unsigned command, const QString& caption);
 
 // The program's own icon, in every size it ships: the main window's and,
-// as the application's, every dialog's that names none of its own.
+// as the application's, every dialog's that names none of its own. Once
+// the program has set it as the application's icon, that one is returned.
 QIcon ProgramIcon();
 
 // The last fallback's square with the letters of `name`.

@@ -127,6 +127,10 @@ THalvetraApp::THalvetraApp(TAppOptions options)
       OwnClock(Options.Clock ? nullptr : std::make_unique<TEventLoopClock>()),
       Clock(Options.Clock ? *Options.Clock : *OwnClock),
       Version(Options.Version.value_or(TProjectRCVersion())) {
+  // Every window that names no icon of its own (dialogs, help) shows the
+  // program's rather than the toolkit's; the greeting and the main window
+  // share it.
+  QApplication::setWindowIcon(ProgramIcon());
   // 1. The greeting, for at least two seconds from now.
   Greeting = std::make_unique<TGreetingDialog>(Version);
   Greeting->show();
@@ -231,9 +235,7 @@ void THalvetraApp::InitMainWindow() {
   Client = client.get();
   SetProgress(40);
 
-  // 8. The frame around it. Every window that names no icon of its own
-  // (dialogs, help) shows the program's rather than the toolkit's.
-  QApplication::setWindowIcon(ProgramIcon());
+  // 8. The frame around it.
   Frame = std::make_unique<TMainFrame>(Name, client.release(), [this] { return CanClose(); }, this);
   Actions = new TCommandActions(
       TCommandChain(

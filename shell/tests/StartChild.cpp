@@ -12,7 +12,7 @@
 
 #include "shell/app/HalvetraApp.h"
 #include "shell/app/MainFrame.h"
-#include "testing/RecordingSink.h"
+#include "platform/basekit/MessageSink.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,6 +27,15 @@
 #include <filesystem>
 
 namespace {
+
+// Answers every message at once as Enter would, so that no message box
+// waits; the program's start is measured, not a reader's. It stands here,
+// not the tests' recording sink, so that the child links no test library
+// the program does not load.
+class TEnterSink final : public TMessageSink {
+public:
+  int Show(const TUserMessage&) override { return 1; }  // IDOK
+};
 
 class TNoWaitClock final : public TClock {
 public:
@@ -54,7 +63,7 @@ int RunChild(int argc, char** argv) {
   std::filesystem::current_path(argv[2]);
   QApplication qt(argc, argv);
   TNoWaitClock clock;
-  TRecordingSink sink;
+  TEnterSink sink;
   TAppOptions options;
   options.CommandLine = "-d";
   options.Clock = &clock;
