@@ -1,5 +1,6 @@
 #include "shell/app/VersionBlock.h"
 
+#include "shell/app/CommandIcons.h"
 #include "shell/settings/ProjectVersion.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,9 @@ QBoxLayout* LayOutVersionBlock(QWidget& dialog, const TVersionTexts& texts, doub
     return widget;
   };
   QLabel* icon = label(1001, {});
-  icon->setPixmap(QPixmap(":/icons/1001-64.png"));
+  // The program's icon holds this picture decoded already: decoding the
+  // file again cost the greeting a good part of its start.
+  icon->setPixmap(ProgramIcon().pixmap(QSize(64, 64), 1.0));
   icon->setAlignment(Qt::AlignTop);
 
   QLabel* title = label(22004, texts.Title);
