@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -49,11 +50,6 @@ TMessage TMessage::FromText(std::string_view language, std::string_view text) {
   return texts;
 }
 
-std::size_t TMessage::CountMissing(const TMessage& reference) const {
-  return static_cast<std::size_t>(std::count_if(reference.Texts.begin(), reference.Texts.end(),
-                                                [this](const auto& text) { return !Texts.contains(text.first); }));
-}
-
 std::filesystem::path TMessage::DefaultFolder() {
   std::vector<char> buffer(4096);
   const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
@@ -73,10 +69,13 @@ void TMessage::Load(const std::filesystem::path& file) {
   Parse(whole.view());
 }
 
-// The texts are read at every start, so the lines are taken from the text
-// as it stands, without a stream; numbers mostly come in ascending order,
-// so each is placed with the end of the table as its hint.
-void TMessage::Parse(std::string_view all) {
+namespace {
+
+// Each "key=value" line of a language file's text, as the file is read:
+// blank lines, comments and lines without "=" are passed over; the key is
+// trimmed, the value keeps its blanks but not a closing carriage return.
+template <typename TVisit>
+void ForEachLanguageEntry(std::string_view all, TVisit&& visit) {
   while (!all.empty()) {
     const std::size_t lineEnd = all.find('\n');
     const std::string_view text = all.substr(0, lineEnd);
@@ -87,14 +86,43 @@ void TMessage::Parse(std::string_view all) {
     const auto eq = text.find('=');
     if (eq == std::string_view::npos)
       continue;
-    const std::string_view key = Trim(text.substr(0, eq));
     std::string_view value = text.substr(eq + 1);
     if (value.ends_with('\r'))
       value.remove_suffix(1);
-    int number = 0;
-    const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), number);
-    if (ec == std::errc() && end == key.data() + key.size()) {
-      Texts.insert_or_assign(Texts.end(), number, Unescape(value));
+    visit(Trim(text.substr(0, eq)), value);
+  }
+}
+
+std::optional<int> LanguageTextNumber(std::string_view key) {
+  int number = 0;
+  const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), number);
+  if (ec == std::errc() && end == key.data() + key.size())
+    return number;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::size_t TMessage::CountMissing(std::string_view referenceText) const {
+  // Only the numbers are looked at: the start checks its language file
+  // against the texts it carries, and building those texts cost more than
+  // the check.
+  std::vector<int> missing;
+  ForEachLanguageEntry(referenceText, [&](std::string_view key, std::string_view) {
+    if (const auto number = LanguageTextNumber(key); number && !Texts.contains(*number))
+      missing.push_back(*number);
+  });
+  std::sort(missing.begin(), missing.end());
+  return static_cast<std::size_t>(std::unique(missing.begin(), missing.end()) - missing.begin());
+}
+
+// The texts are read at every start, so the lines are taken from the text
+// as it stands, without a stream; numbers mostly come in ascending order,
+// so each is placed with the end of the table as its hint.
+void TMessage::Parse(std::string_view all) {
+  ForEachLanguageEntry(all, [this](std::string_view key, std::string_view value) {
+    if (const auto number = LanguageTextNumber(key)) {
+      Texts.insert_or_assign(Texts.end(), *number, Unescape(value));
     } else if (key == "language") {
       const std::string_view digits = Trim(value);
       int languageNumber = 0;
@@ -103,7 +131,7 @@ void TMessage::Parse(std::string_view all) {
     } else if (key == "help") {
       HelpFile = std::string(Trim(value));
     }
-  }
+  });
   Loaded = true;
 }
 

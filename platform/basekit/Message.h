@@ -37,8 +37,9 @@ public:
   // The text, or a visible "#<number>" when the store has none.
   std::string LoadStringA(int number) const;
   bool HasText(int number) const { return Texts.contains(number); }
-  // How many of the texts of `reference` this store lacks.
-  std::size_t CountMissing(const TMessage& reference) const;
+  // How many of the numbered texts of a language file's text this store
+  // lacks (each number once).
+  std::size_t CountMissing(std::string_view referenceText) const;
 
   // The text with %1, %2 ... filled. A text whose placeholders do not match
   // the arguments is refused: the answer is then "#<number>" followed by the

@@ -181,7 +181,8 @@ void THalvetraApp::ReadSettings() {
   Messages = std::make_unique<TMessage>(language, languageFolder);
   // A language file that cannot be read or lacks texts would leave bare
   // numbers on every label: the built-in English texts stand in, and say so.
-  const TMessage builtIn = TMessage::FromText("English", BuiltInTexts::English());
+  // The built-in texts are made into a store only when they are needed.
+  const std::string_view builtIn = BuiltInTexts::English();
   std::string languageProblem;
   if (!Messages->IsLoaded())
     languageProblem = "cannot be read";
@@ -189,7 +190,7 @@ void THalvetraApp::ReadSettings() {
     languageProblem = "lacks " + std::to_string(missing) + " of the " +
                       std::to_string(TMessage::FromText("", "").CountMissing(builtIn)) + " texts Halvetra needs";
   if (!languageProblem.empty())
-    Messages = std::make_unique<TMessage>(builtIn);
+    Messages = std::make_unique<TMessage>(TMessage::FromText("English", builtIn));
   if (!Options.Sink)
     OwnSink = std::make_unique<TMessageBoxSink>();
   Messages->SetSink(Options.Sink ? Options.Sink : OwnSink.get());

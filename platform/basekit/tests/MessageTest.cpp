@@ -30,6 +30,21 @@ TEST_F(MessageTest, TextsByNumberWithAVisibleFallback) {
   EXPECT_EQ(texts.GetLanguageName(), "Test");
 }
 
+// A store is checked against the text of a reference file: only its
+// numbered lines count (comments, blank lines and "language=" do not), and
+// a number written twice is one text.
+TEST_F(MessageTest, CountsTheNumberedTextsOfAReferenceItLacks) {
+  const TMessage texts("Test", folder.Path());
+  struct Case {
+    const char* reference;
+    std::size_t missing;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"# 9=comment\nlanguage=3\n\n0=Error\n1=Other wording\n", 0},
+                        Case{"0=Error\n9=New\n10=Also new\r\n", 2}, Case{" 9 = Spaced\n9=Again\n", 1},
+                        Case{"x9=Not a number\n9\n", 0}})
+    EXPECT_EQ(texts.CountMissing(c.reference), c.missing) << c.reference;
+}
+
 TEST_F(MessageTest, FormatRefusesATextWithOtherPlaceholders) {
   const TMessage texts("Test", folder.Path());
   EXPECT_EQ(texts.Format(6, {"Kovács", "3"}), "Patient Kovács has 3 tests");
