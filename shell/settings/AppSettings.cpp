@@ -6,6 +6,7 @@
 #include "platform/framework/Paths.h"
 #include "platform/framework/WholeFile.h"
 #include "platform/framework/Profile.h"
+#include "platform/framework/ProfileBatch.h"
 #include "common/Utf8.h"
 
 #include <algorithm>
@@ -36,14 +37,40 @@ void MakeFolder(const std::string& systemPath, std::vector<std::string>& failure
 
 }  // namespace
 
-short ReadShort(const TProfile& profile, std::string_view key, short defaultValue) {
+namespace {
+
+// The same bounds whether the value is read from the file at once or from
+// the file as read once for many keys.
+template <typename TIni>
+short BoundedShort(const TIni& profile, std::string_view key, short defaultValue) {
   const int value = profile.GetInt(key, defaultValue);
   return static_cast<short>(std::clamp<int>(value, std::numeric_limits<short>::min(), std::numeric_limits<short>::max()));
 }
 
+template <typename TIni>
+std::string BoundedText(const TIni& profile, std::string_view key, std::string_view defaultValue,
+                        std::size_t capacity) {
+  return Utf8::Bounded(profile.GetString(key, defaultValue), capacity);
+}
+
+}  // namespace
+
+short ReadShort(const TProfile& profile, std::string_view key, short defaultValue) {
+  return BoundedShort(profile, key, defaultValue);
+}
+
+short ReadShort(const TProfileBatch& profile, std::string_view key, short defaultValue) {
+  return BoundedShort(profile, key, defaultValue);
+}
+
 std::string ReadText(const TProfile& profile, std::string_view key, std::string_view defaultValue,
                      std::size_t capacity) {
-  return Utf8::Bounded(profile.GetString(key, defaultValue), capacity);
+  return BoundedText(profile, key, defaultValue, capacity);
+}
+
+std::string ReadText(const TProfileBatch& profile, std::string_view key, std::string_view defaultValue,
+                     std::size_t capacity) {
+  return BoundedText(profile, key, defaultValue, capacity);
 }
 
 TAppSettings Read(const TCommandLine& commandLine) {
@@ -54,34 +81,36 @@ TAppSettings Read(const TCommandLine& commandLine) {
   // A folder of that name is no hand-over file.
   s.HandOverPending = !s.HandOverPath.empty() && HandOver::Exists(s.HandOverPath);
 
-  const TProfile startUp("StartUp", s.IniPath);
-  s.PageType = ReadShort(startUp, "PageType", 2);
-  s.DefaultUnit = ReadShort(startUp, "DefaultUnit", 0);
-  s.DefaultHeight = ReadShort(startUp, "DefaultHeight", 0);
-  s.DefaultWeight = ReadShort(startUp, "DefaultWeight", 0);
-  s.Language = ReadText(startUp, "Language", "English", PathFieldSize);
+  // Read once for all its keys: the settings file is parsed again for
+  // each key read through TProfile, which at the start was most of its work.
+  TProfileBatch ini("StartUp", s.IniPath);
+  s.PageType = ReadShort(ini, "PageType", 2);
+  s.DefaultUnit = ReadShort(ini, "DefaultUnit", 0);
+  s.DefaultHeight = ReadShort(ini, "DefaultHeight", 0);
+  s.DefaultWeight = ReadShort(ini, "DefaultWeight", 0);
+  s.Language = ReadText(ini, "Language", "English", PathFieldSize);
   if (s.Language.empty())
     s.Language = "English";
 
-  const TProfile path("Path", s.IniPath);
-  s.ProgramDir = ReadText(path, "Program", WorkingFolder, PathFieldSize);
+  ini.In("Path");
+  s.ProgramDir = ReadText(ini, "Program", WorkingFolder, PathFieldSize);
   ReadDatabaseFolders(s);
-  s.PrivateDir = ReadText(path, "Private", s.ProgramDir + "\\Private", PathFieldSize);
-  s.EmailDir = ReadText(path, "EMail", s.ProgramDir + "\\EMail", PathFieldSize);
+  s.PrivateDir = ReadText(ini, "Private", s.ProgramDir + "\\Private", PathFieldSize);
+  s.EmailDir = ReadText(ini, "EMail", s.ProgramDir + "\\EMail", PathFieldSize);
 
-  s.LanguageDriver = ReadText(TProfile("Databases", s.IniPath), "LanguageDriver", "", LanguageDriverFieldSize);
+  s.LanguageDriver = ReadText(ini.In("Databases"), "LanguageDriver", "", LanguageDriverFieldSize);
 
-  const TProfile program("Program", s.IniPath);
-  s.FirstInstall = program.GetInt("FirstInstall", 1) != 0;
-  s.EnableSetProgramPath = ReadShort(program, "EnableSetProgramPath", 1);
-  s.AddUSBDescription = program.GetInt("AddUSBDescription", 0) != 0;
+  ini.In("Program");
+  s.FirstInstall = ini.GetInt("FirstInstall", 1) != 0;
+  s.EnableSetProgramPath = ReadShort(ini, "EnableSetProgramPath", 1);
+  s.AddUSBDescription = ini.GetInt("AddUSBDescription", 0) != 0;
 
-  const TProfile initWindow("InitWindow", s.IniPath);
-  s.Picture = ReadText(initWindow, "Picture", "", PathFieldSize);
+  ini.In("InitWindow");
+  s.Picture = ReadText(ini, "Picture", "", PathFieldSize);
   for (std::size_t i = 0; i < s.Lines.size(); ++i)
-    s.Lines[i] = ReadText(initWindow, "Line" + std::to_string(i + 1), "", PathFieldSize);
-  s.InitWindowEnable = ReadShort(initWindow, "Enable", 1);
-  s.InitWindowDelay = ReadShort(initWindow, "Delay", 10);
+    s.Lines[i] = ReadText(ini, "Line" + std::to_string(i + 1), "", PathFieldSize);
+  s.InitWindowEnable = ReadShort(ini, "Enable", 1);
+  s.InitWindowDelay = ReadShort(ini, "Delay", 10);
   return s;
 }
 
@@ -120,18 +149,19 @@ std::vector<std::string> FoldersWithDrive(const TAppSettings& s) {
 
 TInstallFlags ReadInstallFlags(const std::string& iniPath, bool demo) {
   const int installDefault = demo ? 1 : 0;
-  const auto mode = [](const TProfile& section) { return ReadShort(section, "Mode", 0); };
+  TProfileBatch ini("Hardware", iniPath);  // one read for the four sections
+  const auto installed = [&](std::string_view section) {
+    return ini.In(section).GetInt("Install", installDefault) != 0;
+  };
+  const auto mode = [&] { return ReadShort(ini, "Mode", 0); };
   TInstallFlags flags;
-  const TProfile hardware("Hardware", iniPath);
-  const TProfile diffusion("Hardware Diffusion Test", iniPath);
-  const TProfile plethysmograph("Hardware Plethysmograph", iniPath);
-  flags.HardwareInstalled = hardware.GetInt("Install", installDefault) != 0;
-  flags.HardwareMode = mode(hardware);
-  flags.DiffusionInstalled = diffusion.GetInt("Install", installDefault) != 0;
-  flags.DiffusionMode = mode(diffusion);
-  flags.PlethysmographInstalled = plethysmograph.GetInt("Install", installDefault) != 0;
-  flags.PlethysmographMode = mode(plethysmograph);
-  flags.AudioInstalled = TProfile("Audio", iniPath).GetInt("Install", installDefault) != 0;
+  flags.HardwareInstalled = installed("Hardware");
+  flags.HardwareMode = mode();
+  flags.DiffusionInstalled = installed("Hardware Diffusion Test");
+  flags.DiffusionMode = mode();
+  flags.PlethysmographInstalled = installed("Hardware Plethysmograph");
+  flags.PlethysmographMode = mode();
+  flags.AudioInstalled = installed("Audio");
   return flags;
 }
 

@@ -66,14 +66,18 @@ struct TInstallFlags {
 };
 
 class TProfile;
+class TProfileBatch;
 
 namespace Settings {
 
 // A number of the settings file bounded to a short field.
 short ReadShort(const TProfile& profile, std::string_view key, short defaultValue);
+short ReadShort(const TProfileBatch& profile, std::string_view key, short defaultValue);
 // A text of the settings file bounded to a field of `capacity` bytes, the
 // terminating zero included, cut at a character boundary (Utf8::Bounded).
 std::string ReadText(const TProfile& profile, std::string_view key, std::string_view defaultValue,
+                     std::size_t capacity);
+std::string ReadText(const TProfileBatch& profile, std::string_view key, std::string_view defaultValue,
                      std::size_t capacity);
 
 // The folder the program runs in; the default of [Path] Program.
