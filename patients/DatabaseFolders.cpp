@@ -4,6 +4,7 @@
 #include "platform/basekit/Message.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/Profile.h"
+#include "platform/framework/ProfileBatch.h"
 #include "platform/framework/WindowMessages.h"
 
 #include <unistd.h>
@@ -23,7 +24,8 @@ constexpr int CannotCreateText = 286;
 constexpr int NotWritableText = 6101;
 constexpr int SettingsNotWrittenText = 6103;
 
-std::string Read(const TProfile& path, std::string_view key, std::string_view defaultValue) {
+template <typename TIni>
+std::string Read(const TIni& path, std::string_view key, std::string_view defaultValue) {
   return Utf8::Bounded(path.GetString(key, defaultValue), FolderFieldSize);
 }
 
@@ -73,7 +75,7 @@ std::optional<std::string> WriteProblem(const std::string& nativeFolder) {
 std::string ReadProgramFolder(const std::string& iniPath) { return Read(TProfile("Path", iniPath), "Program", "."); }
 
 TFolders Read(const std::string& iniPath, const std::string& programFolder) {
-  const TProfile path("Path", iniPath);
+  const TProfileBatch path("Path", iniPath);  // read once for its three keys
   TFolders folders;
   const int localNet = path.GetInt("LocalNet", 0);
   folders.LocalNet = static_cast<short>(std::clamp(localNet, -32768, 32767));

@@ -1,6 +1,7 @@
 #include "shell/settings/InstituteSettings.h"
 
 #include "platform/framework/Profile.h"
+#include "platform/framework/ProfileBatch.h"
 #include "shell/settings/AppSettings.h"
 
 namespace InstituteSettings {
@@ -13,7 +14,7 @@ constexpr const char* DefaultAddress = "Address of the Institute";
 }  // namespace
 
 TTInstituteStruct Read(const std::string& iniPath) {
-  const TProfile section("Institute", iniPath);
+  const TProfileBatch section("Institute", iniPath);  // read once for both keys
   TTInstituteStruct institute;
   institute.Name = Settings::ReadText(section, "Name", DefaultName, TTInstituteStruct::NameSize);
   institute.Address = Settings::ReadText(section, "Address", DefaultAddress, TTInstituteStruct::AddressSize);
