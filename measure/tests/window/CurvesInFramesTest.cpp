@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,24 @@ protected:
     }
   }
 
+  // One trial started as its button starts it, run until `done` or the end
+  // of its passes, pictured as it stands, stopped, and checked.
+  void LiveTrial(unsigned command, const std::function<bool()>& done, long passes, const std::string& picture,
+                 const std::vector<TRect>& frames) {
+    Record();
+    Window->DispatchCommand(command);
+    Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
+    ASSERT_TRUE(Window->IsRunning());
+    Rig.RunEventLoopWhile([&] { return Window->IsRunning() && !done(); }, passes);
+    SavePicture(*Window, picture);
+    if (Window->IsRunning())
+      Window->DispatchCommand(CM_STOP);
+    RunUntilIdle(200);
+    ASSERT_FALSE(Window->IsRunning());
+    for (const std::string& fault : Faults(frames))
+      ADD_FAILURE() << fault;
+  }
+
   ~CurvesInTheirFrames() override {
     if (Window)
       Screen().SetTap(nullptr);
@@ -108,19 +127,10 @@ TEST_F(CurvesInTheirFrames, TwoLiveFvcTrialsTheSecondLarger) {
     SCOPED_TRACE("trial " + std::to_string(n + 1));
     LungModel::TPatient blown = options.TrialPatient(static_cast<std::size_t>(n));
     const auto samples = static_cast<short>(100 * options.LeadInS + LungModel::ForcedManoeuvre(blown).size());
-    Record();
-    Window->DispatchCommand(CM_START + static_cast<unsigned>(n));
-    Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
-    ASSERT_TRUE(Window->IsRunning());
     const short& count = Window->SampleCount[MEASURE_FVC][static_cast<std::size_t>(n)];
-    Rig.RunEventLoopWhile([&] { return Window->IsRunning() && count < samples; }, 4 * samples);
-    SavePicture(*Window, "curves-in-frames-fvc-live-" + std::to_string(n + 1) + ".png");
-    if (Window->IsRunning())
-      Window->DispatchCommand(CM_STOP);
-    RunUntilIdle(200);
-    ASSERT_FALSE(Window->IsRunning());
-    for (const std::string& fault : Faults({FlowVolumeFrame, VolumeTimeFrame}))
-      ADD_FAILURE() << fault;
+    ASSERT_NO_FATAL_FAILURE(LiveTrial(
+        CM_START + static_cast<unsigned>(n), [&] { return count >= samples; }, 4 * samples,
+        "curves-in-frames-fvc-live-" + std::to_string(n + 1) + ".png", {FlowVolumeFrame, VolumeTimeFrame}));
   }
   EveryZoomStep({FlowVolumeFrame, VolumeTimeFrame});
   Picture("curves-in-frames-fvc.png");
@@ -145,20 +155,11 @@ TEST_F(CurvesInTheirFrames, RhinomanometryOfBothNostrils) {
   Attach(options);
   for (const unsigned id : {unsigned{CM_START}, unsigned{CM_START2}}) {
     SCOPED_TRACE(id);
-    Record();
-    Window->DispatchCommand(id);
-    Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
-    ASSERT_TRUE(Window->IsRunning());
     // Twelve seconds of the head's breaths, then the stop.
     const short& count = Window->SampleCount[MEASURE_RHINO][id == CM_START ? 0 : 1];
-    Rig.RunEventLoopWhile([&] { return Window->IsRunning() && Window->StartId != 0 && count < 1200; }, 2000);
-    SavePicture(*Window, "curves-in-frames-rhino-" + std::to_string(id) + ".png");
-    if (Window->IsRunning())
-      Window->DispatchCommand(CM_STOP);
-    RunUntilIdle(200);
-    ASSERT_FALSE(Window->IsRunning());
-    for (const std::string& fault : Faults({RhinoDiagramFrame, RhinoStripFrame}))
-      ADD_FAILURE() << fault;
+    ASSERT_NO_FATAL_FAILURE(LiveTrial(
+        id, [&] { return Window->StartId == 0 || count >= 1200; }, 2000,
+        "curves-in-frames-rhino-" + std::to_string(id) + ".png", {RhinoDiagramFrame, RhinoStripFrame}));
   }
   EveryZoomStep({RhinoDiagramFrame});
   Picture("curves-in-frames-rhino.png");
