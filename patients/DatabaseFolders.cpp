@@ -5,10 +5,10 @@
 #include "platform/framework/Paths.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"
+#include "platform/framework/ShortSetting.h"
 #include "platform/framework/WindowMessages.h"
 
 #include <unistd.h>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -77,8 +77,7 @@ std::string ReadProgramFolder(const std::string& iniPath) { return Read(TProfile
 TFolders Read(const std::string& iniPath, const std::string& programFolder) {
   const TProfileBatch path("Path", iniPath);  // read once for its three keys
   TFolders folders;
-  const int localNet = path.GetInt("LocalNet", 0);
-  folders.LocalNet = static_cast<short>(std::clamp(localNet, -32768, 32767));
+  folders.LocalNet = ReadShortSetting(path, "LocalNet", 0);
   const bool network = folders.LocalNet != 0;
   // Only the keys of the chosen kind are read; the others stay untouched.
   folders.Database =

@@ -1,6 +1,7 @@
 #include "measure/core/DisplaySettings.h"
 
-#include "measure/core/ShortSetting.h"
+#include "platform/framework/Profile.h"
+#include "platform/framework/ShortSetting.h"
 #include "platform/framework/DoseUnitSetting.h"
 #include "platform/framework/ProfileBatch.h"
 

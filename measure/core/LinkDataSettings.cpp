@@ -1,6 +1,7 @@
 #include "measure/core/LinkDataSettings.h"
 
-#include "measure/core/ShortSetting.h"
+#include "platform/framework/Profile.h"
+#include "platform/framework/ShortSetting.h"
 #include "platform/portkit/MeasureData.h"
 
 void TLinkDataSettings::ReadDelayCounterConstans() {

@@ -7,13 +7,13 @@
 #include "platform/framework/WholeFile.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/ProfileBatch.h"
+#include "platform/framework/ShortSetting.h"
 #include "common/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <system_error>
 
 namespace Settings {
@@ -39,14 +39,6 @@ void MakeFolder(const std::string& systemPath, std::vector<std::string>& failure
 
 namespace {
 
-// The same bounds whether the value is read from the file at once or from
-// the file as read once for many keys.
-template <typename TIni>
-short BoundedShort(const TIni& profile, std::string_view key, short defaultValue) {
-  const int value = profile.GetInt(key, defaultValue);
-  return static_cast<short>(std::clamp<int>(value, std::numeric_limits<short>::min(), std::numeric_limits<short>::max()));
-}
-
 template <typename TIni>
 std::string BoundedText(const TIni& profile, std::string_view key, std::string_view defaultValue,
                         std::size_t capacity) {
@@ -56,11 +48,11 @@ std::string BoundedText(const TIni& profile, std::string_view key, std::string_v
 }  // namespace
 
 short ReadShort(const TProfile& profile, std::string_view key, short defaultValue) {
-  return BoundedShort(profile, key, defaultValue);
+  return ReadShortSetting(profile, key, defaultValue);
 }
 
 short ReadShort(const TProfileBatch& profile, std::string_view key, short defaultValue) {
-  return BoundedShort(profile, key, defaultValue);
+  return ReadShortSetting(profile, key, defaultValue);
 }
 
 std::string ReadText(const TProfile& profile, std::string_view key, std::string_view defaultValue,
