@@ -190,7 +190,7 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
   std::vector<short> missing;
   // The stored kinds load in the order of their numbers.
   for (short kind = MEASURE_FVC; IsTestKind(kind) && result == 0; ++kind) {
-    if (!IsStoredKind(kind) || !(flags & MeetFlag::OfKind[Index0(kind)]))
+    if (!IsStoredKind(kind) || !(flags & KindTraits(kind).MeetFlag))
       continue;
     if (TMeasureAccess* window = Windows.Measure())
       WorkFiles.ReadMeasureFile(*window, kind, true);
@@ -199,7 +199,7 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
     TMeasureAccess* window = Windows.Measure();
     if (!window)
       continue;
-    result = LoadSpiroRecord(kind, ParameterCounts[Index0(kind)], date, time, loadKind);
+    result = LoadSpiroRecord(kind, ParameterCount(kind), date, time, loadKind);
     if (result == DbResult::NotFound) {
       // The examination names a test whose row is gone: the others load.
       missing.push_back(kind);
