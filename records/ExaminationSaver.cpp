@@ -303,7 +303,7 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
   if (!window || stages.empty())
     return 0;
   // The stages' kinds are marked new one stage at a time.
-  const std::array<bool, 7> newBefore = window->State().NewResult;
+  const auto newBefore = window->State().NewResult;
   // The stages pass through the window's first slot, as every save's tests
   // do: a measurement the window holds comes back from its work file, and
   // an empty window is left empty.
