@@ -2,12 +2,12 @@
 #include "measure/screen/PatientLineFit.h"
 #include "measure/screen/PlethyPainter.h"
 #include "measure/screen/PlethyStrokeChart.h"
-#include "measure/screen/RhinoChart.h"
-#include "measure/screen/ShutterPainter.h"
 
 #include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "measure/core/MeasureCore.h"
+#include "measure/run/KindPresentation.h"
+#include "measure/run/shutter/ShutterPainter.h"
 #include "measure/results/ResultCells.h"
 #include "platform/basekit/Message.h"
 
@@ -208,17 +208,11 @@ void TMeasurePainter::ClearMeasureScreen(TDrawSurface& surface) {
     return;
   Fill(surface, WorkArea(Display.ScreenMode), BackgroundColor);
   Fill(surface, LowerArea(Display.ScreenIndex), BackgroundColor);
-  const short mode = Core().MeasureMode;
-  if (mode == MEASURE_PLETHY) {
-    PlethyPainter::DrawKoordinata(*this, surface);
-    return;
-  }
-  if (mode == MEASURE_SHUTTER || mode == MEASURE_RHINO) {
-    const TPaintStep axes = mode == MEASURE_SHUTTER ? TPaintStep::ShutterAxes : TPaintStep::RhinoAxes;
-    RunStep(surface, axes);
-    return;
-  }
-  DrawKoordinata(surface);
+  const TKindPresentation& kind = KindPresentation(Core().MeasureMode);
+  if (const auto own = kind.DiagramSteps())
+    RunStep(surface, own->Axes);
+  else
+    kind.DrawAxes(*this, surface);
 }
 
 void TMeasurePainter::ClearHurokScreen(TDrawSurface& surface) const {
@@ -238,15 +232,8 @@ void TMeasurePainter::WriteSequenceText(TDrawSurface& surface, const TRect& rect
 
 void TMeasurePainter::ClearVolumeScreen(TDrawSurface& surface) const {
   Fill(surface, LowerArea(Display.ScreenIndex), BackgroundColor);
-  const short mode = Core().MeasureMode;
-  if (mode == MEASURE_SHUTTER) {
-    ShutterPainter::DrawVolumeKoordinata(*this, surface);
+  if (KindPresentation(Core().MeasureMode).DrawStripAxes(*this, surface))
     return;
-  }
-  if (mode == MEASURE_RHINO) {
-    RhinoChart::DrawRhinoVolumeKoordinata(*this, surface, RhinoFactors(MeasureCore.ZoomLevel));
-    return;
-  }
   if (const auto hook = Hooks.find(TPaintStep::ShutterAxes); hook != Hooks.end() && hook->second)
     hook->second(surface);
 }
@@ -542,18 +529,8 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
   const short mode = Core().MeasureMode;
   if (trial < 0 || trial > 3 || i <= 0 || mode < MEASURE_FVC || mode > MEASURE_CALIBRATION)
     return false;
-  if (mode == MEASURE_SHUTTER) {
-    // During the test the live volume strip; the diagram's points come as
-    // they are fitted.
-    ShutterPainter::DrawVolumeSegment(*this, surface, trial, i);
-    return true;
-  }
-  if (mode == MEASURE_PLETHY) {
-    PlethyPainter::DrawCurve(*this, surface, trial, i, final);
-    return true;
-  }
-  if (mode == MEASURE_RHINO)
-    return false;
+  if (const auto drawn = KindPresentation(mode).DrawSegment(*this, surface, trial, i, final))
+    return *drawn;
   const bool calibration = mode == MEASURE_CALIBRATION;
   // The body box's syringe strokes: flow and volume against time.
   if (calibration && MeasureCore.IsPlethysmographInstrument())
