@@ -14,7 +14,8 @@ constexpr int BodyBoxBit = 4;
 }  // namespace
 
 TPlethysmographPresentation::TPlethysmographPresentation()
-    : TKindPresentation({.TableEntry = 4, .GraphEntry = 11, .Block = ReportLayout::Plethy, .ExtraTestBit = BodyBoxBit}) {}
+    : TKindPresentation(
+          {.TableEntry = 4, .GraphEntry = 11, .Block = ReportLayout::Plethy, .ExtraTestBit = BodyBoxBit}) {}
 
 void TPlethysmographPresentation::DrawAxes(TMeasurePainter& painter, TDrawSurface& surface) const {
   PlethyPainter::DrawKoordinata(painter, surface);

@@ -23,7 +23,8 @@ std::size_t PointsOf(const TMeasureCore& core, std::size_t slot) {
 }  // namespace
 
 TShutterPresentation::TShutterPresentation()
-    : TKindPresentation({.TableEntry = 6, .GraphEntry = 13, .Block = ReportLayout::Shutter, .ExtraTestBit = ShutterHeadBit}) {}
+    : TKindPresentation(
+          {.TableEntry = 6, .GraphEntry = 13, .Block = ReportLayout::Shutter, .ExtraTestBit = ShutterHeadBit}) {}
 
 std::optional<TKindPresentation::TDiagramSteps> TShutterPresentation::DiagramSteps() const {
   return TDiagramSteps{TPaintStep::ShutterAxes, TPaintStep::ShutterCurves};
@@ -66,7 +67,8 @@ std::optional<short> TShutterPresentation::DiagramZoomStep(const TMeasureCore& c
 bool TShutterPresentation::DrawPrintedSlot(TMeasurePainter& painter, TDrawSurface& surface, short slot,
                                            bool dotted) const {
   // The pressure-flow curve, point by point; it has no volume.
-  const int points = std::max<short>(0, painter.Core().SampleCount[TShutterSequence::OwnKind][static_cast<std::size_t>(slot)]);
+  const int points =
+      std::max<short>(0, painter.Core().SampleCount[TShutterSequence::OwnKind][static_cast<std::size_t>(slot)]);
   painter.ResetDashes();
   for (int i = 0; i < points; ++i)
     ShutterPainter::DrawAcross(painter, surface, slot, i, dotted);

@@ -8,13 +8,10 @@ constexpr int VcTitle = 75;
 constexpr int MvvTitle = 76;
 constexpr int VolumeTimeTitle = 497;
 
-// The volume graphs of VC and MVV stand in the picture's right column,
-// which the bitmap export keeps alone.
-constexpr TExportedPicture RightColumn{751, 195, 330, 421};
-
 }  // namespace
 
-TFvcPresentation::TFvcPresentation() : TKindPresentation({.TableEntry = 0, .GraphEntry = 7, .Block = ReportLayout::Fvc, .ExtraTestBit = 0}) {}
+TFvcPresentation::TFvcPresentation()
+    : TKindPresentation({.TableEntry = 0, .GraphEntry = 7, .Block = ReportLayout::Fvc, .ExtraTestBit = 0}) {}
 
 int TFvcPresentation::PrintedHeight(bool volumeTimeBeside) const {
   return volumeTimeBeside ? ReportLayout::VolumeBlockHeight : ReportLayout::FvcBlockHeight;
@@ -29,14 +26,17 @@ std::vector<TPrintedTitle> TFvcPresentation::Titles(bool secondDiagram) const {
 
 TExportedPicture TFvcPresentation::ExportedPicture() const { return {751, 401, 0, 751}; }
 
-TVcPresentation::TVcPresentation() : TKindPresentation({.TableEntry = 1, .GraphEntry = 8, .Block = ReportLayout::Vc, .ExtraTestBit = 0}) {}
+TVolumeGraphPresentation::TVolumeGraphPresentation(const TPrintedPart& printed, int title, TPrintZoom zoom)
+    : TKindPresentation(printed), Title(title), Zoom(zoom) {}
 
-std::vector<TPrintedTitle> TVcPresentation::Titles(bool) const { return {{VcTitle, 376, 741, std::nullopt}}; }
+std::vector<TPrintedTitle> TVolumeGraphPresentation::Titles(bool) const { return {{Title, 376, 741, std::nullopt}}; }
 
-TExportedPicture TVcPresentation::ExportedPicture() const { return RightColumn; }
+TExportedPicture TVolumeGraphPresentation::ExportedPicture() const { return {751, 195, 330, 421}; }
 
-TMvvPresentation::TMvvPresentation() : TKindPresentation({.TableEntry = 2, .GraphEntry = 9, .Block = ReportLayout::Mvv, .ExtraTestBit = 0}) {}
+TVcPresentation::TVcPresentation()
+    : TVolumeGraphPresentation({.TableEntry = 1, .GraphEntry = 8, .Block = ReportLayout::Vc, .ExtraTestBit = 0},
+                               VcTitle, TPrintZoom::Volume) {}
 
-std::vector<TPrintedTitle> TMvvPresentation::Titles(bool) const { return {{MvvTitle, 376, 741, std::nullopt}}; }
-
-TExportedPicture TMvvPresentation::ExportedPicture() const { return RightColumn; }
+TMvvPresentation::TMvvPresentation()
+    : TVolumeGraphPresentation({.TableEntry = 2, .GraphEntry = 9, .Block = ReportLayout::Mvv, .ExtraTestBit = 0},
+                               MvvTitle, TPrintZoom::OneScale) {}

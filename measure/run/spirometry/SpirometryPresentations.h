@@ -21,22 +21,29 @@ public:
   TExportedPicture ExportedPicture() const override;
 };
 
-class TVcPresentation final : public TKindPresentation {
+// The slow manoeuvres' volume graph in the right column, which the bitmap
+// export keeps alone.
+class TVolumeGraphPresentation : public TKindPresentation {
 public:
-  TVcPresentation();
+  TVolumeGraphPresentation(const TPrintedPart& printed, int title, TPrintZoom zoom);
 
   std::vector<TPrintedTitle> Titles(bool secondDiagram) const override;
-  TPrintZoom PrintZoom() const override { return TPrintZoom::Volume; }
+  TPrintZoom PrintZoom() const override { return Zoom; }
   bool PrintsTimeAxis() const override { return true; }
   TExportedPicture ExportedPicture() const override;
+
+private:
+  int Title;
+  TPrintZoom Zoom;
 };
 
-class TMvvPresentation final : public TKindPresentation {
+class TVcPresentation final : public TVolumeGraphPresentation {
+public:
+  TVcPresentation();
+};
+
+// The ventilation graph has one scale.
+class TMvvPresentation final : public TVolumeGraphPresentation {
 public:
   TMvvPresentation();
-
-  std::vector<TPrintedTitle> Titles(bool secondDiagram) const override;
-  TPrintZoom PrintZoom() const override { return TPrintZoom::OneScale; }
-  bool PrintsTimeAxis() const override { return true; }
-  TExportedPicture ExportedPicture() const override;
 };
