@@ -1,6 +1,5 @@
 #include "measure/report/PainterCurves.h"
 
-#include "measure/screen/PlethyPainter.h"
 #include "measure/screen/PlethyStrokeChart.h"
 
 #include "common/KindTraits.h"
@@ -98,13 +97,10 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
     return;
   }
   const TKindPresentation& presentation = KindPresentation(kind);
-  if (kind == MEASURE_PLETHY)
-    PlethyPrintLoops::StartPrintout(Painter.Display.PlethyPrint, provocation || Painter.Display.ProvocationPrint ||
-                                                                     Painter.Display.StageView);
+  presentation.BeginPrintScales(Painter,
+                                provocation || Painter.Display.ProvocationPrint || Painter.Display.StageView);
   for (const short slot : slots) {
-    // The loops of every printed trial widen the loops' scales.
-    if (kind == MEASURE_PLETHY)
-      PlethyPainter::CalculatePrintLoopOffset(Painter, slot, true);
+    presentation.WidenPrintScales(Painter, slot);
     const float* values = core.Buffers().GetAktBuffer(kind, slot);
     if (values == nullptr)
       continue;
@@ -134,11 +130,8 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
       longest = std::max(longest, core.SampleCount[k][static_cast<std::size_t>(std::clamp<short>(slot, 0, 3))]);
     Painter.Display.PrintTimeFactor = MeasureLayout::PrintTimeFactor(static_cast<float>(longest) * 0.01f);
   }
-  if (kind == MEASURE_PLETHY && !slots.empty()) {
-    // The axes count from the first printed trial's loops, drawn before them.
-    PlethyPainter::CalculatePrintLoopOffset(Painter, slots.front(), false);
-    PlethyPrintLoops::CountFrom(Painter.Display.PlethyPrint, slots.front());
-  }
+  if (!slots.empty())
+    presentation.EndPrintScales(Painter, slots.front());
   core.ZoomLevel = step;
   Painter.SetCurrentFactor();
 }
@@ -214,8 +207,7 @@ void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int,
     const auto strokes = std::span<const float>(core.CalVolume).first(count);
     Painter.Display.PrintedCalibrationTopL = strokes.empty() ? 0.0f : *std::max_element(strokes.begin(), strokes.end());
   }
-  if (kind == MEASURE_PLETHY)
-    PlethyPainter::CalculatePrintLoopOffset(Painter, static_cast<short>(s), false);
+  KindPresentation(kind).BeforePrintedSlot(Painter, static_cast<short>(s));
   Painter.ResetDashes();
   for (int i = std::max(1, range.first + 1); i <= range.second; ++i)
     Painter.DrawCurve(canvas.Surface, static_cast<short>(s), i, dotted);

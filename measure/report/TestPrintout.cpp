@@ -146,7 +146,8 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
   int h = PrintedTables::TitleHeight;
   for (short kind = 0; kind < KindCount; ++kind) {
     ChangeMeasureMode(kind, 0);
-    if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) && !(Provocation && kind == MEASURE_DFC))
+    if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) &&
+        (!Provocation || KindPresentation(kind).PrintedInProvocation()))
       h += PrintedTables::TableHeight(CurrentTable()) +
            (Provocation ? 0 : PrintedTables::RemarkHeight(CurrentTableRemark()));
   }
@@ -213,7 +214,7 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
     if (!Provocation) {
       PrintedTables::DrawPrePostTable(canvas, CurrentTable(), rows, title.Previous);
       PrintedTables::DrawRemark(canvas, CurrentTableRemark());
-    } else if (kind != MEASURE_DFC)
+    } else if (KindPresentation(kind).PrintedInProvocation())
       PrintedTables::DrawProvocationTable(canvas, CurrentTable(), Steps.SecondStage, rows);
   }
   SendProgress();

@@ -131,7 +131,17 @@ public:
   // The block prints a second diagram: the volume-time graph beside the
   // loop, or the second graph the print selection asks for.
   virtual bool SecondDiagram(bool /*volumeTimeBeside*/, bool /*secondGraphChosen*/) const { return false; }
+  // The kind's table is printed in a provocation's report too.
+  virtual bool PrintedInProvocation() const { return true; }
   virtual TPrintZoom PrintZoom() const { return TPrintZoom::None; }
+  // The kind's own scales of the printed trials, beside the zoom: begun
+  // before the printed slots are fitted (`stagesShown`: the provocation's
+  // stages), widened by each printed slot and set from the first printed
+  // slot at the end; and made ready before a slot is drawn.
+  virtual void BeginPrintScales(TMeasurePainter& /*painter*/, bool /*stagesShown*/) const {}
+  virtual void WidenPrintScales(TMeasurePainter& /*painter*/, short /*slot*/) const {}
+  virtual void EndPrintScales(TMeasurePainter& /*painter*/, short /*firstSlot*/) const {}
+  virtual void BeforePrintedSlot(TMeasurePainter& /*painter*/, short /*slot*/) const {}
   // The zoom step the kind's own diagram needs for a printed slot, beside
   // the rule of PrintZoom; nothing when it has no say.
   virtual std::optional<short> DiagramZoomStep(const TMeasureCore& /*core*/, short /*slot*/) const {

@@ -11,6 +11,8 @@ public:
   TDiffusionPresentation();
 
   std::vector<TPrintedTitle> Titles(bool secondDiagram) const override;
+  // A provocation's steps are the spirometric and the box's values.
+  bool PrintedInProvocation() const override { return false; }
   TPrintZoom PrintZoom() const override { return TPrintZoom::Volume; }
   bool PrintsTimeAxis() const override { return true; }
 };

@@ -1,6 +1,8 @@
 #include "measure/run/plethysmograph/PlethysmographPresentation.h"
 
+#include "measure/screen/MeasurePainter.h"
 #include "measure/screen/PlethyPainter.h"
+#include "measure/screen/PlethyPrintLoops.h"
 
 #include <algorithm>
 
@@ -25,6 +27,24 @@ std::optional<bool> TPlethysmographPresentation::DrawSegment(TMeasurePainter& pa
                                                              short trial, int sample, bool final) const {
   PlethyPainter::DrawCurve(painter, surface, trial, sample, final);
   return true;
+}
+
+void TPlethysmographPresentation::BeginPrintScales(TMeasurePainter& painter, bool stagesShown) const {
+  PlethyPrintLoops::StartPrintout(painter.Display.PlethyPrint, stagesShown);
+}
+
+void TPlethysmographPresentation::WidenPrintScales(TMeasurePainter& painter, short slot) const {
+  PlethyPainter::CalculatePrintLoopOffset(painter, slot, true);
+}
+
+void TPlethysmographPresentation::EndPrintScales(TMeasurePainter& painter, short firstSlot) const {
+  // The axes count from the first printed trial's loops, drawn before them.
+  PlethyPainter::CalculatePrintLoopOffset(painter, firstSlot, false);
+  PlethyPrintLoops::CountFrom(painter.Display.PlethyPrint, firstSlot);
+}
+
+void TPlethysmographPresentation::BeforePrintedSlot(TMeasurePainter& painter, short slot) const {
+  PlethyPainter::CalculatePrintLoopOffset(painter, slot, false);
 }
 
 std::optional<TBlockPlacement>

@@ -21,4 +21,10 @@ public:
   std::vector<TPrintedTitle> Titles(bool secondDiagram) const override;
   bool SecondDiagram(bool /*volumeTimeBeside*/, bool secondGraphChosen) const override { return secondGraphChosen; }
   TPrintZoom PrintZoom() const override { return TPrintZoom::Volume; }
+  // The loops' scales hold the loops of every printed trial; the axes
+  // count from the first printed trial's loops.
+  void BeginPrintScales(TMeasurePainter& painter, bool stagesShown) const override;
+  void WidenPrintScales(TMeasurePainter& painter, short slot) const override;
+  void EndPrintScales(TMeasurePainter& painter, short firstSlot) const override;
+  void BeforePrintedSlot(TMeasurePainter& painter, short slot) const override;
 };
