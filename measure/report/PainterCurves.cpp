@@ -142,9 +142,9 @@ void TPainterCurves::Prepare(const TPrintCanvas& canvas, short kind, bool second
   d.PrintLine = canvas.PrintY;
   d.XScale = canvas.ScaleX;
   d.YScale = canvas.ScaleY;
-  // The FVC and the calibration print as the full-width picture (with the
-  // volume-time diagram beside the loop when asked), the other kinds as the
-  // curve screen.
+  // The FVC, rhinomanometry and the calibration print as the full-width
+  // picture (the FVC with the volume-time diagram beside the loop when
+  // asked), the other kinds as the curve screen.
   d.ScreenMode = KindPresentation(kind).PrintsFullWidth() || kind == MEASURE_CALIBRATION ? 0 : 1;
   d.VolumeTimeOnFullScreen = IsForcedExpiration(kind) && secondDiagram;
   d.PlethyPrint.Panels = RunsInBodyBox(kind) && secondDiagram;

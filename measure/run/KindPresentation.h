@@ -13,6 +13,7 @@
 #include "measure/report/ReportLayout.h"
 #include "measure/screen/MeasurePaintPlan.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
