@@ -200,7 +200,7 @@ void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int,
   const TKeptVolume shown(kind == MEASURE_CALIBRATION ? core.CalVolume : core.Volume[s]);
   core.ReIntegratedVolume(kind, static_cast<short>(s), static_cast<unsigned long>(count));
   std::pair<int, int> range{0, static_cast<int>(count) - 1};
-  if (kind == MEASURE_FVC && !wholeFvc && count > 1)
+  if (IsForcedExpiration(kind) && !wholeFvc && count > 1)
     range = LargestLoop(core.Extremes, static_cast<int>(count));
   core.Extremes = kept;
   if (kind == MEASURE_CALIBRATION) {

@@ -425,7 +425,7 @@ void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
   ForgetLabels();
   const short mode = Core().MeasureMode;
   const bool flowVolume =
-      mode == MEASURE_FVC || (mode == MEASURE_CALIBRATION &&
+      IsForcedExpiration(mode) || (mode == MEASURE_CALIBRATION &&
                               (Display.Printing || MeasureCore.InstrumentType == 0 || !PressureCurves));
   const bool volumeTime = mode == MEASURE_VC || mode == MEASURE_MVV || mode == MEASURE_DFC ||
                           (mode == MEASURE_CALIBRATION && !flowVolume) ||
@@ -460,7 +460,7 @@ void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
     // zero-flow line near there, and its last litre would be lost under a
     // unit standing over it.
     WriteScaleUnit(surface, left + width + 4, origin.Y - 6, "[L]");
-    if (mode == MEASURE_FVC)
+    if (IsForcedExpiration(mode))
       WritePredictedValue(surface, mode);
   }
   if (volumeTime)
@@ -484,7 +484,7 @@ void TMeasurePainter::DrawVolumeTimeAxes(TDrawSurface& surface) {
   DrawLine(surface, left, top, 0, 140, 0);
   DrawScale(surface, left, top, VolumePixelsPerL, true, 8, -2, 2, zoom.Volume);
   WriteScaleUnit(surface, left + 30, top - 2, "[L]");
-  if (mode != MEASURE_FVC && mode != MEASURE_CALIBRATION)
+  if (!IsForcedExpiration(mode) && mode != MEASURE_CALIBRATION)
     WritePredictedValue(surface, mode);
 }
 
@@ -591,7 +591,7 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     }
     return CurveTo(surface, pen, from, to);
   };
-  const bool volumeTime = mode != MEASURE_FVC || Display.ScreenMode == 1 || Display.VolumeTimeOnFullScreen;
+  const bool volumeTime = !IsForcedExpiration(mode) || Display.ScreenMode == 1 || Display.VolumeTimeOnFullScreen;
   if (volumeTime) {
     const int base = Display.Printing ? Display.PrintLine + 112 : VolumeTimeBase;
     const float baseLevel = Display.BaseLevel * VolumePixelsPerL / Factors[1];
@@ -603,7 +603,7 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     drawn = segment(vt(a), vt(b), VolumeTimeFrame(), PrintVolumeTimeFrame(Display.PrintLine)) || drawn;
   }
   // The loop: the FVC's, and on paper the calibration strokes' as well.
-  if (!VolumeTimeOnly && (mode == MEASURE_FVC || (calibration && Display.Printing))) {
+  if (!VolumeTimeOnly && (IsForcedExpiration(mode) || (calibration && Display.Printing))) {
     // The loop meets the flow axis at its largest volume: the FVC's, or
     // the calibration's highest turn.
     float startL = Display.PrintedCalibrationTopL;
@@ -667,7 +667,7 @@ bool TMeasurePainter::OnLiveLevel(short trial) const {
 
 bool TMeasurePainter::FollowLiveLevel(short trial, int sample) {
   const short mode = Core().MeasureMode;
-  const bool volumeTime = mode != MEASURE_FVC || Display.ScreenMode == 1;
+  const bool volumeTime = !IsForcedExpiration(mode) || Display.ScreenMode == 1;
   if (!MeasureCore.IsRunning() || Display.Printing || !volumeTime || mode < MEASURE_FVC || mode > MEASURE_DFC ||
       trial < 0 || trial > 2 || sample < 0)
     return false;
