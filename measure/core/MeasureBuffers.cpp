@@ -12,6 +12,7 @@
 #include "platform/portkit/spirometry/BestTrial.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "predicted/Predicted.h"
 
@@ -36,7 +37,7 @@ short TMeasureCore::GetPredictedAlgorithm() const {
 }
 
 bool TMeasureCore::AllocateBuffers(short trial, short type, bool flag) {
-  if (type >= 0 && type <= MEASURE_RHINO) {
+  if (IsTestKind(type)) {
     if (!CalculatedBTPS(type))
       return false;
     return AllocateSpiroBuffer(trial, type, flag);

@@ -26,6 +26,11 @@ constexpr std::size_t BackgroundColor = 0;
 constexpr std::size_t AxisColor = 2;
 constexpr int ScalePoints = 8;
 
+// The kinds whose live trial is drawn as volume against time on a level
+// that follows the breathing: the flow head's manoeuvres, alone or with
+// the gas analyser.
+bool FollowsLiveLevel(short kind) { return IsSpirometric(kind) || RunsOnDiffusionUnit(kind); }
+
 // A pixel distance truncated as the layout truncates; a wild sample stays
 // far outside every area instead of overflowing the integer.
 int Pixels(float value) {
@@ -662,13 +667,13 @@ void TMeasurePainter::DrawCurves(TDrawSurface& surface, bool prePost) {
 bool TMeasurePainter::OnLiveLevel(short trial) const {
   const short mode = Core().MeasureMode;
   return MeasureCore.IsRunning() && !Display.Printing && LiveLevel.Trial == trial &&
-         trial == MeasureCore.TrialIndex && mode >= MEASURE_FVC && mode <= MEASURE_DFC;
+         trial == MeasureCore.TrialIndex && FollowsLiveLevel(mode);
 }
 
 bool TMeasurePainter::FollowLiveLevel(short trial, int sample) {
   const short mode = Core().MeasureMode;
   const bool volumeTime = !IsForcedExpiration(mode) || Display.ScreenMode == 1;
-  if (!MeasureCore.IsRunning() || Display.Printing || !volumeTime || mode < MEASURE_FVC || mode > MEASURE_DFC ||
+  if (!MeasureCore.IsRunning() || Display.Printing || !volumeTime || !FollowsLiveLevel(mode) ||
       trial < 0 || trial > 2 || sample < 0)
     return false;
   const std::vector<float>& volume = MeasureCore.Volume[static_cast<std::size_t>(trial)];
