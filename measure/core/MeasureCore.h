@@ -22,6 +22,7 @@
 #include "measure/core/MeasureWindow.h"
 #include "measure/results/ParamsStruct.h"
 #include "measure/core/PlethySlot.h"
+#include "measure/core/SharedMeasureState.h"
 #include "measure/core/ShutterParams.h"
 #include "measure/core/TrialBuffers.h"
 #include "measure/results/ProvocationBlock.h"
@@ -76,7 +77,10 @@ public:
   static constexpr std::size_t NoteLength = 60;    // bytes, cut at a character boundary
   static constexpr std::size_t LinePressureSamples = 1510;
 
-  TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned short measureType = MEASURE_FVC);
+  // `shared` is what the program's measurement windows share; without it
+  // the core keeps its own.
+  TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned short measureType = MEASURE_FVC,
+               std::shared_ptr<TSharedMeasureState> shared = nullptr);
   ~TMeasureCore() override;
 
   TMeasureClient* GetClient() const { return Client; }
@@ -152,7 +156,7 @@ public:
   void PurgeInstrument() override { ClearQueues(IdCommDev); }
   bool StartMetronome() override { return CreateMetronomTimer(); }
   void StopMetronome() override { KillMetronomTimer(); }
-  void HoldMetronome(bool held) override { DisableMetronom = held; }
+  void HoldMetronome(bool held) override { MetronomeBeat.DisableMetronom = held; }
   void DrawLiveSample(short index) override { DrawSample(index); }
   void WriteLargeParameter() override { WriteLargeParam(); }
   short LargeParameterDirection() const override { return DirectionFlag; }
@@ -387,9 +391,6 @@ public:
   // closed at its stop.
   void LoadCake();
   void InitCake();
-  // Whether the comparison of the actual and the previous result was shown
-  // last, in any window: a window opened again on both results shows it.
-  static bool PrePostShown;
   // Switches the comparison on again when it was shown last and both the
   // actual and the previous result of the kind have samples.
   void RestorePrePost() override;
@@ -465,9 +466,9 @@ public:
   }
   bool IsPlethysmographInstrument() const;
 
-  // Shared by every window: the metronome's tone.
-  static short SoundFrequency;
-  static short SoundTime;
+  // What the program's measurement windows share: the comparison shown
+  // last and the metronome's tone.
+  TSharedMeasureState& Shared() const { return *SharedState; }
 
   // --- Calibration record and reminder (core/CalibrationRecord.h) -------
 
@@ -615,13 +616,13 @@ public:
   // kept within 20 to 200 per minute.
   void SetBRate(int which);
   int MetronomePeriodMs() const { return MetronomeBeat.PeriodMs(); }
+  TMeasureMetronome& Metronome() { return MetronomeBeat; }
+  const TMeasureMetronome& Metronome() const { return MetronomeBeat; }
   bool CreateMetronomTimer() { return MetronomeBeat.Start(); }
   void KillMetronomTimer() { MetronomeBeat.Stop(); }
   TResult EvCommNotify(TParam1 device, TParam2 = 0);
   void CmSkipNextPoint();
 
-  static short StateOfMetronom;
-  static bool DisableMetronom;
   bool ZeroNeeded = true;
   bool DoorFlag = true;
   bool BtpsPresent = false;    // the BTPS sensor answered on its port
@@ -779,11 +780,12 @@ private:
   void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 
+  const std::shared_ptr<TSharedMeasureState> SharedState;
   TTrialBuffers TrialBuffers{*this};
   TMeasureStamp TrialStamps{MeasureDate, MeasureTime};
   std::string IniFile;
   TDisplaySettings Display{IniFile, Printing};
-  TShutterParams BreathingSet{IniFile, BreathingRate, SoundFrequency, SoundTime};
+  TShutterParams BreathingSet{IniFile, BreathingRate, SharedState->SoundFrequency, SharedState->SoundTime};
   TLinkDataSettings LinkDataSet{IniFile, *this};
   TCalibrationRecord Record{*this};
   std::array<std::string, 3> Notes;

@@ -12,8 +12,6 @@
 
 #include <utility>
 
-short TMeasureCore::SoundFrequency = 800;
-short TMeasureCore::SoundTime = 50;
 
 void TMeasureCore::SetIniFile(std::string_view path) { IniFile = std::string(Utf8::Truncate(path, IniPathLength)); }
 

@@ -442,7 +442,7 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
     core.StageView = c.stageView;
     core.SampleCount[MEASURE_FVC][1] = c.actualSamples;
     core.SampleCount[MEASURE_FVC][3] = c.previousSamples;
-    TMeasureCore::PrePostShown = c.shownLast;
+    core.Shared().PrePostShown = c.shownLast;
     core.RestorePrePost();
     EXPECT_EQ(core.PrePostMode, c.restored);
     core.RestorePrePost();  // never switches it off again
@@ -451,9 +451,9 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
   }
   // Switching the comparison is what the next window remembers.
   Core.DispatchCommand(CM_PREPOST);
-  EXPECT_TRUE(TMeasureCore::PrePostShown);
+  EXPECT_TRUE(Core.Shared().PrePostShown);
   Core.DispatchCommand(CM_PREPOST);
-  EXPECT_FALSE(TMeasureCore::PrePostShown);
+  EXPECT_FALSE(Core.Shared().PrePostShown);
 }
 
 TEST_F(CommandsTest, NoteWindowShowsDatesAndNotesAndToggles) {
@@ -483,7 +483,7 @@ TEST_F(CommandsTest, EquationSetChangeRecomputesThePredictedValues) {
   const float eccs = Core.RefParams[MEASURE_FVC][0];
   View.Selection = 1;  // Knudson
   Core.Dispatch(TMeasureCore::ControlNotify(TMeasureCore::PredictedListId, TMeasureCore::CBN_SELCHANGE), 0, 0);
-  EXPECT_EQ(Core.GetParamList()->PredictedAlgorithm, 1);
+  EXPECT_EQ(Core.GetParamList()->Predicted().PredictedAlgorithm, 1);
   EXPECT_NE(Core.RefParams[MEASURE_FVC][0], eccs);
   EXPECT_TRUE(View.Called("RedrawScreenBmp"));
 }
