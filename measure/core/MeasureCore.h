@@ -17,6 +17,7 @@
 #include "measure/core/DisplaySettings.h"
 #include "measure/core/LinkDataSettings.h"
 #include "measure/core/MeasureClient.h"
+#include "measure/core/MeasureContract.h"
 #include "measure/core/MeasureStamp.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/MeasureWindow.h"
@@ -63,7 +64,7 @@ class TPlethysmographSequence;
 class TRhinoSequence;
 class TShutterSequence;
 
-class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert, public TSequenceHost,
+class TMeasureCore : public TEventHandler, public TMeasureInterrupt, public TConvert, public TSequenceHost,
                      public TCalibrationRecordSource {
   // The window's timers: the metronome plays on the window's rate, kind
   // and port; the zero's age and the BTPS readings keep the window's zero
@@ -139,6 +140,7 @@ public:
   TLinkClock* LinkClock() override { return Clock.get(); }
   void StopTrial() override { CmStop(); }
   void SaveMeasurement() override;
+  bool HasUnsavedResults() const override { return Dirty; }
   float ShutterFlowCorrection() const override { return BreathingSet.FlowCorrection; }
   std::string_view SettingsFile() const override { return IniFile; }
   float ShutterPressureCorrection() const override { return BreathingSet.PressureCorrection; }
@@ -194,45 +196,29 @@ public:
   std::string_view ReminderDatePicture() const override { return TrialStamps.GetDateFormatStr(); }
   std::string_view ReminderTimePicture() const override { return TrialStamps.GetTimeFormatStr(); }
 
-  // --- The program's contract (MeasureContract.cpp) -------------------
+  // --- The program's contract (MeasureContract.h) ------------------------
 
-  TMeasureInterrupt& Link() override { return *this; }
-  short GetMeasureType() const override { return OpenedType; }
+  // What the program holds the window by.
+  TMeasureContract& Contract() { return ProgramContract; }
+  const TMeasureContract& Contract() const { return ProgramContract; }
   // The test kind shown (0 to 7): the measure mode of the link and the
   // kind whose calibration section the record uses. A running test stops
   // first.
-  void SetMeasureMode(short mode) override;
-  short GetMeasureMode() const override { return MeasureType; }
-  bool IsStageView() const override { return StageView; }
-  short GetInstrumentKind() const override { return Instrument; }
-  void SetInstrumentKind(short kind) override { Instrument = kind; }
-  bool GetCakeStatus() const override { return AnimationSwitch; }
-  bool GetGridStatus() const override { return GridOn; }
-  short GetTrialSelection() const override { return TrialOrder[0]; }
-  void ClearTrialSelection() override { TrialOrder.fill(0); }
-  bool HasUnsavedResults() const override { return Dirty; }
-  void SetUnsavedResults(bool unsaved) override { Dirty = unsaved; }
-  void ResultsStored() override { Stored = true; }
-  void KeepOpen() override { StayOpenOnce = true; }
-  // Whether the next close is refused (once).
-  bool TakeKeepOpen() { return std::exchange(StayOpenOnce, false); }
-  void SetNote(short which, std::string_view text) override;
-  void SetMeasurementOfParameters() override;
-  void ChangeButtonColor() override;
-  void SetZeroPending() override { ZeroPending = true; }
-  std::string NextStepText() const override;
-  void SetProvocationMode(bool on) override { ProvocationMode = on; }
-  bool IsIdle() const override { return StartId == 0 && !LinkLent; }
-  void SetIdle(bool idle) override { LinkLent = !idle; }
-  void SetBRate(short rate) override { SetBRate(static_cast<int>(rate)); }
-  void ApplySettings(const TMeasureSettings& settings) override;
-  void SetDisplayFormats(const TDisplayFormats& formats) override;
-  void Repaint() override { View->RedrawScreenBmp(); }
-  TProvocationResults& ProvocationResults() override { return Provocation; }
-  float GetAktValue(short type, short trial, short index) const override;
-  float GetReportedValue(short type, short index) const override;
-  void ClearAllTrials() override;
-  void SetChanged(short type) override;
+  void SetMeasureMode(short mode);
+  short GetMeasureMode() const { return MeasureType; }
+  // What the technician does next, for the status line (TMeasureWindow).
+  std::string NextStepText() const;
+  // Idle: no test runs and the link is not lent to the provocation.
+  bool IsIdle() const { return StartId == 0 && !LinkLent; }
+  void SetNote(short which, std::string_view text);
+  // The program's settings push: the values it holds, and a message for
+  // each one the settings could not give as it stood.
+  void ApplySettings(const TMeasureSettings& settings);
+  void ChangeButtonColor();
+  float GetAktValue(short type, short trial, short index) const;
+  float GetReportedValue(short type, short index) const;
+  void ClearAllTrials();
+  void SetChanged(short type);
   const TMeasureSettings& GetSettings() const { return Settings; }
 
   bool StageView = false;        // the stored stages of a provocation test
@@ -393,7 +379,7 @@ public:
   void InitCake();
   // Switches the comparison on again when it was shown last and both the
   // actual and the previous result of the kind have samples.
-  void RestorePrePost() override;
+  void RestorePrePost();
 
   short ScreenIndex = 1;
   short MeasureScreen = 1;       // 0 while a calibration's screen is up
@@ -745,8 +731,6 @@ protected:
   TMeasureClient* Client;
   TNoMeasureView NoView;
   TMeasureView* View = &NoView;
-  short OpenedType;
-  bool StayOpenOnce = false;
   TMeasureSettings Settings;
   TPredicted* Predicted = nullptr;
   std::unique_ptr<TParamList> ParamList;
@@ -780,6 +764,8 @@ private:
   void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 
+  // The program's hold on the window; messages it is sent come here.
+  TMeasureContract ProgramContract;
   const std::shared_ptr<TSharedMeasureState> SharedState;
   TTrialBuffers TrialBuffers{*this};
   TMeasureStamp TrialStamps{MeasureDate, MeasureTime};

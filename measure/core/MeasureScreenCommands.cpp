@@ -102,3 +102,8 @@ void TMeasureCore::RestorePrePost() {
   if (actual && counts[3] > 0)
     CmPrePost();
 }
+
+void TMeasureCore::ChangeButtonColor() {
+  if (Client && Client->SendToClient(WM_CHANGE_BUTTON_COLOR, 0, 0) == 0)
+    Client->SendToClient(WM_CHANGE_BUTTON_COLOR, 0, 0);
+}

@@ -181,7 +181,7 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   pThis = this;
   setObjectName(QString::number(WindowId));
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setFixedSize(static_cast<int>(DesignWidth * XScale), static_cast<int>(DesignHeight * YScale));
+  setFixedSize(static_cast<int>(TMeasureWindow::DesignWidth * XScale), static_cast<int>(TMeasureWindow::DesignHeight * YScale));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -291,9 +291,9 @@ void TMeasure::closeEvent(QCloseEvent* event) {
   // The program decides as the window closes: its answer to the question
   // about unsaved results (Cancel), or a save that failed, keeps it. A
   // keep left from an earlier question is not this one's.
-  TakeKeepOpen();
+  Contract().TakeKeepOpen();
   CanClose();
-  if (TakeKeepOpen())
+  if (Contract().TakeKeepOpen())
     event->ignore();
   else
     event->accept();

@@ -175,6 +175,8 @@ public:
   void CmAutomaticSetup();
 
   TMeasureWindow* GetMeasure() const;
+  // The open measurement window's widget; null without one.
+  QWidget* GetMeasureWidget() const { return MeasureWidget.data(); }
   THalvetraMDIChild* GetMeasureFrame() const;
   // The help context of the component window that holds `inside` (F1
   // pressed there), or of the active one when none holds it; 0 without.

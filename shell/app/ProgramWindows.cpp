@@ -17,7 +17,7 @@ TComponentFactories ProgramWindows() {
     window->SetupWindow();
     window->SetMainWindow(parent ? dynamic_cast<TEventHandler*>(parent->window()) : nullptr);
     window->SetMeasureMode(args.MeasureType);
-    return TMadeWindow<TMeasureWindow>{window, window};
+    return TMadeWindow<TMeasureWindow>{window, &window->Contract()};
   };
   windows.Trend = TrendWindows::Factory();
   windows.Provocation = ProvocationWindows::Factory();

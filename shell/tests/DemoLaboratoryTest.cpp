@@ -99,7 +99,7 @@ TEST_F(DemoLaboratory, EveryTestIsOfferedEnabledAndOpensItsWindowWhereItsRecordi
       ASSERT_TRUE(Route(test.command));
     }
     QApplication::processEvents();
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetMeasureMode(), test.kind);
     if (!Offered[0].empty()) {
@@ -167,7 +167,7 @@ TEST_F(DemoLaboratory, TheProvocationTypesItsDosesAndTheReadmeSaysSo) {
 TEST_F(DemoLaboratory, TheBigTableShowsEachUnitWholeBesideItsName) {
   ASSERT_TRUE(Route(CM_MEASURE_DFC));
   QApplication::processEvents();
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_DFC, 1000000);
   ASSERT_TRUE(Route(CM_ZOOM_TABLE));
@@ -239,7 +239,7 @@ TEST_F(DemoLaboratory, F1ShowsThePageOfTheWindowItIsPressedIn) {
     }
     ASSERT_TRUE(Route(command));
     QApplication::processEvents();
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(HelpAfterF1(*window), title) << command;
   }
@@ -248,7 +248,7 @@ TEST_F(DemoLaboratory, F1ShowsThePageOfTheWindowItIsPressedIn) {
   ASSERT_TRUE(Route(CM_MEASURE_RHINO));
   QApplication::processEvents();
   ASSERT_NE(Client().GetMeasure(), nullptr);
-  EXPECT_EQ(HelpAfterF1(*dynamic_cast<TMeasure*>(Client().GetMeasure())), "Rhinomanometry");
+  EXPECT_EQ(HelpAfterF1(*dynamic_cast<TMeasure*>(Client().GetMeasureWidget())), "Rhinomanometry");
   ASSERT_TRUE(Client().GetMeasureFrame()->close());
   Settle();
 
@@ -276,7 +276,7 @@ TEST_F(DemoLaboratory, TheWindowPrintedFromStaysInFront) {
   App->GetFrame()->activateWindow();
   QApplication::setActiveWindow(App->GetFrame());
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_FVC, 2000);
   QApplication::processEvents();
@@ -325,7 +325,7 @@ TEST_F(DemoLaboratory, EveryTestsPrintedPageShowsItsTextsWholeAndClearOfTheRules
     SCOPED_TRACE(test.command);
     ASSERT_TRUE(Route(test.command));
     QApplication::processEvents();
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     Play(*window, test.kind, test.samples);
     QApplication::processEvents();
@@ -376,7 +376,7 @@ TEST_F(DemoLaboratory, ExitAsksAboutUnsavedResultsStoresThemOnYesAndStaysOnCance
     }
     ASSERT_TRUE(Route(c.command));
     QApplication::processEvents();
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     Play(*window, c.kind, 100000);  // to its end
     ASSERT_TRUE(window->HasUnsavedResults());
@@ -389,7 +389,7 @@ TEST_F(DemoLaboratory, ExitAsksAboutUnsavedResultsStoresThemOnYesAndStaysOnCance
     Sink.Messages.clear();
     Settle();
     EXPECT_TRUE(App->GetFrame()->isVisible()) << "Cancel keeps the program";
-    ASSERT_EQ(Client().GetMeasure(), window) << "and the window";
+    ASSERT_EQ(Client().GetMeasureWidget(), window) << "and the window";
     EXPECT_TRUE(window->HasUnsavedResults());
     EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
     EXPECT_EQ(rows(c.table), before);
@@ -409,7 +409,7 @@ TEST_F(DemoLaboratory, ExitAsksAboutUnsavedResultsStoresThemOnYesAndStaysOnCance
 // the window and its results; only No lets them go.
 TEST_F(DemoLaboratory, EscapeAtTheClosingQuestionKeepsTheWindowAndItsResults) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_FVC, 100000);
   ASSERT_TRUE(window->HasUnsavedResults());
@@ -417,7 +417,7 @@ TEST_F(DemoLaboratory, EscapeAtTheClosingQuestionKeepsTheWindowAndItsResults) {
   EXPECT_FALSE(Client().GetMeasureFrame()->close());
   Settle();
   EXPECT_TRUE(Shown(288));
-  ASSERT_EQ(Client().GetMeasure(), window);
+  ASSERT_EQ(Client().GetMeasureWidget(), window);
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->HasUnsavedResults());
   EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
@@ -437,7 +437,7 @@ TEST_F(DemoLaboratory, EscapeAtTheClosingQuestionKeepsTheWindowAndItsResults) {
 // unsaved and can be saved once the table is free.
 TEST_F(DemoLaboratory, ASaveRefusedByALockedTableSaysSoAndStaysSavable) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_FVC, 100000);
   ASSERT_TRUE(window->HasUnsavedResults());
@@ -470,7 +470,7 @@ TEST_F(DemoLaboratory, ASaveRefusedByALockedTableSaysSoAndStaysSavable) {
 // FVC, any test while one runs.
 TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   const auto press = [this](unsigned command) {
     QDialog* box = App->GetFrame()->findChild<QDialog*>("TSubMenu");
@@ -486,7 +486,7 @@ TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
   };
   ASSERT_FALSE(Enabled(CM_MEASURE_SHUTTER));
   press(CM_MEASURE_SHUTTER);
-  ASSERT_EQ(Client().GetMeasure(), window);
+  ASSERT_EQ(Client().GetMeasureWidget(), window);
   EXPECT_EQ(window->GetMeasureMode(), MEASURE_FVC) << "the shutter greyed in the menu is refused";
 
   // Running: the box stays open from before the start.
@@ -514,7 +514,7 @@ TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
 // client is set up) is no mail sent: the user is told.
 TEST_F(DemoLaboratory, AMailCopyTheMailProgramRefusesSaysSo) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_FVC, 100000);
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
