@@ -3,9 +3,10 @@
 // TParamList: the text table of the measurement window. It lists the
 // evaluated parameters of a test with predicted value, per cent of
 // predicted, grade and further trials, or a pre/post comparison, or the
-// rhinomanometry flows and resistances. It holds the window's predicted-value
-// engine, with the equation set the user chose. While the pointer is over the table's zoom area a click asks the
-// measurement window to zoom the table.
+// rhinomanometry flows and resistances. It holds the window's
+// predicted-value engine, with the equation set the user chose. While the
+// pointer is over the table's zoom area a click asks the measurement window
+// to zoom the table.
 
 #include "common/PredictedData.h"
 #include "common/RhinoParams.h"

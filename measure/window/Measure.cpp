@@ -181,7 +181,8 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   pThis = this;
   setObjectName(QString::number(WindowId));
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setFixedSize(static_cast<int>(TMeasureWindow::DesignWidth * XScale), static_cast<int>(TMeasureWindow::DesignHeight * YScale));
+  setFixedSize(static_cast<int>(TMeasureWindow::DesignWidth * XScale),
+               static_cast<int>(TMeasureWindow::DesignHeight * YScale));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(192, 192, 192));
