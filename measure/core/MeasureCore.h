@@ -200,7 +200,6 @@ public:
 
   // What the program holds the window by.
   TMeasureContract& Contract() { return ProgramContract; }
-  const TMeasureContract& Contract() const { return ProgramContract; }
   // The test kind shown (0 to 7): the measure mode of the link and the
   // kind whose calibration section the record uses. A running test stops
   // first.
@@ -603,7 +602,6 @@ public:
   void SetBRate(int which);
   int MetronomePeriodMs() const { return MetronomeBeat.PeriodMs(); }
   TMeasureMetronome& Metronome() { return MetronomeBeat; }
-  const TMeasureMetronome& Metronome() const { return MetronomeBeat; }
   bool CreateMetronomTimer() { return MetronomeBeat.Start(); }
   void KillMetronomTimer() { MetronomeBeat.Stop(); }
   TResult EvCommNotify(TParam1 device, TParam2 = 0);
