@@ -217,6 +217,31 @@ TEST_F(DemoLaboratory, TheBigTableShowsEachUnitWholeBesideItsName) {
   Sink.Messages.clear();
 }
 
+// What one measurement window leaves to the next goes through the program:
+// the comparison switched on in the FVC window is what the window opened
+// after it finds, the one it brings back on both results.
+TEST_F(DemoLaboratory, TheComparisonShownLastIsWhatTheNextWindowFinds) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* first = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(first, nullptr);
+  ASSERT_FALSE(first->Shared().PrePostShown);
+  ASSERT_TRUE(Route(CM_PREPOST));
+  ASSERT_TRUE(first->PrePostMode);
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  ASSERT_EQ(Client().GetMeasureWidget(), nullptr);
+
+  ASSERT_TRUE(Route(CM_MEASURE_VC));
+  auto* next = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->Shared().PrePostShown);
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  Sink.Messages.clear();
+}
+
 // F1 shows the page of the window it is pressed in: each test's page in
 // its measurement window (the window keeps its page as it switches
 // tests), the provocation's in the provocation window, the patient sheet's
