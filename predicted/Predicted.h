@@ -4,7 +4,7 @@
 // deviation of every parameter of every test kind, by one of six published
 // equation sets, and the check whether a patient lies inside the chosen
 // set's age, height and weight limits. The measurement window's parameter
-// list carries it as a base class.
+// list holds one, with the set the user chose.
 
 #include "common/KindTraits.h"
 #include "common/MeasureMode.h"

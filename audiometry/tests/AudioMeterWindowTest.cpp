@@ -111,7 +111,7 @@ TEST_F(AudioMeterWindow, AManualTestInDemonstrationIsAnsweredWithSpace) {
 
   // The left ear by its key, then a test there.
   Key(Qt::Key_PageDown);
-  EXPECT_EQ(TAudioTest::Statics().ActualEar, 1);
+  EXPECT_EQ(window.GetTest().StepState().ActualEar, 1);
 }
 
 TEST_F(AudioMeterWindow, LevelFieldAndGadgetsKeepToTheLimits) {

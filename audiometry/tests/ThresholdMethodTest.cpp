@@ -35,7 +35,7 @@ protected:
   void Drive(const std::function<bool(int, int, int)>& hears, int limit = 5000) {
     Deliver();
     for (int i = 0; i < limit && Test->GetIsStart(); ++i) {
-      auto& s = TAudioTest::Statics();
+      auto& s = Test->StepState();
       if (s.IsActive) {
         Presented.push_back(s.ActualDB);
         if (hears(s.ActualFreq, s.ActualEar, s.ActualDB))
@@ -271,7 +271,7 @@ TEST_F(ThresholdMethod, SettingsAreReadWithTheirDefaultsAndLimits) {
   EXPECT_EQ(test.GetSequence().Tests, (std::vector<int>{4, 6, 4, 10}));
   EXPECT_EQ(test.GetSequence().RetestFrequency, 4);
   EXPECT_EQ(test.GetSequence().EqualLevels(), 5);
-  EXPECT_EQ(TAudioTest::Statics().OneStep, 1);
+  EXPECT_EQ(test.StepState().OneStep, 1);
   EXPECT_FALSE(test.CreateStepTimer()) << "StepTimer below 1: no step mode";
 
   // Without any of the keys: the default sequence of eleven items with the
@@ -342,10 +342,10 @@ TEST_F(ThresholdMethod, TheLevelFieldAndTheGadgetsKeepToTheFrequencysLimits) {
   test.CmChangeUpDownVolume(CM_AUDIO_LEVEL_UP);
   EXPECT_EQ(View.FieldDb, 45);
   Deliver();
-  EXPECT_EQ(TAudioTest::Statics().ActualDB, 45) << "presented again at the new level";
+  EXPECT_EQ(test.StepState().ActualDB, 45) << "presented again at the new level";
   test.CmChangeFreq(CM_AUDIO_NEXT_FREQUENCY);
   Deliver();
-  EXPECT_EQ(TAudioTest::Statics().ActualFreq, 5);
+  EXPECT_EQ(test.StepState().ActualFreq, 5);
   test.CmStop();
 
   // Without a device nothing can be started.

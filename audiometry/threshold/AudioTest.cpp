@@ -27,18 +27,12 @@ TAudioTest::THandlerLock::~THandlerLock() {
   Test.PortLock().unlock();
 }
 
-TAudioStatics& TAudioTest::Statics() {
-  static TAudioStatics statics;
-  return statics;
-}
-
 TAudioTest::TAudioTest(TMessage* texts, std::string iniFile, TAudioHost& host, TAudioView& view)
     : TAudioInterrupt(ModeWindow, texts), Host(host), View(view), IniFile(std::move(iniFile)) {
   WaitAnswer = 30;
   SerialPortsIniFile = IniFile;
   pThis = nullptr;
   HwVersion = 0;
-  Statics() = {};
   ResetWorkingVaribles();
   ReadAudioSetup();
   ReadSPLFreq();
@@ -97,7 +91,7 @@ const TResponseTable& TAudioTest::ResponseTable() {
 void TAudioTest::ReadAudioSetup() {
   Setup = TAudioSetup::Read(IniFile);
   ReplacedSettingsMessage::Tell(Texts, "Audio", Setup.Replaced);
-  Statics().OneStep = Setup.OneStep;
+  Steps.OneStep = Setup.OneStep;
   MicrophoneVolume = Setup.BeginVolumeOfMicrophone;
 }
 
@@ -114,7 +108,7 @@ void TAudioTest::Send(unsigned command, unsigned code, unsigned value) {
   constexpr unsigned LevelFamily = 0xE0, LevelCommand = 0x80, Microphone = 0x10;
   const auto frequency = std::find(FREQ.begin(), FREQ.end(), static_cast<int>(code & 0xFF));
   if ((command & LevelFamily) == LevelCommand && !(command & Microphone) && frequency != FREQ.end())
-    value = std::min(value, static_cast<unsigned>(Calibration.LoudestByte(Statics().ActualDB,
+    value = std::min(value, static_cast<unsigned>(Calibration.LoudestByte(Steps.ActualDB,
                                                                           static_cast<int>(frequency - FREQ.begin()))));
   SendDataToSerialPort(command, code, value);
 }
@@ -154,7 +148,7 @@ void TAudioTest::SetVolume(int mode, int type, int db) {
   THandlerLock lock(*this);
   if (!PortOpen)
     return;
-  auto& s = Statics();
+  auto& s = Steps;
   const int previousMask = LastMask;
   LastMask = StepMode() ? (mode & ~0x08) : mode;
   const int ear = EarBits();
@@ -202,7 +196,7 @@ void TAudioTest::SetVolume(int mode, int type, int db) {
 }
 
 int TAudioTest::WithdrawnDb() const {
-  const int db = Statics().ActualDB;
+  const int db = Steps.ActualDB;
   if (HwVersion >= 1)
     return db > 35 ? db - 45 : FloorDb;
   return db > 50 ? db - 60 : FloorDb;
@@ -219,7 +213,7 @@ bool TAudioTest::CreateStepTimer() {
 
 bool TAudioTest::MakeAnStep() {
   std::lock_guard lock(PortLock());
-  auto& s = Statics();
+  auto& s = Steps;
   if (s.IsMicrophone || s.IsReset || !s.IsStart || s.ActualFreq < 0)
     return false;
   const int ear = EarBits();
@@ -249,7 +243,7 @@ bool TAudioTest::MakeAnStep() {
 
 void TAudioTest::ButtonHandler(unsigned id) {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   if (id == IdAutomatic && Running && Setup.Algorithm == Automatic)
     return;
   if (!StepMode() && s.IsStart && !Ready)
@@ -379,7 +373,7 @@ void TAudioTest::ButtonHandler(unsigned id) {
 
 void TAudioTest::CmStart() {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   if (s.IsStart)
     return;
   Host.Seed(static_cast<unsigned>(Host.NowSeconds()));
@@ -408,7 +402,7 @@ void TAudioTest::CmStart() {
 
 void TAudioTest::EvTimer(unsigned id) {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   if (s.IsMicrophone || StopPending)
     return;
   switch (id) {
@@ -455,7 +449,7 @@ void TAudioTest::EvTimer(unsigned id) {
 
 void TAudioTest::SwitchOffHeadPhone() {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   if (s.IsMicrophone)
     return;
   s.IsActive = false;
@@ -474,7 +468,7 @@ void TAudioTest::SwitchOffHeadPhone() {
 
 void TAudioTest::ChangeVolume() {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   if (!s.IsStart)
     return;
   Host.Seed(static_cast<unsigned>(Host.NowSeconds()));
@@ -534,7 +528,7 @@ void TAudioTest::StopTest() {
 
 void TAudioTest::CmStop() {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   s.IsActive = false;
   s.IsStart = 0;
   if (PortOpen) {
@@ -562,7 +556,7 @@ void TAudioTest::CmStop() {
 }
 
 void TAudioTest::ResetWorkingVaribles() {
-  Statics().ActualFreq = 0;
+  Steps.ActualFreq = 0;
   FamiliarisationDb = FloorHits = CeilingHits = Phase = 0;
   Reversal = false;
   ResponseList.clear();
@@ -572,7 +566,7 @@ void TAudioTest::ResetWorkingVaribles() {
 
 void TAudioTest::EvCommNotify(TParam1 handle, TParam2) {
   THandlerLock lock(*this);
-  if (handle != reinterpret_cast<TParam1>(IdCommDev()) || !Statics().IsStart)
+  if (handle != reinterpret_cast<TParam1>(IdCommDev()) || !Steps.IsStart)
     return;
   CommNotify(IdCommDev());
   if (AnyLineError())
@@ -580,7 +574,7 @@ void TAudioTest::EvCommNotify(TParam1 handle, TParam2) {
 }
 
 void TAudioTest::CmDemoButton() {
-  if (!Statics().IsStart)
+  if (!Steps.IsStart)
     return;
   Post(WM_DATA_READY, 64, 1);
   if (Setup.Algorithm == Manual)
@@ -589,7 +583,7 @@ void TAudioTest::CmDemoButton() {
 
 void TAudioTest::CmReady(unsigned answer, long flag) {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   if (answer == 0xFF) {
     // The audiometer has reset: put the tone back as it was meant to be.
     Pause(300);
@@ -632,7 +626,7 @@ void TAudioTest::CmReady(unsigned answer, long flag) {
 }
 
 void TAudioTest::ChangeAscendaloVolume() {
-  auto& s = Statics();
+  auto& s = Steps;
   if (Phase == 0) {
     s.ActualDB += 10;
     FamiliarisationDb = s.ActualDB;
@@ -644,7 +638,7 @@ void TAudioTest::ChangeAscendaloVolume() {
 }
 
 void TAudioTest::ChangeDescendaloVolume() {
-  auto& s = Statics();
+  auto& s = Steps;
   if (Phase == 0) {
     s.ActualDB += 10;
     FamiliarisationDb = s.ActualDB;
@@ -655,7 +649,7 @@ void TAudioTest::ChangeDescendaloVolume() {
 
 void TAudioTest::ReadyAscendalo() {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   if (Phase >= 2 && Reversal) {
     ResponseList.push_back(s.ActualDB);
     if (VerifyReady(0))
@@ -671,7 +665,7 @@ void TAudioTest::ReadyAscendalo() {
 void TAudioTest::ReadyDescendalo() {
   THandlerLock lock(*this);
   if (Phase != 0 && Reversal) {
-    ResponseList.push_back(Statics().ActualDB + Setup.Step);  // the last level heard
+    ResponseList.push_back(Steps.ActualDB + Setup.Step);  // the last level heard
     if (VerifyReady(0))
       return;
   }
@@ -679,7 +673,7 @@ void TAudioTest::ReadyDescendalo() {
 }
 
 void TAudioTest::StoreThreshold(int db) {
-  auto& s = Statics();
+  auto& s = Steps;
   const auto ear = Index(s.ActualEar);
   const auto frequency = static_cast<std::size_t>(s.ActualFreq);
   Thresholds[ear][Actual][frequency] = db;
@@ -690,7 +684,7 @@ void TAudioTest::StoreThreshold(int db) {
 
 bool TAudioTest::VerifyReady(int kind) {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   const bool automatic = Setup.Algorithm == Automatic;
   const int equal = Sequence.EqualLevels();
   const int responses = Sequence.Responses();
@@ -797,7 +791,7 @@ bool TAudioTest::VerifyReady(int kind) {
 
 void TAudioTest::CmMicrophone() {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   const auto code = [&] { return static_cast<unsigned>(FREQ[static_cast<std::size_t>(std::max(0, s.ActualFreq))]); };
   if (!s.IsMicrophone) {
     s.IsMicrophone = 1;
@@ -831,7 +825,7 @@ void TAudioTest::CmMicrophone() {
 
 void TAudioTest::CmMicrophoneCommand() {
   CmMicrophone();
-  View.NotifyFrame(WM_MICROPHONE_CHANGED, Statics().IsMicrophone);
+  View.NotifyFrame(WM_MICROPHONE_CHANGED, Steps.IsMicrophone);
 }
 
 // ---------------------------------------------------------------- method
@@ -867,7 +861,7 @@ void TAudioTest::CmChangeSignalMode(unsigned id) {
 
 void TAudioTest::UpDownVolumeChange(int db) {
   THandlerLock lock(*this);
-  auto& s = Statics();
+  auto& s = Steps;
   const int frequency = std::max(0, s.ActualFreq);
   // While a tone may sound, a level the earphone cannot give is refused.
   if (s.IsStart && (!Calibration.Fits(db, frequency) || db > Calibration.MaxDb[static_cast<std::size_t>(frequency)]))
@@ -881,13 +875,13 @@ void TAudioTest::UpDownVolumeChange(int db) {
 }
 
 void TAudioTest::CmChangeUpDownVolume(unsigned id) {
-  if (Setup.Algorithm != Manual && Statics().IsStart)
+  if (Setup.Algorithm != Manual && Steps.IsStart)
     return;
   UpDownVolumeChange(View.LevelField() + (id == CM_AUDIO_LEVEL_UP ? Setup.Step : -Setup.Step));
 }
 
 void TAudioTest::CmChangeFreq(unsigned id) {
-  auto& s = Statics();
+  auto& s = Steps;
   if (Setup.Algorithm != Manual || !s.IsStart)
     return;
   const int frequency = std::clamp(s.ActualFreq + (id == CM_AUDIO_NEXT_FREQUENCY ? 1 : -1), 0, AudioFrequencies - 1);
@@ -896,7 +890,7 @@ void TAudioTest::CmChangeFreq(unsigned id) {
 }
 
 void TAudioTest::CmChangeEar(unsigned id) {
-  auto& s = Statics();
+  auto& s = Steps;
   if (s.IsStart || Setup.Algorithm == Automatic)
     return;
   s.ActualEar = id == CM_AUDIO_LEFT_EAR ? 1 : 0;
@@ -905,7 +899,7 @@ void TAudioTest::CmChangeEar(unsigned id) {
 }
 
 void TAudioTest::CmVolumeRepeat() {
-  if (Setup.Algorithm != Manual || Setup.SignalMode != Timed || !Statics().IsStart || KeyHeld)
+  if (Setup.Algorithm != Manual || Setup.SignalMode != Timed || !Steps.IsStart || KeyHeld)
     return;
   KeyHeld = true;
   ChangeVolume();
@@ -913,7 +907,7 @@ void TAudioTest::CmVolumeRepeat() {
 
 void TAudioTest::EvKeyUp(unsigned key) {
   constexpr unsigned KeyEnd = 35;
-  if (key != KeyEnd || Setup.Algorithm != Manual || Setup.SignalMode != Timed || !Statics().IsStart)
+  if (key != KeyEnd || Setup.Algorithm != Manual || Setup.SignalMode != Timed || !Steps.IsStart)
     return;
   KeyHeld = false;
   SwitchOffHeadPhone();
@@ -922,7 +916,7 @@ void TAudioTest::EvKeyUp(unsigned key) {
 void TAudioTest::ChangeMicrophoneVolume(int volume) {
   THandlerLock lock(*this);
   MicrophoneVolume = volume;
-  if (!Statics().IsMicrophone)
+  if (!Steps.IsMicrophone)
     return;
   Send(0x9B, 16, static_cast<unsigned>(std::min(255, MicrophoneVolume + Setup.OffsetVolumeOfMicrophone)));
   Pause(100);
@@ -931,18 +925,18 @@ void TAudioTest::ChangeMicrophoneVolume(int volume) {
 bool TAudioTest::FrequencyEnabled(int frequency) {
   if (!DevicePresent || Setup.Algorithm == Automatic)
     return false;
-  if (Setup.Algorithm != Manual && Statics().IsStart)
+  if (Setup.Algorithm != Manual && Steps.IsStart)
     return false;
   const int db = View.LevelField();
   return std::abs(db) <= Calibration.MaxDb[static_cast<std::size_t>(frequency)] && Calibration.Fits(db, frequency);
 }
 
 bool TAudioTest::AutomaticEnabled() const {
-  return DevicePresent && Setup.Algorithm == Automatic && Sequence.Available() && !Statics().IsStart;
+  return DevicePresent && Setup.Algorithm == Automatic && Sequence.Available() && !Steps.IsStart;
 }
 
 bool TAudioTest::MethodEnabled(unsigned id) const {
-  if (Statics().IsStart)
+  if (Steps.IsStart)
     return false;
   return id != CM_ALGORITHM4 || Sequence.Available();
 }
@@ -950,9 +944,9 @@ bool TAudioTest::MethodEnabled(unsigned id) const {
 std::string TAudioTest::StatusText() const {
   // The ears change only between tests (the ear buttons are off while one
   // runs): the technician is told how to get there.
-  if (!Statics().IsStart || !Texts)
+  if (!Steps.IsStart || !Texts)
     return {};
-  const int ear = Statics().ActualEar == 0 ? TEXT_AUDIO_RIGHT_EAR : TEXT_AUDIO_LEFT_EAR;
+  const int ear = Steps.ActualEar == 0 ? TEXT_AUDIO_RIGHT_EAR : TEXT_AUDIO_LEFT_EAR;
   return Texts->Format(TEXT_AUDIO_EARS_WAIT, {Texts->LoadStringA(ear)});
 }
 

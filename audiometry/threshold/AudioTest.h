@@ -9,7 +9,7 @@
 // commands, timers and port notices here and draws what it is told.
 //
 // The step timer runs on a thread of its own and writes to the port; it
-// and the user-interface thread share the statics below and the port under
+// and the user-interface thread share its step state and the port under
 // the link's one lock, which the user-interface thread holds while it
 // handles a message and lets go while it waits.
 
@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-// The test's state that the step timer reads and writes (one test per
-// process).
-struct TAudioStatics {
+// The test's state that the step timer reads and writes, under the link's
+// lock.
+struct TAudioStepState {
   int IsStart = 0;
   int ActualFreq = -1;
   int OldFreq = -1;
@@ -62,8 +62,9 @@ public:
   static const TResponseTable& ResponseTable();
   const TResponseTable& GetResponseTable() const override { return ResponseTable(); }
 
-  // One shared set per process, as the window's statics.
-  static TAudioStatics& Statics();
+  // The tone presented now, the ear, the level and where the step timer stands.
+  TAudioStepState& StepState() { return Steps; }
+  const TAudioStepState& StepState() const { return Steps; }
 
   // Reads "Audio", "SPL" and the automatic sequence again.
   void ReadAudioSetup();
@@ -110,7 +111,7 @@ public:
   // The test's steps.
   void ChangeVolume();
   void SwitchOffHeadPhone();
-  void SetVolumeOnSerialPort(int mode, int type) { SetVolume(mode, type, Statics().ActualDB); }
+  void SetVolumeOnSerialPort(int mode, int type) { SetVolume(mode, type, Steps.ActualDB); }
   bool InitTimer(int ms, int id);
   void ReadyAscendalo();
   void ReadyDescendalo();
@@ -129,7 +130,7 @@ public:
   int GetAlgorithm() const { return Setup.Algorithm; }
   int GetSignalMode() const { return Setup.SignalMode; }
   void SetSignalMode(int mode) { Setup.SignalMode = mode; }
-  bool GetIsStart() const { return Statics().IsStart != 0; }
+  bool GetIsStart() const { return Steps.IsStart != 0; }
   // What the status line says of the test: while one runs, that the ear
   // buttons are off until it stops; empty otherwise.
   std::string StatusText() const;
@@ -161,7 +162,7 @@ private:
   // Every command to the audiometer; a tone's level byte is never louder
   // than the level shown with the largest correction a calibration gives.
   void Send(unsigned command, unsigned code, unsigned value);
-  int EarBits() const { return Statics().ActualEar == 0 ? 0x02 : 0x01; }
+  int EarBits() const { return Steps.ActualEar == 0 ? 0x02 : 0x01; }
   // Waits and message boxes let go of the lock so the step timer runs on.
   void Pause(int ms);
   int Ask(const std::string& text, int caption, TMessageButtons buttons, int defaultButton = 1);
@@ -185,6 +186,8 @@ private:
   TAudioSetup Setup;
   TAudioCalibration Calibration;
   TAutomaticSequence Sequence;
+  // Before the step timer, which reads it until it stops.
+  TAudioStepState Steps;
   std::unique_ptr<TAudioHost::TStepTimer> StepTimerHandle;
   int LockDepth = 0;
 

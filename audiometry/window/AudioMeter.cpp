@@ -347,7 +347,7 @@ TAudiogramData TAudioMeter::AudiogramData() {
   data.NoteFlags = Test->NoteFlags;
   data.CurrentNote = CurrentNote;
   data.Patient = Patient;
-  const TAudioStatics& s = TAudioTest::Statics();
+  const TAudioStepState& s = Test->StepState();
   data.SequenceRunning = Test->SequenceRunning();
   data.Frequency = s.ActualFreq;
   data.Ear = s.ActualEar;
@@ -467,7 +467,7 @@ void TAudioMeter::ShowLevel(int db) {
 void TAudioMeter::ToneIndicator(bool) { RedrawScreenBmp(); }
 
 void TAudioMeter::RedrawEarButtons() {
-  const bool right = TAudioTest::Statics().ActualEar == 0;
+  const bool right = Test->StepState().ActualEar == 0;
   RightEar->SetChosen(right);
   LeftEar->SetChosen(!right);
   (right ? RightEar : LeftEar)->setFocus();

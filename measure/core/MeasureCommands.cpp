@@ -282,7 +282,7 @@ TResult TMeasureCore::CmPrePost(TParam1, TParam2) {
   if (GetHelpContext())
     return 1;
   PrePostMode = !PrePostMode;
-  PrePostShown = PrePostMode;
+  Shared().PrePostShown = PrePostMode;
   if (PrePostMode) {
     View->PlaceParamList(ListPlacementHere(true), true);
   } else {

@@ -1,87 +1,62 @@
-// What the program asks of the measurement window (TMeasureWindow) and the
-// few hooks of the run that reach the screen.
+#include "measure/core/MeasureContract.h"
 
 #include "measure/core/MeasureCore.h"
-#include "measure/run/diffusion/DiffusionSequence.h"
 
-#include "common/CommandNumbers.h"
-#include "common/PlethysmographKeys.h"
-#include "platform/basekit/ReplacedSettingsMessage.h"
-#include "platform/basekit/Message.h"
+#include <utility>
 
-#include <cmath>
-#include <string>
-#include <string_view>
-#include <vector>
+TMeasureInterrupt& TMeasureContract::Link() { return Core; }
 
-void TMeasureCore::SetMeasurementOfParameters() {
-  ReadParameterSettings();
-  if (BtpsDevice && BtpsMeasuring && !BtpsTimerActive)
-    CreateBTPSTimer();
+short TMeasureContract::GetMeasureMode() const { return Core.MeasureType; }
+void TMeasureContract::SetMeasureMode(short mode) { Core.SetMeasureMode(mode); }
+bool TMeasureContract::IsStageView() const { return Core.StageView; }
+short TMeasureContract::GetInstrumentKind() const { return Core.GetInstrument(); }
+void TMeasureContract::SetInstrumentKind(short kind) { Core.SetInstrument(kind); }
+
+bool TMeasureContract::GetCakeStatus() const { return Core.AnimationSwitch; }
+bool TMeasureContract::GetGridStatus() const { return Core.GridOn; }
+short TMeasureContract::GetTrialSelection() const { return Core.TrialOrder[0]; }
+void TMeasureContract::ClearTrialSelection() { Core.TrialOrder.fill(0); }
+
+bool TMeasureContract::HasUnsavedResults() const { return Core.Dirty; }
+void TMeasureContract::SetUnsavedResults(bool unsaved) { Core.Dirty = unsaved; }
+void TMeasureContract::ResultsStored() { Core.Stored = true; }
+bool TMeasureContract::TakeKeepOpen() { return std::exchange(StayOpenOnce, false); }
+
+void TMeasureContract::SetNote(short index, std::string_view note) { Core.SetNote(index, note); }
+
+void TMeasureContract::SetMeasurementOfParameters() {
+  Core.ReadParameterSettings();
+  if (Core.BtpsDevice && Core.BtpsMeasuring && !Core.BtpsTimerActive)
+    Core.CreateBTPSTimer();
 }
 
-void TMeasureCore::ChangeButtonColor() {
-  if (Client && Client->SendToClient(WM_CHANGE_BUTTON_COLOR, 0, 0) == 0)
-    Client->SendToClient(WM_CHANGE_BUTTON_COLOR, 0, 0);
+void TMeasureContract::ChangeButtonColor() { Core.ChangeButtonColor(); }
+void TMeasureContract::SetZeroPending() { Core.ZeroPending = true; }
+std::string TMeasureContract::NextStepText() const { return Core.NextStepText(); }
+void TMeasureContract::SetProvocationMode(bool on) { Core.ProvocationMode = on; }
+bool TMeasureContract::IsIdle() const { return Core.IsIdle(); }
+void TMeasureContract::SetIdle(bool idle) { Core.LinkLent = !idle; }
+void TMeasureContract::SetBRate(short rate) { Core.SetBRate(static_cast<int>(rate)); }
+
+void TMeasureContract::RestorePrePost() { Core.RestorePrePost(); }
+
+void TMeasureContract::ApplySettings(const TMeasureSettings& settings) { Core.ApplySettings(settings); }
+
+void TMeasureContract::SetDisplayFormats(const TDisplayFormats& formats) {
+  Core.Stamp().SetDateFormatStr(formats.DateFormat);
+  Core.Stamp().SetTimeFormatStr(formats.TimeFormat);
 }
 
-void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
-  Settings = settings;
-  FilterPasses = {settings.FilterCyclesSpiro1, settings.FilterCyclesSpiro2};
-  BackExtrapolationRule = settings.Spirometer.BackExtrapolation ? 1 : 0;
-  SyringeVolume = settings.Spirometer.PumpVolumeL;
-  if (settings.Spirometer.CalibrationCycles != 0)
-    CalStrokes = settings.Spirometer.CalibrationCycles;
-  BtpsDevice = settings.BtpsDevice;
-  InspFactor = settings.Calibration.InspFactor;
-  ExpFactor = settings.Calibration.ExpFactor;
-  // A constant the settings hold as no number has its default now; the
-  // user learns which, so the instrument is calibrated before it is trusted.
-  constexpr int ConstantNotFiniteText = 9262;
-  if (Messages)
-    for (const std::string& key : settings.Calibration.NotFinite)
-      Messages->MessageBoxText(Messages->Format(ConstantNotFiniteText, {key, settings.Calibration.Section}), 0,
-                               TMessageIcon::Stop);
-  // So is a body-box setting brought into the range the test can use.
-  ReplacedSettingsMessage::Tell(Messages, PlethysmographKeys::Section, settings.Plethysmograph.Replaced,
-                                PlethysmographKeys::ReplacedText);
-  // And every other number no instrument or calibration can have.
-  constexpr int ConstantReplacedText = 9486;
-  constexpr int InstrumentConstantReplacedText = 9660;
-  ReplacedSettingsMessage::Tell(Messages, settings.Calibration.Section, settings.Calibration.Replaced,
-                                settings.Calibration.HasBoxReference ? ConstantReplacedText
-                                                                     : InstrumentConstantReplacedText);
-  ReplacedSettingsMessage::Tell(Messages, "Hardware", settings.Spirometer.Replaced);
-  ReplacedSettingsMessage::Tell(Messages, "Diffusion Capacity Parameters", settings.Diffusion.Replaced);
-  ReplacedSettingsMessage::Tell(Messages, "Program", settings.ProgramReplaced);
-  if (settings.Calibration.HasInspGasFactor)
-    InspGasFactor = settings.Calibration.InspGasFactor;
-  KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings.Diffusion);
-  // The box's constants of its last calibration.
-  if (settings.Calibration.HasBoxReference) {
-    Record.BoxReferencePressure = settings.Calibration.PBOXref;
-    Record.BoxConstant = settings.Calibration.PBOX;
-    Record.TimeConstant = settings.Calibration.TIMEconst;
-    Record.BoxCalibrationStored = settings.Calibration.BoxCalibrationStored;
-  }
-}
+void TMeasureContract::Repaint() { Core.GetView().RedrawScreenBmp(); }
 
-void TMeasureCore::SetDisplayFormats(const TDisplayFormats& formats) {
-  Stamp().SetDateFormatStr(formats.DateFormat);
-  Stamp().SetTimeFormatStr(formats.TimeFormat);
+TProvocationResults& TMeasureContract::ProvocationResults() { return Core.Provocation; }
+float TMeasureContract::GetAktValue(short type, short trial, short index) const {
+  return Core.GetAktValue(type, trial, index);
 }
+float TMeasureContract::GetReportedValue(short type, short index) const { return Core.GetReportedValue(type, index); }
+void TMeasureContract::ClearAllTrials() { Core.ClearAllTrials(); }
+void TMeasureContract::SetChanged(short type) { Core.SetChanged(type); }
 
-void TMeasureCore::WriteLargeParam() {
-  const std::size_t t = static_cast<std::size_t>(TrialIndex);
-  const short mode = MeasureMode;
-  if (mode < 0 || mode > MEASURE_CALIBRATION || t >= 4)
-    return;
-  const short count = SampleCount[static_cast<std::size_t>(mode)][t];
-  if (count <= 0)
-    return;
-  const std::size_t i = static_cast<std::size_t>(count - 1);
-  const TCurve& volume = mode == MEASURE_CALIBRATION ? CalVolume : Volume[t];
-  if (i < volume.size())
-    View->WriteLargeParam(std::fabs(volume[i]));
+TResult TMeasureContract::DefaultProcessing(unsigned msg, TParam1 wParam, TParam2 lParam) {
+  return Core.Dispatch(msg, wParam, lParam);
 }
-

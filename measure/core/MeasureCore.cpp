@@ -7,11 +7,13 @@
 
 #include <chrono>
 
-TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned short measureType)
+TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned short measureType,
+                           std::shared_ptr<TSharedMeasureState> shared)
     : TMeasureInterrupt(measureType, messages),
       Messages(messages),
       Client(client),
-      OpenedType(static_cast<short>(measureType)),
+      ProgramContract(*this, static_cast<short>(measureType)),
+      SharedState(shared ? std::move(shared) : std::make_shared<TSharedMeasureState>()),
       Random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
   Stamp().SetDateFormatStr("YYYY.MM.DD.");
   Stamp().SetTimeFormatStr("HH:MM:SS");

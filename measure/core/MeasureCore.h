@@ -17,11 +17,13 @@
 #include "measure/core/DisplaySettings.h"
 #include "measure/core/LinkDataSettings.h"
 #include "measure/core/MeasureClient.h"
+#include "measure/core/MeasureContract.h"
 #include "measure/core/MeasureStamp.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/MeasureWindow.h"
 #include "measure/results/ParamsStruct.h"
 #include "measure/core/PlethySlot.h"
+#include "measure/core/SharedMeasureState.h"
 #include "measure/core/ShutterParams.h"
 #include "measure/core/TrialBuffers.h"
 #include "measure/results/ProvocationBlock.h"
@@ -63,7 +65,7 @@ class TPlethysmographSequence;
 class TRhinoSequence;
 class TShutterSequence;
 
-class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert, public TSequenceHost,
+class TMeasureCore : public TEventHandler, public TMeasureInterrupt, public TConvert, public TSequenceHost,
                      public TCalibrationRecordSource {
   // The window's timers: the metronome plays on the window's rate, kind
   // and port; the zero's age and the BTPS readings keep the window's zero
@@ -77,7 +79,10 @@ public:
   static constexpr std::size_t NoteLength = 60;    // bytes, cut at a character boundary
   static constexpr std::size_t LinePressureSamples = 1510;
 
-  TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned short measureType = MEASURE_FVC);
+  // `shared` is what the program's measurement windows share; without it
+  // the core keeps its own.
+  TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned short measureType = MEASURE_FVC,
+               std::shared_ptr<TSharedMeasureState> shared = nullptr);
   ~TMeasureCore() override;
 
   TMeasureClient* GetClient() const { return Client; }
@@ -136,6 +141,7 @@ public:
   TLinkClock* LinkClock() override { return Clock.get(); }
   void StopTrial() override { CmStop(); }
   void SaveMeasurement() override;
+  bool HasUnsavedResults() const override { return Dirty; }
   float ShutterFlowCorrection() const override { return BreathingSet.FlowCorrection; }
   std::string_view SettingsFile() const override { return IniFile; }
   float ShutterPressureCorrection() const override { return BreathingSet.PressureCorrection; }
@@ -153,7 +159,7 @@ public:
   void PurgeInstrument() override { ClearQueues(IdCommDev); }
   bool StartMetronome() override { return CreateMetronomTimer(); }
   void StopMetronome() override { KillMetronomTimer(); }
-  void HoldMetronome(bool held) override { DisableMetronom = held; }
+  void HoldMetronome(bool held) override { MetronomeBeat.DisableMetronom = held; }
   void DrawLiveSample(short index) override { DrawSample(index); }
   void WriteLargeParameter() override { WriteLargeParam(); }
   short LargeParameterDirection() const override { return DirectionFlag; }
@@ -191,45 +197,28 @@ public:
   std::string_view ReminderDatePicture() const override { return TrialStamps.GetDateFormatStr(); }
   std::string_view ReminderTimePicture() const override { return TrialStamps.GetTimeFormatStr(); }
 
-  // --- The program's contract (MeasureContract.cpp) -------------------
+  // --- The program's contract (MeasureContract.h) ------------------------
 
-  TMeasureInterrupt& Link() override { return *this; }
-  short GetMeasureType() const override { return OpenedType; }
+  // What the program holds the window by.
+  TMeasureContract& Contract() { return ProgramContract; }
   // The test kind shown (0 to 7): the measure mode of the link and the
   // kind whose calibration section the record uses. A running test stops
   // first.
-  void SetMeasureMode(short mode) override;
-  short GetMeasureMode() const override { return MeasureType; }
-  bool IsStageView() const override { return StageView; }
-  short GetInstrumentKind() const override { return Instrument; }
-  void SetInstrumentKind(short kind) override { Instrument = kind; }
-  bool GetCakeStatus() const override { return AnimationSwitch; }
-  bool GetGridStatus() const override { return GridOn; }
-  short GetTrialSelection() const override { return TrialOrder[0]; }
-  void ClearTrialSelection() override { TrialOrder.fill(0); }
-  bool HasUnsavedResults() const override { return Dirty; }
-  void SetUnsavedResults(bool unsaved) override { Dirty = unsaved; }
-  void ResultsStored() override { Stored = true; }
-  void KeepOpen() override { StayOpenOnce = true; }
-  // Whether the next close is refused (once).
-  bool TakeKeepOpen() { return std::exchange(StayOpenOnce, false); }
-  void SetNote(short which, std::string_view text) override;
-  void SetMeasurementOfParameters() override;
-  void ChangeButtonColor() override;
-  void SetZeroPending() override { ZeroPending = true; }
-  std::string NextStepText() const override;
-  void SetProvocationMode(bool on) override { ProvocationMode = on; }
-  bool IsIdle() const override { return StartId == 0 && !LinkLent; }
-  void SetIdle(bool idle) override { LinkLent = !idle; }
-  void SetBRate(short rate) override { SetBRate(static_cast<int>(rate)); }
-  void ApplySettings(const TMeasureSettings& settings) override;
-  void SetDisplayFormats(const TDisplayFormats& formats) override;
-  void Repaint() override { View->RedrawScreenBmp(); }
-  TProvocationResults& ProvocationResults() override { return Provocation; }
-  float GetAktValue(short type, short trial, short index) const override;
-  float GetReportedValue(short type, short index) const override;
-  void ClearAllTrials() override;
-  void SetChanged(short type) override;
+  void SetMeasureMode(short mode);
+  short GetMeasureMode() const { return MeasureType; }
+  // What the technician does next, for the status line (TMeasureWindow).
+  std::string NextStepText() const;
+  // Idle: no test runs and the link is not lent to the provocation.
+  bool IsIdle() const { return StartId == 0 && !LinkLent; }
+  void SetNote(short which, std::string_view text);
+  // The program's settings push: the values it holds, and a message for
+  // each one the settings could not give as it stood.
+  void ApplySettings(const TMeasureSettings& settings);
+  void ChangeButtonColor();
+  float GetAktValue(short type, short trial, short index) const;
+  float GetReportedValue(short type, short index) const;
+  void ClearAllTrials();
+  void SetChanged(short type);
   const TMeasureSettings& GetSettings() const { return Settings; }
 
   bool StageView = false;        // the stored stages of a provocation test
@@ -388,12 +377,9 @@ public:
   // closed at its stop.
   void LoadCake();
   void InitCake();
-  // Whether the comparison of the actual and the previous result was shown
-  // last, in any window: a window opened again on both results shows it.
-  static bool PrePostShown;
   // Switches the comparison on again when it was shown last and both the
   // actual and the previous result of the kind have samples.
-  void RestorePrePost() override;
+  void RestorePrePost();
 
   short ScreenIndex = 1;
   short MeasureScreen = 1;       // 0 while a calibration's screen is up
@@ -466,9 +452,9 @@ public:
   }
   bool IsPlethysmographInstrument() const;
 
-  // Shared by every window: the metronome's tone.
-  static short SoundFrequency;
-  static short SoundTime;
+  // What the program's measurement windows share: the comparison shown
+  // last and the metronome's tone.
+  TSharedMeasureState& Shared() const { return *SharedState; }
 
   // --- Calibration record and reminder (core/CalibrationRecord.h) -------
 
@@ -616,13 +602,12 @@ public:
   // kept within 20 to 200 per minute.
   void SetBRate(int which);
   int MetronomePeriodMs() const { return MetronomeBeat.PeriodMs(); }
+  TMeasureMetronome& Metronome() { return MetronomeBeat; }
   bool CreateMetronomTimer() { return MetronomeBeat.Start(); }
   void KillMetronomTimer() { MetronomeBeat.Stop(); }
   TResult EvCommNotify(TParam1 device, TParam2 = 0);
   void CmSkipNextPoint();
 
-  static short StateOfMetronom;
-  static bool DisableMetronom;
   bool ZeroNeeded = true;
   bool DoorFlag = true;
   bool BtpsPresent = false;    // the BTPS sensor answered on its port
@@ -745,8 +730,6 @@ protected:
   TMeasureClient* Client;
   TNoMeasureView NoView;
   TMeasureView* View = &NoView;
-  short OpenedType;
-  bool StayOpenOnce = false;
   TMeasureSettings Settings;
   TPredicted* Predicted = nullptr;
   std::unique_ptr<TParamList> ParamList;
@@ -780,11 +763,14 @@ private:
   void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 
+  // The program's hold on the window; messages it is sent come here.
+  TMeasureContract ProgramContract;
+  const std::shared_ptr<TSharedMeasureState> SharedState;
   TTrialBuffers TrialBuffers{*this};
   TMeasureStamp TrialStamps{MeasureDate, MeasureTime};
   std::string IniFile;
   TDisplaySettings Display{IniFile, Printing};
-  TShutterParams BreathingSet{IniFile, BreathingRate, SoundFrequency, SoundTime};
+  TShutterParams BreathingSet{IniFile, BreathingRate, SharedState->SoundFrequency, SharedState->SoundTime};
   TLinkDataSettings LinkDataSet{IniFile, *this};
   TCalibrationRecord Record{*this};
   std::array<std::string, 3> Notes;

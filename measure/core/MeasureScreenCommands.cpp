@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-bool TMeasureCore::PrePostShown = false;
 
 void TMeasureCore::ReadAnimationSettings() {
   const TCakeSettings cake = AnimationSettings::ReadCake(GetIniFile());
@@ -96,10 +95,15 @@ void TMeasureCore::InitCake() {
 }
 
 void TMeasureCore::RestorePrePost() {
-  if (StageView || PrePostMode || !PrePostShown || MeasureType < MEASURE_FVC || MeasureType >= TEST_KIND_COUNT)
+  if (StageView || PrePostMode || !Shared().PrePostShown || MeasureType < MEASURE_FVC || MeasureType >= TEST_KIND_COUNT)
     return;
   const auto& counts = SampleCount[static_cast<std::size_t>(MeasureType)];
   const bool actual = std::any_of(counts.begin(), counts.begin() + 3, [](short count) { return count > 0; });
   if (actual && counts[3] > 0)
     CmPrePost();
+}
+
+void TMeasureCore::ChangeButtonColor() {
+  if (Client && Client->SendToClient(WM_CHANGE_BUTTON_COLOR, 0, 0) == 0)
+    Client->SendToClient(WM_CHANGE_BUTTON_COLOR, 0, 0);
 }

@@ -6,14 +6,17 @@
 
 #include "measure/core/MeasureCore.h"
 #include "measure/results/ParamList.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 
+#include "common/PlethysmographKeys.h"
+#include "platform/basekit/Message.h"
+#include "platform/basekit/ReplacedSettingsMessage.h"
 #include "platform/framework/ProfileBatch.h"
 #include "common/Utf8.h"
 
+#include <string>
 #include <utility>
 
-short TMeasureCore::SoundFrequency = 800;
-short TMeasureCore::SoundTime = 50;
 
 void TMeasureCore::SetIniFile(std::string_view path) { IniFile = std::string(Utf8::Truncate(path, IniPathLength)); }
 
@@ -47,4 +50,45 @@ void TMeasureCore::WriteClosingSettings(TProfileBatch& settings) {
     WriteRhinoAlgorithm(settings, RhinoState().Algorithm);
   if (ParamList)
     ParamList->WriteClosingSettings(settings);
+}
+
+void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
+  Settings = settings;
+  FilterPasses = {settings.FilterCyclesSpiro1, settings.FilterCyclesSpiro2};
+  BackExtrapolationRule = settings.Spirometer.BackExtrapolation ? 1 : 0;
+  SyringeVolume = settings.Spirometer.PumpVolumeL;
+  if (settings.Spirometer.CalibrationCycles != 0)
+    CalStrokes = settings.Spirometer.CalibrationCycles;
+  BtpsDevice = settings.BtpsDevice;
+  InspFactor = settings.Calibration.InspFactor;
+  ExpFactor = settings.Calibration.ExpFactor;
+  // A constant the settings hold as no number has its default now; the
+  // user learns which, so the instrument is calibrated before it is trusted.
+  constexpr int ConstantNotFiniteText = 9262;
+  if (Messages)
+    for (const std::string& key : settings.Calibration.NotFinite)
+      Messages->MessageBoxText(Messages->Format(ConstantNotFiniteText, {key, settings.Calibration.Section}), 0,
+                               TMessageIcon::Stop);
+  // So is a body-box setting brought into the range the test can use.
+  ReplacedSettingsMessage::Tell(Messages, PlethysmographKeys::Section, settings.Plethysmograph.Replaced,
+                                PlethysmographKeys::ReplacedText);
+  // And every other number no instrument or calibration can have.
+  constexpr int ConstantReplacedText = 9486;
+  constexpr int InstrumentConstantReplacedText = 9660;
+  ReplacedSettingsMessage::Tell(Messages, settings.Calibration.Section, settings.Calibration.Replaced,
+                                settings.Calibration.HasBoxReference ? ConstantReplacedText
+                                                                     : InstrumentConstantReplacedText);
+  ReplacedSettingsMessage::Tell(Messages, "Hardware", settings.Spirometer.Replaced);
+  ReplacedSettingsMessage::Tell(Messages, "Diffusion Capacity Parameters", settings.Diffusion.Replaced);
+  ReplacedSettingsMessage::Tell(Messages, "Program", settings.ProgramReplaced);
+  if (settings.Calibration.HasInspGasFactor)
+    InspGasFactor = settings.Calibration.InspGasFactor;
+  KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings.Diffusion);
+  // The box's constants of its last calibration.
+  if (settings.Calibration.HasBoxReference) {
+    Record.BoxReferencePressure = settings.Calibration.PBOXref;
+    Record.BoxConstant = settings.Calibration.PBOX;
+    Record.TimeConstant = settings.Calibration.TIMEconst;
+    Record.BoxCalibrationStored = settings.Calibration.BoxCalibrationStored;
+  }
 }

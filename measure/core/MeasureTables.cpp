@@ -22,7 +22,7 @@ namespace {
 
 void TMeasureCore::CreateParamList(short language, float factor) {
   ParamList = std::make_unique<TParamList>(IniFile, language, this, MeasureType, factor);
-  Predicted = ParamList.get();
+  Predicted = &ParamList->Predicted();
 }
 
 void TMeasureCore::ReadIndexOfParams() {

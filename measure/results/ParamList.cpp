@@ -70,7 +70,7 @@ std::string NameOf(std::span<const std::string_view> names, unsigned short i) {
 }  // namespace
 
 TParamList::TParamList(std::string_view iniName, short language, TEventHandler* window, short testKind, float factor)
-    : TPredicted(std::string(iniName.substr(0, IniNameLimit)).c_str(), language, factor),
+    : Equations(std::string(iniName.substr(0, IniNameLimit)).c_str(), language, factor),
       TestKind(testKind),
       Window(window) {
   TParamListData::IniName = std::string(iniName.substr(0, IniNameLimit));
@@ -80,13 +80,13 @@ TParamList::TParamList(std::string_view iniName, short language, TEventHandler* 
 }
 
 TParamList::~TParamList() {
-  if (!ClosingWritten && PredictedAlgorithm != PREDICTED_UNSTORED)
-    WriteAlgorithmConstans();
+  if (!ClosingWritten && Equations.PredictedAlgorithm != PREDICTED_UNSTORED)
+    Equations.WriteAlgorithmConstans();
 }
 
 void TParamList::WriteClosingSettings(TProfileBatch& settings) {
-  if (PredictedAlgorithm != PREDICTED_UNSTORED)
-    WriteAlgorithmConstans(settings);
+  if (Equations.PredictedAlgorithm != PREDICTED_UNSTORED)
+    Equations.WriteAlgorithmConstans(settings);
   ClosingWritten = true;
 }
 
@@ -97,7 +97,7 @@ void TParamList::SetHelpTargets(TEventHandler* client, TEventHandler* mainWindow
 
 void TParamList::FillPredictedRSD(float* predicted, float* rsd, unsigned short kind,
                                   const PREDICTED_DATA& patient) const {
-  CalculatePredicted(static_cast<short>(kind), patient, predicted, rsd);
+  Equations.CalculatePredicted(static_cast<short>(kind), patient, predicted, rsd);
 }
 
 void TParamList::BeginFill(unsigned short count) {
@@ -133,7 +133,7 @@ void TParamList::FillParamList(std::span<const float> actual, std::span<const fl
         percentText = CLocale::Format("%3.0f", Percent(a1, predicted));
     }
     const std::string grade =
-        ResultCells::Measured(a1) ? GetPredictedRSD(a1, predicted, At(rsd, i)) : std::string(3, ' ');
+        ResultCells::Measured(a1) ? Equations.GetPredictedRSD(a1, predicted, At(rsd, i)) : std::string(3, ' ');
     const std::string name = NameOf(names, i);
     const std::string line =
         CLocale::Format(formats.Line, name.c_str(), TrialText(formats, trials[0], a1).c_str(), referenceText.c_str(),

@@ -3,9 +3,10 @@
 // TParamList: the text table of the measurement window. It lists the
 // evaluated parameters of a test with predicted value, per cent of
 // predicted, grade and further trials, or a pre/post comparison, or the
-// rhinomanometry flows and resistances. It also carries the predicted-value
-// engine. While the pointer is over the table's zoom area a click asks the
-// measurement window to zoom the table.
+// rhinomanometry flows and resistances. It holds the window's
+// predicted-value engine, with the equation set the user chose. While the
+// pointer is over the table's zoom area a click asks the measurement window
+// to zoom the table.
 
 #include "common/PredictedData.h"
 #include "common/RhinoParams.h"
@@ -18,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-class TParamList : public TParamListData, public TCalibList, public TPredicted {
+class TParamList : public TParamListData, public TCalibList {
 public:
   // The cursor shown over the zoom area (a resource number of the system).
   static constexpr int ZoomCursor = 30002;
@@ -36,6 +37,10 @@ public:
 
   // Who answers whether context-help mode is on: the client first, then the main window.
   void SetHelpTargets(TEventHandler* client, TEventHandler* mainWindow);
+
+  // The predicted values and grades of the window's equation set.
+  TPredicted& Predicted() { return Equations; }
+  const TPredicted& Predicted() const { return Equations; }
 
   void FillPredictedRSD(float* predicted, float* rsd, unsigned short kind, const PREDICTED_DATA& patient) const;
 
@@ -85,6 +90,7 @@ private:
   void BeginFill(unsigned short count);
   void EndFill();
 
+  TPredicted Equations;
   bool Hover = false;
   bool ClosingWritten = false;
   short Lock = 0;

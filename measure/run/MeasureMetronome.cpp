@@ -24,7 +24,7 @@ bool TMeasureMetronome::Beeps() const {
 }
 
 bool TMeasureMetronome::Start() {
-  TMeasureCore::StateOfMetronom = 0;
+  StateOfMetronom = 0;
   if (Core.ShutterParams().MetronomEnable == 0)
     return true;
   if (!Core.LinkClock()) {
@@ -37,7 +37,7 @@ bool TMeasureMetronome::Start() {
   // next half breath (a timer is not destroyed from its own tick).
   Beat = Core.LinkClock()->Every(PeriodMs(), [this] {
     auto pending = std::make_shared<bool>(true);
-    SoundOff = Core.LinkClock()->Every(TMeasureCore::SoundTime, [this, pending] {
+    SoundOff = Core.LinkClock()->Every(Core.Shared().SoundTime, [this, pending] {
       if (*pending) {
         *pending = false;
         HalfBreathEnd();
@@ -73,17 +73,17 @@ void TMeasureMetronome::NoSound() {
 }
 
 void TMeasureMetronome::ToggleWord() {
-  if (!Core.KindAnswers(Core.MeasureMode, &TMeasureSequence::MetronomeSendsWord) || TMeasureCore::DisableMetronom)
+  if (!Core.KindAnswers(Core.MeasureMode, &TMeasureSequence::MetronomeSendsWord) || DisableMetronom)
     return;
   unsigned short& word = Core.LastSentData;
-  word = TMeasureCore::StateOfMetronom == 0 ? static_cast<unsigned short>(word | BitMetronome)
-                                            : static_cast<unsigned short>(word & MetronomeWordMask);
+  word = StateOfMetronom == 0 ? static_cast<unsigned short>(word | BitMetronome)
+                             : static_cast<unsigned short>(word & MetronomeWordMask);
   Core.CmSendToSerialPort(word, 2);
 }
 
 void TMeasureMetronome::HalfBreathEnd() {
   NoSound();
   if (Core.pThis)
-    PostMessage(Core.pThis, WM_METRONOME, static_cast<TParam1>(TMeasureCore::StateOfMetronom), 0);
-  TMeasureCore::StateOfMetronom = TMeasureCore::StateOfMetronom == 0 ? 1 : 0;
+    PostMessage(Core.pThis, WM_METRONOME, static_cast<TParam1>(StateOfMetronom), 0);
+  StateOfMetronom = StateOfMetronom == 0 ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/portkit/Protocol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <new>
 
@@ -463,3 +464,17 @@ void TMeasureCore::FreeLogBuffers() {
 }
 
 void TMeasureCore::PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) { Post(msg, wParam, lParam); }
+
+void TMeasureCore::WriteLargeParam() {
+  const std::size_t t = static_cast<std::size_t>(TrialIndex);
+  const short mode = MeasureMode;
+  if (mode < 0 || mode > MEASURE_CALIBRATION || t >= 4)
+    return;
+  const short count = SampleCount[static_cast<std::size_t>(mode)][t];
+  if (count <= 0)
+    return;
+  const std::size_t i = static_cast<std::size_t>(count - 1);
+  const TCurve& volume = mode == MEASURE_CALIBRATION ? CalVolume : Volume[t];
+  if (i < volume.size())
+    View->WriteLargeParam(std::fabs(volume[i]));
+}

@@ -15,8 +15,6 @@
 
 #include <algorithm>
 
-short TMeasureCore::StateOfMetronom = 0;
-bool TMeasureCore::DisableMetronom = false;
 
 namespace {
 

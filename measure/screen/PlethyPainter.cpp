@@ -348,7 +348,7 @@ void DrawRectangle(const TMeasurePainter& painter, TDrawSurface& surface, short 
     return TUtil::Scale(painter.Display.XScale, painter.Display.YScale,
                         TRect{p.X, p.Y, p.X + MetronomeSide, p.Y + MetronomeSide});
   };
-  const TColor beat = TMeasureCore::StateOfMetronom == 0 ? TColor(144, 238, 144) : TColor(255, 160, 160);
+  const TColor beat = painter.Core().Metronome().StateOfMetronom == 0 ? TColor(144, 238, 144) : TColor(255, 160, 160);
   surface.FillRect(square(Marks[on]), beat);
   surface.FillRect(square(Marks[1 - on]), TColor(0, 0, 128));
 }

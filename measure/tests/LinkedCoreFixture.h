@@ -21,8 +21,6 @@ protected:
     Core.FlagBegin = false;
     Core.TestMode = 0;
     Core.LastSentData = 0xEF7F;
-    TMeasureCore::StateOfMetronom = 0;
-    TMeasureCore::DisableMetronom = false;
     Core.TMeasureInterrupt::SetClock(Clock);
     Core.SetIniFile((Folder / "Halvetra.ini").string());
     Core.SetDeviceOpener([this](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {

@@ -169,10 +169,10 @@ private:
 
 TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text, std::string_view iniFile,
                    short languageWord, const PREDICTED_DATA& patient, QWidget* parent, float paramListFactor,
-                   bool stageView, TEventHandler* client)
+                   bool stageView, TEventHandler* client, std::shared_ptr<TSharedMeasureState> shared)
     : QWidget(parent),
       TMeasureClientLink(client),
-      TMeasureCore(text, this, static_cast<unsigned short>(measureType)),
+      TMeasureCore(text, this, static_cast<unsigned short>(measureType), std::move(shared)),
       XScale(xScale),
       YScale(yScale),
       LanguageWord(languageWord),
@@ -181,7 +181,8 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   pThis = this;
   setObjectName(QString::number(WindowId));
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setFixedSize(static_cast<int>(DesignWidth * XScale), static_cast<int>(DesignHeight * YScale));
+  setFixedSize(static_cast<int>(TMeasureWindow::DesignWidth * XScale),
+               static_cast<int>(TMeasureWindow::DesignHeight * YScale));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -255,7 +256,7 @@ void TMeasure::SetupWindow() {
       for (const std::string_view set : EquationSets::Names)
         PredictedList->AddString(QString::fromUtf8(set.data(), static_cast<qsizetype>(set.size())));
       PredictedList->AddString(QString::fromStdString(Messages->LoadStringA(190)));
-      PredictedList->setCurrentIndex(ParamList->PredictedAlgorithm);
+      PredictedList->setCurrentIndex(ParamList->Predicted().PredictedAlgorithm);
     }
     QObject::connect(PredictedList, &QComboBox::activated, PredictedList,
                      [this] { Dispatch(ControlNotify(PredictedListId, CBN_SELCHANGE), 0, 0); });
@@ -291,9 +292,9 @@ void TMeasure::closeEvent(QCloseEvent* event) {
   // The program decides as the window closes: its answer to the question
   // about unsaved results (Cancel), or a save that failed, keeps it. A
   // keep left from an earlier question is not this one's.
-  TakeKeepOpen();
+  Contract().TakeKeepOpen();
   CanClose();
-  if (TakeKeepOpen())
+  if (Contract().TakeKeepOpen())
     event->ignore();
   else
     event->accept();
@@ -440,9 +441,9 @@ float TMeasure::BtpsHumidityPercent() const {
 void TMeasure::SetPredictedAlgorithm(int algorithm, bool verify) {
   if (!PredictedList || !ParamList)
     return;
-  ParamList->PredictedAlgorithm = static_cast<short>(algorithm);
+  ParamList->Predicted().PredictedAlgorithm = static_cast<short>(algorithm);
   if (algorithm != 7)
-    ParamList->WriteAlgorithmConstans();
+    ParamList->Predicted().WriteAlgorithmConstans();
   {
     const QSignalBlocker quiet(PredictedList);
     PredictedList->setCurrentIndex(algorithm);

@@ -42,14 +42,12 @@ class TMeasureFrameScreen;
 class TMeasure final : public QWidget, private TMeasureClientLink, public TMeasureCore {
 public:
   static constexpr int WindowId = 1501;
-  using TMeasureWindow::DesignWidth;
-  using TMeasureWindow::DesignHeight;
 
   // `client` receives the window's messages (the MDI client); `parent` is
   // the widget it lives in. A null `text` leaves the window inert.
   TMeasure(float xScale, float yScale, short measureType, TMessage* text, std::string_view iniFile,
            short languageWord, const PREDICTED_DATA& patient, QWidget* parent, float paramListFactor,
-           bool stageView, TEventHandler* client);
+           bool stageView, TEventHandler* client, std::shared_ptr<TSharedMeasureState> shared = nullptr);
   ~TMeasure() override;
 
   // After construction, once: the equation-set list, the list's place, the

@@ -72,7 +72,7 @@ constexpr int NoteFrameHeight = 442;
 // the record code reads but never opens).
 class TClientRecordWindows final : public TRecordWindows {
 public:
-  TClientRecordWindows(std::function<TMeasureWindow*()> measure, std::function<TTrendWindow*()> trend,
+  TClientRecordWindows(std::function<QWidget*()> measure, std::function<TTrendWindow*()> trend,
                        std::function<void()> openTrend, std::function<TAudioMeterWindow*()> audiometer,
                        std::function<void()> openAudiometer, std::function<void(short)> openMeasure,
                        std::function<TProvocationWindow*()> provocation)
@@ -106,7 +106,7 @@ private:
     return access.get();
   }
 
-  std::function<TMeasureWindow*()> OpenMeasurement;
+  std::function<QWidget*()> OpenMeasurement;
   std::unique_ptr<TMeasureRecordAccess> Access;
   std::function<void()> Open;
   std::function<TAudioMeterWindow*()> OpenAudio;
@@ -122,7 +122,7 @@ std::string_view KeyText(TParam2 key) { return key ? reinterpret_cast<const char
 THalvetraMDIClient::THalvetraMDIClient(THalvetraApp& app)
     : App(app), Control(app.GetMessages(), *this, app.GetWorkFiles()),
       RecordWindows(std::make_unique<TClientRecordWindows>(
-          [this] { return GetMeasure(); }, [this] { return GetTrend(); },
+          [this] { return GetMeasureWidget(); }, [this] { return GetTrend(); },
           [this] { SendMessage(this, WM_COMMAND, CM_TREND, 0); }, [this] { return GetAudioMeter(); },
           [this] { SendMessage(this, WM_COMMAND, CM_AUDIOMETER, 0); },
           // A stored test loaded with no measurement window open opens one.

@@ -7,6 +7,7 @@
 // TClientController's. The commands of the main menu that it answers are
 // routed here; those whose windows and dialogs are not built yet say so.
 
+#include "measure/core/SharedMeasureState.h"
 #include "patients/InstituteStruct.h"
 #include "platform/framework/EventHandler.h"
 #include "shell/bars/BarLayouts.h"
@@ -174,6 +175,8 @@ public:
   void CmAutomaticSetup();
 
   TMeasureWindow* GetMeasure() const;
+  // The open measurement window's widget; null without one.
+  QWidget* GetMeasureWidget() const { return MeasureWidget.data(); }
   THalvetraMDIChild* GetMeasureFrame() const;
   // The help context of the component window that holds `inside` (F1
   // pressed there), or of the active one when none holds it; 0 without.
@@ -345,6 +348,8 @@ private:
   // contract is valid while it does.
   QPointer<QWidget> MeasureWidget;
   TMeasureWindow* Measure = nullptr;
+  // What one measurement window leaves to the next.
+  const std::shared_ptr<TSharedMeasureState> MeasureShared = std::make_shared<TSharedMeasureState>();
   QPointer<QWidget> AudiometerWidget;
   TAudioMeterWindow* AudioMeter = nullptr;
   QPointer<QWidget> TrendWidget;

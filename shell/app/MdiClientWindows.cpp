@@ -387,6 +387,7 @@ bool THalvetraMDIClient::CreateMeasurement(unsigned id) {
   args.Language = App.GetMessages().GetLanguage();
   args.Correction = rhino ? 1.0f : (GetPatient() ? GetPatient()->GetPopulationFactor() : 1.0f);
   args.StageView = rhino ? false : StageView;
+  args.Shared = MeasureShared;
   args.HasParent = !rhino;
   const TMadeWindow<TMeasureWindow> made = factory(args, this);
   if (!made.Widget || !made.Window)

@@ -231,7 +231,7 @@ void TMeasureRecordAccess::SetMeasureMode(short kind) {
 }
 short TMeasureRecordAccess::GetMeasureMode() const { return W.GetMeasureMode(); }
 void TMeasureRecordAccess::CalculateFEVperIVC(short fvcSlot, short vcSlot) { W.CalculateFEVperIVC(fvcSlot, vcSlot); }
-void TMeasureRecordAccess::SetMeasurementOfParameters() { W.SetMeasurementOfParameters(); }
+void TMeasureRecordAccess::SetMeasurementOfParameters() { W.Contract().SetMeasurementOfParameters(); }
 void TMeasureRecordAccess::ChangeButtonColor() { W.ChangeButtonColor(); }
 
 void TMeasureRecordAccess::ShowPrePost() {
@@ -244,7 +244,7 @@ void TMeasureRecordAccess::Repaint() {
   Sync();
   FitLoadedScale();
   W.UpdateParamListBox();
-  W.Repaint();
+  W.Contract().Repaint();
 }
 
 void TMeasureRecordAccess::FitLoadedScale() {

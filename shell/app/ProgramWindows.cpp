@@ -13,11 +13,11 @@ TComponentFactories ProgramWindows() {
     auto* client = dynamic_cast<TEventHandler*>(parent);
     auto* window = new TMeasure(args.Common.Scale.X, args.Common.Scale.Y, args.MeasureType, args.Common.Texts,
                                 args.Common.IniPath, args.Language, args.Common.Patient, parent, args.Correction,
-                                args.StageView, client);
+                                args.StageView, client, args.Shared);
     window->SetupWindow();
     window->SetMainWindow(parent ? dynamic_cast<TEventHandler*>(parent->window()) : nullptr);
     window->SetMeasureMode(args.MeasureType);
-    return TMadeWindow<TMeasureWindow>{window, window};
+    return TMadeWindow<TMeasureWindow>{window, &window->Contract()};
   };
   windows.Trend = TrendWindows::Factory();
   windows.Provocation = ProvocationWindows::Factory();

@@ -14,10 +14,12 @@
 #include "trend/TrendWindow.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QWidget;
 class TMessage;
+struct TSharedMeasureState;
 
 template <class TContract>
 struct TMadeWindow {
@@ -41,6 +43,8 @@ struct TMeasureWindowArgs {
   float Correction = 1.0f;  // the patient's predicted-value factor
   bool StageView = false;
   bool HasParent = true;  // rhinomanometry opens without the client as parent
+  // What the program's measurement windows share, one after another.
+  std::shared_ptr<TSharedMeasureState> Shared;
 };
 
 struct TComponentFactories {

@@ -146,7 +146,7 @@ TEST_F(AudioMeterClient, TheEarButtonsWaitForStopAndTheStatusLineSaysSo) {
   EXPECT_EQ(statusLine(), "");
   left->click();
   Settle();
-  EXPECT_EQ(TAudioTest::Statics().ActualEar, 1) << "the left ear chosen once the test stopped";
+  EXPECT_EQ(window->GetTest().StepState().ActualEar, 1) << "the left ear chosen once the test stopped";
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ protected:
     Start("");
     window = OpenForManOfForty(CM_MEASURE_PLETHY, MEASURE_PLETHY);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+    ASSERT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
     EXPECT_FALSE(Enabled(CM_START)) << "Start waits for the zero";
     EXPECT_EQ(StatusLine(), App->GetMessages().LoadStringA(9450));
   }
@@ -297,7 +297,7 @@ TEST_F(BoxLiveRoad, ABoxTestAfterTheFvcRoadsFirstStart) {
   Start("");
   TMeasure* window = OpenForManOfForty(CM_MEASURE_PLETHY, MEASURE_PLETHY);
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+  ASSERT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
   EXPECT_EQ(window->InstrumentType, 17) << "the box's own answer";
   ZeroTheUncalibratedBox();
   ASSERT_FALSE(HasFailure());

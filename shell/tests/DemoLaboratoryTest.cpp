@@ -99,7 +99,7 @@ TEST_F(DemoLaboratory, EveryTestIsOfferedEnabledAndOpensItsWindowWhereItsRecordi
       ASSERT_TRUE(Route(test.command));
     }
     QApplication::processEvents();
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetMeasureMode(), test.kind);
     if (!Offered[0].empty()) {
@@ -167,7 +167,7 @@ TEST_F(DemoLaboratory, TheProvocationTypesItsDosesAndTheReadmeSaysSo) {
 TEST_F(DemoLaboratory, TheBigTableShowsEachUnitWholeBesideItsName) {
   ASSERT_TRUE(Route(CM_MEASURE_DFC));
   QApplication::processEvents();
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_DFC, 1000000);
   ASSERT_TRUE(Route(CM_ZOOM_TABLE));
@@ -217,6 +217,31 @@ TEST_F(DemoLaboratory, TheBigTableShowsEachUnitWholeBesideItsName) {
   Sink.Messages.clear();
 }
 
+// What one measurement window leaves to the next goes through the program:
+// the comparison switched on in the FVC window is what the window opened
+// after it finds, the one it brings back on both results.
+TEST_F(DemoLaboratory, TheComparisonShownLastIsWhatTheNextWindowFinds) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* first = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(first, nullptr);
+  ASSERT_FALSE(first->Shared().PrePostShown);
+  ASSERT_TRUE(Route(CM_PREPOST));
+  ASSERT_TRUE(first->PrePostMode);
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  ASSERT_EQ(Client().GetMeasureWidget(), nullptr);
+
+  ASSERT_TRUE(Route(CM_MEASURE_VC));
+  auto* next = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->Shared().PrePostShown);
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  Sink.Messages.clear();
+}
+
 // F1 shows the page of the window it is pressed in: each test's page in
 // its measurement window (the window keeps its page as it switches
 // tests), the provocation's in the provocation window, the patient sheet's
@@ -239,7 +264,7 @@ TEST_F(DemoLaboratory, F1ShowsThePageOfTheWindowItIsPressedIn) {
     }
     ASSERT_TRUE(Route(command));
     QApplication::processEvents();
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(HelpAfterF1(*window), title) << command;
   }
@@ -248,7 +273,7 @@ TEST_F(DemoLaboratory, F1ShowsThePageOfTheWindowItIsPressedIn) {
   ASSERT_TRUE(Route(CM_MEASURE_RHINO));
   QApplication::processEvents();
   ASSERT_NE(Client().GetMeasure(), nullptr);
-  EXPECT_EQ(HelpAfterF1(*dynamic_cast<TMeasure*>(Client().GetMeasure())), "Rhinomanometry");
+  EXPECT_EQ(HelpAfterF1(*dynamic_cast<TMeasure*>(Client().GetMeasureWidget())), "Rhinomanometry");
   ASSERT_TRUE(Client().GetMeasureFrame()->close());
   Settle();
 
@@ -276,7 +301,7 @@ TEST_F(DemoLaboratory, TheWindowPrintedFromStaysInFront) {
   App->GetFrame()->activateWindow();
   QApplication::setActiveWindow(App->GetFrame());
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_FVC, 2000);
   QApplication::processEvents();
@@ -325,7 +350,7 @@ TEST_F(DemoLaboratory, EveryTestsPrintedPageShowsItsTextsWholeAndClearOfTheRules
     SCOPED_TRACE(test.command);
     ASSERT_TRUE(Route(test.command));
     QApplication::processEvents();
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     Play(*window, test.kind, test.samples);
     QApplication::processEvents();
@@ -376,7 +401,7 @@ TEST_F(DemoLaboratory, ExitAsksAboutUnsavedResultsStoresThemOnYesAndStaysOnCance
     }
     ASSERT_TRUE(Route(c.command));
     QApplication::processEvents();
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     Play(*window, c.kind, 100000);  // to its end
     ASSERT_TRUE(window->HasUnsavedResults());
@@ -389,7 +414,7 @@ TEST_F(DemoLaboratory, ExitAsksAboutUnsavedResultsStoresThemOnYesAndStaysOnCance
     Sink.Messages.clear();
     Settle();
     EXPECT_TRUE(App->GetFrame()->isVisible()) << "Cancel keeps the program";
-    ASSERT_EQ(Client().GetMeasure(), window) << "and the window";
+    ASSERT_EQ(Client().GetMeasureWidget(), window) << "and the window";
     EXPECT_TRUE(window->HasUnsavedResults());
     EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
     EXPECT_EQ(rows(c.table), before);
@@ -409,7 +434,7 @@ TEST_F(DemoLaboratory, ExitAsksAboutUnsavedResultsStoresThemOnYesAndStaysOnCance
 // the window and its results; only No lets them go.
 TEST_F(DemoLaboratory, EscapeAtTheClosingQuestionKeepsTheWindowAndItsResults) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_FVC, 100000);
   ASSERT_TRUE(window->HasUnsavedResults());
@@ -417,7 +442,7 @@ TEST_F(DemoLaboratory, EscapeAtTheClosingQuestionKeepsTheWindowAndItsResults) {
   EXPECT_FALSE(Client().GetMeasureFrame()->close());
   Settle();
   EXPECT_TRUE(Shown(288));
-  ASSERT_EQ(Client().GetMeasure(), window);
+  ASSERT_EQ(Client().GetMeasureWidget(), window);
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->HasUnsavedResults());
   EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
@@ -437,7 +462,7 @@ TEST_F(DemoLaboratory, EscapeAtTheClosingQuestionKeepsTheWindowAndItsResults) {
 // unsaved and can be saved once the table is free.
 TEST_F(DemoLaboratory, ASaveRefusedByALockedTableSaysSoAndStaysSavable) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_FVC, 100000);
   ASSERT_TRUE(window->HasUnsavedResults());
@@ -470,7 +495,7 @@ TEST_F(DemoLaboratory, ASaveRefusedByALockedTableSaysSoAndStaysSavable) {
 // FVC, any test while one runs.
 TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   const auto press = [this](unsigned command) {
     QDialog* box = App->GetFrame()->findChild<QDialog*>("TSubMenu");
@@ -486,7 +511,7 @@ TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
   };
   ASSERT_FALSE(Enabled(CM_MEASURE_SHUTTER));
   press(CM_MEASURE_SHUTTER);
-  ASSERT_EQ(Client().GetMeasure(), window);
+  ASSERT_EQ(Client().GetMeasureWidget(), window);
   EXPECT_EQ(window->GetMeasureMode(), MEASURE_FVC) << "the shutter greyed in the menu is refused";
 
   // Running: the box stays open from before the start.
@@ -514,7 +539,7 @@ TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
 // client is set up) is no mail sent: the user is told.
 TEST_F(DemoLaboratory, AMailCopyTheMailProgramRefusesSaysSo) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_FVC, 100000);
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));

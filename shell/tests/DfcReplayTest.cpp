@@ -31,7 +31,7 @@ protected:
     EXPECT_EQ(Names()->AddPatientRecord(man, 1), 0);
     EXPECT_TRUE(Route(CM_OPEN_PATIENT));
     EXPECT_TRUE(Route(CM_MEASURE_DFC));
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     EXPECT_NE(window, nullptr);
     window->TMeasureInterrupt::SetClock(LinkClock);
     window->SeedRandom(Seed);

@@ -52,7 +52,7 @@ protected:
     return items;
   }
 
-  TMeasure* Window() { return dynamic_cast<TMeasure*>(Client().GetMeasure()); }
+  TMeasure* Window() { return dynamic_cast<TMeasure*>(Client().GetMeasureWidget()); }
 
   // A left click at `at` (the widget's pixels) after the mouse came there.
   static void Click(QWidget& widget, QPoint at) {

@@ -31,7 +31,7 @@ protected:
     OpenManOfForty();
     EXPECT_TRUE(Enabled(command)) << "the instrument of command " << command << " is installed";
     EXPECT_TRUE(Route(command));
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     EXPECT_NE(window, nullptr);
     if (window) {
       EXPECT_EQ(window->GetMeasureMode(), mode);
@@ -52,7 +52,7 @@ protected:
     EXPECT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
     EXPECT_TRUE(listed);
     QApplication::processEvents();
-    auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     if (loaded) {
       EXPECT_EQ(loaded->GetMeasureMode(), mode);
     }

@@ -47,7 +47,7 @@ protected:
                                         std::pair{CM_MEASURE_MVV, "mvv"}, std::pair{CM_MEASURE_DFC, "dfc"}}) {
       SCOPED_TRACE(name);
       ASSERT_TRUE(Route(command));
-      auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+      auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
       ASSERT_NE(window, nullptr);
       window->TMeasureInterrupt::SetClock(LinkClock);
       window->SeedRandom(Seed);
@@ -172,7 +172,7 @@ TEST_F(LabScreens, SeveralWindowsOpenEachWithItsButtonsPicture) {
   AddTestPatient();
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* fvc = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* fvc = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(fvc, nullptr);
   fvc->TMeasureInterrupt::SetClock(LinkClock);
   fvc->SeedRandom(Seed);

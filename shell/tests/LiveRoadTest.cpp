@@ -93,7 +93,7 @@ protected:
     EXPECT_EQ(Names()->AddPatientRecord(man, 1), 0);
     EXPECT_TRUE(Route(CM_OPEN_PATIENT));
     EXPECT_TRUE(Route(command));
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     EXPECT_NE(window, nullptr);
     return HasFailure() ? nullptr : window;
   }
@@ -143,7 +143,7 @@ protected:
   // The zero with the patient at rest, then the start with the calibration
   // reminder answered No.
   void ZeroAndStart(TMeasure& window) {
-    ASSERT_TRUE(window.Link().PortInUse) << window.Link().LastPortError;
+    ASSERT_TRUE(window.Contract().Link().PortInUse) << window.Contract().Link().LastPortError;
     Sink.Answer = IDOK;
     ASSERT_TRUE(Route(CM_ZERO));
     ASSERT_TRUE(Enabled(CM_START)) << "the zero was read";
@@ -293,9 +293,9 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   ASSERT_EQ(Names()->AddPatientRecord(man, 1), 0);
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+  ASSERT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
   // The status line says why Start waits, and then that the zero was read.
   const auto statusLine = [&] {
     QApplication::processEvents();
@@ -406,7 +406,7 @@ TEST_F(LiveRoad, AVcOnTheSimulatorAsTheReadmeTellsIt) {
   const double ivc = sensorL * (310.15 / 298.15) * (1070.0 - 0.5 * 31.69) / (1070.0 - 62.75);
   SlowManoeuvreRoad("vc", CM_MEASURE_VC, MEASURE_VC, "IVC", ivc, std::max(0.015 * ivc, 0.025),
                     LungModel::SlowVcManoeuvre(model).size());
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->GetBtps(), nullptr);
   EXPECT_EQ(window->GetBtps()->GetTemperature(), 25.0f) << "the conditions worked with above";
@@ -531,7 +531,7 @@ TEST_F(LiveRoad, ADiffusionChoiceMadeShortByALaterVcIsNotStored) {
   ASSERT_NE(first, nullptr);
   EXPECT_NEAR(first[diffusion::IVC], 3.9 * readShare, 0.015 * 3.9);
   EXPECT_NEAR(first[diffusion::Klco], 8.0 / 5.0, 0.02 * 8.0 / 5.0);
-  EXPECT_EQ(window->GetTrialSelection(), 1) << "the first breath, acceptable then, ranks first";
+  EXPECT_EQ(window->Contract().GetTrialSelection(), 1) << "the first breath, acceptable then, ranks first";
 
   // The VC on the unit's flow head, the simulator started again for it on
   // the same link; Tests > VC as the menu gives it. The patient breathes
@@ -611,9 +611,9 @@ protected:
   // one, Start 1, the blast played whole, Stop, and the step filed with
   // Tests > Provocation.
   void MeasureAndFile(const LungModel::TPatient& patient) {
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+    ASSERT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
     if (!Enabled(CM_START)) {
       Sink.Answer = IDOK;
       ASSERT_TRUE(Route(CM_ZERO));
@@ -804,9 +804,9 @@ TEST_F(ProvocationRoad, AProvocationOnTheSimulatorAsTheReadmeTellsIt) {
   EXPECT_EQ(series->GetModel().Limit(0), -20) << "the limit line";
   EXPECT_TRUE(series->GetModel().LimitHit(0));
   EXPECT_EQ(series->GetModel().DoseSteps().size(), 3u) << "the graph's points";
-  auto* stages = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* stages = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(stages, nullptr);
-  EXPECT_TRUE(stages->IsStageView());
+  EXPECT_TRUE(stages->Contract().IsStageView());
   EXPECT_FALSE(Enabled(CM_PROVOCATION_STEP)) << "no step is taken in a stored series";
   Client().setActiveSubWindow(Client().GetProvocationFrame());
   QApplication::processEvents();
@@ -943,11 +943,11 @@ protected:
   // `said` (leave the instrument at rest, or a box never calibrated).
   TMeasure* OpenAndZero(unsigned command, int said) {
     EXPECT_TRUE(Route(command));
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     EXPECT_NE(window, nullptr);
     if (!window)
       return nullptr;
-    EXPECT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+    EXPECT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
     Sink.Answer = IDOK;
     EXPECT_TRUE(Route(CM_ZERO));
     EXPECT_TRUE(Shown(said));

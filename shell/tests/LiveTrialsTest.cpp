@@ -71,7 +71,7 @@ protected:
     TMeasure* window = OpenForManOfForty(command, mode);
     if (!window)
       return nullptr;
-    EXPECT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+    EXPECT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
     Sink.Answer = IDOK;
     EXPECT_TRUE(Route(CM_ZERO));
     EXPECT_TRUE(Shown(4)) << "leave the instrument at rest";
@@ -214,7 +214,7 @@ TEST_P(BestOfLiveTrials, ThreeTrialsGoToTheirOwnSlotsAndTheBestIsStored) {
       EXPECT_TRUE(Within(e, trial, value))
           << "trial " << trial + 1 << ", parameter " << e.Index << ": " << value << ", blown " << e.PerTrial[trial];
     }
-  EXPECT_EQ(window->GetTrialSelection(), 2) << "the best trial is shown as the actual one";
+  EXPECT_EQ(window->Contract().GetTrialSelection(), 2) << "the best trial is shown as the actual one";
   SavePicture(*window->window(), std::string("live-trials-") + c.Name + ".png");
 
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
@@ -244,7 +244,7 @@ TEST_F(LiveTrials, TwoBlowsReportTheLargestFvcAndTheLargestFev1) {
   ASSERT_NE(window, nullptr);
   const auto blown = BlowTwice(*window, {{{4.6, 3.3}, {4.3, 3.5}}});
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(window->GetTrialSelection(), 1) << "the larger sum: the first";
+  EXPECT_EQ(window->Contract().GetTrialSelection(), 1) << "the larger sum: the first";
   const double fev1 = StandardSpirometry::Fev1(blown[1]);
   const float firstPef = window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[7];
   const auto listed = [&](const std::string& name) {
@@ -289,7 +289,7 @@ TEST_F(LiveTrials, AStartStoppedBeforeItsBreathNamesAndClearsOnlyItsOwnTrial) {
   EXPECT_NEAR(window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 4.0, VolumeTolerance(4.0)) << "trial 1 stands";
   EXPECT_NEAR(window->Buffers().GetAktBuffer(MEASURE_FVC, 1)[0], 4.6, VolumeTolerance(4.6)) << "trial 2 stands";
   EXPECT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, 2)[0], 0.0f);
-  EXPECT_EQ(window->GetTrialSelection(), 2);
+  EXPECT_EQ(window->Contract().GetTrialSelection(), 2);
   EXPECT_TRUE(window->HasUnsavedResults());
 
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
@@ -313,9 +313,9 @@ TEST_F(LiveTrials, TheTrialATableButtonShowsIsTheOneSaveKeeps) {
     Trial(*window, n, MEASURE_FVC, RecordedOf(LungModel::ForcedManoeuvre(p), false));
     ASSERT_FALSE(HasFailure());
   }
-  ASSERT_EQ(window->GetTrialSelection(), 2) << "the best blow shown first";
+  ASSERT_EQ(window->Contract().GetTrialSelection(), 2) << "the best blow shown first";
   ASSERT_TRUE(Route(CM_TABLE1));
-  EXPECT_EQ(window->GetTrialSelection(), 1);
+  EXPECT_EQ(window->Contract().GetTrialSelection(), 1);
   const float shownPef = window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[7];
   const float bestPef = window->Buffers().GetAktBuffer(MEASURE_FVC, 1)[7];
   ASSERT_NE(shownPef, bestPef) << "the two blows must differ in their flows";
@@ -349,7 +349,7 @@ TEST_F(LiveTrials, ASecondSaveOfTheTrialStoredAlreadyMakesNoSecondExamination) {
 
   blow(2);
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(window->GetTrialSelection(), 1) << "the stored trial is still the best";
+  EXPECT_EQ(window->Contract().GetTrialSelection(), 1) << "the stored trial is still the best";
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_EQ(Examinations(), 1);
   std::vector<std::vector<float>> rows = StoredRows("fvc.db", 19);

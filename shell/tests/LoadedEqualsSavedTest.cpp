@@ -67,7 +67,7 @@ TEST_P(LoadedEqualsSaved, EveryShownParameterAndTheCurveComeBackAsTheyWereShown)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(Client().GetMeasure(), nullptr);
     ASSERT_TRUE(Route(c.Command));
-    auto* reopened = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* reopened = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(reopened, nullptr);
     SendMessage(&Client(), WM_LOAD_MEASUREMENT, 1, reinterpret_cast<TParam2>(key.c_str()));
 

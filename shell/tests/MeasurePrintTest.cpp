@@ -628,7 +628,7 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   ASSERT_FALSE(HasFailure());
   LoadAllFromBrowser();
   EXPECT_EQ(Asked, 0) << "a stored test opens without the instrument question";
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->StageView);
   EXPECT_EQ(window->TrialOrder, (std::array<short, 3>{1, 2, 3}));

@@ -32,7 +32,7 @@ protected:
     EXPECT_TRUE(Route(CM_OPEN_PATIENT));
     EXPECT_TRUE(Enabled(command));
     EXPECT_TRUE(Route(command));
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     EXPECT_NE(window, nullptr);
     window->TMeasureInterrupt::SetClock(LinkClock);
     window->SeedRandom(Seed);

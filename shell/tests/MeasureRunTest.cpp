@@ -134,7 +134,7 @@ TEST_F(MeasureRun, TwoInstrumentsInstalledTheProgramAsksWhichOne) {
   ASSERT_FALSE(HasFailure());
   const TMessage& texts = App->GetMessages();
   EXPECT_EQ(shown, (std::vector<std::string>{texts.LoadStringA(501), texts.LoadStringA(426)}));
-  EXPECT_EQ(window.GetInstrumentKind(), 3);  // the diffusion unit
+  EXPECT_EQ(window.Contract().GetInstrumentKind(), 3);  // the diffusion unit
 }
 
 TEST_F(MeasureRun, AReplayWithoutSamplesUndoesTheStartAndSaysSo) {

@@ -97,10 +97,10 @@ protected:
     EXPECT_EQ(Names()->AddPatientRecord(man, 1), 0);
     EXPECT_TRUE(Route(CM_OPEN_PATIENT));
     EXPECT_TRUE(Route(CM_MEASURE_FVC));
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     EXPECT_NE(window, nullptr);
     if (window) {
-      EXPECT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+      EXPECT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
     }
     return window;
   }
@@ -251,7 +251,7 @@ TEST_F(MeasureSimulator, ATrialWithoutABreathIsClearedAndSaysSo) {
   EXPECT_EQ(window->NextStepText(), App->GetMessages().Format(9454, {"1"}));
   EXPECT_FALSE(window->HasUnsavedResults());
   EXPECT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
-  EXPECT_EQ(window->GetTrialSelection(), 0) << "no trial stands in the list";
+  EXPECT_EQ(window->Contract().GetTrialSelection(), 0) << "no trial stands in the list";
 }
 
 }  // namespace

@@ -65,9 +65,9 @@ protected:
   // line, filed to the provocation with its FEV1 set to `fev1`: quiet
   // breathing is no forced manoeuvre, and the window files no trial of it.
   void FileTrialWithFev1(float fev1) {
-    auto* measure = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* measure = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(measure, nullptr);
-    ASSERT_TRUE(measure->Link().PortInUse) << measure->Link().LastPortError;
+    ASSERT_TRUE(measure->Contract().Link().PortInUse) << measure->Contract().Link().LastPortError;
     // The zero with the patient at rest, as a technician takes it: the
     // window asks for one whenever it is switched to another test.
     Sink.Answer = IDOK;
@@ -84,7 +84,7 @@ protected:
     for (auto& trial : measure->AktParams[0])
       trial[2] = fev1;
     measure->SearchTheBest(MEASURE_FVC);
-    measure->SetUnsavedResults(true);
+    measure->Contract().SetUnsavedResults(true);
     ASSERT_TRUE(Enabled(CM_PROVOCATION_STEP));
     ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
     QApplication::processEvents();

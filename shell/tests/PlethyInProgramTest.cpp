@@ -181,7 +181,7 @@ protected:
 TEST_F(PlethyInProgram, ATestOnTheBoxIsStoredBrowsedAndLoadedBackUnchanged) {
   TMeasure* window = OpenOnTheBox({});
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+  ASSERT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
   MeasureATrial(*window);
   ASSERT_FALSE(HasFailure());
   const TBoxTrial measured = BoxTrialOf(*window, 0);
@@ -226,7 +226,7 @@ TEST_F(PlethyInProgram, ATestOnTheBoxIsStoredBrowsedAndLoadedBackUnchanged) {
 TEST_F(PlethyInProgram, ABoxThatHangsUpMidTestGivesOneMessageNamingThePortAndKeepsItsSamples) {
   TMeasure* window = OpenOnTheBox({"--stop-after", "9000"});
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+  ASSERT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
   StartTheBox(*window);
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(WaitFor([&] { return !window->IsRunning(); }, 30000)) << "the hang-up ends the run";
@@ -243,7 +243,7 @@ TEST_F(PlethyInProgram, ABoxThatHangsUpMidTestGivesOneMessageNamingThePortAndKee
 TEST_F(PlethyInProgram, TheBoxLogOfATestReplaysToTheSameResults) {
   TMeasure* window = OpenOnTheBox({}, "[Creating Measure Log]\nWriteEnable=1\nMeasureMode=4\nSaveAllMeasurements=1\n");
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+  ASSERT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
   MeasureATrial(*window);
   ASSERT_FALSE(HasFailure());
   const TBoxTrial measured = BoxTrialOf(*window, 0);

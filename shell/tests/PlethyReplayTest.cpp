@@ -257,11 +257,11 @@ TEST_F(PlethyReplay, TheDemonstrationTrialSetsItsMarksAsItReachesThem) {
   int beatsBeforeEnd = 0, beatsAfterEnd = 0, stepsAfterEnd = 0;
   bool loopsWhilePlaying = false;
   for (int step = 0; step < 800 && window.IsRunning(); ++step) {
-    const short beat = TMeasureCore::StateOfMetronom;
+    const short beat = window.Metronome().StateOfMetronom;
     LinkClock->Advance(100);
     QApplication::processEvents();
     const bool ended = window.EndMark != 0;
-    (ended ? beatsAfterEnd : beatsBeforeEnd) += TMeasureCore::StateOfMetronom != beat ? 1 : 0;
+    (ended ? beatsAfterEnd : beatsBeforeEnd) += window.Metronome().StateOfMetronom != beat ? 1 : 0;
     const int count = window.Buffers().GetBufferSize(MEASURE_PLETHY, 0);
     for (std::size_t m = 0; m < marks.size(); ++m)
       if (seenAt[m] == 0 && *marks[m] != 0) {

@@ -45,7 +45,7 @@ TEST_F(PrintDialog, TheWindowBehindItKeepsItsOwnTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Command);
     ASSERT_TRUE(Route(c.Command));
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     Play(*window, c.Kind, c.Samples);
     QApplication::processEvents();

@@ -134,7 +134,7 @@ protected:
   // The measurement the step opened: a replayed trial whose FEV1 is `fev1`,
   // then the step command from the measurement window files it.
   void MeasureFev1(float fev1) {
-    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     window->TMeasureInterrupt::SetClock(LinkClock);
     window->SeedRandom(Seed);

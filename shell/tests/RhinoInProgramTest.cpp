@@ -102,7 +102,7 @@ protected:
     Start("");
     TMeasure* window = OpenForManOfForty(CM_MEASURE_RHINO, MEASURE_RHINO);
     if (window) {
-      EXPECT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+      EXPECT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
     }
     return window;
   }
@@ -463,7 +463,7 @@ TEST_F(RhinoInProgram, TheSecondNostrilSavedLaterCompletesTheSameExamination) {
   ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
   ASSERT_TRUE(listed);
   QApplication::processEvents();
-  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr);
   const auto& akt = loaded->RhinoState().ParamsAkt.Flows;
   EXPECT_NEAR(akt[3][1], 400.0f, 8.0f) << "left";

@@ -153,7 +153,7 @@ TEST_F(RhinoRecords, BothNostrilsReplayedSavedAndLoadedBackUnchanged) {
   CloseWindow();
   ASSERT_EQ(Client().GetMeasure(), nullptr);
   Load(KeyOf(stored), 1);
-  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr) << "loading opens the measurement window";
   EXPECT_EQ(loaded->GetMeasureMode(), MEASURE_RHINO);
   EXPECT_EQ(loaded->SampleCount[MEASURE_RHINO][0], counts[0]);
@@ -192,7 +192,7 @@ TEST_F(RhinoRecords, AReloadedTestPrintsItsOwnRoomAndTime) {
 
   window.GetBtps()->UpdateBTPSData(1, 25, 50, 1013);  // today's room
   Load(KeyOf(stored), 1);
-  ASSERT_EQ(Client().GetMeasure(), &window);
+  ASSERT_EQ(Client().GetMeasureWidget(), &window);
   App->GetActions()->UpdateAll();
   ASSERT_TRUE(Enabled(CM_FILEPRINT));
   const auto route = [this](unsigned id) { return Route(id); };
@@ -247,7 +247,7 @@ TEST_F(RhinoRecords, AStoredTestOpensWhateverHeadIsFittedNow) {
   });
   ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
   ASSERT_TRUE(offered) << "the browser offers the stored test";
-  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->GetMeasureMode(), MEASURE_RHINO);
   EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, measured.Flows);
@@ -270,7 +270,7 @@ TEST_F(RhinoRecords, PosteriorIsStoredAsSuchAndLoadsAsPosterior) {
 
   CloseWindow();
   Load(KeyOf(stored), 1);
-  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr);
   EXPECT_TRUE(loaded->RhinoState().Posterior);
   EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, measured.Flows);
@@ -329,7 +329,7 @@ TEST_F(RhinoRecords, AProvocationStoresItsBaseThenTheProvokedResultWithItsAgent)
   // the provocation with its agent.
   CloseWindow();
   Load(KeyOf(baseRow), 1);
-  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, base.Flows);
   Load(KeyOf(provokedRow), 1);

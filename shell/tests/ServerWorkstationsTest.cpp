@@ -72,7 +72,7 @@ protected:
     ASSERT_TRUE(Other->Start(Server->Location())) << "the other workstation came up";
   }
 
-  TMeasure* Window() { return dynamic_cast<TMeasure*>(Client().GetMeasure()); }
+  TMeasure* Window() { return dynamic_cast<TMeasure*>(Client().GetMeasureWidget()); }
   // An FVC measured here (its demonstration recording), not yet saved;
   // its window, or null and the test failed.
   TMeasure* MeasureAnFvc() {

@@ -81,7 +81,7 @@ TEST_F(ShutterInProgram, ATestOnTheInstrumentIsStoredBrowsedAndLoadedBackUnchang
   Start("");
   TMeasure* window = OpenShutter();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(window->Link().PortInUse) << window->Link().LastPortError;
+  ASSERT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
 
   // The zero with the patient at rest, as the menu gives it; then the
   // start, the calibration reminder answered No.

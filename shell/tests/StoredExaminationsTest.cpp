@@ -40,7 +40,7 @@ protected:
     EXPECT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
     EXPECT_TRUE(listed);
     Settle();
-    return dynamic_cast<TMeasure*>(Client().GetMeasure());
+    return dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   }
 };
 
@@ -49,7 +49,7 @@ protected:
 // shutter is offered from the Tests menu and from the tool box.
 TEST_F(StoredExaminations, TheStoredShutterOfABoxExaminationIsShown) {
   ASSERT_TRUE(Route(CM_MEASURE_SHUTTER));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   Play(*window, MEASURE_SHUTTER, 100000);
   const std::vector<float> shutter = Results(*window, MEASURE_SHUTTER);
@@ -111,7 +111,7 @@ TEST_F(StoredExaminations, TheStoredShutterOfABoxExaminationIsShown) {
 // not the save's moment nor the room the panel shows today.
 TEST_F(StoredExaminations, AReloadedTestPrintsItsOwnRoomAndTime) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   window->CalibrationRecord().SetClock([] { return TLocalMoment{2025, 3, 14, 8, 15, 30}; });
   window->GetBtps()->UpdateBTPSData(1, 22, 40, 990);

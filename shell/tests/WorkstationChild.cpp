@@ -74,7 +74,7 @@ public:
     QApplication::processEvents();
     return routed;
   }
-  TMeasure* Window() const { return dynamic_cast<TMeasure*>(App.GetClient()->GetMeasure()); }
+  TMeasure* Window() const { return dynamic_cast<TMeasure*>(App.GetClient()->GetMeasureWidget()); }
 
   THalvetraApp App;
 };

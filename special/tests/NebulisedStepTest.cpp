@@ -97,7 +97,7 @@ protected:
                                      "\nQueue=1,2\nAccum=1\nHead=0\n");
     Window->GetModel().ReloadSetup();
     Window->AddDataToProvListBox({3.0f, 0.0f, 0.0f});
-    Window->Steps().LinkedMeasure = &Core;
+    Window->Steps().LinkedMeasure = &Core.Contract();
     Window->Steps().MeasurementLinked = true;
   }
   // The dose by hand of what the nebulizer sprayed: samples x 0.12 / 6000 ml.
@@ -116,7 +116,7 @@ TEST_F(NebulisedSeries, TheCountedDoseIsWhatWasSprayedAndTheFallIsThePatients) {
   const float baseline = MeasureFev1();
   EXPECT_NEAR(baseline, 3.0f, 0.1f);
   Window->AddDataToProvListBox({baseline, 0.0f, 0.0f});
-  Window->Steps().LinkedMeasure = &Core;
+  Window->Steps().LinkedMeasure = &Core.Contract();
   Window->Steps().MeasurementLinked = true;
   ASSERT_TRUE(Window->CheckProvocationOK());
 

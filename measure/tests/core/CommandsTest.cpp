@@ -143,7 +143,7 @@ TEST_F(CommandsTest, ModeChangeStopsARunningTest) {
   EXPECT_EQ(Core.GetMeasureMode(), MEASURE_VC);
   EXPECT_TRUE(Core.ListVisible);
   // The kind the window was opened for stays what the program asks.
-  EXPECT_EQ(Core.GetMeasureType(), MEASURE_FVC);
+  EXPECT_EQ(Core.Contract().GetMeasureType(), MEASURE_FVC);
 }
 
 // The start freezes the picture it begins from: the notes go, shutter and
@@ -289,7 +289,7 @@ TEST_F(CommandsTest, DuringARunOnlyStopAndCancelAreEnabled) {
   Core.CreateZeroTimer();
   EXPECT_EQ(enabled(), (std::vector<unsigned>{CM_START, CM_START2, CM_START3, CM_CALIBRATION, CM_ZOOM, CM_ZERO,
                                               CM_CANCEL_PROV, CM_PREPOST, CM_CAKE, CM_GRID, CM_DDE}));
-  Core.SetZeroPending();
+  Core.Contract().SetZeroPending();
   EXPECT_EQ(enabled(),
             (std::vector<unsigned>{CM_ZOOM, CM_ZERO, CM_CANCEL_PROV, CM_PREPOST, CM_CAKE, CM_GRID, CM_DDE}));
 }
@@ -442,7 +442,7 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
     core.StageView = c.stageView;
     core.SampleCount[MEASURE_FVC][1] = c.actualSamples;
     core.SampleCount[MEASURE_FVC][3] = c.previousSamples;
-    TMeasureCore::PrePostShown = c.shownLast;
+    core.Shared().PrePostShown = c.shownLast;
     core.RestorePrePost();
     EXPECT_EQ(core.PrePostMode, c.restored);
     core.RestorePrePost();  // never switches it off again
@@ -451,9 +451,9 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
   }
   // Switching the comparison is what the next window remembers.
   Core.DispatchCommand(CM_PREPOST);
-  EXPECT_TRUE(TMeasureCore::PrePostShown);
+  EXPECT_TRUE(Core.Shared().PrePostShown);
   Core.DispatchCommand(CM_PREPOST);
-  EXPECT_FALSE(TMeasureCore::PrePostShown);
+  EXPECT_FALSE(Core.Shared().PrePostShown);
 }
 
 TEST_F(CommandsTest, NoteWindowShowsDatesAndNotesAndToggles) {
@@ -483,7 +483,7 @@ TEST_F(CommandsTest, EquationSetChangeRecomputesThePredictedValues) {
   const float eccs = Core.RefParams[MEASURE_FVC][0];
   View.Selection = 1;  // Knudson
   Core.Dispatch(TMeasureCore::ControlNotify(TMeasureCore::PredictedListId, TMeasureCore::CBN_SELCHANGE), 0, 0);
-  EXPECT_EQ(Core.GetParamList()->PredictedAlgorithm, 1);
+  EXPECT_EQ(Core.GetParamList()->Predicted().PredictedAlgorithm, 1);
   EXPECT_NE(Core.RefParams[MEASURE_FVC][0], eccs);
   EXPECT_TRUE(View.Called("RedrawScreenBmp"));
 }
@@ -512,9 +512,29 @@ TEST_F(CommandsTest, ListShowsTheTrialsBesidePredictedValuesAndVext) {
 
 }  // namespace
 
+// The program holds the window by its contract and asks it there whether a
+// test runs; the link notifies it there once the provocation gives the link
+// back. The core answers both, as if they were sent to it.
+TEST_F(CommandsTest, MessagesSentToTheContractReachTheCore) {
+  TMeasureWindow& window = Core.Contract();
+  EXPECT_EQ(SendMessage(&window, WM_GET_IS_START), 0);
+  Core.HasInstrument = true;
+  Core.CmStart(CM_START);
+  Core.CmDoStart(CM_START);
+  ASSERT_TRUE(Core.IsRunning());
+  EXPECT_NE(SendMessage(&window, WM_GET_IS_START), 0);
+  SendMessage(&window, WM_COMMAND, CM_STOP);
+  EXPECT_FALSE(Core.IsRunning());
+  EXPECT_EQ(SendMessage(&window, WM_GET_IS_START), 0);
+  // Lent to the provocation, the window answers busy there too.
+  window.SetIdle(false);
+  EXPECT_NE(SendMessage(&window, WM_GET_IS_START), 0);
+  window.SetIdle(true);
+}
+
 // What the provocation driver reads and sets through the program's contract.
 TEST_F(CommandsTest, ProvocationReadsValuesClearsEveryTrialAndMarksNewResults) {
-  TMeasureWindow& window = Core;
+  TMeasureWindow& window = Core.Contract();
   Core.Buffers().GetAktBuffer(MEASURE_FVC, 1)[2] = 3.25f;
   Core.Buffers().GetAktBuffer(MEASURE_VC, 3)[0] = 4.5f;
   EXPECT_FLOAT_EQ(window.GetAktValue(MEASURE_FVC, 1, 2), 3.25f);
@@ -536,5 +556,5 @@ TEST_F(CommandsTest, ProvocationReadsValuesClearsEveryTrialAndMarksNewResults) {
   EXPECT_FALSE(Core.NewResult[MEASURE_FVC]);
 
   window.ProvocationResults().Key = 2.5f;
-  EXPECT_FLOAT_EQ(Core.ProvocationResults().Key, 2.5f);
+  EXPECT_FLOAT_EQ(Core.Contract().ProvocationResults().Key, 2.5f);
 }

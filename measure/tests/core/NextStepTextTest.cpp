@@ -74,12 +74,12 @@ TEST_F(NextStepText, BetweenTrialsItSaysWhatWasDoneAndWhatComesNext) {
   Core.ZeroDone = true;
   Core.StartId = 0;
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9451)) << "zeroed, no trial yet";
-  Core.SetUnsavedResults(true);
+  Core.Contract().SetUnsavedResults(true);
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9702)) << "a trial kept, not stored";
-  Core.SetUnsavedResults(false);
-  Core.ResultsStored();
+  Core.Contract().SetUnsavedResults(false);
+  Core.Contract().ResultsStored();
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9703)) << "stored";
-  Core.SetUnsavedResults(true);
+  Core.Contract().SetUnsavedResults(true);
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9702)) << "a new trial after the save";
 }
 

@@ -92,7 +92,7 @@ TEST_F(ReportedResults, TheFvcListPrintoutAndProvocationReportTheLargestFvcAndFe
   EXPECT_FLOAT_EQ(row(sp::PEF).Actual, 9.1f);
   EXPECT_FLOAT_EQ(row(sp::FEV_1_0).Second, 3.5f);
 
-  const TMeasureWindow& window = Core;
+  const TMeasureWindow& window = Core.Contract();
   EXPECT_FLOAT_EQ(window.GetReportedValue(MEASURE_FVC, sp::FEV_1_0), 3.5f);
   EXPECT_FLOAT_EQ(window.GetReportedValue(MEASURE_FVC, sp::FVC), 4.6f);
 

@@ -21,8 +21,8 @@ TEST_F(Settings, MissingFileGivesEveryDefault) {
   EXPECT_EQ(Core.DisplaySettings().DoseUnit, 0);
   Core.ShutterParams().ReadShutterParams();
   EXPECT_EQ(Core.BreathingRate, 23);
-  EXPECT_EQ(TMeasureCore::SoundFrequency, 800);
-  EXPECT_EQ(TMeasureCore::SoundTime, 50);
+  EXPECT_EQ(Core.Shared().SoundFrequency, 800);
+  EXPECT_EQ(Core.Shared().SoundTime, 50);
   EXPECT_EQ(Core.ShutterParams().MetronomEnable, 1);
   EXPECT_FLOAT_EQ(Core.ShutterParams().FlowCorrection, 1.0f);
   EXPECT_FLOAT_EQ(Core.ShutterParams().PressureCorrection, 1.0f);
@@ -80,7 +80,7 @@ TEST_F(Settings, ReadersClampAndTakeDefaultsForBadValues) {
         core.ShutterParams().ReadShutterParams();
       else
         core.ShutterParams().ReadPlethyShutterParams();
-      actual = key == "SoundTime" ? TMeasureCore::SoundTime : core.BreathingRate;
+      actual = key == "SoundTime" ? core.Shared().SoundTime : core.BreathingRate;
     } else if (key == "PenSizeOfMeasurement") {
       actual = core.DisplaySettings().PenSize;
     } else if (key == "PercentOfFIV/FVC") {
@@ -103,7 +103,7 @@ TEST_F(Settings, CorrectionFactorsArePercentages) {
   EXPECT_FLOAT_EQ(Core.ShutterParams().FlowCorrection, 0.95f);
   EXPECT_FLOAT_EQ(Core.ShutterParams().PressureCorrection, 1.10f);
   EXPECT_EQ(Core.ShutterParams().MetronomEnable, 0);
-  EXPECT_EQ(TMeasureCore::SoundFrequency, 1200);
+  EXPECT_EQ(Core.Shared().SoundFrequency, 1200);
 }
 
 // A window that never read its unit system leaves the stored one alone.

@@ -311,15 +311,15 @@ TEST_F(ParamList, HoverAndClickAskTheWindowToZoom) {
 TEST_F(ParamList, FreshIniGainsItsSectionsAndTheChosenSetIsStoredOnClose) {
   {
     TParamList list(Ini(), 0, &Window, MEASURE_FVC, 1.0f);
-    list.PredictedAlgorithm = PREDICTED_FINNISH;
+    list.Predicted().PredictedAlgorithm = PREDICTED_FINNISH;
   }
   EXPECT_EQ(TProfile("Index of Parameters", Ini()).GetInt("FVC03"), 4);
   EXPECT_EQ(TProfile("Merge Index By Parameter", Ini()).GetString("SH00"), "Raw [kPa*s/L]");
   EXPECT_EQ(TProfile("Predicted Algorithm", Ini()).GetInt("Algorithm", -1), PREDICTED_FINNISH);
   {
     TParamList list(Ini(), 0, &Window, MEASURE_FVC, 1.0f);
-    EXPECT_EQ(list.PredictedAlgorithm, PREDICTED_FINNISH);
-    list.PredictedAlgorithm = PREDICTED_UNSTORED;
+    EXPECT_EQ(list.Predicted().PredictedAlgorithm, PREDICTED_FINNISH);
+    list.Predicted().PredictedAlgorithm = PREDICTED_UNSTORED;
   }
   EXPECT_EQ(TProfile("Predicted Algorithm", Ini()).GetInt("Algorithm", -1), PREDICTED_FINNISH);
 }

@@ -164,7 +164,7 @@ TEST_F(LinkFaultRun, AZeroTheLinkEndsIsNamedAndReadsNoZero) {
     c.fault(options);
     Attach(options);
     Core.FlowZero = 12.5f;
-    Core.SetZeroPending();
+    Core.Contract().SetZeroPending();
     Core.DispatchCommand(CM_ZERO);
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(RestPrompt));
     EXPECT_THAT(TakeMessage(), ::testing::HasSubstr(c.message));

@@ -77,19 +77,19 @@ TEST_F(TimersTest, PlethysmographMetronomeTogglesItsBitEachHalfBreath) {
   Clock->Advance(1);
   ASSERT_FALSE(Device->WrittenWords().empty());
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7F);
-  Clock->Advance(TMeasureCore::SoundTime);
+  Clock->Advance(Core.Shared().SoundTime);
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7F);
-  EXPECT_EQ(TMeasureCore::StateOfMetronom, 1);
-  Clock->Advance(750 - TMeasureCore::SoundTime);
+  EXPECT_EQ(Core.Metronome().StateOfMetronom, 1);
+  Clock->Advance(750 - Core.Shared().SoundTime);
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF5F);
-  Clock->Advance(TMeasureCore::SoundTime);
-  EXPECT_EQ(TMeasureCore::StateOfMetronom, 0);
+  Clock->Advance(Core.Shared().SoundTime);
+  EXPECT_EQ(Core.Metronome().StateOfMetronom, 0);
   EXPECT_EQ(Device->WrittenWords().size(), before + 4);
 
-  TMeasureCore::DisableMetronom = true;
+  Core.Metronome().DisableMetronom = true;
   Clock->Advance(750);
   EXPECT_EQ(Device->WrittenWords().size(), before + 4);
-  EXPECT_EQ(TMeasureCore::StateOfMetronom, 1);  // the beat goes on without words
+  EXPECT_EQ(Core.Metronome().StateOfMetronom, 1);  // the beat goes on without words
   Core.KillMetronomTimer();
   Core.KillHandler();
 }

@@ -47,7 +47,7 @@ TEST_F(ZeroRun, QuietOffsetAndNoisySensors) {
     Attach(options);
     Core.FlowZero = 12.5f;
     Core.ZeroNeeded = true;
-    Core.SetZeroPending();  // the client switched the test kind
+    Core.Contract().SetZeroPending();  // the client switched the test kind
     Zero();
     EXPECT_EQ(Core.MeasureMode, MEASURE_FVC);
     EXPECT_EQ(Core.ZeroHands, 0) << "the zero hand is shown and removed again";
@@ -125,7 +125,7 @@ TEST_F(ZeroRun, AHostHeldUpFindsTheRestAndTheBreathInOneBatchAndZeroesOnTheRest)
 
 TEST_F(ZeroRun, WithoutAnInstrumentTheZeroIsNothingAndSaysSo) {
   Core.HasInstrument = false;
-  Core.SetZeroPending();
+  Core.Contract().SetZeroPending();
   Zero();
   EXPECT_EQ(Core.FlowZero, 0.0f);
   EXPECT_FALSE(Core.ZeroNeeded);

@@ -369,10 +369,11 @@ TEST_F(MeasureScreen, SetUpOnBothResultsBringsTheComparisonBack) {
   LungModel::TPatient adult;
   for (const bool shownLast : {true, false}) {
     SCOPED_TRACE(shownLast);
-    TMeasureCore::PrePostShown = shownLast;
+    auto shared = std::make_shared<TSharedMeasureState>();
+    shared->PrePostShown = shownLast;
     Window = std::make_unique<TMeasure>(1.6f, 1024.0f / 600.0f, MEASURE_FVC, &Texts,
                                         (Folder / "Halvetra.ini").string(), short{0}, Patient(40, 180), nullptr, 1.0f,
-                                        false, &Client);
+                                        false, &Client, shared);
     PutFvc(0, adult);
     PutFvc(3, adult);
     Window->SetupWindow();
@@ -384,7 +385,6 @@ TEST_F(MeasureScreen, SetUpOnBothResultsBringsTheComparisonBack) {
     }
   }
   SavePicture(*Window, "measure-fvc-comparison-off.png");
-  TMeasureCore::PrePostShown = false;
 }
 
 // The headings of the result table stand over the values they name: on

@@ -95,14 +95,14 @@ TEST_F(MeasureWindow, ClosingTellsTheClientUnlessItMustStayOpen) {
   TMeasure& w = Open(MEASURE_FVC);
   Client.OnCommand = [&w](TParam1 id) {
     if (id == CM_MEASURE_CLOSED)
-      w.KeepOpen();
+      w.Contract().KeepOpen();
   };
   EXPECT_FALSE(w.close());
   ASSERT_EQ(Client.Sent.size(), 1u);
   EXPECT_EQ(Client.Sent[0].Msg, WM_COMMAND);
   EXPECT_EQ(Client.Sent[0].WParam, CM_MEASURE_CLOSED);
   Client.OnCommand = nullptr;
-  w.KeepOpen();
+  w.Contract().KeepOpen();
   EXPECT_TRUE(w.close());
   ASSERT_EQ(Client.Sent.size(), 2u);
   EXPECT_EQ(Client.Sent[1].WParam, CM_MEASURE_CLOSED);
@@ -112,7 +112,7 @@ TEST_F(MeasureWindow, NoteButtonOpensAndClosesTheComparisonNotes) {
   TMeasure& w = Open(MEASURE_FVC);
   w.SetNote(1, "");
   w.SetNote(2, "before the drug");
-  w.SetUnsavedResults(true);
+  w.Contract().SetUnsavedResults(true);
   QTest::keyClicks(w.GetNoteEdit(), "after the drug");
   QTest::mouseClick(w.GetNoteButton(), Qt::LeftButton);
   ASSERT_NE(w.GetNoteWindow(), nullptr);

@@ -260,7 +260,7 @@ TEST_F(PlethyWindow, EveryWayATrialEndsLeavesItToSave) {
     Window->ApplySettings(settings);
     Options.Box.Box.Ivc = c.Ivc;
     Window->ClearAktBuffer(MEASURE_PLETHY, 0);
-    Window->SetUnsavedResults(false);
+    Window->Contract().SetUnsavedResults(false);
     Window->NewResult[MEASURE_PLETHY] = false;
     Start();
     PlayIntoTheBreathToRv();
@@ -290,7 +290,7 @@ TEST_F(PlethyWindow, AStopWithNoTestRunningLeavesTheTrialAsItIs) {
   const float* r = Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
   const std::vector<float> record(r, r + PLETHY_PARAMETER_COUNT);
   const std::vector<float> box(Window->BoxPressure[0].begin(), Window->BoxPressure[0].end());
-  Window->SetUnsavedResults(false);
+  Window->Contract().SetUnsavedResults(false);
   Window->NewResult[MEASURE_PLETHY] = false;
   Window->DispatchCommand(CM_STOP);
   RunUntilIdle(50);
@@ -309,7 +309,7 @@ TEST_F(PlethyWindow, AnotherLoopChosenMakesTheTrialUnsaved) {
   const TPlethySlot* slot = Window->PlethysmographState().GetPlethySlot(0);
   ASSERT_NE(slot, nullptr);
   ASSERT_GT(slot->LoopCount, 1);
-  Window->SetUnsavedResults(false);
+  Window->Contract().SetUnsavedResults(false);
   Window->NewResult[MEASURE_PLETHY] = false;
   const float raw = Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw];
   Window->DispatchCommand(CM_RESISTANCE_LOOP1);

@@ -46,22 +46,22 @@ TEST_F(RhinoWindow, BothPairsInTheListAndTheDiagram) {
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind("Flow [ 75]", 0), 0u);
   EXPECT_EQ(lines[3].rfind("RES  [ 75]", 0), 0u);
-  w.Repaint();
+  w.Contract().Repaint();
   SavePicture(w, "measure-window-rhino-normal.png");
 
   // Painting four full curves is quick.
   const auto start = std::chrono::steady_clock::now();
-  w.Repaint();
+  w.Contract().Repaint();
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("[ rhino paint ] %.2f ms for the window with four curves\n", ms);
 
   w.CmScreen();  // the enlarged diagram
-  w.Repaint();
+  w.Contract().Repaint();
   SavePicture(w, "measure-window-rhino-enlarged.png");
   for (int k = 0; k < 4 && w.ZoomLevel != 3; ++k)
     w.CmZoom();  // scale index 3: the flow axis reads ±150 mL/s
   EXPECT_EQ(w.ZoomLevel, 3);
-  w.Repaint();
+  w.Contract().Repaint();
   SavePicture(w, "measure-window-rhino-enlarged-zoom3.png");
 }
 

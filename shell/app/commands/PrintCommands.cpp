@@ -113,7 +113,7 @@ std::unique_ptr<TPrintManager> THalvetraMDIClient::MakeNoteManager() {
 }
 
 std::unique_ptr<TMeasurePrintRun> THalvetraMDIClient::StartMeasurePrint() {
-  auto* window = dynamic_cast<TMeasure*>(GetMeasure());
+  auto* window = dynamic_cast<TMeasure*>(GetMeasureWidget());
   BoundRecords();
   TMeasureAccess* access = GetRecordWindows().Measure();
   if (window == nullptr || access == nullptr)
@@ -290,10 +290,10 @@ void THalvetraMDIClient::CmPrintEnable(TCommandEnabler& ce) {
   print.MeasurementBusy = view.MeasurementBusy;
   print.MeasureMode = static_cast<short>(view.MeasureMode);
   print.Kind = static_cast<short>(view.WindowMeasureMode);
-  if (const auto* window = dynamic_cast<const TMeasure*>(GetMeasure()))
+  if (const auto* window = dynamic_cast<const TMeasure*>(GetMeasureWidget()))
     print.HasResults = window->WasFVC(3) || window->WasVC(3) || window->WasMVV(3) || window->WasDFC(3) ||
                        window->WasSHUTTER(3) || window->WasPlethy(3) || window->WasRHINO();
-  if (const auto* window = dynamic_cast<const TMeasure*>(GetMeasure()))
+  if (const auto* window = dynamic_cast<const TMeasure*>(GetMeasureWidget()))
     print.Calibrated = window->CalibrationRecord().Calibrated;
   print.ProvocationOpen = view.ProvocationOpen;
   print.ProvocationActive = view.ProvocationActive;
