@@ -49,6 +49,9 @@ public:
   void CalculateDfcPredicted(PREDICTED_DATA patient, float* predicted, float* rsd) const;
   void CalculatePlethyPredicted(PREDICTED_DATA patient, float* predicted, float* rsd) const;
   void CalculateShPredicted(PREDICTED_DATA patient, float* predicted, float* rsd) const;
+  // The same for a test kind given by its number; a number that is no
+  // test kind fills nothing.
+  void CalculatePredicted(short kind, const PREDICTED_DATA& patient, float* predicted, float* rsd) const;
 
   // Three characters that grade a measured value against its predicted
   // value: "+++", " ++", "  +", "   ", "  -", " --" or "---". The text is
@@ -153,7 +156,6 @@ private:
   void InicCrapoHsuPredictedValue();
   void InicAustrianPredictedValue();
 
-  void CalculatePredicted(short kind, const PREDICTED_DATA& patient, float* predicted, float* rsd) const;
   // The set the tables are read with: a number outside 0 to 7 computes nothing.
   short EffectiveAlgorithm() const;
 

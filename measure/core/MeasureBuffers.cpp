@@ -12,6 +12,7 @@
 #include "platform/portkit/spirometry/BestTrial.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "predicted/Predicted.h"
 
@@ -28,15 +29,7 @@ void TMeasureCore::FillPredictedRSD(float* ref, float* rsd, short kind) {
   }
   if (!Predicted)
     return;
-  switch (kind) {
-  case MEASURE_FVC: Predicted->CalculateFvcPredicted(PredictedData, ref, rsd); break;
-  case MEASURE_VC: Predicted->CalculateVcPredicted(PredictedData, ref, rsd); break;
-  case MEASURE_MVV: Predicted->CalculateMvvPredicted(PredictedData, ref, rsd); break;
-  case MEASURE_DFC: Predicted->CalculateDfcPredicted(PredictedData, ref, rsd); break;
-  case MEASURE_PLETHY: Predicted->CalculatePlethyPredicted(PredictedData, ref, rsd); break;
-  case MEASURE_SHUTTER: Predicted->CalculateShPredicted(PredictedData, ref, rsd); break;
-  default: break;
-  }
+  Predicted->CalculatePredicted(kind, PredictedData, ref, rsd);
 }
 
 short TMeasureCore::GetPredictedAlgorithm() const {
@@ -44,7 +37,7 @@ short TMeasureCore::GetPredictedAlgorithm() const {
 }
 
 bool TMeasureCore::AllocateBuffers(short trial, short type, bool flag) {
-  if (type >= 0 && type <= MEASURE_RHINO) {
+  if (IsTestKind(type)) {
     if (!CalculatedBTPS(type))
       return false;
     return AllocateSpiroBuffer(trial, type, flag);

@@ -34,6 +34,7 @@
 #include "measure/run/plethysmograph/PlethyEvaluation.h"
 #include "measure/run/plethysmograph/PlethysmographState.h"
 #include "measure/run/shutter/ShutterState.h"
+#include "common/KindTraits.h"
 #include "common/PushedSettings.h"
 #include "platform/basekit/Convert.h"
 #include "platform/framework/EventHandler.h"
@@ -238,7 +239,7 @@ public:
   bool ProvocationMode = false;
   bool LinkLent = false;         // the provocation's nebulizer drives the link
   // A trial of the kind ended since its results were last stored.
-  std::array<bool, 7> NewResult{};
+  std::array<bool, KindTable.size()> NewResult{};
   // The key results a provocation step carries from this window.
   TProvocationResults Provocation;
   // The provoked stage's agent, concentration and dose and the solvent, as
