@@ -47,9 +47,15 @@ void CreateTestDatabase(const std::filesystem::path& commonFolder, const std::fi
   };
   create(commonFolder, "doctor.db", TableKind::Doctor);
   const std::pair<std::string_view, short> tables[] = {
-      {"names.db", TableKind::Names}, {"meet.db", TableKind::Meet},  {"fvc.db", TableKind::Fvc},
-      {"vc.db", TableKind::Vc},       {"mvv.db", TableKind::Mvv},    {"dfc.db", TableKind::Dfc},
-      {"pl.db", TableKind::Plethy},   {"sh.db", TableKind::Shutter}, {"audio.db", TableKind::Audio},
+      {"names.db", TableKind::Names},
+      {"meet.db", TableKind::Meet},
+      {"fvc.db", TableKind::Fvc},
+      {"vc.db", TableKind::Vc},
+      {"mvv.db", KindTraits(MEASURE_MVV).Table},
+      {"dfc.db", KindTraits(MEASURE_DFC).Table},
+      {"pl.db", KindTraits(MEASURE_PLETHY).Table},
+      {"sh.db", KindTraits(MEASURE_SHUTTER).Table},
+      {"audio.db", TableKind::Audio},
       {"rhino.db", TableKind::Rhino}};
   for (const auto& [table, kind] : tables)
     create(databaseFolder, table, kind);

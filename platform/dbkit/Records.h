@@ -17,39 +17,33 @@
 #include <string>
 #include <string_view>
 
-// The kinds of table, as TEngine::CreateTable takes them; a test kind's
-// table is named by the kind (common/KindTraits.h).
+// The kinds of table, as TEngine::CreateTable takes them. A test kind's
+// table is named by the kind (common/KindTraits.h); the FVC and VC tables
+// and rhinomanometry's, which callers name, keep a name here too.
 namespace TableKind {
 inline constexpr short Names = 0;
 inline constexpr short Fvc = KindTraits(MEASURE_FVC).Table;
 inline constexpr short Vc = KindTraits(MEASURE_VC).Table;
-inline constexpr short Mvv = KindTraits(MEASURE_MVV).Table;
 inline constexpr short Doctor = 4;
 inline constexpr short Meet = 5;
 inline constexpr short Audio = 6;
 inline constexpr short Rhino = KindTraits(MEASURE_RHINO).Table;
-inline constexpr short Dfc = KindTraits(MEASURE_DFC).Table;
-inline constexpr short Shutter = KindTraits(MEASURE_SHUTTER).Table;
-inline constexpr short Plethy = KindTraits(MEASURE_PLETHY).Table;
 inline constexpr short Count = 11;
 }  // namespace TableKind
 
 // The flag word of an examination: the kinds of test stored with it and the
-// stage of a provocation.
-// A test kind's flag is named by the kind (common/KindTraits.h).
+// stage of a provocation. A test kind's flag is named by the kind
+// (common/KindTraits.h); FVC's, VC's and rhinomanometry's keep a name here
+// too.
 namespace MeetFlag {
 inline constexpr std::int32_t Fvc = KindTraits(MEASURE_FVC).MeetFlag;
 inline constexpr std::int32_t Vc = KindTraits(MEASURE_VC).MeetFlag;
-inline constexpr std::int32_t Mvv = KindTraits(MEASURE_MVV).MeetFlag;
 inline constexpr std::int32_t Baseline = 0x008;
 inline constexpr std::int32_t Provoked = 0x010;
 inline constexpr std::int32_t ThirdStage = 0x020;
 inline constexpr std::int32_t Audiogram = 0x040;
 inline constexpr std::int32_t Rhino = KindTraits(MEASURE_RHINO).MeetFlag;
 inline constexpr std::int32_t PosteriorRhino = 0x100;
-inline constexpr std::int32_t Dfc = KindTraits(MEASURE_DFC).MeetFlag;
-inline constexpr std::int32_t Shutter = KindTraits(MEASURE_SHUTTER).MeetFlag;
-inline constexpr std::int32_t Plethy = KindTraits(MEASURE_PLETHY).MeetFlag;
 // The flags of the kinds stored in the measurement tables: 0xE07.
 inline constexpr std::int32_t Spirometric = [] {
   std::int32_t flags = 0;
@@ -170,10 +164,6 @@ struct DoctorRecordType {
 namespace TestRow {
 inline constexpr short FvcValues = ParameterCount(MEASURE_FVC);
 inline constexpr short VcValues = ParameterCount(MEASURE_VC);
-inline constexpr short MvvValues = ParameterCount(MEASURE_MVV);
-inline constexpr short DfcValues = ParameterCount(MEASURE_DFC);
-inline constexpr short PlethyValues = ParameterCount(MEASURE_PLETHY);
-inline constexpr short ShutterValues = ParameterCount(MEASURE_SHUTTER);
 inline constexpr short AudioEntries = 11;
 inline constexpr std::size_t CurveBufferFloats = 6011;
 inline constexpr std::size_t RhinoBufferFloats = 12022;

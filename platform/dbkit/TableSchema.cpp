@@ -134,7 +134,9 @@ TTableSchema Rhino() {
 const std::array<TTableSchema, TableKind::Count>& All() {
   static const std::array<TTableSchema, TableKind::Count> schemas = [] {
     std::array<TTableSchema, TableKind::Count> all;
-    const auto place = [&all](TTableSchema schema) { all.at(static_cast<std::size_t>(schema.Kind)) = std::move(schema); };
+    const auto place = [&all](TTableSchema schema) {
+      all.at(static_cast<std::size_t>(schema.Kind)) = std::move(schema);
+    };
     for (TTableSchema& schema : std::array{Names(), Doctor(), Meet(), Audio(), Rhino()})
       place(std::move(schema));
     for (short kind = 0; IsTestKind(kind); ++kind)

@@ -33,7 +33,9 @@ protected:
                               std::int32_t flags, float lead, bool withRows = true) {
     const std::int32_t meetKey = AddMeetRow(folder, patient, "2026.10.01.", time, flags);
     constexpr std::array<std::pair<std::int32_t, std::pair<const char*, short>>, 3> kinds{
-        {{MeetFlag::Fvc, {"fvc.db", 19}}, {MeetFlag::Vc, {"vc.db", 5}}, {MeetFlag::Plethy, {"pl.db", 19}}}};
+        {{MeetFlag::Fvc, {"fvc.db", 19}},
+         {MeetFlag::Vc, {"vc.db", 5}},
+         {KindTraits(MEASURE_PLETHY).MeetFlag, {"pl.db", 19}}}};
     for (const auto& [bit, table] : kinds)
       if (withRows && (flags & bit)) {
         std::vector<float> values(static_cast<std::size_t>(table.second));
@@ -151,7 +153,7 @@ TEST_F(Records, MergeAddsWhatIsMissingAndKeepsWhatIsThere) {
   const auto kept = AddExamination(Folder.Path(), PatientKey, "08:00:00", MeetFlag::Fvc, 4);
   const std::int32_t annThere = AddPatient(other.Path(), "Ann", "their note");
   AddExamination(other.Path(), annThere, "08:00:00", MeetFlag::Fvc, 7);
-  AddExamination(other.Path(), annThere, "12:00:00", MeetFlag::Vc | MeetFlag::Plethy, 3);
+  AddExamination(other.Path(), annThere, "12:00:00", MeetFlag::Vc | KindTraits(MEASURE_PLETHY).MeetFlag, 3);
   const std::int32_t cid = AddPatient(other.Path(), "Cid", "Cid's note");
   AddExamination(other.Path(), cid, "13:00:00", MeetFlag::Fvc | MeetFlag::Audiogram, 8);
 

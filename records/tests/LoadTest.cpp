@@ -50,7 +50,8 @@ TEST_F(Load, TestsWhoseRowsAreMissingAreNamedAndTheOthersLoad) {
     const char* Time;
     const char* Missing;
   } cases[] = {
-      {MeetFlag::Fvc | MeetFlag::Vc | MeetFlag::Mvv | MeetFlag::Dfc, "08:15:00", "FVC, MVV, Diffusion capacity"},
+      {MeetFlag::Fvc | MeetFlag::Vc | KindTraits(MEASURE_MVV).MeetFlag | KindTraits(MEASURE_DFC).MeetFlag, "08:15:00",
+       "FVC, MVV, Diffusion capacity"},
       {4095, "09:30:00", "FVC, MVV, Diffusion capacity, Body plethysmography, Shutter, Rhinomanometry"},
   };
   for (const auto& examination : cases) {
@@ -188,7 +189,7 @@ TEST_F(Load, ShutterRowSplitsIntoFlowAndPressure) {
   std::vector<float> curve(1200);
   for (std::size_t i = 0; i < curve.size(); ++i)
     curve[i] = float(i);
-  StoreRows(MeetFlag::Shutter, "sh.db", 5, curve);
+  StoreRows(KindTraits(MEASURE_SHUTTER).MeetFlag, "sh.db", 5, curve);
   ASSERT_EQ(Loader.LoadMeasurement("2026.11.02.", "08:15:00", TExaminationLoader::AsCurrent), 0);
   EXPECT_EQ(Window.GetBufferSize(MEASURE_SHUTTER, 0), 600);
   EXPECT_EQ(Window.GetSpiroFlowBuffer(0)[599], 599.0f);
@@ -252,7 +253,7 @@ TEST_F(Load, DamagedPlethysmographLoopBoundsAreRefusedBeforeUse) {
     std::vector<float> row(damaged.Bounds.begin(), damaged.Bounds.end());
     row.resize(row.size() + 200, 0.0f);  // room for whatever the bounds claim, a count of 0
     const std::string at = "10:00:0" + std::to_string(time++);
-    StoreRows(MeetFlag::Plethy, "pl.db", 19, row, at);
+    StoreRows(KindTraits(MEASURE_PLETHY).MeetFlag, "pl.db", 19, row, at);
     EXPECT_EQ(Loader.LoadMeasurement("2026.11.02.", at, TExaminationLoader::AsCurrent), DbResult::DamagedValue);
     ASSERT_EQ(Sink.Messages.size(), 1u);
     EXPECT_NE(Sink.Messages[0].Text.find("loop bounds"), std::string::npos) << Sink.Messages[0].Text;
@@ -350,7 +351,7 @@ TEST_F(Load, ProvocationStagesGoToTheirStageFiles) {
   row.PatientKey = PatientKey;
   SetFieldText(row.Date, "2026.11.03.");
   SetFieldText(row.Time, "08:15:00");
-  row.Flags = MeetFlag::Dfc | MeetFlag::Baseline;
+  row.Flags = KindTraits(MEASURE_DFC).MeetFlag | MeetFlag::Baseline;
   ASSERT_EQ(meet->AddMeetRecord(row, 1), 0);
   const std::vector<float> values(13, 5.0f), curve(10, 1.0f);
   ASSERT_EQ(OpenTestTable(Folder.Path(), "dfc.db", &Texts())->AddSpiroRecord(values, values, values, 13, curve, 10,

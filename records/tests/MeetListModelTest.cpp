@@ -24,9 +24,10 @@ TEST(MeetListModel, ShowsEachExaminationAsItsLineAndItsParts) {
       {MeetFlag::Rhino, "RINOA 2026.10.01. 08:00:00  "},
       {MeetFlag::Rhino | MeetFlag::PosteriorRhino, "RINOP 2026.10.01. 08:00:00  "},
       {MeetFlag::Audiogram | MeetFlag::Rhino, "AUDIO 2026.10.01. 08:00:00  "},
-      {MeetFlag::Shutter | MeetFlag::Audiogram | MeetFlag::ThirdStage, "SPIRO 2026.10.01. 08:00:00 O"},
+      {KindTraits(MEASURE_SHUTTER).MeetFlag | MeetFlag::Audiogram | MeetFlag::ThirdStage,
+       "SPIRO 2026.10.01. 08:00:00 O"},
       {MeetFlag::Fvc | MeetFlag::Provoked | MeetFlag::ThirdStage, "SPIRO 2026.10.01. 08:00:00 P"},
-      {MeetFlag::Plethy | MeetFlag::Baseline | MeetFlag::Provoked, "SPIRO 2026.10.01. 08:00:00 B"},
+      {KindTraits(MEASURE_PLETHY).MeetFlag | MeetFlag::Baseline | MeetFlag::Provoked, "SPIRO 2026.10.01. 08:00:00 B"},
       {0, "      2026.10.01. 08:00:00  "},
   };
   for (const TCase& c : cases)

@@ -13,10 +13,17 @@ struct TableFile {
   const char* Name;
   short Kind;
 };
-const TableFile Tables[] = {{"names.db", TableKind::Names},  {"fvc.db", TableKind::Fvc},     {"vc.db", TableKind::Vc},
-                            {"mvv.db", TableKind::Mvv},      {"doctor.db", TableKind::Doctor}, {"meet.db", TableKind::Meet},
-                            {"audio.db", TableKind::Audio},  {"rhino.db", TableKind::Rhino}, {"dfc.db", TableKind::Dfc},
-                            {"sh.db", TableKind::Shutter},   {"pl.db", TableKind::Plethy}};
+const TableFile Tables[] = {{"names.db", TableKind::Names},
+                            {"fvc.db", TableKind::Fvc},
+                            {"vc.db", TableKind::Vc},
+                            {"mvv.db", KindTraits(MEASURE_MVV).Table},
+                            {"doctor.db", TableKind::Doctor},
+                            {"meet.db", TableKind::Meet},
+                            {"audio.db", TableKind::Audio},
+                            {"rhino.db", TableKind::Rhino},
+                            {"dfc.db", KindTraits(MEASURE_DFC).Table},
+                            {"sh.db", KindTraits(MEASURE_SHUTTER).Table},
+                            {"pl.db", KindTraits(MEASURE_PLETHY).Table}};
 
 TEST_F(TEngineTables, CreatesEveryKindAsAFileOfItsOwnAndOpensItAgain) {
   for (const TableFile& table : Tables) {
