@@ -29,12 +29,12 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   Settings = settings;
   FilterPasses = {settings.FilterCyclesSpiro1, settings.FilterCyclesSpiro2};
   BackExtrapolationRule = settings.Spirometer.BackExtrapolation ? 1 : 0;
-  SyringeVolume = settings.Spirometer.PumpVolumeL;
+  InstrumentLink.SyringeVolume = settings.Spirometer.PumpVolumeL;
   if (settings.Spirometer.CalibrationCycles != 0)
     CalStrokes = settings.Spirometer.CalibrationCycles;
   BtpsDevice = settings.BtpsDevice;
-  InspFactor = settings.Calibration.InspFactor;
-  ExpFactor = settings.Calibration.ExpFactor;
+  InstrumentLink.InspFactor = settings.Calibration.InspFactor;
+  InstrumentLink.ExpFactor = settings.Calibration.ExpFactor;
   // A constant the settings hold as no number has its default now; the
   // user learns which, so the instrument is calibrated before it is trusted.
   constexpr int ConstantNotFiniteText = 9262;
@@ -55,7 +55,7 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   ReplacedSettingsMessage::Tell(Messages, "Diffusion Capacity Parameters", settings.Diffusion.Replaced);
   ReplacedSettingsMessage::Tell(Messages, "Program", settings.ProgramReplaced);
   if (settings.Calibration.HasInspGasFactor)
-    InspGasFactor = settings.Calibration.InspGasFactor;
+    InstrumentLink.InspGasFactor = settings.Calibration.InspGasFactor;
   KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings.Diffusion);
   // The box's constants of its last calibration.
   if (settings.Calibration.HasBoxReference) {
@@ -72,15 +72,15 @@ void TMeasureCore::SetDisplayFormats(const TDisplayFormats& formats) {
 }
 
 void TMeasureCore::WriteLargeParam() {
-  const std::size_t t = static_cast<std::size_t>(TrialIndex);
-  const short mode = MeasureMode;
+  const std::size_t t = static_cast<std::size_t>(InstrumentLink.TrialIndex);
+  const short mode = InstrumentLink.MeasureMode;
   if (mode < 0 || mode > MEASURE_CALIBRATION || t >= 4)
     return;
-  const short count = SampleCount[static_cast<std::size_t>(mode)][t];
+  const short count = InstrumentLink.SampleCount[static_cast<std::size_t>(mode)][t];
   if (count <= 0)
     return;
   const std::size_t i = static_cast<std::size_t>(count - 1);
-  const TCurve& volume = mode == MEASURE_CALIBRATION ? CalVolume : Volume[t];
+  const TCurve& volume = mode == MEASURE_CALIBRATION ? InstrumentLink.CalVolume : InstrumentLink.Volume[t];
   if (i < volume.size())
     View->WriteLargeParam(std::fabs(volume[i]));
 }

@@ -8,7 +8,7 @@
 #include <chrono>
 
 TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned short measureType)
-    : TMeasureInterrupt(measureType, messages),
+    : InstrumentLink(measureType, messages),
       Messages(messages),
       Client(client),
       OpenedType(static_cast<short>(measureType)),
@@ -23,7 +23,7 @@ TMeasureCore::~TMeasureCore() {
   // A window closed mid-trial stops the acquisition before its buffers go.
   if (StartId != 0) {
     StartId = 0;
-    KillHandler();
+    InstrumentLink.KillHandler();
   }
   Display.WriteUnitIfRead();
   // The algorithm chosen in the window goes back to the ini file. The

@@ -62,8 +62,7 @@ class TPlethysmographSequence;
 class TRhinoSequence;
 class TShutterSequence;
 
-class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TConvert, public TSequenceHost,
-                     public TCalibrationRecordSource {
+class TMeasureCore : public TMeasureWindow, public TSequenceHost, public TCalibrationRecordSource {
   // The window's timers: the metronome plays on the window's rate, kind
   // and port; the zero's age and the BTPS readings keep the window's zero
   // and link.
@@ -71,7 +70,15 @@ class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TCo
   friend class TZeroAge;
   friend class TBtpsReadings;
 
+  // The instrument link, first of the members: the trials' curves and
+  // counts, the zero and factors in use, and the acquisition, which the
+  // other parts are made over.
+  TMeasureInterrupt InstrumentLink;
+
 public:
+  using TParameterRecord = TMeasureData::TParameterRecord;
+  using TCurve = TMeasureData::TCurve;
+
   static constexpr std::size_t IniPathLength = 254;
   static constexpr std::size_t NoteLength = 60;    // bytes, cut at a character boundary
   static constexpr std::size_t LinePressureSamples = 1510;
@@ -90,10 +97,10 @@ public:
   // --- The sequences of the special kinds (SequenceAccess.cpp) -------------
 
   // The sequence of the kind shown; null for a kind without one.
-  TMeasureSequence* ShownSequence() const { return SequenceOf(MeasureType); }
+  TMeasureSequence* ShownSequence() const { return SequenceOf(InstrumentLink.MeasureType); }
   // The sequence of the kind that runs: null during a calibration, which
   // runs in the window of any kind.
-  TMeasureSequence* RunningSequence() const { return SequenceOf(MeasureMode); }
+  TMeasureSequence* RunningSequence() const { return SequenceOf(InstrumentLink.MeasureMode); }
   // The sequence of `kind` (MEASURE_FVC to MEASURE_RHINO), made the first
   // time it is asked for and kept, with its kind's state, while the window
   // lives: a kind shown again finds its trial as it left it, and a reader
@@ -127,12 +134,12 @@ public:
 
   // --- What a sequence sees of the window (MeasureSequenceHost.cpp) ------
 
-  TMeasureData& Data() override { return *this; }
-  const TMeasureData& Data() const override { return *this; }
+  TMeasureData& Data() override { return InstrumentLink; }
+  const TMeasureData& Data() const override { return InstrumentLink; }
   bool SendToInstrument(unsigned short word) override;
   TMeasureView& Screen() override { return *View; }
   TMessage* Texts() const override { return Messages; }
-  TLinkClock* LinkClock() override { return Clock.get(); }
+  TLinkClock* LinkClock() override { return InstrumentLink.LinkClock(); }
   void StopTrial() override { CmStop(); }
   void SaveMeasurement() override;
   float ShutterFlowCorrection() const override { return BreathingSet.FlowCorrection; }
@@ -148,8 +155,8 @@ public:
   float AirHumidityPercent() const override { return BtpsHumidityPercent(); }
   void AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) override;
   void LetEventsThrough() override { LetWaitingEventsThrough(); }
-  void ReadInstrument() override { ReadDataFromSerialPortToBuffer(IdCommDev); }
-  void PurgeInstrument() override { ClearQueues(IdCommDev); }
+  void ReadInstrument() override { InstrumentLink.ReadDataFromSerialPortToBuffer(InstrumentLink.IdCommDev); }
+  void PurgeInstrument() override { InstrumentLink.ClearQueues(InstrumentLink.IdCommDev); }
   bool StartMetronome() override { return CreateMetronomTimer(); }
   void StopMetronome() override { KillMetronomTimer(); }
   void HoldMetronome(bool held) override { DisableMetronom = held; }
@@ -192,20 +199,21 @@ public:
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
-  TMeasureInterrupt& Link() override { return *this; }
+  TMeasureInterrupt& Link() override { return InstrumentLink; }
+  const TMeasureInterrupt& Link() const { return InstrumentLink; }
   short GetMeasureType() const override { return OpenedType; }
   // The test kind shown (0 to 7): the measure mode of the link and the
   // kind whose calibration section the record uses. A running test stops
   // first.
   void SetMeasureMode(short mode) override;
-  short GetMeasureMode() const override { return MeasureType; }
+  short GetMeasureMode() const override { return InstrumentLink.MeasureType; }
   bool IsStageView() const override { return StageView; }
   short GetInstrumentKind() const override { return Instrument; }
   void SetInstrumentKind(short kind) override { Instrument = kind; }
   bool GetCakeStatus() const override { return AnimationSwitch; }
   bool GetGridStatus() const override { return GridOn; }
-  short GetTrialSelection() const override { return TrialOrder[0]; }
-  void ClearTrialSelection() override { TrialOrder.fill(0); }
+  short GetTrialSelection() const override { return InstrumentLink.TrialOrder[0]; }
+  void ClearTrialSelection() override { InstrumentLink.TrialOrder.fill(0); }
   bool HasUnsavedResults() const override { return Dirty; }
   void SetUnsavedResults(bool unsaved) override { Dirty = unsaved; }
   void ResultsStored() override { Stored = true; }
@@ -706,7 +714,7 @@ protected:
   virtual bool AllocateCurve(TCurve& curve, std::size_t samples);
   // What the run asks of the window over the core.
   void PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) override;
-  virtual void DrawSample(short index) { View->DrawCurve(TrialIndex, index, false); }
+  virtual void DrawSample(short index) { View->DrawCurve(InstrumentLink.TrialIndex, index, false); }
   virtual void WriteLargeParam();
   // The calibration's factors once half its strokes are in (the syringe
   // strokes tested silently); false stops it.
@@ -779,12 +787,12 @@ private:
   void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 
-  TTrialBuffers TrialBuffers{*this};
-  TMeasureStamp TrialStamps{MeasureDate, MeasureTime};
+  TTrialBuffers TrialBuffers{InstrumentLink};
+  TMeasureStamp TrialStamps{InstrumentLink.MeasureDate, InstrumentLink.MeasureTime};
   std::string IniFile;
   TDisplaySettings Display{IniFile, Printing};
-  TShutterParams BreathingSet{IniFile, BreathingRate, SoundFrequency, SoundTime};
-  TLinkDataSettings LinkDataSet{IniFile, *this};
+  TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SoundFrequency, SoundTime};
+  TLinkDataSettings LinkDataSet{IniFile, InstrumentLink};
   TCalibrationRecord Record{*this};
   std::array<std::string, 3> Notes;
   std::array<bool, 3> NoteSet{};

@@ -9,7 +9,7 @@
 
 #include "common/CommandNumbers.h"
 
-bool TMeasureCore::SendToInstrument(unsigned short word) { return CmSendToSerialPort(word, 2); }
+bool TMeasureCore::SendToInstrument(unsigned short word) { return InstrumentLink.CmSendToSerialPort(word, 2); }
 
 void TMeasureCore::SaveMeasurement() {
   if (Client)
@@ -17,14 +17,14 @@ void TMeasureCore::SaveMeasurement() {
 }
 
 bool TMeasureCore::IsPlethysmographInstrument() const {
-  return InstrumentType != 0 && (InstrumentType & 0xE0) == 0;
+  return InstrumentLink.InstrumentType != 0 && (InstrumentLink.InstrumentType & 0xE0) == 0;
 }
 
 bool TMeasureCore::SampleOutsideRun() { return SampleEndsRun(*this); }
 
 float TMeasureCore::PatientWeightKg() const {
-  const auto weight = static_cast<float>(PredictedData.Weight);
-  return Display.UnitSystem == 0 ? weight : WeightConvert(weight, 0);
+  const auto weight = static_cast<float>(InstrumentLink.PredictedData.Weight);
+  return Display.UnitSystem == 0 ? weight : TConvert::WeightConvert(weight, 0);
 }
 
 void TMeasureCore::BtpsConditions(float& temperatureC, float& pressureHpa) const {
@@ -52,7 +52,7 @@ void TMeasureCore::AdoptBtpsReading(const plethysmography::SensorReading& readin
       section.WriteBTPSConstans();
   }
   ShowBtpsReading(reading, writeSection);
-  CalculatedBTPS(MeasureMode);
+  CalculatedBTPS(InstrumentLink.MeasureMode);
 }
 
 void TMeasureCore::ResultChanged(short kind) {

@@ -24,17 +24,17 @@ void TMeasureCore::ReadWindowSettings() {
   Display.ReadMeasurePenSize();
   Display.ReadDoseUnit();
   ReadAnimationSettings();
-  if (TMeasureSequence* const kind = SequenceOf(MeasureType))
+  if (TMeasureSequence* const kind = SequenceOf(InstrumentLink.MeasureType))
     kind->ReadSettings();
 }
 
 void TMeasureCore::ReadParameterSettings() {
   // A plethysmograph family instrument keeps its metronome apart.
-  if (InstrumentType != 0 && (InstrumentType & 0xE0) == 0)
+  if (InstrumentLink.InstrumentType != 0 && (InstrumentLink.InstrumentType & 0xE0) == 0)
     BreathingSet.ReadPlethyShutterParams();
   else
     BreathingSet.ReadShutterParams();
-  if (HasInstrument && InstrumentType != 0)
+  if (InstrumentLink.HasInstrument && InstrumentLink.InstrumentType != 0)
     Record.Calibrated = Record.WasInstrumentCalibrating();
 }
 

@@ -17,10 +17,10 @@ constexpr int BeepsEachHalfBreath = 20;
 
 }  // namespace
 
-int TMeasureMetronome::PeriodMs() const { return 30'000 / std::max<short>(Core.BreathingRate, 1); }
+int TMeasureMetronome::PeriodMs() const { return 30'000 / std::max<short>(Core.Data().BreathingRate, 1); }
 
 bool TMeasureMetronome::Beeps() const {
-  return Core.KindAnswers(Core.MeasureMode, &TMeasureSequence::MetronomeBeeps);
+  return Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::MetronomeBeeps);
 }
 
 bool TMeasureMetronome::Start() {
@@ -73,17 +73,17 @@ void TMeasureMetronome::NoSound() {
 }
 
 void TMeasureMetronome::ToggleWord() {
-  if (!Core.KindAnswers(Core.MeasureMode, &TMeasureSequence::MetronomeSendsWord) || TMeasureCore::DisableMetronom)
+  if (!Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::MetronomeSendsWord) || TMeasureCore::DisableMetronom)
     return;
-  unsigned short& word = Core.LastSentData;
+  unsigned short& word = Core.Data().LastSentData;
   word = TMeasureCore::StateOfMetronom == 0 ? static_cast<unsigned short>(word | BitMetronome)
                                             : static_cast<unsigned short>(word & MetronomeWordMask);
-  Core.CmSendToSerialPort(word, 2);
+  Core.Data().CmSendToSerialPort(word, 2);
 }
 
 void TMeasureMetronome::HalfBreathEnd() {
   NoSound();
-  if (Core.pThis)
-    PostMessage(Core.pThis, WM_METRONOME, static_cast<TParam1>(TMeasureCore::StateOfMetronom), 0);
+  if (Core.Data().pThis)
+    PostMessage(Core.Data().pThis, WM_METRONOME, static_cast<TParam1>(TMeasureCore::StateOfMetronom), 0);
   TMeasureCore::StateOfMetronom = TMeasureCore::StateOfMetronom == 0 ? 1 : 0;
 }
