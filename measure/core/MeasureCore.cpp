@@ -18,7 +18,6 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
   ParamsStruct.fill(1);
 }
 
-
 TMeasureCore::~TMeasureCore() {
   // A window closed mid-trial stops the acquisition before its buffers go.
   if (StartId != 0) {
@@ -34,3 +33,22 @@ TMeasureCore::~TMeasureCore() {
 }
 
 
+
+bool TMeasureCore::IsPlethysmographInstrument() const {
+  return InstrumentLink.InstrumentType != 0 && (InstrumentLink.InstrumentType & 0xE0) == 0;
+}
+
+void TMeasureCore::BtpsConditions(float& temperatureC, float& pressureHpa) const {
+  if (const auto& s = PlethysmographState().Sensors) {
+    temperatureC = static_cast<float>(s->temperatureC);
+    pressureHpa = static_cast<float>(s->pressureHpa);
+    return;
+  }
+  temperatureC = 20.0f;
+  pressureHpa = 1013.25f;
+}
+
+float TMeasureCore::BtpsHumidityPercent() const {
+  const auto& sensors = PlethysmographState().Sensors;
+  return sensors ? static_cast<float>(sensors->humidityPercent) : 50.0f;
+}

@@ -1,7 +1,7 @@
 #pragma once
 
 // TMeasureCore: the measurement window without its widgets. It holds the
-// trials of every test kind (through the instrument data it derives from),
+// trials of every test kind (in the instrument link it owns),
 // the settings kept in the ini file, the notes and the predicted values,
 // and talks to its client through numbered messages. Everything the user
 // must see goes through the message sink of the language texts.
@@ -16,7 +16,9 @@
 #include "measure/core/CommandEnablers.h"
 #include "measure/core/DisplaySettings.h"
 #include "measure/core/LinkDataSettings.h"
+#include "measure/core/MeasureCalibrationSource.h"
 #include "measure/core/MeasureClient.h"
+#include "measure/core/MeasureSequenceHost.h"
 #include "measure/core/MeasureStamp.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/MeasureWindow.h"
@@ -62,13 +64,17 @@ class TPlethysmographSequence;
 class TRhinoSequence;
 class TShutterSequence;
 
-class TMeasureCore : public TMeasureWindow, public TSequenceHost, public TCalibrationRecordSource {
+class TMeasureCore : public TMeasureWindow {
   // The window's timers: the metronome plays on the window's rate, kind
   // and port; the zero's age and the BTPS readings keep the window's zero
   // and link.
   friend class TMeasureMetronome;
   friend class TZeroAge;
   friend class TBtpsReadings;
+  // The parts that answer the sequences and the calibration record from the
+  // window's state.
+  friend class TMeasureSequenceHost;
+  friend class TMeasureCalibrationSource;
 
   // The instrument link, first of the members: the trials' curves and
   // counts, the zero and factors in use, and the acquisition, which the
@@ -132,70 +138,10 @@ public:
   TPlethyEvaluation& PlethyEvaluationState();
   const TPlethyEvaluation& PlethyEvaluationState() const;
 
-  // --- What a sequence sees of the window (MeasureSequenceHost.cpp) ------
-
-  TMeasureData& Data() override { return InstrumentLink; }
-  const TMeasureData& Data() const override { return InstrumentLink; }
-  bool SendToInstrument(unsigned short word) override;
-  TMeasureView& Screen() override { return *View; }
-  TMessage* Texts() const override { return Messages; }
-  TLinkClock* LinkClock() override { return InstrumentLink.LinkClock(); }
-  void StopTrial() override { CmStop(); }
-  void SaveMeasurement() override;
-  float ShutterFlowCorrection() const override { return BreathingSet.FlowCorrection; }
-  std::string_view SettingsFile() const override { return IniFile; }
-  float ShutterPressureCorrection() const override { return BreathingSet.PressureCorrection; }
-  unsigned RunningCommand() const override { return StartId; }
-  bool SampleOutsideRun() override;
-  bool& BoxDoorOpened() override { return DoorFlag; }
-  long DemoSamples() const override { return DemoLimit; }
-  const TPlethysmographSettings& BoxSettings() const override { return Settings.Plethysmograph; }
-  float PatientWeightKg() const override;
-  void AirConditions(float& temperatureC, float& pressureHpa) const override { BtpsConditions(temperatureC, pressureHpa); }
-  float AirHumidityPercent() const override { return BtpsHumidityPercent(); }
-  void AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) override;
-  void LetEventsThrough() override { LetWaitingEventsThrough(); }
-  void ReadInstrument() override { InstrumentLink.ReadDataFromSerialPortToBuffer(InstrumentLink.IdCommDev); }
-  void PurgeInstrument() override { InstrumentLink.ClearQueues(InstrumentLink.IdCommDev); }
-  bool StartMetronome() override { return CreateMetronomTimer(); }
-  void StopMetronome() override { KillMetronomTimer(); }
-  void HoldMetronome(bool held) override { DisableMetronom = held; }
-  void DrawLiveSample(short index) override { DrawSample(index); }
-  void WriteLargeParameter() override { WriteLargeParam(); }
-  short LargeParameterDirection() const override { return DirectionFlag; }
-  void TakeCalibrationSample(TParam1 index, TParam2 sample) override { CmReady(index, sample); }
-  unsigned short CountedStrokes() const override { return StrokeCount; }
-  short PlannedStrokes() const override { return CalStrokes; }
-  void SkipStrokes() override { SkipMark = true; }
-  void StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa, float leakTimeS) override {
-    Record.StoreBoxCalibration(pressureCalibrated, referencePa, constantPa, leakTimeS);
-  }
-  void ZeroTaken() override { ZeroDone = true; }
-  bool StartZeroTimer() override { return CreateZeroTimer(); }
-  float ReferenceIvcL() const override { return ReferenceIvc; }
-  int& SearchReadoutSteps() override { return ReadoutEnabled; }
-  int& SearchReadoutTrial() override { return ReadoutGroup; }
-  void RankTrials(short kind) override { SearchTheBest(kind); }
-  void ResultChanged(short kind) override;
-  void RefreshParamList() override { UpdateParamListBox(); }
-  void ClearResult(short kind, short trial) override { ClearAktParams(kind, trial); }
-  std::array<short, 2> SmoothingPasses() const override { return FilterPasses; }
-  bool TimedByBackExtrapolation() const override { return BackExtrapolationRule != 0; }
-  void ClearTrial(short kind, short trial) override { ClearAktBuffer(kind, trial); }
-  short StoredTrial(short kind) override;
-  void ShowStartVolume(float volumeL) override { DisplayedStartVolume = volumeL; }
-  void KeepLostVolume(short slot, float volumeL) override;
-  short& GasAnalysisWarnings() override { return WarningCounter; }
-  void CalibrationStored() override { Record.WriteLastCalibrateDateAndTime(); }
-
-  // --- What the calibration record reads of the window -------------------
-
-  const TMeasureSequence* ShownKindSequence() const override { return ShownSequence(); }
-  short ChosenInstrument() const override { return Instrument; }
-  bool ComparesResults() const override { return PrePostMode; }
-  short GasWarnings() const override { return WarningCounter; }
-  std::string_view ReminderDatePicture() const override { return TrialStamps.GetDateFormatStr(); }
-  std::string_view ReminderTimePicture() const override { return TrialStamps.GetTimeFormatStr(); }
+  // The instrument link's data: the trials' curves and counts, the zero
+  // and factors in use.
+  TMeasureData& Data() { return InstrumentLink; }
+  const TMeasureData& Data() const { return InstrumentLink; }
 
   // --- The program's contract (MeasureContract.cpp) -------------------
 
@@ -484,7 +430,7 @@ public:
 
   // --- Actual and previous results --------------------------------------
 
-  bool AllocateBuffers(short trial, short type, bool flag) override;
+  bool AllocateBuffers(short trial, short type, bool flag);
   void ClearAktBuffer(short type, short trial);
   // The slot's parameters only: its curves stay to be seen.
   void ClearAktParams(short type, short trial);
@@ -492,7 +438,7 @@ public:
   void WatchHaveToCopyAktToPre();
   // The actual result's note becomes the previous one's (an unset note
   // clears it); the actual note is empty afterwards.
-  void MoveNoteToPrevious() override;
+  void MoveNoteToPrevious();
   void DoRandom(short trial);
 
   // --- Rhinomanometry: its run is TRhinoSequence (run/rhinomanometry) ------
@@ -542,7 +488,7 @@ public:
   void CurveMove();
   // Integrates a curve read back from storage and shifts it to its base line.
   void ReIntegratedVolume(short type, short trial, unsigned long count);
-  void SetDirtyFlag() override;
+  void SetDirtyFlag();
   void SetActualMeasureDate(short trial);
   // Asks the client to show a tool-bar button in a state.
   void ChangeCommandButton(int button, int state);
@@ -713,7 +659,7 @@ protected:
   // when memory runs out.
   virtual bool AllocateCurve(TCurve& curve, std::size_t samples);
   // What the run asks of the window over the core.
-  void PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) override;
+  virtual void PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam);
   virtual void DrawSample(short index) { View->DrawCurve(InstrumentLink.TrialIndex, index, false); }
   virtual void WriteLargeParam();
   // The calibration's factors once half its strokes are in (the syringe
@@ -784,7 +730,7 @@ private:
   TMeasureMetronome MetronomeBeat{*this};
   TZeroAge ZeroAgeTimer{*this};
   TBtpsReadings BtpsReadingTimer{*this};
-  void ClearSlotCurves(short type, short trial) override;
+  void ClearSlotCurves(short type, short trial);
   void RecomputePredicted(short type);
 
   TTrialBuffers TrialBuffers{InstrumentLink};
@@ -793,7 +739,9 @@ private:
   TDisplaySettings Display{IniFile, Printing};
   TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SoundFrequency, SoundTime};
   TLinkDataSettings LinkDataSet{IniFile, InstrumentLink};
-  TCalibrationRecord Record{*this};
+  TMeasureSequenceHost SequenceHostPart{*this};
+  TMeasureCalibrationSource CalibrationSource{*this};
+  TCalibrationRecord Record{CalibrationSource};
   std::array<std::string, 3> Notes;
   std::array<bool, 3> NoteSet{};
   std::mt19937 Random;

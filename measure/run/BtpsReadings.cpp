@@ -17,12 +17,12 @@ constexpr unsigned char DoorOpenedStatus = 0x04;
 }  // namespace
 
 bool TBtpsReadings::Start() {
-  if (!Core.LinkClock()) {
+  if (!Core.Data().LinkClock()) {
     if (Core.Messages)
       Core.Messages->MessageBox(BtpsNoClockText, 0, TMessageIcon::Stop);
     return false;
   }
-  Timer = Core.LinkClock()->Every(BtpsReadingPeriodMs, [this] { Tick(); });
+  Timer = Core.Data().LinkClock()->Every(BtpsReadingPeriodMs, [this] { Tick(); });
   Core.BtpsTimerActive = true;
   return true;
 }

@@ -40,8 +40,8 @@ void SetCalibParams(const TMeasureCore& core, CALIB_PARAMS& p) {
     p.P1 = core.CalibrationRecord().BoxReferencePressure;
     p.P2 = core.CalibrationRecord().BoxConstant;
     p.T1 = core.CalibrationRecord().TimeConstant;
-    p.T2 = core.BoxSettings().MinBoxLeakageTimeS;
-    p.T3 = core.BoxSettings().MaxBoxLeakageTimeS;
+    p.T2 = core.GetSettings().Plethysmograph.MinBoxLeakageTimeS;
+    p.T3 = core.GetSettings().Plethysmograph.MaxBoxLeakageTimeS;
     p.BoxMeasured = core.CalibrationRecord().BoxCalibrationStored;
     // The pump's swing of this window's last calibration gave no constant:
     // the ones shown are older, and the page says so.

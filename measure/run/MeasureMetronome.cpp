@@ -27,7 +27,7 @@ bool TMeasureMetronome::Start() {
   TMeasureCore::StateOfMetronom = 0;
   if (Core.ShutterParams().MetronomEnable == 0)
     return true;
-  if (!Core.LinkClock()) {
+  if (!Core.Data().LinkClock()) {
     if (Core.Messages)
       Core.Messages->MessageBox(MetronomeMissingText, 0, TMessageIcon::Stop);
     return false;
@@ -35,9 +35,9 @@ bool TMeasureMetronome::Start() {
   // Two events per breath: one each half breath.
   // The tone's end is a one-shot: it fires once and is replaced by the
   // next half breath (a timer is not destroyed from its own tick).
-  Beat = Core.LinkClock()->Every(PeriodMs(), [this] {
+  Beat = Core.Data().LinkClock()->Every(PeriodMs(), [this] {
     auto pending = std::make_shared<bool>(true);
-    SoundOff = Core.LinkClock()->Every(TMeasureCore::SoundTime, [this, pending] {
+    SoundOff = Core.Data().LinkClock()->Every(TMeasureCore::SoundTime, [this, pending] {
       if (*pending) {
         *pending = false;
         HalfBreathEnd();
