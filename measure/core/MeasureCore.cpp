@@ -13,6 +13,7 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
       Client(client),
       OpenedType(static_cast<short>(measureType)),
       Random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
+  InstrumentLink.SetOwner(this);
   Stamp().SetDateFormatStr("YYYY.MM.DD.");
   Stamp().SetTimeFormatStr("HH:MM:SS");
   ParamsStruct.fill(1);
