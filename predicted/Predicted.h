@@ -6,6 +6,7 @@
 // set's age, height and weight limits. The measurement window's parameter
 // list carries it as a base class.
 
+#include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "common/ParameterBlocks.h"
 #include "common/PredictedData.h"
@@ -162,10 +163,6 @@ private:
   // "none" and is left in the file until the user picks a set.
   bool KeepStoredAlgorithm = false;
 
-  TSlotTable<FVC_PARAMETER_COUNT> Fvc;
-  TSlotTable<VC_PARAMETER_COUNT> Vc;
-  TSlotTable<MVV_PARAMETER_COUNT> Mvv;
-  TSlotTable<DFC_PARAMETER_COUNT> Dfc;
-  TSlotTable<PLETHY_PARAMETER_COUNT> Plethy;
-  TSlotTable<SHUTTER_PARAMETER_COUNT> Shutter;
+  // By stored kind; a kind uses the first ParameterCount(kind) slots.
+  std::array<TSlotTable<MAX_PARAMETER_COUNT>, StoredKindCount> Kinds;
 };

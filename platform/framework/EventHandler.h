@@ -23,6 +23,8 @@
 #include "platform/framework/CommandEnabler.h"
 #include "platform/framework/WindowMessages.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
@@ -181,6 +183,19 @@ constexpr TResponseEntry Message(unsigned msg) {
               return static_cast<TResult>(std::invoke(Handler, self));
             }
           }};
+}
+
+// Rows made in a loop joined to a table's listed ones: the first's rows
+// come first.
+template <std::size_t A, std::size_t B>
+constexpr std::array<TResponseEntry, A + B> Join(const std::array<TResponseEntry, A>& first,
+                                                 const std::array<TResponseEntry, B>& second) {
+  std::array<TResponseEntry, A + B> rows{};
+  for (std::size_t i = 0; i < A; ++i)
+    rows[i] = first[i];
+  for (std::size_t i = 0; i < B; ++i)
+    rows[A + i] = second[i];
+  return rows;
 }
 
 }  // namespace Response
