@@ -29,7 +29,7 @@ void EvaluateASixtySecondPlethysmographTrial(benchmark::State& state) {
   TPlethyBenchCore core;
   core.SetMeasureMode(MEASURE_PLETHY);
   core.AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
-  core.TrialIndex = 0;
+  core.Data().TrialIndex = 0;
   TMeasureSettings settings;
   settings.Plethysmograph.EndOfMeasurementWithIVC = 1;
   settings.Plethysmograph.BTPSAutoSetStep = 50;
@@ -41,9 +41,9 @@ void EvaluateASixtySecondPlethysmographTrial(benchmark::State& state) {
     PutAnalyticTrial(core, recorded);
     state.ResumeTiming();
     core.CurveMove();
-    benchmark::DoNotOptimize(core.AktParams[MEASURE_PLETHY][0].data());
+    benchmark::DoNotOptimize(core.Data().AktParams[MEASURE_PLETHY][0].data());
   }
-  state.counters["TGV"] = core.AktParams[MEASURE_PLETHY][0][pl::TGV];
+  state.counters["TGV"] = core.Data().AktParams[MEASURE_PLETHY][0][pl::TGV];
 }
 BENCHMARK(EvaluateASixtySecondPlethysmographTrial)->Unit(benchmark::kMillisecond);
 

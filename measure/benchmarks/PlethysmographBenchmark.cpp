@@ -26,21 +26,21 @@ void OneBoxSampleThroughTheReadyMachine(benchmark::State& state) {
   auto clock = std::make_shared<TManualLinkClock>();
   auto device = std::make_shared<TFakeDevice>(clock.get());
   TBoxBenchCore core;
-  core.TMeasureInterrupt::SetClock(clock);
-  core.SetDeviceOpener([&](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {
+  core.Link().SetClock(clock);
+  core.Link().SetDeviceOpener([&](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {
     name = "COM1";
     return std::make_unique<TFakeTransport>(device, name);
   });
   core.SetMeasureMode(MEASURE_PLETHY);
-  core.HasInstrument = true;
-  core.InstrumentType = 0x11;
+  core.Data().HasInstrument = true;
+  core.Data().InstrumentType = 0x11;
   core.ShutterParams().MetronomEnable = 0;
   core.CmStart(CM_START);
   core.CmDoStart(CM_START);
   // Past the box's preparation: the patient breathes, the shutter asked for.
-  core.TestMode = 0;
+  core.Data().TestMode = 0;
   core.PlethysmographState().ShutterRequested = true;
-  core.SamplesLeft = 30000;
+  core.Data().SamplesLeft = 30000;
   unsigned index = 1;
   // Quiet breathing of 0.5 L/s peak every 2 s, in flow counts.
   const auto breathe = [&] {
@@ -57,11 +57,11 @@ void OneBoxSampleThroughTheReadyMachine(benchmark::State& state) {
     last = index;
     if (++index == 5000) {
       index = 1;
-      core.SamplesLeft = 30000;
-      core.ResistanceStartMark = core.ResistanceEndMark = core.TGVStartMark = core.EndMark = 0;
+      core.Data().SamplesLeft = 30000;
+      core.Data().ResistanceStartMark = core.Data().ResistanceEndMark = core.Data().TGVStartMark = core.Data().EndMark = 0;
     }
   }
-  if (!core.IsRunning() || core.SampleCount[MEASURE_PLETHY][0] != static_cast<short>(last + 1))
+  if (!core.IsRunning() || core.Data().SampleCount[MEASURE_PLETHY][0] != static_cast<short>(last + 1))
     state.SkipWithError("the samples were not taken");
   core.CmStop();
 }

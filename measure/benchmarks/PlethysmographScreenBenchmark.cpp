@@ -42,19 +42,19 @@ void OneBoxSampleWithItsDrawing(benchmark::State& state) {
   window.SetupWindow();
   window.SetMeasureMode(MEASURE_PLETHY);
   TSimulatorRig rig;
-  rig.Connect(window);
-  window.HasInstrument = true;
+  rig.Connect(window.Link());
+  window.Data().HasInstrument = true;
   // Air at body temperature: the box settles in its shortest time, 30 s.
   rig.Attach(BoxModelOptions(37.0));
   window.ApplySettings(BoxModelSettings());
-  window.InstrumentType = 0x11;
+  window.Data().InstrumentType = 0x11;
   window.SetInstrument(4);
   window.ShutterParams().MetronomEnable = 0;
-  window.CalibrationInterval = 0;
+  window.Data().CalibrationInterval = 0;
   window.ZeroNeeded = false;
   window.DispatchCommand(CM_START);
   rig.RunEventLoopWhile([&] { return !window.IsRunning(); }, 50);
-  const auto breathing = [&] { return window.FlagBegin && window.TestMode == 0; };
+  const auto breathing = [&] { return window.Data().FlagBegin && window.Data().TestMode == 0; };
   rig.RunEventLoopWhile([&] { return window.IsRunning() && !breathing(); }, 10000);
   if (!window.IsRunning() || !breathing()) {
     state.SkipWithError("the box did not come to the breathing");
@@ -62,7 +62,7 @@ void OneBoxSampleWithItsDrawing(benchmark::State& state) {
   }
   window.DispatchCommand(CM_SHUTTER);
   // The sample the breathing began with may still be on its way.
-  const short first = window.SampleCount[MEASURE_PLETHY][0];
+  const short first = window.Data().SampleCount[MEASURE_PLETHY][0];
 
   // Each period as the rig plays it, the simulated box's own share (its
   // model and its frames) left out of the time: what is timed is what the
@@ -80,7 +80,7 @@ void OneBoxSampleWithItsDrawing(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 
-  const long taken = window.SampleCount[MEASURE_PLETHY][0] - first;
+  const long taken = window.Data().SampleCount[MEASURE_PLETHY][0] - first;
   if (!window.IsRunning() || taken < static_cast<long>(state.iterations()))
     state.SkipWithError("the window did not take every sample");
   window.DispatchCommand(CM_STOP);

@@ -26,7 +26,7 @@ void SelectAndEvaluateAFullRecording(benchmark::State& state) {
   TRhinoBenchCore core;
   core.SetMeasureMode(MEASURE_RHINO);
   core.AllocateSpiroBuffer(0, MEASURE_RHINO, true);
-  core.TrialIndex = 0;
+  core.Data().TrialIndex = 0;
   core.RhinoState().Side = 0;
   core.RhinoState().Algorithm = static_cast<short>(state.range(0));
   std::vector<float> flow(Samples), pressure(Samples);
@@ -36,12 +36,12 @@ void SelectAndEvaluateAFullRecording(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    std::copy(flow.begin(), flow.end(), core.Flow[0].begin());
-    std::copy(pressure.begin(), pressure.end(), core.Third[0].begin());
-    core.ClearPhaseTable();
+    std::copy(flow.begin(), flow.end(), core.Data().Flow[0].begin());
+    std::copy(pressure.begin(), pressure.end(), core.Data().Third[0].begin());
+    core.Data().ClearPhaseTable();
     for (std::size_t i = 0; i < Samples; ++i)
-      TrackRhinoPhase(core, flow[i], i);
-    core.SampleCount[MEASURE_RHINO][0] = static_cast<short>(Samples);
+      TrackRhinoPhase(core.Data(), flow[i], i);
+    core.Data().SampleCount[MEASURE_RHINO][0] = static_cast<short>(Samples);
     state.ResumeTiming();
     core.KindSequence<TRhinoSequence>().SelectOneCurve();
     core.KindSequence<TRhinoSequence>().CalculateParams();

@@ -25,13 +25,13 @@ void OneSampleThroughTheReadyMachine(benchmark::State& state) {
   auto clock = std::make_shared<TManualLinkClock>();
   auto device = std::make_shared<TFakeDevice>(clock.get());
   TBenchCore core;
-  core.TMeasureInterrupt::SetClock(clock);
-  core.SetDeviceOpener([&](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {
+  core.Link().SetClock(clock);
+  core.Link().SetDeviceOpener([&](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {
     name = "COM1";
     return std::make_unique<TFakeTransport>(device, name);
   });
   core.SetMeasureMode(MEASURE_FVC);
-  core.HasInstrument = true;
+  core.Data().HasInstrument = true;
   core.CmStart(CM_START);
   core.CmDoStart(CM_START);
   unsigned index = 0;
@@ -39,7 +39,7 @@ void OneSampleThroughTheReadyMachine(benchmark::State& state) {
     core.CmReady(index, -300);
     if (++index == 5000) {
       index = 0;
-      core.SamplesLeft = 6000;
+      core.Data().SamplesLeft = 6000;
     }
   }
   core.CmStop();
@@ -54,15 +54,15 @@ void EvaluateASixtySecondFvcTrial(benchmark::State& state) {
   TBenchCore core;
   core.SetMeasureMode(MEASURE_FVC);
   core.AllocateSpiroBuffer(0, MEASURE_FVC, true);
-  core.TrialIndex = 0;
+  core.Data().TrialIndex = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::copy(flow.begin(), flow.end(), core.Flow[0].begin());
-    core.SampleCount[MEASURE_FVC][0] = static_cast<short>(flow.size());
-    spirometry::IntegrateWithExtremes(flow, std::span<float>(core.Volume[0]).first(flow.size()), core.Extremes);
+    std::copy(flow.begin(), flow.end(), core.Data().Flow[0].begin());
+    core.Data().SampleCount[MEASURE_FVC][0] = static_cast<short>(flow.size());
+    spirometry::IntegrateWithExtremes(flow, std::span<float>(core.Data().Volume[0]).first(flow.size()), core.Data().Extremes);
     state.ResumeTiming();
     core.CurveMove();
-    benchmark::DoNotOptimize(core.AktParams[MEASURE_FVC][0].data());
+    benchmark::DoNotOptimize(core.Data().AktParams[MEASURE_FVC][0].data());
   }
 }
 BENCHMARK(EvaluateASixtySecondFvcTrial)->Unit(benchmark::kMicrosecond);

@@ -51,7 +51,7 @@ struct TBenchWindow {
     }
     Window.Buffers().SetBufferSize(MEASURE_FVC, 0, Samples);
     Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 4.5f;
-    Window.TrialOrder[0] = 1;
+    Window.Data().TrialOrder[0] = 1;
   }
   TMeasureFrameScreen& Screen() { return dynamic_cast<TMeasureFrameScreen&>(Window.GetScreen()); }
 
@@ -119,7 +119,7 @@ void FourFullRhinoCurves(benchmark::State& state) {
   for (auto _ : state) {
     QPainter qp(&image);
     TPainterSurface surface(qp);
-    RhinoChart::DrawRhinoCurves(*painter, surface, frame, RhinoFactors(w.ZoomLevel), RhinoChart::CurvesOf(w));
+    RhinoChart::DrawRhinoCurves(*painter, surface, frame, RhinoFactors(w.Data().ZoomLevel), RhinoChart::CurvesOf(w));
   }
 }
 BENCHMARK(FourFullRhinoCurves)->Unit(benchmark::kMillisecond);

@@ -28,19 +28,19 @@ bool TMeasureCore::AllocateSpiroBuffer(short slot, short kind, bool withVolume) 
   if (!ValidSlot(slot))
     return false;
   const std::size_t s = Index(slot);
-  std::vector<TCurve*> set{&Flow[s]};
+  std::vector<TCurve*> set{&InstrumentLink.Flow[s]};
   if (KindAnswers(kind, &TMeasureSequence::KeepsPressureCurve)) {
-    set.push_back(&Third[s]);
+    set.push_back(&InstrumentLink.Third[s]);
     if (withVolume)
-      set.push_back(&Volume[s]);
+      set.push_back(&InstrumentLink.Volume[s]);
   } else if (KindAnswers(kind, &TMeasureSequence::KeepsBoxCurves)) {
-    set.insert(set.end(), {&Volume[s], &BoxPressure[s], &MouthPressure[s]});
+    set.insert(set.end(), {&InstrumentLink.Volume[s], &InstrumentLink.BoxPressure[s], &InstrumentLink.MouthPressure[s]});
   } else {
-    set.push_back(&Volume[s]);
+    set.push_back(&InstrumentLink.Volume[s]);
   }
   bool allocated = true;
   for (TCurve* buffer : set)
-    allocated = AllocateCurve(*buffer, CurveBufferSamples) && allocated;
+    allocated = AllocateCurve(*buffer, TMeasureData::CurveBufferSamples) && allocated;
   if (!allocated && Messages)
     Messages->MessageBox(3, 0, TMessageIcon::Stop);
   return allocated;
@@ -69,7 +69,7 @@ bool TMeasureCore::WasKind(short kind, short n) const {
     return WasRHINO();
   if (!IsStoredKind(kind))
     return false;
-  const auto& slots = AktParams[Index(kind)];
+  const auto& slots = InstrumentLink.AktParams[Index(kind)];
   for (short slot = 0; slot < std::min<short>(n, SlotCount); ++slot)
     if (RecordHoldsResult(kind, slots[Index(slot)].data()))
       return true;
@@ -77,6 +77,6 @@ bool TMeasureCore::WasKind(short kind, short n) const {
 }
 
 bool TMeasureCore::WasRHINO() const {
-  const auto& counts = SampleCount[Index(MEASURE_RHINO)];
+  const auto& counts = InstrumentLink.SampleCount[Index(MEASURE_RHINO)];
   return std::any_of(counts.begin(), counts.end(), [](short count) { return count != 0; });
 }

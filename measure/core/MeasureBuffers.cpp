@@ -24,12 +24,12 @@ bool TMeasureCore::CalculatedBTPS(short /*kind*/) { return true; }
 void TMeasureCore::FillPredictedRSD(float* ref, float* rsd, short kind) {
   // The list's equations know the patient's predicted-value factor.
   if (ParamList && kind >= 0) {
-    ParamList->FillPredictedRSD(ref, rsd, static_cast<unsigned short>(kind), PredictedData);
+    ParamList->FillPredictedRSD(ref, rsd, static_cast<unsigned short>(kind), InstrumentLink.PredictedData);
     return;
   }
   if (!Predicted)
     return;
-  Predicted->CalculatePredicted(kind, PredictedData, ref, rsd);
+  Predicted->CalculatePredicted(kind, InstrumentLink.PredictedData, ref, rsd);
 }
 
 short TMeasureCore::GetPredictedAlgorithm() const {
@@ -47,28 +47,28 @@ bool TMeasureCore::AllocateBuffers(short trial, short type, bool flag) {
 
   bool allocated = true;
   if (!KeepCalibrationBuffers) {
-    allocated = AllocateCurve(CalFlow, CurveBufferSamples) && allocated;
-    allocated = AllocateCurve(CalVolume, CurveBufferSamples) && allocated;
+    allocated = AllocateCurve(InstrumentLink.CalFlow, TMeasureData::CurveBufferSamples) && allocated;
+    allocated = AllocateCurve(InstrumentLink.CalVolume, TMeasureData::CurveBufferSamples) && allocated;
   }
   // Either the calibration pair of a plethysmograph or the two line
   // pressures of the diffusion unit: the same two buffers.
-  if (InstrumentType != 0) {
-    allocated = AllocateCurve(PressureA, LinePressureSamples) && allocated;
-    allocated = AllocateCurve(PressureB, LinePressureSamples) && allocated;
+  if (InstrumentLink.InstrumentType != 0) {
+    allocated = AllocateCurve(InstrumentLink.PressureA, LinePressureSamples) && allocated;
+    allocated = AllocateCurve(InstrumentLink.PressureB, LinePressureSamples) && allocated;
   }
   if (!allocated && Messages)
     Messages->MessageBox(3, 0, TMessageIcon::Stop);
-  TrialIndex = trial;
+  InstrumentLink.TrialIndex = trial;
   if (!KeepCalibrationBuffers) {
-    SampleCount[Index(MEASURE_CALIBRATION)][0] = 0;
-    ClearParamsBuffer(type, trial);
+    InstrumentLink.SampleCount[Index(MEASURE_CALIBRATION)][0] = 0;
+    InstrumentLink.ClearParamsBuffer(type, trial);
   }
   return allocated;
 }
 
 void TMeasureCore::RecomputePredicted(short type) {
-  RefParams[Index(type)].fill(0.0f);
-  FillPredictedRSD(RefParams[Index(type)].data(), RsdParams[Index(type)].data(), type);
+  InstrumentLink.RefParams[Index(type)].fill(0.0f);
+  FillPredictedRSD(InstrumentLink.RefParams[Index(type)].data(), InstrumentLink.RsdParams[Index(type)].data(), type);
 }
 
 // Empties a trial's curves, date, time, count and plethysmograph members;
@@ -79,11 +79,11 @@ void TMeasureCore::ClearSlotCurves(short type, short trial) {
   const TTrialBuffers::TKeptCurves kept{KindAnswers(type, &TMeasureSequence::KeepsPressureCurve),
                                         KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)};
   TrialBuffers.ClearCurves(trial, kept);
-  MeasureDate[Index(type)][t] = {};
-  MeasureTime[Index(type)][t] = {};
+  InstrumentLink.MeasureDate[Index(type)][t] = {};
+  InstrumentLink.MeasureTime[Index(type)][t] = {};
   if (kept.Box)
     PlethysmographState().Slots[t] = {};
-  SampleCount[Index(type)][t] = 0;
+  InstrumentLink.SampleCount[Index(type)][t] = 0;
 }
 
 void TMeasureCore::ClearAktBuffer(short type, short trial) {
@@ -96,7 +96,7 @@ void TMeasureCore::ClearAktBuffer(short type, short trial) {
 void TMeasureCore::ClearAktParams(short type, short trial) {
   if (!ValidKind(type) || !ValidSlot(trial))
     return;
-  AktParams[Index(type)][Index(trial)].fill(0.0f);
+  InstrumentLink.AktParams[Index(type)][Index(trial)].fill(0.0f);
   RecomputePredicted(type);
   if (KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)) {
     TPlethysmographState& box = PlethysmographState();
@@ -108,7 +108,7 @@ void TMeasureCore::ClearAktParams(short type, short trial) {
 float TMeasureCore::GetAktValue(short type, short trial, short index) const {
   if (!ValidKind(type) || !ValidSlot(trial) || index < 0 || index >= GetNumberOfParams(type))
     return 0.0f;
-  return AktParams[Index(type)][Index(trial)][Index(index)];
+  return InstrumentLink.AktParams[Index(type)][Index(trial)][Index(index)];
 }
 
 void TMeasureCore::ClearAllTrials() {
@@ -133,10 +133,10 @@ void TMeasureCore::CopyAktToPreBuffer(short type, short trial) {
   const std::size_t k = Index(type);
   const std::size_t t = Index(trial);
   const std::size_t p = Index(PreviousSlot);
-  SampleCount[k][p] = SampleCount[k][t];
-  AktParams[k][p] = AktParams[k][t];
-  PreRefParams[k] = RefParams[k];
-  AktParams[k][t].fill(0.0f);
+  InstrumentLink.SampleCount[k][p] = InstrumentLink.SampleCount[k][t];
+  InstrumentLink.AktParams[k][p] = InstrumentLink.AktParams[k][t];
+  InstrumentLink.PreRefParams[k] = InstrumentLink.RefParams[k];
+  InstrumentLink.AktParams[k][t].fill(0.0f);
   RecomputePredicted(type);
   const TTrialBuffers::TKeptCurves kept{KindAnswers(type, &TMeasureSequence::KeepsPressureCurve),
                                         KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)};
@@ -157,8 +157,8 @@ void TMeasureCore::CopyAktToPreBuffer(short type, short trial) {
     slots[p].BeginTGVLoop = slots[t].BeginTGVLoop;
     slots[p].EndTGVLoop = slots[t].EndTGVLoop;
   }
-  MeasureDate[k][p] = MeasureDate[k][t];
-  MeasureTime[k][p] = MeasureTime[k][t];
+  InstrumentLink.MeasureDate[k][p] = InstrumentLink.MeasureDate[k][t];
+  InstrumentLink.MeasureTime[k][p] = InstrumentLink.MeasureTime[k][t];
   ClearSlotCurves(type, trial);
 }
 
@@ -177,8 +177,8 @@ void TMeasureCore::WatchHaveToCopyAktToPre() {
   bool hasPrevious = false;
   bool hasActual = false;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
-    hasPrevious = hasPrevious || RecordHoldsResult(kind, AktParams[Index(kind)][Index(PreviousSlot)].data());
-    hasActual = hasActual || RecordHoldsResult(kind, AktParams[Index(kind)][0].data());
+    hasPrevious = hasPrevious || RecordHoldsResult(kind, InstrumentLink.AktParams[Index(kind)][Index(PreviousSlot)].data());
+    hasActual = hasActual || RecordHoldsResult(kind, InstrumentLink.AktParams[Index(kind)][0].data());
   }
   if (Dirty || !StoredTest || !hasActual)
     return;
@@ -189,12 +189,12 @@ void TMeasureCore::WatchHaveToCopyAktToPre() {
     MoveNoteToPrevious();
     PreAlgorithm = GetPredictedAlgorithm();
   }
-  const short mode = MeasureType;
+  const short mode = InstrumentLink.MeasureType;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
     if (kind == mode)
       continue;
     Send(WM_RESTORE_BACKUP, kind, 0);
-    if (!RecordHoldsResult(kind, AktParams[Index(kind)][0].data()))
+    if (!RecordHoldsResult(kind, InstrumentLink.AktParams[Index(kind)][0].data()))
       continue;
     SearchTheBest(kind);
     if (hasPrevious)
@@ -223,26 +223,26 @@ bool TMeasureCore::Send(unsigned msg, short kind, short trial) {
       answer = Client->SendToClient(msg, kind, trial);
   }
   CalculatedBTPS(kind);
-  TrialIndex = trial;
-  if (!HasInstrument && kind >= 0 && kind <= MEASURE_CALIBRATION && ValidSlot(trial))
-    DemoLimit = SampleCount[Index(kind)][Index(trial)];
+  InstrumentLink.TrialIndex = trial;
+  if (!InstrumentLink.HasInstrument && kind >= 0 && kind <= MEASURE_CALIBRATION && ValidSlot(trial))
+    DemoLimit = InstrumentLink.SampleCount[Index(kind)][Index(trial)];
   if (msg == WM_LOAD_DEMO_DATA) {
     DemoAnswer = static_cast<int>(answer);
     // Without a whole file the slot keeps its trial, and the trial its
     // results.
     if (DemoAnswer == DemoDataAnswer::Replayed)
-      ClearParamsBuffer(kind, trial);
+      InstrumentLink.ClearParamsBuffer(kind, trial);
   }
   return answer != 0;
 }
 
 void TMeasureCore::SearchTheBest(short type) {
   if (ValidKind(type))
-    TrialOrder = RankedTrials(type, *this, WholeTrials(type));
+    InstrumentLink.TrialOrder = RankedTrials(type, InstrumentLink, WholeTrials(type));
 }
 
 void TMeasureCore::DoRandom(short trial) {
-  const short mode = MeasureType;
+  const short mode = InstrumentLink.MeasureType;
   const TMeasureSequence* const kind = SequenceOf(mode);
   if ((kind && !kind->VariesReplayedTrial()) || mode < 0 || mode > MEASURE_CALIBRATION || !ValidSlot(trial))
     return;
@@ -250,10 +250,10 @@ void TMeasureCore::DoRandom(short trial) {
   const float f1 = static_cast<float>((draw() % 75 + 75) * 0.01);
   const float f2 = static_cast<float>((draw() % 50 + 50) * 0.01);
   const std::size_t t = Index(trial);
-  const short samples = std::max<short>(SampleCount[Index(mode)][t], 0);
-  const std::size_t count = std::min(static_cast<std::size_t>(samples), Flow[t].size());
+  const short samples = std::max<short>(InstrumentLink.SampleCount[Index(mode)][t], 0);
+  const std::size_t count = std::min(static_cast<std::size_t>(samples), InstrumentLink.Flow[t].size());
   for (std::size_t i = 0; i < count; ++i)
-    Flow[t][i] *= f1;
+    InstrumentLink.Flow[t][i] *= f1;
   if (!KindAnswers(mode, &TMeasureSequence::KeepsPressureCurve))
     return;
   // The shutter's pressure behind the closed shutter is the patient's
@@ -262,9 +262,9 @@ void TMeasureCore::DoRandom(short trial) {
   // third to four thirds of the recording's).
   const bool followsFlow = kind->PressureFollowsFlow();
   const float pressureFactor = followsFlow ? f1 : f2;
-  const std::size_t pressureCount = std::min(count, Third[t].size());
+  const std::size_t pressureCount = std::min(count, InstrumentLink.Third[t].size());
   for (std::size_t i = 0; i < pressureCount; ++i)
     // A shutter sample of exactly 5000.0 marks a closure, not a pressure.
-    if (!followsFlow || Third[t][i] != 5000.0f)
-      Third[t][i] *= pressureFactor;
+    if (!followsFlow || InstrumentLink.Third[t][i] != 5000.0f)
+      InstrumentLink.Third[t][i] *= pressureFactor;
 }

@@ -126,8 +126,8 @@ TListPlacement TMeasureCore::ListPlacementHere(bool low) const {
 }
 
 void TMeasureCore::PlaceListByMode() {
-  View->PlaceParamList(ListPlacementHere(KindAnswers(MeasureType, &TMeasureSequence::ListStandsLow)), false);
-  View->ShowListScrollBar(!KindAnswers(MeasureType, &TMeasureSequence::ListFitsUnscrolled));
+  View->PlaceParamList(ListPlacementHere(KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListStandsLow)), false);
+  View->ShowListScrollBar(!KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListFitsUnscrolled));
 }
 
 bool TMeasureCore::GetHelpContext() const {
@@ -145,8 +145,8 @@ TResult TMeasureCore::CmAskHelpContext(TParam1 id, TParam2) {
 void TMeasureCore::CmZoom() {
   View->DeleteScreenBmp();
   View->DropNotes();
-  ZoomLevel = static_cast<short>(ZoomLevel == 3 ? 0 : ZoomLevel + 1);
-  SavedZoomLevel = ZoomLevel;
+  InstrumentLink.ZoomLevel = static_cast<short>(InstrumentLink.ZoomLevel == 3 ? 0 : InstrumentLink.ZoomLevel + 1);
+  SavedZoomLevel = InstrumentLink.ZoomLevel;
   View->SetCurrentFactor();
   View->InvalidateScreen();
 }
@@ -154,7 +154,7 @@ void TMeasureCore::CmZoom() {
 void TMeasureCore::CmChangeAktualis(unsigned id) {
   const short trial = static_cast<short>(id - CM_TABLE1 + 1);
   for (short j = 0; j < 3; ++j)
-    if (TrialOrder[static_cast<std::size_t>(j)] == trial) {
+    if (InstrumentLink.TrialOrder[static_cast<std::size_t>(j)] == trial) {
       MakeChangeAktualis(j);
       break;
     }
@@ -168,17 +168,17 @@ void TMeasureCore::CmChangeAktualis(unsigned id) {
   }
   // What the kind shows of the trial now shown first besides the list (the
   // box: the searched share, on the status line).
-  if (TMeasureSequence* const kind = SequenceOf(MeasureMode); kind && TrialOrder[0] > 0)
-    kind->TrialShownFirst(static_cast<short>(TrialOrder[0] - 1));
+  if (TMeasureSequence* const kind = SequenceOf(InstrumentLink.MeasureMode); kind && InstrumentLink.TrialOrder[0] > 0)
+    kind->TrialShownFirst(static_cast<short>(InstrumentLink.TrialOrder[0] - 1));
 }
 
 void TMeasureCore::MakeChangeAktualis(short j) {
-  std::swap(TrialOrder[0], TrialOrder[static_cast<std::size_t>(j)]);
-  if (!GivesReferenceIvc(MeasureMode))
+  std::swap(InstrumentLink.TrialOrder[0], InstrumentLink.TrialOrder[static_cast<std::size_t>(j)]);
+  if (!GivesReferenceIvc(InstrumentLink.MeasureMode))
     return;
-  for (const short trial : {TrialOrder[0], TrialOrder[static_cast<std::size_t>(j)]})
+  for (const short trial : {InstrumentLink.TrialOrder[0], InstrumentLink.TrialOrder[static_cast<std::size_t>(j)]})
     if (trial != 0)
-      CalculateFEVperIVC(static_cast<short>(trial - 1), -1);
+      InstrumentLink.CalculateFEVperIVC(static_cast<short>(trial - 1), -1);
 }
 
 void TMeasureCore::CmScreen() {
@@ -204,39 +204,39 @@ void TMeasureCore::CmScreen() {
 }
 
 void TMeasureCore::SetMeasureMode(short mode) {
-  const short before = MeasureType;
+  const short before = InstrumentLink.MeasureType;
   if (!StageView)
     View->DropNotes();
   TableZoomed = false;
   if (!ExportBusy) {
     if (MeasureScreen == 0) {
       MeasureScreen = 1;
-      ZoomLevel = SavedZoomLevel;
+      InstrumentLink.ZoomLevel = SavedZoomLevel;
       View->SetCurrentFactor();
       ResultKind = 1;
       View->PlaceParamList(ListPlacementHere(KindAnswers(mode, &TMeasureSequence::ListStandsLow)), false);
       View->ShowListScrollBar(!KindAnswers(mode, &TMeasureSequence::ListFitsUnscrolled));
     }
-    if (RunsOnDiffusionUnit(before) && ZoomLevel == 0)
-      ZoomLevel = 1;
+    if (RunsOnDiffusionUnit(before) && InstrumentLink.ZoomLevel == 0)
+      InstrumentLink.ZoomLevel = 1;
   }
-  MeasureType = mode;
-  MeasureMode = mode;
+  InstrumentLink.MeasureType = mode;
+  InstrumentLink.MeasureMode = mode;
   ListVisible = true;
   ScreenMode = 1;
   if (!ExportBusy) {
     // A run of the kind shown before ends here.
     if (StartId != 0) {
-      StopRequest = 1;
+      InstrumentLink.StopRequest = 1;
       if (!RunsOnRhinomanometer(mode))
         CmReady(0, 0);
     }
     if (!KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && mode >= 0 && mode < TEST_KIND_COUNT) {
-      if (TrialOrder[0] == 0 || RankedAgainstSession(mode))
+      if (InstrumentLink.TrialOrder[0] == 0 || RankedAgainstSession(mode))
         SearchTheBest(mode);
       if (!StageView) {
-        const bool loaded = std::any_of(AktParams[static_cast<std::size_t>(mode)].begin(),
-                                        AktParams[static_cast<std::size_t>(mode)].end(),
+        const bool loaded = std::any_of(InstrumentLink.AktParams[static_cast<std::size_t>(mode)].begin(),
+                                        InstrumentLink.AktParams[static_cast<std::size_t>(mode)].end(),
                                         [mode](const TParameterRecord& r) { return RecordHoldsResult(mode, r.data()); });
         if (!loaded)
           CalculatePredictedRSD();
@@ -244,8 +244,8 @@ void TMeasureCore::SetMeasureMode(short mode) {
     }
     View->ShowParamList(true);
     UpdateParamListBox();
-    if (RunsOnDiffusionUnit(mode) && ZoomLevel == 1)
-      ZoomLevel = 0;
+    if (RunsOnDiffusionUnit(mode) && InstrumentLink.ZoomLevel == 1)
+      InstrumentLink.ZoomLevel = 0;
     View->SetCurrentFactor();
     View->DeleteScreenBmp();
   }
@@ -287,9 +287,9 @@ TResult TMeasureCore::CmPrePost(TParam1, TParam2) {
     View->PlaceParamList(ListPlacementHere(true), true);
   } else {
     ChangeButtonColor();
-    View->PlaceParamList(ListPlacementHere(KindAnswers(MeasureType, &TMeasureSequence::ListStandsLow)), true);
+    View->PlaceParamList(ListPlacementHere(KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListStandsLow)), true);
   }
-  View->ShowListScrollBar(!KindAnswers(MeasureType, &TMeasureSequence::ListFitsUnscrolled));
+  View->ShowListScrollBar(!KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListFitsUnscrolled));
   View->DeleteScreenBmp();
   View->DropNotes();
   UpdateParamListBox();
@@ -308,7 +308,7 @@ void TMeasureCore::CmShutter() {
 
 void TMeasureCore::CmEscButton() {
   if (StartId != 0)
-    StopRequest = 1;
+    InstrumentLink.StopRequest = 1;
 }
 
 void TMeasureCore::TChangePredictedList() {
@@ -317,8 +317,8 @@ void TMeasureCore::TChangePredictedList() {
   View->DropNotes();
   const short index = View->GetPredictedSelection();
   // A kind may let the list choose the algorithm of its next evaluation.
-  if (KindAnswers(MeasureType, &TMeasureSequence::ListChoosesAlgorithm)) {
-    SequenceOf(MeasureType)->ChooseAlgorithm(index);
+  if (KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListChoosesAlgorithm)) {
+    SequenceOf(InstrumentLink.MeasureType)->ChooseAlgorithm(index);
     return;
   }
   if (!Predicted || index < 0 || index == Predicted->PredictedAlgorithm)
@@ -335,7 +335,7 @@ void TMeasureCore::TChangePredictedList() {
 
 void TMeasureCore::CmSetFocusPredictedList() {
   if (GetHelpContext())
-    CmAskHelpContext(KindAnswers(MeasureType, &TMeasureSequence::ListChoosesAlgorithm) ? 63 : 5065);
+    CmAskHelpContext(KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListChoosesAlgorithm) ? 63 : 5065);
 }
 
 void TMeasureCore::CmShowNote() {
@@ -355,41 +355,41 @@ std::string TMeasureCore::GetNote() const {
 
 TEnablerState TMeasureCore::EnablerState() const {
   TEnablerState s;
-  s.MeasureType = MeasureType;
-  s.MeasureMode = MeasureMode;
+  s.MeasureType = InstrumentLink.MeasureType;
+  s.MeasureMode = InstrumentLink.MeasureMode;
   s.Running = StartId != 0;
   s.LinkLent = LinkLent;
   s.BigTable = TableZoomed;
   // Without an instrument there is no zero to wait for.
-  s.ZeroDue = ZeroPending || (HasInstrument && ZeroNeeded);
+  s.ZeroDue = ZeroPending || (InstrumentLink.HasInstrument && ZeroNeeded);
   s.ScreenMode = ScreenMode;
   s.ResultKind = ResultKind;
   s.PrePost = PrePostMode;
-  s.InstrumentAttached = HasInstrument;
-  s.InstrumentType = InstrumentType;
+  s.InstrumentAttached = InstrumentLink.HasInstrument;
+  s.InstrumentType = InstrumentLink.InstrumentType;
   s.CalibrationValid = Record.Calibrated;
-  s.TrialOrder = TrialOrder;
-  s.PatientAge = PredictedData.Age;
+  s.TrialOrder = InstrumentLink.TrialOrder;
+  s.PatientAge = InstrumentLink.PredictedData.Age;
   s.Grid = GridOn;
   s.AnimationSwitch = CakeEnable != 0;
   s.AnimationOn = AnimationSwitch;
-  s.PatientAge = PredictedData.Age;
+  s.PatientAge = InstrumentLink.PredictedData.Age;
   s.Dirty = Dirty;
-  s.StatusWord = StatusWord;
+  s.StatusWord = InstrumentLink.StatusWord;
   s.ReferenceIvc = ReferenceIvc;
   s.BoxMeasuresIvc = Settings.Plethysmograph.EndOfMeasurementWithIVC != 0;
-  s.FlagBegin = FlagBegin;
-  s.TestMode = TestMode;
+  s.FlagBegin = InstrumentLink.FlagBegin;
+  s.TestMode = InstrumentLink.TestMode;
   const TGasSequence& gas = KindSequence<TDiffusionSequence>().Gas;
   s.WashingOutDone = gas.GasSampleTaken;
   s.GasCommandGiven = gas.GasRequest || gas.GasPhaseStarted;
   s.GasAnalysis = gas.GasAnalysisPending && StartId != 0;
-  s.RhinoZero = RhinoZeroEnabled;
+  s.RhinoZero = InstrumentLink.RhinoZeroEnabled;
   s.RhinoResults = WasRHINO();
   s.AnteriorStarted = RhinoState().Anterior;
   s.PosteriorStarted = RhinoState().Posterior;
-  s.ShutterClosed = KindAnswers(MeasureMode, &TMeasureSequence::ShutterAskedToClose);
-  s.ProgressCounter = ProgressCounter;
+  s.ShutterClosed = KindAnswers(InstrumentLink.MeasureMode, &TMeasureSequence::ShutterAskedToClose);
+  s.ProgressCounter = InstrumentLink.ProgressCounter;
   // A trial holds a loop to step to once its evaluation found one.
   for (std::size_t k = 0; k < s.ResistanceLoop.size(); ++k)
     s.ResistanceLoop[k] = PlethysmographState().Slots[k].LoopCount > 0;

@@ -4,9 +4,9 @@
 
 #include <utility>
 
-TMeasureInterrupt& TMeasureContract::Link() { return Core; }
+TMeasureInterrupt& TMeasureContract::Link() { return Core.Link(); }
 
-short TMeasureContract::GetMeasureMode() const { return Core.MeasureType; }
+short TMeasureContract::GetMeasureMode() const { return Core.Data().MeasureType; }
 void TMeasureContract::SetMeasureMode(short mode) { Core.SetMeasureMode(mode); }
 bool TMeasureContract::IsStageView() const { return Core.StageView; }
 short TMeasureContract::GetInstrumentKind() const { return Core.GetInstrument(); }
@@ -14,8 +14,8 @@ void TMeasureContract::SetInstrumentKind(short kind) { Core.SetInstrument(kind);
 
 bool TMeasureContract::GetCakeStatus() const { return Core.AnimationSwitch; }
 bool TMeasureContract::GetGridStatus() const { return Core.GridOn; }
-short TMeasureContract::GetTrialSelection() const { return Core.TrialOrder[0]; }
-void TMeasureContract::ClearTrialSelection() { Core.TrialOrder.fill(0); }
+short TMeasureContract::GetTrialSelection() const { return Core.Data().TrialOrder[0]; }
+void TMeasureContract::ClearTrialSelection() { Core.Data().TrialOrder.fill(0); }
 
 bool TMeasureContract::HasUnsavedResults() const { return Core.Dirty; }
 void TMeasureContract::SetUnsavedResults(bool unsaved) { Core.Dirty = unsaved; }

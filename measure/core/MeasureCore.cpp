@@ -9,23 +9,23 @@
 
 TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned short measureType,
                            std::shared_ptr<TSharedMeasureState> shared)
-    : TMeasureInterrupt(measureType, messages),
+    : InstrumentLink(measureType, messages),
       Messages(messages),
       Client(client),
       ProgramContract(*this, static_cast<short>(measureType)),
       SharedState(shared ? std::move(shared) : std::make_shared<TSharedMeasureState>()),
       Random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
+  InstrumentLink.SetOwner(this);
   Stamp().SetDateFormatStr("YYYY.MM.DD.");
   Stamp().SetTimeFormatStr("HH:MM:SS");
   ParamsStruct.fill(1);
 }
 
-
 TMeasureCore::~TMeasureCore() {
   // A window closed mid-trial stops the acquisition before its buffers go.
   if (StartId != 0) {
     StartId = 0;
-    KillHandler();
+    InstrumentLink.KillHandler();
   }
   Display.WriteUnitIfRead();
   // The algorithm chosen in the window goes back to the ini file. The
@@ -36,3 +36,22 @@ TMeasureCore::~TMeasureCore() {
 }
 
 
+
+bool TMeasureCore::IsPlethysmographInstrument() const {
+  return InstrumentLink.InstrumentType != 0 && (InstrumentLink.InstrumentType & 0xE0) == 0;
+}
+
+void TMeasureCore::BtpsConditions(float& temperatureC, float& pressureHpa) const {
+  if (const auto& s = PlethysmographState().Sensors) {
+    temperatureC = static_cast<float>(s->temperatureC);
+    pressureHpa = static_cast<float>(s->pressureHpa);
+    return;
+  }
+  temperatureC = 20.0f;
+  pressureHpa = 1013.25f;
+}
+
+float TMeasureCore::BtpsHumidityPercent() const {
+  const auto& sensors = PlethysmographState().Sensors;
+  return sensors ? static_cast<float>(sensors->humidityPercent) : 50.0f;
+}

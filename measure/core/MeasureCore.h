@@ -1,7 +1,7 @@
 #pragma once
 
 // TMeasureCore: the measurement window without its widgets. It holds the
-// trials of every test kind (through the instrument data it derives from),
+// trials of every test kind (in the instrument link it owns),
 // the settings kept in the ini file, the notes and the predicted values,
 // and talks to its client through numbered messages. Everything the user
 // must see goes through the message sink of the language texts.
@@ -16,8 +16,10 @@
 #include "measure/core/CommandEnablers.h"
 #include "measure/core/DisplaySettings.h"
 #include "measure/core/LinkDataSettings.h"
+#include "measure/core/MeasureCalibrationSource.h"
 #include "measure/core/MeasureClient.h"
 #include "measure/core/MeasureContract.h"
+#include "measure/core/MeasureSequenceHost.h"
 #include "measure/core/MeasureStamp.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/MeasureWindow.h"
@@ -65,16 +67,27 @@ class TPlethysmographSequence;
 class TRhinoSequence;
 class TShutterSequence;
 
-class TMeasureCore : public TEventHandler, public TMeasureInterrupt, public TConvert, public TSequenceHost,
-                     public TCalibrationRecordSource {
+class TMeasureCore : public TEventHandler {
   // The window's timers: the metronome plays on the window's rate, kind
   // and port; the zero's age and the BTPS readings keep the window's zero
   // and link.
   friend class TMeasureMetronome;
   friend class TZeroAge;
   friend class TBtpsReadings;
+  // The parts that answer the sequences and the calibration record from the
+  // window's state.
+  friend class TMeasureSequenceHost;
+  friend class TMeasureCalibrationSource;
+
+  // The instrument link, first of the members: the trials' curves and
+  // counts, the zero and factors in use, and the acquisition, which the
+  // other parts are made over.
+  TMeasureInterrupt InstrumentLink;
 
 public:
+  using TParameterRecord = TMeasureData::TParameterRecord;
+  using TCurve = TMeasureData::TCurve;
+
   static constexpr std::size_t IniPathLength = 254;
   static constexpr std::size_t NoteLength = 60;    // bytes, cut at a character boundary
   static constexpr std::size_t LinePressureSamples = 1510;
@@ -96,10 +109,10 @@ public:
   // --- The sequences of the special kinds (SequenceAccess.cpp) -------------
 
   // The sequence of the kind shown; null for a kind without one.
-  TMeasureSequence* ShownSequence() const { return SequenceOf(MeasureType); }
+  TMeasureSequence* ShownSequence() const { return SequenceOf(InstrumentLink.MeasureType); }
   // The sequence of the kind that runs: null during a calibration, which
   // runs in the window of any kind.
-  TMeasureSequence* RunningSequence() const { return SequenceOf(MeasureMode); }
+  TMeasureSequence* RunningSequence() const { return SequenceOf(InstrumentLink.MeasureMode); }
   // The sequence of `kind` (MEASURE_FVC to MEASURE_RHINO), made the first
   // time it is asked for and kept, with its kind's state, while the window
   // lives: a kind shown again finds its trial as it left it, and a reader
@@ -131,85 +144,28 @@ public:
   TPlethyEvaluation& PlethyEvaluationState();
   const TPlethyEvaluation& PlethyEvaluationState() const;
 
-  // --- What a sequence sees of the window (MeasureSequenceHost.cpp) ------
-
-  TMeasureData& Data() override { return *this; }
-  const TMeasureData& Data() const override { return *this; }
-  bool SendToInstrument(unsigned short word) override;
-  TMeasureView& Screen() override { return *View; }
-  TMessage* Texts() const override { return Messages; }
-  TLinkClock* LinkClock() override { return Clock.get(); }
-  void StopTrial() override { CmStop(); }
-  void SaveMeasurement() override;
-  bool HasUnsavedResults() const override { return Dirty; }
-  float ShutterFlowCorrection() const override { return BreathingSet.FlowCorrection; }
-  std::string_view SettingsFile() const override { return IniFile; }
-  float ShutterPressureCorrection() const override { return BreathingSet.PressureCorrection; }
-  unsigned RunningCommand() const override { return StartId; }
-  bool SampleOutsideRun() override;
-  bool& BoxDoorOpened() override { return DoorFlag; }
-  long DemoSamples() const override { return DemoLimit; }
-  const TPlethysmographSettings& BoxSettings() const override { return Settings.Plethysmograph; }
-  float PatientWeightKg() const override;
-  void AirConditions(float& temperatureC, float& pressureHpa) const override { BtpsConditions(temperatureC, pressureHpa); }
-  float AirHumidityPercent() const override { return BtpsHumidityPercent(); }
-  void AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) override;
-  void LetEventsThrough() override { LetWaitingEventsThrough(); }
-  void ReadInstrument() override { ReadDataFromSerialPortToBuffer(IdCommDev); }
-  void PurgeInstrument() override { ClearQueues(IdCommDev); }
-  bool StartMetronome() override { return CreateMetronomTimer(); }
-  void StopMetronome() override { KillMetronomTimer(); }
-  void HoldMetronome(bool held) override { MetronomeBeat.DisableMetronom = held; }
-  void DrawLiveSample(short index) override { DrawSample(index); }
-  void WriteLargeParameter() override { WriteLargeParam(); }
-  short LargeParameterDirection() const override { return DirectionFlag; }
-  void TakeCalibrationSample(TParam1 index, TParam2 sample) override { CmReady(index, sample); }
-  unsigned short CountedStrokes() const override { return StrokeCount; }
-  short PlannedStrokes() const override { return CalStrokes; }
-  void SkipStrokes() override { SkipMark = true; }
-  void StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa, float leakTimeS) override {
-    Record.StoreBoxCalibration(pressureCalibrated, referencePa, constantPa, leakTimeS);
-  }
-  void ZeroTaken() override { ZeroDone = true; }
-  bool StartZeroTimer() override { return CreateZeroTimer(); }
-  float ReferenceIvcL() const override { return ReferenceIvc; }
-  int& SearchReadoutSteps() override { return ReadoutEnabled; }
-  int& SearchReadoutTrial() override { return ReadoutGroup; }
-  void RankTrials(short kind) override { SearchTheBest(kind); }
-  void ResultChanged(short kind) override;
-  void RefreshParamList() override { UpdateParamListBox(); }
-  void ClearResult(short kind, short trial) override { ClearAktParams(kind, trial); }
-  std::array<short, 2> SmoothingPasses() const override { return FilterPasses; }
-  bool TimedByBackExtrapolation() const override { return BackExtrapolationRule != 0; }
-  void ClearTrial(short kind, short trial) override { ClearAktBuffer(kind, trial); }
-  short StoredTrial(short kind) override;
-  void ShowStartVolume(float volumeL) override { DisplayedStartVolume = volumeL; }
-  void KeepLostVolume(short slot, float volumeL) override;
-  short& GasAnalysisWarnings() override { return WarningCounter; }
-  void CalibrationStored() override { Record.WriteLastCalibrateDateAndTime(); }
-
-  // --- What the calibration record reads of the window -------------------
-
-  const TMeasureSequence* ShownKindSequence() const override { return ShownSequence(); }
-  short ChosenInstrument() const override { return Instrument; }
-  bool ComparesResults() const override { return PrePostMode; }
-  short GasWarnings() const override { return WarningCounter; }
-  std::string_view ReminderDatePicture() const override { return TrialStamps.GetDateFormatStr(); }
-  std::string_view ReminderTimePicture() const override { return TrialStamps.GetTimeFormatStr(); }
+  // The instrument link's data: the trials' curves and counts, the zero
+  // and factors in use.
+  TMeasureData& Data() { return InstrumentLink; }
+  const TMeasureData& Data() const { return InstrumentLink; }
 
   // --- The program's contract (MeasureContract.h) ------------------------
 
   // What the program holds the window by.
   TMeasureContract& Contract() { return ProgramContract; }
+  TMeasureInterrupt& Link() { return InstrumentLink; }
+  const TMeasureInterrupt& Link() const { return InstrumentLink; }
   // The test kind shown (0 to 7): the measure mode of the link and the
   // kind whose calibration section the record uses. A running test stops
   // first.
   void SetMeasureMode(short mode);
-  short GetMeasureMode() const { return MeasureType; }
+  short GetMeasureMode() const { return InstrumentLink.MeasureType; }
   // What the technician does next, for the status line (TMeasureWindow).
   std::string NextStepText() const;
   // Idle: no test runs and the link is not lent to the provocation.
   bool IsIdle() const { return StartId == 0 && !LinkLent; }
+  // Results of a trial wait to be stored.
+  bool HasUnsavedResults() const { return Dirty; }
   void SetNote(short which, std::string_view text);
   // The program's settings push: the values it holds, and a message for
   // each one the settings could not give as it stood.
@@ -463,7 +419,7 @@ public:
 
   // --- Actual and previous results --------------------------------------
 
-  bool AllocateBuffers(short trial, short type, bool flag) override;
+  bool AllocateBuffers(short trial, short type, bool flag);
   void ClearAktBuffer(short type, short trial);
   // The slot's parameters only: its curves stay to be seen.
   void ClearAktParams(short type, short trial);
@@ -471,7 +427,7 @@ public:
   void WatchHaveToCopyAktToPre();
   // The actual result's note becomes the previous one's (an unset note
   // clears it); the actual note is empty afterwards.
-  void MoveNoteToPrevious() override;
+  void MoveNoteToPrevious();
   void DoRandom(short trial);
 
   // --- Rhinomanometry: its run is TRhinoSequence (run/rhinomanometry) ------
@@ -521,7 +477,7 @@ public:
   void CurveMove();
   // Integrates a curve read back from storage and shifts it to its base line.
   void ReIntegratedVolume(short type, short trial, unsigned long count);
-  void SetDirtyFlag() override;
+  void SetDirtyFlag();
   void SetActualMeasureDate(short trial);
   // Asks the client to show a tool-bar button in a state.
   void ChangeCommandButton(int button, int state);
@@ -691,8 +647,8 @@ protected:
   // when memory runs out.
   virtual bool AllocateCurve(TCurve& curve, std::size_t samples);
   // What the run asks of the window over the core.
-  void PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) override;
-  virtual void DrawSample(short index) { View->DrawCurve(TrialIndex, index, false); }
+  virtual void PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam);
+  virtual void DrawSample(short index) { View->DrawCurve(InstrumentLink.TrialIndex, index, false); }
   virtual void WriteLargeParam();
   // The calibration's factors once half its strokes are in (the syringe
   // strokes tested silently); false stops it.
@@ -760,19 +716,21 @@ private:
   TMeasureMetronome MetronomeBeat{*this};
   TZeroAge ZeroAgeTimer{*this};
   TBtpsReadings BtpsReadingTimer{*this};
-  void ClearSlotCurves(short type, short trial) override;
+  void ClearSlotCurves(short type, short trial);
   void RecomputePredicted(short type);
 
   // The program's hold on the window; messages it is sent come here.
   TMeasureContract ProgramContract;
   const std::shared_ptr<TSharedMeasureState> SharedState;
-  TTrialBuffers TrialBuffers{*this};
-  TMeasureStamp TrialStamps{MeasureDate, MeasureTime};
+  TTrialBuffers TrialBuffers{InstrumentLink};
+  TMeasureStamp TrialStamps{InstrumentLink.MeasureDate, InstrumentLink.MeasureTime};
   std::string IniFile;
   TDisplaySettings Display{IniFile, Printing};
-  TShutterParams BreathingSet{IniFile, BreathingRate, SharedState->SoundFrequency, SharedState->SoundTime};
-  TLinkDataSettings LinkDataSet{IniFile, *this};
-  TCalibrationRecord Record{*this};
+  TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SharedState->SoundFrequency, SharedState->SoundTime};
+  TLinkDataSettings LinkDataSet{IniFile, InstrumentLink};
+  TMeasureSequenceHost SequenceHostPart{*this};
+  TMeasureCalibrationSource CalibrationSource{*this};
+  TCalibrationRecord Record{CalibrationSource};
   std::array<std::string, 3> Notes;
   std::array<bool, 3> NoteSet{};
   std::mt19937 Random;

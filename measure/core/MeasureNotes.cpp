@@ -41,7 +41,7 @@ bool TMeasureCore::IsNoteSet(short which) const {
 
 void TMeasureCore::SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
                                        std::string& preTime) const {
-  const auto& counts = SampleCount[Index(MEASURE_RHINO)];
+  const auto& counts = InstrumentLink.SampleCount[Index(MEASURE_RHINO)];
   const auto first = [&](short a, short b) -> short { return counts[Index(a)] > 0 ? a : counts[Index(b)] > 0 ? b : -1; };
   TrialStamps.Format(MEASURE_RHINO, first(0, 1), aktDate, aktTime);
   TrialStamps.Format(MEASURE_RHINO, first(2, 3), preDate, preTime);
@@ -49,14 +49,14 @@ void TMeasureCore::SetRhinoDateTimeStr(std::string& aktDate, std::string& preDat
 
 void TMeasureCore::SetDateTimeStr(std::string& date1, std::string& date2, std::string& time1, std::string& time2,
                                   short actualTrial) const {
-  TrialStamps.Format(MeasureMode, actualTrial != 0 ? static_cast<short>(actualTrial - 1) : short{-1}, date1, time1);
-  TrialStamps.Format(MeasureMode, 3, date2, time2);
+  TrialStamps.Format(InstrumentLink.MeasureMode, actualTrial != 0 ? static_cast<short>(actualTrial - 1) : short{-1}, date1, time1);
+  TrialStamps.Format(InstrumentLink.MeasureMode, 3, date2, time2);
 }
 
 void TMeasureCore::SetDateTimeStrForProvView(std::string& date1, std::string& time1, std::string& date2,
                                              std::string& time2) const {
-  TrialStamps.Format(MeasureMode, 1, date1, time1);
-  TrialStamps.Format(MeasureMode, 2, date2, time2);
+  TrialStamps.Format(InstrumentLink.MeasureMode, 1, date1, time1);
+  TrialStamps.Format(InstrumentLink.MeasureMode, 2, date2, time2);
 }
 
 std::string TMeasureCore::PrePostNoteText(std::string_view noteEdit) {
@@ -66,10 +66,10 @@ std::string TMeasureCore::PrePostNoteText(std::string_view noteEdit) {
   std::string date1, date2, time1, time2;
   // A nasal test's results stand in slot pairs of their own, not in the
   // trial order of the spirometric tests.
-  if (KindAnswers(MeasureType, &TMeasureSequence::DatedBySlotPair))
+  if (KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::DatedBySlotPair))
     SetRhinoDateTimeStr(date1, date2, time1, time2);
   else
-    SetDateTimeStr(date1, date2, time1, time2, TrialOrder[0]);
+    SetDateTimeStr(date1, date2, time1, time2, InstrumentLink.TrialOrder[0]);
   std::string text = date1 + " " + time1 + "\r\n" + GetNoteText(1) + "\r\n" + date2 + " " + time2 + "\r\n" +
                      GetNoteText(2);
   return std::string(Utf8::Truncate(text, 300));

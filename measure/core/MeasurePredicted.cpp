@@ -32,22 +32,22 @@ bool ComparedWithPredicted(const TMeasureSequence* sequence) { return !sequence 
 }  // namespace
 
 void TMeasureCore::VerifyPredictedData() {
-  if (!ComparedWithPredicted(SequenceOf(MeasureType)) || !Predicted || !Messages)
+  if (!ComparedWithPredicted(SequenceOf(InstrumentLink.MeasureType)) || !Predicted || !Messages)
     return;
-  if (Predicted->VerifyPredictedLimits(PredictedData))
+  if (Predicted->VerifyPredictedLimits(InstrumentLink.PredictedData))
     return;
   const TPredictedLimits limits =
-      Predicted->GetPredictedLimits(static_cast<short>(PredictedData.Sex), static_cast<short>(PredictedData.Age));
+      Predicted->GetPredictedLimits(static_cast<short>(InstrumentLink.PredictedData.Sex), static_cast<short>(InstrumentLink.PredictedData.Age));
   std::string values;
-  if (PredictedData.Unit == 0) {
+  if (InstrumentLink.PredictedData.Unit == 0) {
     values = Messages->Format(25, {Whole(limits.MinAge), Whole(limits.MaxAge), Whole(limits.MinWeight),
                                    Whole(limits.MaxWeight), Number(limits.MinHeight * 100.0),
                                    Number(limits.MaxHeight * 100.0)});
   } else {
-    const auto pounds = [](short kg) { return Whole(static_cast<long>(WeightConvert(kg, 1))); };
+    const auto pounds = [](short kg) { return Whole(static_cast<long>(TConvert::WeightConvert(kg, 1))); };
     float minFeet = 0.0f, minInches = 0.0f, maxFeet = 0.0f, maxInches = 0.0f;
-    HeightConvert(limits.MinHeight * 100.0f, minFeet, minInches, 1);
-    HeightConvert(limits.MaxHeight * 100.0f, maxFeet, maxInches, 1);
+    TConvert::HeightConvert(limits.MinHeight * 100.0f, minFeet, minInches, 1);
+    TConvert::HeightConvert(limits.MaxHeight * 100.0f, maxFeet, maxInches, 1);
     values = Messages->Format(26, {Whole(limits.MinAge), Whole(limits.MaxAge), pounds(limits.MinWeight),
                                    pounds(limits.MaxWeight), Number(minFeet), Number(minInches), Number(maxFeet),
                                    Number(maxInches)});
@@ -56,9 +56,9 @@ void TMeasureCore::VerifyPredictedData() {
 }
 
 void TMeasureCore::CalculatePredictedRSD() {
-  if (!ComparedWithPredicted(SequenceOf(MeasureType)) || !Predicted)
+  if (!ComparedWithPredicted(SequenceOf(InstrumentLink.MeasureType)) || !Predicted)
     return;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
-    FillPredictedRSD(RefParams[static_cast<std::size_t>(kind)].data(), RsdParams[static_cast<std::size_t>(kind)].data(),
+    FillPredictedRSD(InstrumentLink.RefParams[static_cast<std::size_t>(kind)].data(), InstrumentLink.RsdParams[static_cast<std::size_t>(kind)].data(),
                      kind);
 }

@@ -81,23 +81,23 @@ void TMeasureCore::LoadCake() {
   for (const short kind : {short{MEASURE_FVC}, short{MEASURE_VC}, short{MEASURE_MVV}}) {
     TParameterRecord ref{};
     TParameterRecord rsd{};
-    if (CakePredicted(*this, kind) == 0.0f)
+    if (CakePredicted(InstrumentLink, kind) == 0.0f)
       FillPredictedRSD(ref.data(), rsd.data(), kind);
-    anyPredicted = anyPredicted || CakePredicted(*this, kind) != 0.0f || (std::isfinite(ref[0]) && ref[0] != 0.0f);
+    anyPredicted = anyPredicted || CakePredicted(InstrumentLink, kind) != 0.0f || (std::isfinite(ref[0]) && ref[0] != 0.0f);
   }
-  View->LoadCake(CakeAge(*this), anyPredicted);
+  View->LoadCake(CakeAge(InstrumentLink), anyPredicted);
 }
 
 void TMeasureCore::InitCake() {
-  if (KindAnswers(MeasureMode, &TMeasureSequence::ShowsNoAnimation) || !ListVisible)
+  if (KindAnswers(InstrumentLink.MeasureMode, &TMeasureSequence::ShowsNoAnimation) || !ListVisible)
     return;
-  View->InitCake(CakeAge(*this), CakePredicted(*this, MeasureMode));
+  View->InitCake(CakeAge(InstrumentLink), CakePredicted(InstrumentLink, InstrumentLink.MeasureMode));
 }
 
 void TMeasureCore::RestorePrePost() {
-  if (StageView || PrePostMode || !Shared().PrePostShown || MeasureType < MEASURE_FVC || MeasureType >= TEST_KIND_COUNT)
+  if (StageView || PrePostMode || !Shared().PrePostShown || InstrumentLink.MeasureType < MEASURE_FVC || InstrumentLink.MeasureType >= TEST_KIND_COUNT)
     return;
-  const auto& counts = SampleCount[static_cast<std::size_t>(MeasureType)];
+  const auto& counts = InstrumentLink.SampleCount[static_cast<std::size_t>(InstrumentLink.MeasureType)];
   const bool actual = std::any_of(counts.begin(), counts.begin() + 3, [](short count) { return count > 0; });
   if (actual && counts[3] > 0)
     CmPrePost();

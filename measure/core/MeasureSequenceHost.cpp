@@ -1,6 +1,8 @@
-// What a test kind's sequence sees of the window beyond the link's data
-// (TSequenceHost): the words to the instrument, the window's metronome, its
-// BTPS panel, its calibration and its result list.
+// What a test kind's sequence sees of the window beyond the link's data:
+// the words to the instrument, the window's metronome, its BTPS panel, its
+// calibration and its result list.
+
+#include "measure/core/MeasureSequenceHost.h"
 
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
@@ -9,62 +11,154 @@
 
 #include "common/CommandNumbers.h"
 
-bool TMeasureCore::SendToInstrument(unsigned short word) { return CmSendToSerialPort(word, 2); }
+TMeasureData& TMeasureSequenceHost::Data() { return Core.InstrumentLink; }
+const TMeasureData& TMeasureSequenceHost::Data() const { return Core.InstrumentLink; }
 
-void TMeasureCore::SaveMeasurement() {
-  if (Client)
-    Client->SendToClient(WM_COMMAND, CM_SAVE_MEASUREMENT, 0);
+bool TMeasureSequenceHost::SendToInstrument(unsigned short word) {
+  return Core.InstrumentLink.CmSendToSerialPort(word, 2);
 }
 
-bool TMeasureCore::IsPlethysmographInstrument() const {
-  return InstrumentType != 0 && (InstrumentType & 0xE0) == 0;
+void TMeasureSequenceHost::ReadInstrument() {
+  Core.InstrumentLink.ReadDataFromSerialPortToBuffer(Core.InstrumentLink.IdCommDev);
 }
 
-bool TMeasureCore::SampleOutsideRun() { return SampleEndsRun(*this); }
+void TMeasureSequenceHost::PurgeInstrument() { Core.InstrumentLink.ClearQueues(Core.InstrumentLink.IdCommDev); }
 
-float TMeasureCore::PatientWeightKg() const {
-  const auto weight = static_cast<float>(PredictedData.Weight);
-  return Display.UnitSystem == 0 ? weight : WeightConvert(weight, 0);
+TLinkClock* TMeasureSequenceHost::LinkClock() { return Core.InstrumentLink.LinkClock(); }
+
+long TMeasureSequenceHost::DemoSamples() const { return Core.DemoLimit; }
+
+bool TMeasureSequenceHost::AllocateBuffers(short slot, short kind, bool withVolume) {
+  return Core.AllocateBuffers(slot, kind, withVolume);
 }
 
-void TMeasureCore::BtpsConditions(float& temperatureC, float& pressureHpa) const {
-  if (const auto& s = PlethysmographState().Sensors) {
-    temperatureC = static_cast<float>(s->temperatureC);
-    pressureHpa = static_cast<float>(s->pressureHpa);
-    return;
-  }
-  temperatureC = 20.0f;
-  pressureHpa = 1013.25f;
+void TMeasureSequenceHost::ClearSlotCurves(short kind, short slot) { Core.ClearSlotCurves(kind, slot); }
+
+unsigned TMeasureSequenceHost::RunningCommand() const { return Core.StartId; }
+
+bool TMeasureSequenceHost::SampleOutsideRun() { return SampleEndsRun(Core); }
+
+void TMeasureSequenceHost::StopTrial() { Core.CmStop(); }
+
+void TMeasureSequenceHost::PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) {
+  Core.PostToSelf(msg, wParam, lParam);
 }
 
-float TMeasureCore::BtpsHumidityPercent() const {
-  const auto& sensors = PlethysmographState().Sensors;
-  return sensors ? static_cast<float>(sensors->humidityPercent) : 50.0f;
+void TMeasureSequenceHost::LetEventsThrough() { Core.LetWaitingEventsThrough(); }
+
+TMeasureView& TMeasureSequenceHost::Screen() { return *Core.View; }
+
+TMessage* TMeasureSequenceHost::Texts() const { return Core.Messages; }
+
+void TMeasureSequenceHost::DrawLiveSample(short index) { Core.DrawSample(index); }
+
+void TMeasureSequenceHost::WriteLargeParameter() { Core.WriteLargeParam(); }
+
+short TMeasureSequenceHost::LargeParameterDirection() const { return Core.DirectionFlag; }
+
+bool TMeasureSequenceHost::StartMetronome() { return Core.CreateMetronomTimer(); }
+
+void TMeasureSequenceHost::StopMetronome() { Core.KillMetronomTimer(); }
+
+void TMeasureSequenceHost::HoldMetronome(bool held) { Core.MetronomeBeat.DisableMetronom = held; }
+
+void TMeasureSequenceHost::AirConditions(float& temperatureC, float& pressureHpa) const {
+  Core.BtpsConditions(temperatureC, pressureHpa);
 }
 
-void TMeasureCore::AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) {
+float TMeasureSequenceHost::AirHumidityPercent() const { return Core.BtpsHumidityPercent(); }
+
+void TMeasureSequenceHost::AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) {
   if (writeSection) {
     // What the panel reads back the next time it opens, in its own unit.
-    TBTPS_DATA section(nullptr, IniFile, Display.UnitSystem);
+    TBTPS_DATA section(nullptr, Core.IniFile, Core.Display.UnitSystem);
     section.UpdateBTPSData(1, static_cast<short>(reading.temperatureC), static_cast<short>(reading.humidityPercent),
                            static_cast<short>(reading.pressureHpa));
-    if (!IniFile.empty())
+    if (!Core.IniFile.empty())
       section.WriteBTPSConstans();
   }
-  ShowBtpsReading(reading, writeSection);
-  CalculatedBTPS(MeasureMode);
+  Core.ShowBtpsReading(reading, writeSection);
+  Core.CalculatedBTPS(Core.InstrumentLink.MeasureMode);
 }
 
-void TMeasureCore::ResultChanged(short kind) {
+void TMeasureSequenceHost::TakeCalibrationSample(TParam1 index, TParam2 sample) { Core.CmReady(index, sample); }
+
+unsigned short TMeasureSequenceHost::CountedStrokes() const { return Core.StrokeCount; }
+
+short TMeasureSequenceHost::PlannedStrokes() const { return Core.CalStrokes; }
+
+void TMeasureSequenceHost::SkipStrokes() { Core.SkipMark = true; }
+
+void TMeasureSequenceHost::StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa,
+                                               float leakTimeS) {
+  Core.Record.StoreBoxCalibration(pressureCalibrated, referencePa, constantPa, leakTimeS);
+}
+
+void TMeasureSequenceHost::ZeroTaken() { Core.ZeroDone = true; }
+
+bool TMeasureSequenceHost::StartZeroTimer() { return Core.CreateZeroTimer(); }
+
+float TMeasureSequenceHost::ReferenceIvcL() const { return Core.ReferenceIvc; }
+
+int& TMeasureSequenceHost::SearchReadoutSteps() { return Core.ReadoutEnabled; }
+
+int& TMeasureSequenceHost::SearchReadoutTrial() { return Core.ReadoutGroup; }
+
+void TMeasureSequenceHost::RankTrials(short kind) { Core.SearchTheBest(kind); }
+
+void TMeasureSequenceHost::ResultChanged(short kind) {
   if (ValidKind(kind))
-    Dirty = NewResult[Index(kind)] = true;
+    Core.Dirty = Core.NewResult[Index(kind)] = true;
 }
 
-short TMeasureCore::StoredTrial(short kind) {
-  return static_cast<short>(Client ? Client->SendToClient(WM_GET_STORED_TRIAL, static_cast<TParam1>(kind), 0) : 0);
+void TMeasureSequenceHost::RefreshParamList() { Core.UpdateParamListBox(); }
+
+void TMeasureSequenceHost::ClearResult(short kind, short trial) { Core.ClearAktParams(kind, trial); }
+
+void TMeasureSequenceHost::SetDirtyFlag() { Core.SetDirtyFlag(); }
+
+bool TMeasureSequenceHost::HasUnsavedResults() const { return Core.Dirty; }
+
+void TMeasureSequenceHost::SaveMeasurement() {
+  if (Core.Client)
+    Core.Client->SendToClient(WM_COMMAND, CM_SAVE_MEASUREMENT, 0);
 }
 
-void TMeasureCore::KeepLostVolume(short slot, float volumeL) {
-  if (slot >= 0 && slot < static_cast<short>(LostVolume.size()))
-    LostVolume[Index(slot)] = volumeL;
+void TMeasureSequenceHost::MoveNoteToPrevious() { Core.MoveNoteToPrevious(); }
+
+bool& TMeasureSequenceHost::BoxDoorOpened() { return Core.DoorFlag; }
+
+const TPlethysmographSettings& TMeasureSequenceHost::BoxSettings() const { return Core.Settings.Plethysmograph; }
+
+float TMeasureSequenceHost::PatientWeightKg() const {
+  const auto weight = static_cast<float>(Core.InstrumentLink.PredictedData.Weight);
+  return Core.Display.UnitSystem == 0 ? weight : TConvert::WeightConvert(weight, 0);
 }
+
+std::string_view TMeasureSequenceHost::SettingsFile() const { return Core.IniFile; }
+
+float TMeasureSequenceHost::ShutterFlowCorrection() const { return Core.BreathingSet.FlowCorrection; }
+
+float TMeasureSequenceHost::ShutterPressureCorrection() const { return Core.BreathingSet.PressureCorrection; }
+
+std::array<short, 2> TMeasureSequenceHost::SmoothingPasses() const { return Core.FilterPasses; }
+
+bool TMeasureSequenceHost::TimedByBackExtrapolation() const { return Core.BackExtrapolationRule != 0; }
+
+void TMeasureSequenceHost::ClearTrial(short kind, short trial) { Core.ClearAktBuffer(kind, trial); }
+
+short TMeasureSequenceHost::StoredTrial(short kind) {
+  return static_cast<short>(
+      Core.Client ? Core.Client->SendToClient(WM_GET_STORED_TRIAL, static_cast<TParam1>(kind), 0) : 0);
+}
+
+void TMeasureSequenceHost::ShowStartVolume(float volumeL) { Core.DisplayedStartVolume = volumeL; }
+
+void TMeasureSequenceHost::KeepLostVolume(short slot, float volumeL) {
+  if (slot >= 0 && slot < static_cast<short>(Core.LostVolume.size()))
+    Core.LostVolume[Index(slot)] = volumeL;
+}
+
+short& TMeasureSequenceHost::GasAnalysisWarnings() { return Core.WarningCounter; }
+
+void TMeasureSequenceHost::CalibrationStored() { Core.Record.WriteLastCalibrateDateAndTime(); }

@@ -27,17 +27,17 @@ void TMeasureCore::ReadWindowSettings() {
   Display.ReadMeasurePenSize();
   Display.ReadDoseUnit();
   ReadAnimationSettings();
-  if (TMeasureSequence* const kind = SequenceOf(MeasureType))
+  if (TMeasureSequence* const kind = SequenceOf(InstrumentLink.MeasureType))
     kind->ReadSettings();
 }
 
 void TMeasureCore::ReadParameterSettings() {
   // A plethysmograph family instrument keeps its metronome apart.
-  if (InstrumentType != 0 && (InstrumentType & 0xE0) == 0)
+  if (InstrumentLink.InstrumentType != 0 && (InstrumentLink.InstrumentType & 0xE0) == 0)
     BreathingSet.ReadPlethyShutterParams();
   else
     BreathingSet.ReadShutterParams();
-  if (HasInstrument && InstrumentType != 0)
+  if (InstrumentLink.HasInstrument && InstrumentLink.InstrumentType != 0)
     Record.Calibrated = Record.WasInstrumentCalibrating();
 }
 
@@ -56,12 +56,12 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   Settings = settings;
   FilterPasses = {settings.FilterCyclesSpiro1, settings.FilterCyclesSpiro2};
   BackExtrapolationRule = settings.Spirometer.BackExtrapolation ? 1 : 0;
-  SyringeVolume = settings.Spirometer.PumpVolumeL;
+  InstrumentLink.SyringeVolume = settings.Spirometer.PumpVolumeL;
   if (settings.Spirometer.CalibrationCycles != 0)
     CalStrokes = settings.Spirometer.CalibrationCycles;
   BtpsDevice = settings.BtpsDevice;
-  InspFactor = settings.Calibration.InspFactor;
-  ExpFactor = settings.Calibration.ExpFactor;
+  InstrumentLink.InspFactor = settings.Calibration.InspFactor;
+  InstrumentLink.ExpFactor = settings.Calibration.ExpFactor;
   // A constant the settings hold as no number has its default now; the
   // user learns which, so the instrument is calibrated before it is trusted.
   constexpr int ConstantNotFiniteText = 9262;
@@ -82,7 +82,7 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   ReplacedSettingsMessage::Tell(Messages, "Diffusion Capacity Parameters", settings.Diffusion.Replaced);
   ReplacedSettingsMessage::Tell(Messages, "Program", settings.ProgramReplaced);
   if (settings.Calibration.HasInspGasFactor)
-    InspGasFactor = settings.Calibration.InspGasFactor;
+    InstrumentLink.InspGasFactor = settings.Calibration.InspGasFactor;
   KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings.Diffusion);
   // The box's constants of its last calibration.
   if (settings.Calibration.HasBoxReference) {

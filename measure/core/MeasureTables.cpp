@@ -21,7 +21,7 @@ namespace {
 }  // namespace
 
 void TMeasureCore::CreateParamList(short language, float factor) {
-  ParamList = std::make_unique<TParamList>(IniFile, language, this, MeasureType, factor);
+  ParamList = std::make_unique<TParamList>(IniFile, language, this, InstrumentLink.MeasureType, factor);
   Predicted = &ParamList->Predicted();
 }
 
@@ -35,7 +35,7 @@ void TMeasureCore::UpdateParamListBox() {
   // a table of its own (rhinomanometry's) fills it itself.
   if (!ParamList || TableZoomed || ScreenMode != 1)
     return;
-  TMeasureSequence* const kind = SequenceOf(MeasureMode);
+  TMeasureSequence* const kind = SequenceOf(InstrumentLink.MeasureMode);
   const bool ownTable = kind && kind->FillOwnList(*ParamList);
   if (!ownTable && PrePostMode)
     WritePrePostParamsTable();
@@ -70,7 +70,7 @@ TLinkCutTrials::TCause CutCause(const TMeasureCore& core, short kind, short slot
   if (kind < 0 || kind >= TEST_KIND_COUNT || slot < 0 || slot >= 3)
     return TLinkCutTrials::TCause::None;
   const auto k = static_cast<std::size_t>(kind), t = static_cast<std::size_t>(slot);
-  return core.LinkCut.Cause(kind, slot, {core.MeasureDate[k][t], core.MeasureTime[k][t]});
+  return core.LinkCut.Cause(kind, slot, {core.Data().MeasureDate[k][t], core.Data().MeasureTime[k][t]});
 }
 
 }  // namespace
@@ -80,22 +80,22 @@ bool TMeasureCore::TrialCutByLink(short kind, short slot) const {
 }
 
 std::string TMeasureCore::LinkCutText(short slot) const {
-  const short kind = MeasureMode;
+  const short kind = InstrumentLink.MeasureMode;
   const int number = CutTextNumber(CutCause(*this, kind, slot), KindAnswers(kind, &TMeasureSequence::KeepsCutTrial));
   return Messages ? Messages->Format(number, {std::to_string(slot + 1)}) : std::string();
 }
 
 void TMeasureCore::WriteParamsTable() {
-  const short mode = MeasureMode;
+  const short mode = InstrumentLink.MeasureMode;
   if (!ParamList || ResultKind != 1 || mode < 0 || mode >= TEST_KIND_COUNT)
     return;
   const std::size_t k = Index(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
   const std::vector<float> actual = Trials(ReportedSlots(mode), count);
-  const short shown = TrialOrder[0];
+  const short shown = InstrumentLink.TrialOrder[0];
   const float vext = shown >= 1 && shown <= 3 ? LostVolume[Index(static_cast<short>(shown - 1))] : 0.0f;
-  ParamList->FillParamList(actual, std::span<const float>(RefParams[k].data(), count),
-                           std::span<const float>(RsdParams[k].data(), count), GetParamStr(mode), count, TrialOrder,
+  ParamList->FillParamList(actual, std::span<const float>(InstrumentLink.RefParams[k].data(), count),
+                           std::span<const float>(InstrumentLink.RsdParams[k].data(), count), GetParamStr(mode), count, InstrumentLink.TrialOrder,
                            static_cast<unsigned short>(mode), std::span<const unsigned>(GetParamStruct(mode), count),
                            Settings.Spirometer.ShowLostVolume, vext);
   // A trial the link cut short is listed as such below its values.
@@ -116,14 +116,14 @@ void TMeasureCore::WriteParamsTable() {
 }
 
 void TMeasureCore::WritePrePostParamsTable() {
-  const short mode = MeasureMode;
+  const short mode = InstrumentLink.MeasureMode;
   if (!ParamList || mode < 0 || mode >= TEST_KIND_COUNT)
     return;
   const std::size_t k = Index(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
   const std::vector<float> actual = Trials(ReportedSlots(mode), count);
-  ParamList->FillPrePostParamList(actual, std::span<const float>(RefParams[k].data(), count),
-                                  std::span<const float>(PreRefParams[k].data(), count), GetParamStr(mode), count,
-                                  TrialOrder, static_cast<unsigned short>(mode),
+  ParamList->FillPrePostParamList(actual, std::span<const float>(InstrumentLink.RefParams[k].data(), count),
+                                  std::span<const float>(InstrumentLink.PreRefParams[k].data(), count), GetParamStr(mode), count,
+                                  InstrumentLink.TrialOrder, static_cast<unsigned short>(mode),
                                   std::span<const unsigned>(GetParamStruct(mode), count));
 }

@@ -23,20 +23,20 @@ TMeasureData::TParameterRecord TMeasureCore::ReportedRecord(short kind, bool sta
   if (!ValidKind(kind))
     return {};
   const std::array<short, 3> order =
-      kind == MeasureType ? TrialOrder : RankedTrials(kind, *this, WholeTrials(kind));
+      kind == InstrumentLink.MeasureType ? InstrumentLink.TrialOrder : RankedTrials(kind, InstrumentLink, WholeTrials(kind));
   // A provocation's stages each stand in their slot as they were stored:
   // nothing of one is taken into another.
   if (stages)
-    return order[0] >= 1 && order[0] <= 3 ? AktParams[Index(kind)][Index(static_cast<short>(order[0] - 1))]
+    return order[0] >= 1 && order[0] <= 3 ? InstrumentLink.AktParams[Index(kind)][Index(static_cast<short>(order[0] - 1))]
                                           : TParameterRecord{};
-  return TMeasureData::ReportedRecord(kind, order);
+  return InstrumentLink.ReportedRecord(kind, order);
 }
 
 std::array<TMeasureData::TParameterRecord, 4> TMeasureCore::ReportedSlots(short kind, bool stages) const {
   if (!ValidKind(kind))
     return {};
-  std::array<TParameterRecord, 4> slots = AktParams[Index(kind)];
-  const short actual = kind == MeasureType ? TrialOrder[0] : RankedTrials(kind, *this, WholeTrials(kind))[0];
+  std::array<TParameterRecord, 4> slots = InstrumentLink.AktParams[Index(kind)];
+  const short actual = kind == InstrumentLink.MeasureType ? InstrumentLink.TrialOrder[0] : RankedTrials(kind, InstrumentLink, WholeTrials(kind))[0];
   if (actual >= 1 && actual <= 3)
     slots[Index(static_cast<short>(actual - 1))] = ReportedRecord(kind, stages);
   return slots;
@@ -61,7 +61,7 @@ plethysmography::TlcRefusal TMeasureCore::TlcRefusalOf(short slot) const {
   const TPlethySlot* const box = PlethysmographState().GetPlethySlot(slot);
   if (!box || !ValidSlot(slot))
     return plethysmography::TlcRefusal::None;
-  const TParameterRecord& r = AktParams[MEASURE_PLETHY][Index(slot)];
+  const TParameterRecord& r = InstrumentLink.AktParams[MEASURE_PLETHY][Index(slot)];
   return box->TlcRefusalFor(r[plethysmography::TGV], r[plethysmography::RV]);
 }
 
@@ -71,7 +71,7 @@ std::vector<std::string> TMeasureCore::ResultRemarks(short kind) const {
     return remarks;
   const auto trial = [](std::size_t t) { return std::to_string(t + 1); };
   if (kind == MEASURE_DFC) {
-    const diffusion::InspirationChecks checks = CheckDfcInspirations();
+    const diffusion::InspirationChecks checks = InstrumentLink.CheckDfcInspirations();
     bool anyAccepted = false, anyMeasured = false;
     for (std::size_t t = 0; t < checks.trials.size(); ++t) {
       const diffusion::InspirationCheck& c = checks.trials[t];

@@ -14,7 +14,7 @@ TMeasureSequence* TMeasureCore::SequenceOf(short kind) const {
     return nullptr;
   std::unique_ptr<TMeasureSequence>& sequence = Sequences[static_cast<std::size_t>(kind)];
   if (!sequence)
-    sequence = MakeSequence(kind, *const_cast<TMeasureCore*>(this));
+    sequence = MakeSequence(kind, const_cast<TMeasureSequenceHost&>(SequenceHostPart));
   return sequence.get();
 }
 

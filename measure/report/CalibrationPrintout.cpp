@@ -132,8 +132,8 @@ void TTestPrintout::WriteCalibTable(TPrintCanvas& canvas) {
       canvas.Text(text, 51, y0 + height, 740, y0 + height + 20, TTextAlign::Left);
       height += 20;
     };
-    lossLine(fleisch, Core.FleischPressureLoss);
-    lossLine(balloon, Core.BalloonPressureLoss);
+    lossLine(fleisch, Core.Data().FleischPressureLoss);
+    lossLine(balloon, Core.Data().BalloonPressureLoss);
   }
   if (!p.Note.empty()) {
     canvas.Text(p.Note, 51, y0 + height, 740, y0 + height + 20, TTextAlign::Left);
@@ -146,7 +146,7 @@ void TTestPrintout::PrintCalibration(TPrintCanvas& canvas) {
   WriteCalibTable(canvas);
   canvas.PrintY += 40;
   const int top = canvas.PrintY;
-  const unsigned short type = static_cast<unsigned short>(Core.InstrumentType);
+  const unsigned short type = static_cast<unsigned short>(Core.Data().InstrumentType);
   // The diffusion unit's line pressures, or the box's leak test and pump
   // swing; a spirometer alone has no pressure recording.
   const bool pressures = (type & 0xE0) == 0x60 || Core.IsPlethysmographInstrument();

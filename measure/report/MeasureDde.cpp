@@ -28,7 +28,7 @@ void TMeasureCore::CmDde() {
     if (const TParamList* list = GetParamList())
       positions = SpiroExport::DisplayPositions(*list, kind);
     SpiroExport::TExportBlock block;
-    block.Patient = PredictedData;
+    block.Patient = Data().PredictedData;
     block.EquationName = std::string(TMeasurePrintout::AlgorithmName(GetPredictedAlgorithm()));
     block.Dates = SpiroExport::CoreDates(*this);
     block.ProvocationView = StageView;

@@ -66,9 +66,9 @@ void TMeasurePrintout::TakeWindowState(std::string_view noteEdit, bool provocati
         Core.LoadedBtpsRecord.size() >= 17 ? Core.LoadedBtpsRecord : Core.ShownBtpsRecord();
     if (shown.size() >= 17 && shown != std::string(shown.size(), '\0')) {
       TBinaryReader reader(shown);
-      Printout.BtpsLine = BtpsLine(*texts, ReadBtpsRecord(reader), Core.DisplaySettings().UnitSystem, Core.MeasureMode);
+      Printout.BtpsLine = BtpsLine(*texts, ReadBtpsRecord(reader), Core.DisplaySettings().UnitSystem, Core.Data().MeasureMode);
     } else {
-      Printout.BtpsLine = BtpsLine(*texts, Core.GetIniFile(), Core.DisplaySettings().UnitSystem, Core.MeasureMode);
+      Printout.BtpsLine = BtpsLine(*texts, Core.GetIniFile(), Core.DisplaySettings().UnitSystem, Core.Data().MeasureMode);
     }
   }
   Printout.DottedLines = TProfile("Print Struct", Core.GetIniFile()).GetInt("EnableDottedLine", 1) != 0;

@@ -58,7 +58,7 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
   // the three provocation stages) choose the step: the smallest scale that
   // still holds them, never a larger one than a slot before needed.
   short step = MeasureLayout::ZoomSteps - 1;
-  const short actual = core.TrialOrder[0] > 0 ? static_cast<short>(core.TrialOrder[0] - 1) : short{0};
+  const short actual = core.Data().TrialOrder[0] > 0 ? static_cast<short>(core.Data().TrialOrder[0] - 1) : short{0};
   const std::vector<short> slots = provocation ? std::vector<short>{0, 1, 2} : std::vector<short>{actual, 3};
   const float* ref = core.Buffers().GetRefBuffer(kind, 0);
   const float* rsd = core.Buffers().GetRsdBuffer(kind);
@@ -88,11 +88,11 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
       return;  // nothing to fit: the screen's step
     float peakFlow = 0.0f, lowest = 0.0f, highest = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
-      peakFlow = std::max(peakFlow, std::abs(core.CalFlow[i]));
-      lowest = i == 0 ? core.CalVolume[i] : std::min(lowest, core.CalVolume[i]);
-      highest = i == 0 ? core.CalVolume[i] : std::max(highest, core.CalVolume[i]);
+      peakFlow = std::max(peakFlow, std::abs(core.Data().CalFlow[i]));
+      lowest = i == 0 ? core.Data().CalVolume[i] : std::min(lowest, core.Data().CalVolume[i]);
+      highest = i == 0 ? core.Data().CalVolume[i] : std::max(highest, core.Data().CalVolume[i]);
     }
-    core.ZoomLevel = MeasureLayout::FitZoom(peakFlow, highest - lowest);
+    core.Data().ZoomLevel = MeasureLayout::FitZoom(peakFlow, highest - lowest);
     Painter.SetCurrentFactor();
     return;
   }
@@ -127,12 +127,12 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
     const auto k = static_cast<std::size_t>(kind);
     short longest = 0;
     for (const short slot : slots)
-      longest = std::max(longest, core.SampleCount[k][static_cast<std::size_t>(std::clamp<short>(slot, 0, 3))]);
+      longest = std::max(longest, core.Data().SampleCount[k][static_cast<std::size_t>(std::clamp<short>(slot, 0, 3))]);
     Painter.Display.PrintTimeFactor = MeasureLayout::PrintTimeFactor(static_cast<float>(longest) * 0.01f);
   }
   if (!slots.empty())
     presentation.EndPrintScales(Painter, slots.front());
-  core.ZoomLevel = step;
+  core.Data().ZoomLevel = step;
   Painter.SetCurrentFactor();
 }
 
@@ -152,7 +152,7 @@ void TPainterCurves::Prepare(const TPrintCanvas& canvas, short kind, bool second
 }
 
 void TPainterCurves::DrawAxes(TPrintCanvas& canvas, short kind, bool secondDiagram) {
-  const TModeScope mode(Painter.Core(), kind);
+  const TModeScope mode(Painter.Core().Data(), kind);
   Prepare(canvas, kind, secondDiagram);
   // The labels of the blocks above stand elsewhere on the page.
   Painter.ForgetLabels();
@@ -181,7 +181,7 @@ std::pair<int, int> TPainterCurves::LargestLoop(const spirometry::Extremes& extr
 
 void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int, bool dotted, bool wholeFvc,
                               bool secondDiagram) {
-  const TModeScope mode(Painter.Core(), kind);
+  const TModeScope mode(Painter.Core().Data(), kind);
   Prepare(canvas, kind, secondDiagram);
   TMeasureCore& core = Painter.Core();
   const auto s = static_cast<std::size_t>(std::clamp<short>(slot, 0, 3));
@@ -190,21 +190,21 @@ void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int,
     return;
   const auto count = kind == MEASURE_CALIBRATION
                          ? core.Buffers().HeldCalibrationSamples()
-                         : std::min<std::size_t>(static_cast<std::size_t>(std::max<short>(0, core.SampleCount[k][s])),
-                                                 std::min(core.Flow[s].size(), core.Volume[s].size()));
+                         : std::min<std::size_t>(static_cast<std::size_t>(std::max<short>(0, core.Data().SampleCount[k][s])),
+                                                 std::min(core.Data().Flow[s].size(), core.Data().Volume[s].size()));
   // The slot's volume integrated again from its flow (a curve read back
   // from storage holds its flow alone); the FVC's largest breath alone,
   // unless the whole curve is asked, from the turning points found on the
   // way. The window's own turning points and volume curve are kept.
-  const spirometry::Extremes kept = core.Extremes;
-  const TKeptVolume shown(kind == MEASURE_CALIBRATION ? core.CalVolume : core.Volume[s]);
+  const spirometry::Extremes kept = core.Data().Extremes;
+  const TKeptVolume shown(kind == MEASURE_CALIBRATION ? core.Data().CalVolume : core.Data().Volume[s]);
   core.ReIntegratedVolume(kind, static_cast<short>(s), static_cast<unsigned long>(count));
   std::pair<int, int> range{0, static_cast<int>(count) - 1};
   if (IsForcedExpiration(kind) && !wholeFvc && count > 1)
-    range = LargestLoop(core.Extremes, static_cast<int>(count));
-  core.Extremes = kept;
+    range = LargestLoop(core.Data().Extremes, static_cast<int>(count));
+  core.Data().Extremes = kept;
   if (kind == MEASURE_CALIBRATION) {
-    const auto strokes = std::span<const float>(core.CalVolume).first(count);
+    const auto strokes = std::span<const float>(core.Data().CalVolume).first(count);
     Painter.Display.PrintedCalibrationTopL = strokes.empty() ? 0.0f : *std::max_element(strokes.begin(), strokes.end());
   }
   KindPresentation(kind).BeforePrintedSlot(Painter, static_cast<short>(s));
@@ -214,7 +214,7 @@ void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int,
 }
 
 void TPainterCurves::DrawPressureLines(TPrintCanvas& canvas) {
-  const TModeScope mode(Painter.Core(), MEASURE_CALIBRATION);
+  const TModeScope mode(Painter.Core().Data(), MEASURE_CALIBRATION);
   Prepare(canvas, MEASURE_CALIBRATION, true);
   // The printed page holds the flow-volume loop in its left column, where
   // the screen has the chart: the chart stands in the right column under
@@ -230,12 +230,12 @@ void TPainterCurves::DrawPressureLines(TPrintCanvas& canvas) {
 }
 
 void TPainterCurves::SaveScreenState() {
-  SavedZoom = Painter.Core().ZoomLevel;
+  SavedZoom = Painter.Core().Data().ZoomLevel;
   SavedDisplay = Painter.Display;
 }
 
 void TPainterCurves::RestoreScreenState() {
-  Painter.Core().ZoomLevel = SavedZoom;
+  Painter.Core().Data().ZoomLevel = SavedZoom;
   Painter.Display = SavedDisplay;
   Painter.SetCurrentFactor();
 }

@@ -84,7 +84,7 @@ void TRhinoPrintout::DrawTitle(TPrintCanvas& canvas) const {
   Core.SetRhinoDateTimeStr(firstDate, secondDate, firstTime, secondTime);
   // A pair nothing was measured in has no date: the bare picture
   // ("YYYY.MM.DD.") would read as a test whose date was lost.
-  const rhinomanometry::MeasuredCells measured = rhinomanometry::CellsMeasured(Core.SampleCount[MEASURE_RHINO]);
+  const rhinomanometry::MeasuredCells measured = rhinomanometry::CellsMeasured(Core.Data().SampleCount[MEASURE_RHINO]);
   if (!measured[RHINO_FLOW_COUNT - 1]) {
     firstDate.clear();
     firstTime.clear();
@@ -133,7 +133,7 @@ int TRhinoPrintout::WriteParamTables(TPrintCanvas& canvas) const {
   const TRhinoRows& flags = Core.RhinoState().ShownRows();
   const std::vector<rhinomanometry::RhinoLine> lines =
       rhinomanometry::RhinoLines(Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre, flags, Core.RhinoState().Provoked);
-  const rhinomanometry::MeasuredCells measured = rhinomanometry::CellsMeasured(Core.SampleCount[MEASURE_RHINO]);
+  const rhinomanometry::MeasuredCells measured = rhinomanometry::CellsMeasured(Core.Data().SampleCount[MEASURE_RHINO]);
   int n = 0;
   for (const rhinomanometry::RhinoLine& line : lines) {
     const int y = canvas.PrintY + RhinoRowHeight * n + 5;
@@ -197,7 +197,7 @@ void TRhinoPrintout::DrawDiagram(TPrintCanvas& canvas) {
   d.Grid = 0;
   // The enlarged diagram (k = 2) with its top at the print line.
   const TRhinoFrame frame{0, static_cast<float>(canvas.PrintY), false};
-  const TRhinoFactors factors = RhinoFactors(Core.ZoomLevel);
+  const TRhinoFactors factors = RhinoFactors(Core.Data().ZoomLevel);
   RhinoChart::DrawRhinoKoordinata(Painter, canvas.Surface, frame, factors);
   const RhinoChart::TRhinoCurves curves = RhinoChart::CurvesOf(Core);
   RhinoChart::DrawRhinoLegend(Painter, canvas.Surface, canvas.PrintY, Core.RhinoState().Provoked, DottedLines,

@@ -25,7 +25,7 @@ bool PokeAll(const SpiroExport::TPoke& poke, const std::vector<rhinomanometry::S
 
 rhinomanometry::SheetInput CoreSheetInput(const TMeasureCore& core, const TMessage& texts) {
   rhinomanometry::SheetInput in;
-  const PREDICTED_DATA& patient = core.PredictedData;
+  const PREDICTED_DATA& patient = core.Data().PredictedData;
   in.patientName = patient.GetName();
   in.age = patient.Age;
   in.height = patient.Height;

@@ -153,14 +153,14 @@ ResultCells::TResultTable CoreTable(TMeasureCore& core, short kind, std::span<co
   source.Units = TMeasureCore::GetUnitStr(kind);
   source.Shown = {shown, n};
   source.Positions = positions;
-  source.Trials = core.TrialOrder;
+  source.Trials = core.Data().TrialOrder;
   source.Grader = core.GetPredicted();
   return ResultCells::BuildTable(source);
 }
 
 TExportDates CoreDates(const TMeasureCore& core) {
   TExportDates d;
-  core.SetDateTimeStr(d.ActualDate, d.PreDate, d.ActualTime, d.PreTime, core.TrialOrder[0]);
+  core.SetDateTimeStr(d.ActualDate, d.PreDate, d.ActualTime, d.PreTime, core.Data().TrialOrder[0]);
   std::string preDate, preTime;
   core.SetDateTimeStr(d.Slot1Date, preDate, d.Slot1Time, preTime, 2);
   core.SetDateTimeStr(d.Slot2Date, preDate, d.Slot2Time, preTime, 3);

@@ -66,7 +66,7 @@ bool TTestPrintout::HaveToDraw() const {
   const short kind = Core.GetMeasureMode();
   if (kind < 0 || kind >= KindCount)
     return false;
-  const short actual = Core.TrialOrder[0] > 0 ? static_cast<short>(Core.TrialOrder[0] - 1) : short{0};
+  const short actual = Core.Data().TrialOrder[0] > 0 ? static_cast<short>(Core.Data().TrialOrder[0] - 1) : short{0};
   return RecordHoldsResult(kind, Core.Buffers().GetAktBuffer(kind, actual)) ||
          RecordHoldsResult(kind, Core.Buffers().GetAktBuffer(kind, 3));
 }
@@ -87,7 +87,7 @@ ResultCells::TResultTable TTestPrintout::CurrentTable() const {
 }
 
 std::string TTestPrintout::CurrentTableRemark() const {
-  const auto slot = static_cast<short>(Core.TrialOrder[0] - 1);
+  const auto slot = static_cast<short>(Core.Data().TrialOrder[0] - 1);
   std::string remark = Core.TrialCutByLink(Core.GetMeasureMode(), slot) ? Core.LinkCutText(slot) : std::string();
   // The trials the standards do not accept, one line each.
   for (const std::string& line : Core.ResultRemarks(Core.GetMeasureMode()))
@@ -129,7 +129,7 @@ PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
     title.Date3 = dateOf(2);
     title.Time3 = timeOf(2);
   } else {
-    const short actual = static_cast<short>(Core.TrialOrder[0] - 1);
+    const short actual = static_cast<short>(Core.Data().TrialOrder[0] - 1);
     title.Date1 = dateOf(actual);
     title.Time1 = timeOf(actual);
     title.Date2 = dateOf(3);
@@ -337,7 +337,7 @@ void TTestPrintout::DrawGraph(TPrintCanvas& canvas, short kind, bool underShutte
     return;
   }
   SendProgress();
-  const short actual = Core.TrialOrder[0] > 0 ? static_cast<short>(Core.TrialOrder[0] - 1) : short{0};
+  const short actual = Core.Data().TrialOrder[0] > 0 ? static_cast<short>(Core.Data().TrialOrder[0] - 1) : short{0};
   Curves->DrawSlot(canvas, kind, actual, FirstCurvePen, false, whole, beside);
   SendProgress();
   Curves->DrawSlot(canvas, kind, 3, ThirdCurvePen, DottedLines, whole, beside);

@@ -17,12 +17,12 @@ constexpr unsigned char DoorOpenedStatus = 0x04;
 }  // namespace
 
 bool TBtpsReadings::Start() {
-  if (!Core.LinkClock()) {
+  if (!Core.Data().LinkClock()) {
     if (Core.Messages)
       Core.Messages->MessageBox(BtpsNoClockText, 0, TMessageIcon::Stop);
     return false;
   }
-  Timer = Core.LinkClock()->Every(BtpsReadingPeriodMs, [this] { Tick(); });
+  Timer = Core.Data().LinkClock()->Every(BtpsReadingPeriodMs, [this] { Tick(); });
   Core.BtpsTimerActive = true;
   return true;
 }
@@ -32,17 +32,17 @@ void TBtpsReadings::Tick() {
     return;
   // The BTPS sensor sits on a port of its own: the link is pointed at it
   // for one reading and back again.
-  std::swap(Core.PortConfig, Core.BtpsPortConfig);
-  const bool instrument = Core.HasInstrument;
-  const short mode = Core.MeasureMode;
-  Core.HasInstrument = Core.BtpsPresent;
-  Core.MeasureMode = MEASURE_PLETHY;
-  Core.InitHandler();
+  std::swap(Core.Data().PortConfig, Core.Data().BtpsPortConfig);
+  const bool instrument = Core.Data().HasInstrument;
+  const short mode = Core.Data().MeasureMode;
+  Core.Data().HasInstrument = Core.BtpsPresent;
+  Core.Data().MeasureMode = MEASURE_PLETHY;
+  Core.Link().InitHandler();
   Core.KindSequence<TPlethysmographSequence>().MeasuredBTPSParams(BtpsReadingWord);
-  if ((Core.InstrumentStatus & DoorOpenedStatus) != 0)
+  if ((Core.Data().InstrumentStatus & DoorOpenedStatus) != 0)
     Core.DoorFlag = true;
-  Core.KillHandler();
-  std::swap(Core.PortConfig, Core.BtpsPortConfig);
-  Core.HasInstrument = instrument;
-  Core.MeasureMode = mode;
+  Core.Link().KillHandler();
+  std::swap(Core.Data().PortConfig, Core.Data().BtpsPortConfig);
+  Core.Data().HasInstrument = instrument;
+  Core.Data().MeasureMode = mode;
 }

@@ -29,10 +29,10 @@ using InstrumentProtocol::FamilyMask;
 }  // namespace
 
 bool calibrationconstants::TestSpiroStrokes(TMeasureCore& core, float& inspiration, float& expiration, bool interactive) {
-  const std::vector<float> volumes = calibrationanswer::TurningVolumes(core.Extremes);
+  const std::vector<float> volumes = calibrationanswer::TurningVolumes(core.Data().Extremes);
   const calibration::CalibrationAnswer a = calibration::TestSpiroCalibration(
-      calibrationanswer::RunOf(core, volumes, core.CalStrokes, core.StrokeCount, interactive));
-  calibrationanswer::Apply(core, core.GetMessages(), a, core.CalStrokes, interactive,
+      calibrationanswer::RunOf(core.Data(), volumes, core.CalStrokes, core.StrokeCount, interactive));
+  calibrationanswer::Apply(core.Data(), core.GetMessages(), a, core.CalStrokes, interactive,
                            [&core] { core.KindSequence<TDiffusionSequence>().DeleteGasBuffers(); });
   if (!a.valid) {
     return false;
@@ -43,13 +43,13 @@ bool calibrationconstants::TestSpiroStrokes(TMeasureCore& core, float& inspirati
 }
 
 bool calibrationconstants::Calculate(TMeasureCore& core) {
-  if ((core.InstrumentType & FamilyMask) == FamilyDiffusion) {
+  if ((core.Data().InstrumentType & FamilyMask) == FamilyDiffusion) {
     return core.KindSequence<TDiffusionSequence>().CalculateDiffCalibrationConstans();
   }
-  if (core.InstrumentType != 0)
+  if (core.Data().InstrumentType != 0)
     return core.IsPlethysmographInstrument() &&
            core.KindSequence<TPlethysmographSequence>().CalculatePlethyCalibrationConstans();
-  if (core.SyringeVolume <= 0) {
+  if (core.Data().SyringeVolume <= 0) {
     if (TMessage* const messages = core.GetMessages()) {
       messages->MessageBoxText(messages->Format(calibration::BadSettingText, {"Pump"}), 0, TMessageIcon::Stop);
     }
@@ -60,8 +60,8 @@ bool calibrationconstants::Calculate(TMeasureCore& core) {
   if (!TestSpiroStrokes(core, inspiration, expiration, true)) {
     return false;
   }
-  core.InspFactor = inspiration;
-  core.ExpFactor = expiration;
+  core.Data().InspFactor = inspiration;
+  core.Data().ExpFactor = expiration;
   core.CalibrationRecord().WriteLastCalibrateDateAndTime();
   return true;
 }

@@ -32,11 +32,11 @@ void TMeasureCore::CmCalibration() {
     return;
   // An instrument of another family has no calibration this window runs.
   const bool box = IsPlethysmographInstrument();
-  if (HasInstrument && InstrumentType != 0 && (InstrumentType & FamilyMask) != FamilyDiffusion && !box) {
+  if (InstrumentLink.HasInstrument && InstrumentLink.InstrumentType != 0 && (InstrumentLink.InstrumentType & FamilyMask) != FamilyDiffusion && !box) {
     NotAvailableYet();
     return;
   }
-  if (HasInstrument && box) {
+  if (InstrumentLink.HasInstrument && box) {
     if (const int problem = KindSequence<TPlethysmographSequence>().SettingsProblem(); problem != 0) {
       if (Messages)
         Messages->MessageBox(problem, 0, TMessageIcon::Stop);
@@ -47,15 +47,15 @@ void TMeasureCore::CmCalibration() {
     BtpsTimerActive = false;
   View->DropNotes();
   View->SetHourGlass(true);
-  MeasureMode = MEASURE_CALIBRATION;
+  InstrumentLink.MeasureMode = MEASURE_CALIBRATION;
   MeasureScreen = 0;
   SkipMark = false;
   KindSequence<TDiffusionSequence>().SkipFlow = false;
   KindSequence<TDiffusionSequence>().Lines.PressureReached = true;
   KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = false;
   KindSequence<TDiffusionSequence>().Gas.BagCloseTimeout = false;
-  FleischPressureLoss = 0;
-  BalloonPressureLoss = 0;
+  InstrumentLink.FleischPressureLoss = 0;
+  InstrumentLink.BalloonPressureLoss = 0;
   ElapsedCounter = 0;
   CalibrationStep = 5;
   StrokeCount = 0;
@@ -64,11 +64,11 @@ void TMeasureCore::CmCalibration() {
   LastTurnVolume = 0.0f;
   if (DoorFlag)
     CalDoneIndex = 0;
-  SavedZoomLevel = ZoomLevel;
-  ZoomLevel = ListVisible ? 2 : 1;
+  SavedZoomLevel = InstrumentLink.ZoomLevel;
+  InstrumentLink.ZoomLevel = ListVisible ? 2 : 1;
   View->SetCurrentFactor();
   View->ClearMeasureScreen();
-  pThis = this;
+  InstrumentLink.pThis = this;
   View->CopyScreen();
 
   if (!AllocateBuffers(0, MEASURE_CALIBRATION, false)) {
@@ -78,16 +78,16 @@ void TMeasureCore::CmCalibration() {
     StartId = CM_CALIBRATION;
     ShowCalibAnimation();
     // The strokes wait for their own start, as every trial does.
-    FlagBegin = false;
-    IsBreathIn = false;
+    InstrumentLink.FlagBegin = false;
+    InstrumentLink.IsBreathIn = false;
     // The strokes are measured between this calibration's own turning
     // points: an earlier one's would join its strokes to these.
-    Extremes.Clear();
-    TestMode = 0;
-    InitHandler();
-    if (HasInstrument && (InstrumentType & FamilyMask) == FamilyDiffusion)
+    InstrumentLink.Extremes.Clear();
+    InstrumentLink.TestMode = 0;
+    InstrumentLink.InitHandler();
+    if (InstrumentLink.HasInstrument && (InstrumentLink.InstrumentType & FamilyMask) == FamilyDiffusion)
       KindSequence<TDiffusionSequence>().StartDiffusionCalibration();
-    else if (HasInstrument && box)
+    else if (InstrumentLink.HasInstrument && box)
       KindSequence<TPlethysmographSequence>().StartPlethyCalibration();
   }
   View->SetHourGlass(false);
@@ -99,7 +99,7 @@ bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative)
   float inspiration = 0.0f;
   float expiration = 0.0f;
   float withGas = 0.0f;
-  const bool valid = (InstrumentType & FamilyMask) == FamilyDiffusion
+  const bool valid = (InstrumentLink.InstrumentType & FamilyMask) == FamilyDiffusion
                          ? KindSequence<TDiffusionSequence>().TestCalculateOfDiffCalibration(inspiration, withGas, expiration, false)
                      : IsPlethysmographInstrument() ? KindSequence<TPlethysmographSequence>().TestCalculateOfPlethyCalibration(inspiration, expiration, false)
                                                     : calibrationconstants::TestSpiroStrokes(*this, inspiration, expiration, false);
@@ -115,7 +115,7 @@ void TMeasureCore::StopCalibration() {
   ResultKind = 0;
   if (ParamList)
     ParamList->ChangeFont(CalibrationFontSet);
-  const TListPlacement& design = InstrumentType == 0 ? SpirometerResult : ExtendedResult;
+  const TListPlacement& design = InstrumentLink.InstrumentType == 0 ? SpirometerResult : ExtendedResult;
   const auto scaled = [](int v, float f) { return static_cast<int>(static_cast<float>(v) * f); };
   View->PlaceParamList({scaled(design.Left, ScreenFactors[0]), scaled(design.Top, ScreenFactors[1]),
                         scaled(design.Right, ScreenFactors[0]), scaled(design.Bottom, ScreenFactors[1])},
@@ -131,13 +131,13 @@ void TMeasureCore::StopCalibration() {
 
 void TMeasureCore::LeaveCalibrationScreen() {
   MeasureScreen = 1;
-  ZoomLevel = SavedZoomLevel;
+  InstrumentLink.ZoomLevel = SavedZoomLevel;
   View->SetCurrentFactor();
   View->ClearMeasureScreen();
   if (ListVisible && !PrePostMode) {
     ResultKind = 1;
     if (ParamList)
-      ParamList->ChangeFont(MeasureType);
+      ParamList->ChangeFont(InstrumentLink.MeasureType);
     PlaceListByMode();
     View->UpdateTableTitle();
   }

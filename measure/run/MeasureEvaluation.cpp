@@ -23,8 +23,8 @@ void TMeasureCore::CurveMove() {
   }
   // A calibration, which runs in the window of any kind, only levels its
   // curve; every kind's trial is its sequence's to evaluate.
-  if (MeasureMode == MEASURE_CALIBRATION) {
-    trialcurve::Level(*this, CalibrationMaximum);
+  if (InstrumentLink.MeasureMode == MEASURE_CALIBRATION) {
+    trialcurve::Level(InstrumentLink, CalibrationMaximum);
     return;
   }
   SetDirtyFlag();
@@ -35,19 +35,19 @@ void TMeasureCore::ReIntegratedVolume(short type, short trial, unsigned long cou
     return;
   const bool oldVersion =
       type != 0 && ((trial == 0 && StoredVersion[0] == "V0.000") || (trial == 3 && StoredVersion[1] == "V0.000"));
-  Extremes.Clear(oldVersion ? spirometry::Extremes::Rising : spirometry::Extremes::Falling);
-  const long n = static_cast<long>(std::min<unsigned long>(count, CurveBufferSamples));
-  std::vector<float>& flow = type == MEASURE_CALIBRATION ? CalFlow : Flow[Index(trial)];
-  std::vector<float>& volume = type == MEASURE_CALIBRATION ? CalVolume : Volume[Index(trial)];
+  InstrumentLink.Extremes.Clear(oldVersion ? spirometry::Extremes::Rising : spirometry::Extremes::Falling);
+  const long n = static_cast<long>(std::min<unsigned long>(count, TMeasureData::CurveBufferSamples));
+  std::vector<float>& flow = type == MEASURE_CALIBRATION ? InstrumentLink.CalFlow : InstrumentLink.Flow[Index(trial)];
+  std::vector<float>& volume = type == MEASURE_CALIBRATION ? InstrumentLink.CalVolume : InstrumentLink.Volume[Index(trial)];
   const std::span<float> flowSamples = Samples(flow, n);
   const std::span<float> volumeSamples = Samples(volume, n);
   spirometry::Integrate(std::span<const float>(flowSamples), volumeSamples,
-                        [&](float f, float v, std::uint16_t i) { LocalMaxMin(f, v, i); });
+                        [&](float f, float v, std::uint16_t i) { InstrumentLink.LocalMaxMin(f, v, i); });
   // Stored curves begin at an unknown level: the base line is the lowest
   // turning point that was really reached.
-  float level = Extremes.points[0].volumeL == 0.0f ? 20.0f : Extremes.points[0].volumeL;
-  for (int k = 1; k <= Extremes.LastEntry(); ++k) {
-    const float v = Extremes.points[static_cast<std::size_t>(k)].volumeL;
+  float level = InstrumentLink.Extremes.points[0].volumeL == 0.0f ? 20.0f : InstrumentLink.Extremes.points[0].volumeL;
+  for (int k = 1; k <= InstrumentLink.Extremes.LastEntry(); ++k) {
+    const float v = InstrumentLink.Extremes.points[static_cast<std::size_t>(k)].volumeL;
     if (v != 0.0f && v < level)
       level = v;
   }
@@ -57,33 +57,33 @@ void TMeasureCore::ReIntegratedVolume(short type, short trial, unsigned long cou
     if (TMeasureSequence* sequence = SequenceOf(type))
       sequence->VolumeReintegrated(trial, static_cast<unsigned long>(n));
   }
-  spirometry::ShiftExtremes(Extremes, level);
+  spirometry::ShiftExtremes(InstrumentLink.Extremes, level);
 }
 
 void TMeasureCore::SetDirtyFlag() {
-  if (!ValidSlot(TrialIndex))
+  if (!ValidSlot(InstrumentLink.TrialIndex))
     return;
   bool dirty = false;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
-    const TParameterRecord& record = AktParams[Index(kind)][Index(TrialIndex)];
+    const TParameterRecord& record = InstrumentLink.AktParams[Index(kind)][Index(InstrumentLink.TrialIndex)];
     dirty = dirty || RecordCountsAsResult(kind, record.data());
   }
-  const short mode = MeasureMode;
-  if (!dirty && ValidKind(mode) && SampleCount[Index(mode)][Index(TrialIndex)] == 0)
+  const short mode = InstrumentLink.MeasureMode;
+  if (!dirty && ValidKind(mode) && InstrumentLink.SampleCount[Index(mode)][Index(InstrumentLink.TrialIndex)] == 0)
     dirty = WasKind(mode, 3);
   Dirty = dirty;
 }
 
 void TMeasureCore::SetActualMeasureDate(short trial) {
-  if (!ValidSlot(trial) || MeasureMode < 0 || MeasureMode > MEASURE_CALIBRATION)
+  if (!ValidSlot(trial) || InstrumentLink.MeasureMode < 0 || InstrumentLink.MeasureMode > MEASURE_CALIBRATION)
     return;
   // A trial measured now was measured in the room the panel shows, not in
   // that of a test loaded before it.
   LoadedBtpsRecord.clear();
   const TLocalMoment now = Record.Now();
-  TrialStamps.SetMeasureDate(MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
+  TrialStamps.SetMeasureDate(InstrumentLink.MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
                              static_cast<unsigned short>(now.Day));
-  TrialStamps.SetMeasureTime(MeasureMode, trial, static_cast<unsigned short>(now.Hour),
+  TrialStamps.SetMeasureTime(InstrumentLink.MeasureMode, trial, static_cast<unsigned short>(now.Hour),
                              static_cast<unsigned short>(now.Minute), static_cast<unsigned short>(now.Second));
 }
 

@@ -24,16 +24,16 @@ const char* LogPattern(short mode) {
 void AppendPlethyLog(const TMeasureCore& core, TBinaryWriter& out, std::size_t n) {
   // The box's log keeps its zeros and marks besides the three raw channels:
   // where the flow was held, the closure and the start of the loops.
-  for (const auto& channel : core.LogBuffer)
+  for (const auto& channel : core.Data().LogBuffer)
     n = std::min(n, channel.size());
   out.WriteFloat32(core.PlethysmographState().Shared);
-  out.WriteInt32(core.ResistanceEndMark);
-  for (const float value : {core.ConstansOfBTPS[0], core.InspFactor, core.ExpFactor, core.FlowZero, core.BoxZero, core.MouthZero})
+  out.WriteInt32(core.Data().ResistanceEndMark);
+  for (const float value : {core.Data().ConstansOfBTPS[0], core.Data().InspFactor, core.Data().ExpFactor, core.Data().FlowZero, core.Data().BoxZero, core.Data().MouthZero})
     out.WriteFloat32(value);
-  for (const short mark : {core.TGVStartMark, core.EndMark, core.ResistanceStartMark})
+  for (const short mark : {core.Data().TGVStartMark, core.Data().EndMark, core.Data().ResistanceStartMark})
     out.WriteInt32(static_cast<std::uint16_t>(mark));
   out.WriteInt32(static_cast<std::int32_t>(n));
-  for (const auto& channel : core.LogBuffer)
+  for (const auto& channel : core.Data().LogBuffer)
     for (std::size_t k = 0; k < n; ++k)
       out.WriteInt16(channel[k]);
 }
@@ -41,8 +41,8 @@ void AppendPlethyLog(const TMeasureCore& core, TBinaryWriter& out, std::size_t n
 }  // namespace
 
 std::filesystem::path measurelog::Write(const TMeasureCore& core) {
-  const char* pattern = LogPattern(core.MeasureMode);
-  if (!pattern || core.TrialIndex < 0 || core.TrialIndex > 3)
+  const char* pattern = LogPattern(core.Data().MeasureMode);
+  if (!pattern || core.Data().TrialIndex < 0 || core.Data().TrialIndex > 3)
     return {};
   std::filesystem::path file;
   for (int n = 1; n < 1'000'000; ++n) {
@@ -62,25 +62,25 @@ std::filesystem::path measurelog::Write(const TMeasureCore& core) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
 
-  const short count = core.SampleCount[static_cast<std::size_t>(core.MeasureMode)][static_cast<std::size_t>(core.TrialIndex)];
-  const std::size_t n = std::min(static_cast<std::size_t>(std::max<short>(count, 0)), core.LogBuffer[0].size());
+  const short count = core.Data().SampleCount[static_cast<std::size_t>(core.Data().MeasureMode)][static_cast<std::size_t>(core.Data().TrialIndex)];
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max<short>(count, 0)), core.Data().LogBuffer[0].size());
   TBinaryWriter out;
-  out.WriteBytes(core.PredictedData.ToBytes());
+  out.WriteBytes(core.Data().PredictedData.ToBytes());
   std::string btps = core.ShownBtpsRecord();
   btps.resize(17, '\0');
   out.WriteBytes(btps);
   // A kind with a log of its own (the box's three channels) keeps its zeros
   // and marks with them.
-  if (const TMeasureSequence* const kind = core.SequenceOf(core.MeasureMode); kind && kind->LogChannels() != 0) {
+  if (const TMeasureSequence* const kind = core.SequenceOf(core.Data().MeasureMode); kind && kind->LogChannels() != 0) {
     AppendPlethyLog(core, out, n);
   } else {
-    out.WriteFloat32(core.ConstansOfBTPS[0]);
-    out.WriteFloat32(core.InspFactor);
-    out.WriteFloat32(core.ExpFactor);
-    out.WriteFloat32(core.FlowZero);
+    out.WriteFloat32(core.Data().ConstansOfBTPS[0]);
+    out.WriteFloat32(core.Data().InspFactor);
+    out.WriteFloat32(core.Data().ExpFactor);
+    out.WriteFloat32(core.Data().FlowZero);
     out.WriteInt32(static_cast<std::int32_t>(n));
     for (std::size_t k = 0; k < n; ++k)
-      out.WriteInt16(core.LogBuffer[0][k]);
+      out.WriteInt16(core.Data().LogBuffer[0][k]);
   }
 
   // Sealed, so that a replay finds a byte changed since.

@@ -17,17 +17,17 @@ constexpr int BeepsEachHalfBreath = 20;
 
 }  // namespace
 
-int TMeasureMetronome::PeriodMs() const { return 30'000 / std::max<short>(Core.BreathingRate, 1); }
+int TMeasureMetronome::PeriodMs() const { return 30'000 / std::max<short>(Core.Data().BreathingRate, 1); }
 
 bool TMeasureMetronome::Beeps() const {
-  return Core.KindAnswers(Core.MeasureMode, &TMeasureSequence::MetronomeBeeps);
+  return Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::MetronomeBeeps);
 }
 
 bool TMeasureMetronome::Start() {
   StateOfMetronom = 0;
   if (Core.ShutterParams().MetronomEnable == 0)
     return true;
-  if (!Core.LinkClock()) {
+  if (!Core.Data().LinkClock()) {
     if (Core.Messages)
       Core.Messages->MessageBox(MetronomeMissingText, 0, TMessageIcon::Stop);
     return false;
@@ -35,9 +35,9 @@ bool TMeasureMetronome::Start() {
   // Two events per breath: one each half breath.
   // The tone's end is a one-shot: it fires once and is replaced by the
   // next half breath (a timer is not destroyed from its own tick).
-  Beat = Core.LinkClock()->Every(PeriodMs(), [this] {
+  Beat = Core.Data().LinkClock()->Every(PeriodMs(), [this] {
     auto pending = std::make_shared<bool>(true);
-    SoundOff = Core.LinkClock()->Every(Core.Shared().SoundTime, [this, pending] {
+    SoundOff = Core.Data().LinkClock()->Every(Core.Shared().SoundTime, [this, pending] {
       if (*pending) {
         *pending = false;
         HalfBreathEnd();
@@ -73,17 +73,17 @@ void TMeasureMetronome::NoSound() {
 }
 
 void TMeasureMetronome::ToggleWord() {
-  if (!Core.KindAnswers(Core.MeasureMode, &TMeasureSequence::MetronomeSendsWord) || DisableMetronom)
+  if (!Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::MetronomeSendsWord) || DisableMetronom)
     return;
-  unsigned short& word = Core.LastSentData;
+  unsigned short& word = Core.Data().LastSentData;
   word = StateOfMetronom == 0 ? static_cast<unsigned short>(word | BitMetronome)
                              : static_cast<unsigned short>(word & MetronomeWordMask);
-  Core.CmSendToSerialPort(word, 2);
+  Core.Data().CmSendToSerialPort(word, 2);
 }
 
 void TMeasureMetronome::HalfBreathEnd() {
   NoSound();
-  if (Core.pThis)
-    PostMessage(Core.pThis, WM_METRONOME, static_cast<TParam1>(StateOfMetronom), 0);
+  if (Core.Data().pThis)
+    PostMessage(Core.Data().pThis, WM_METRONOME, static_cast<TParam1>(StateOfMetronom), 0);
   StateOfMetronom = StateOfMetronom == 0 ? 1 : 0;
 }

@@ -33,9 +33,9 @@ void TMeasureCore::CmStart(unsigned id) {
     BtpsTimerActive = false;
   View->DropNotes();  // they belong to the picture the new trial replaces
   // The start runs the kind shown, with its sequence.
-  MeasureMode = MeasureType;
+  InstrumentLink.MeasureMode = InstrumentLink.MeasureType;
   TMeasureSequence* const shown = ShownSequence();
-  if (LogMeasureMode == MeasureType && LogWriteEnable != 0 && !AllocateLogBuffers()) {
+  if (InstrumentLink.LogMeasureMode == InstrumentLink.MeasureType && InstrumentLink.LogWriteEnable != 0 && !AllocateLogBuffers()) {
     FreeLogBuffers();
     if (BtpsDevice)
       BtpsTimerActive = true;
@@ -50,7 +50,7 @@ void TMeasureCore::CmStart(unsigned id) {
   if (shown && shown->DrawsLiveVolume())
     View->ClearVolumeScreen();
   View->CopyScreen();
-  if (HasInstrument && InstrumentType == 0 && ListVisible && Record.HaveToCalibration())
+  if (InstrumentLink.HasInstrument && InstrumentLink.InstrumentType == 0 && ListVisible && Record.HaveToCalibration())
     PostToSelf(WM_COMMAND, CM_CALIBRATION, 0);
   else
     PostToSelf(WM_DO_START, id, 0);
@@ -64,52 +64,52 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
     if (*slot < 0)
       return 1;
     trial = *slot;
-    TrialIndex = trial;
+    InstrumentLink.TrialIndex = trial;
   } else {
     WatchHaveToCopyAktToPre();
   }
-  pThis = this;
+  InstrumentLink.pThis = this;
   // The kinds whose sequence says so (the shutter test, rhinomanometry)
   // draw their live volume strips from a volume curve too.
   const bool withVolume = shown && shown->DrawsLiveVolume();
-  const bool started = HasInstrument ? AllocateBuffers(trial, MeasureMode, withVolume)
-                                     : Send(WM_LOAD_DEMO_DATA, MeasureMode, trial) &&
+  const bool started = InstrumentLink.HasInstrument ? AllocateBuffers(trial, InstrumentLink.MeasureMode, withVolume)
+                                     : Send(WM_LOAD_DEMO_DATA, InstrumentLink.MeasureMode, trial) &&
                                            DemoAnswer == DemoDataAnswer::Replayed;
-  if (!started || (!HasInstrument && DemoLimit <= 0)) {
+  if (!started || (!InstrumentLink.HasInstrument && DemoLimit <= 0)) {
     // Nothing to measure: the start is undone, and without an instrument
     // the user learns that the demonstration data are missing, unless the
     // damaged file has been named already. An earlier curve in the slot is
     // never replayed as a new trial.
     UndoStart();
-    if (!HasInstrument && DemoAnswer != DemoDataAnswer::Damaged && Messages)
+    if (!InstrumentLink.HasInstrument && DemoAnswer != DemoDataAnswer::Damaged && Messages)
       Messages->MessageBox(10, 0, TMessageIcon::Stop);
     return 1;
   }
-  if (HasInstrument) {
+  if (InstrumentLink.HasInstrument) {
     // A live start records into the slot its command names, as a replay
     // does: the other trials stay for the best-trial choice.
-    TrialIndex = trial;
+    InstrumentLink.TrialIndex = trial;
     // The allocation zeroed the live trial's curves: its count and the
     // result of the trial it replaces go with them.
-    if (MeasureMode >= 0 && MeasureMode <= MEASURE_CALIBRATION)
-      SampleCount[Index(MeasureMode)][Index(trial)] = 0;
-    ClearParamsBuffer(MeasureMode, trial);
+    if (InstrumentLink.MeasureMode >= 0 && InstrumentLink.MeasureMode <= MEASURE_CALIBRATION)
+      InstrumentLink.SampleCount[Index(InstrumentLink.MeasureMode)][Index(trial)] = 0;
+    InstrumentLink.ClearParamsBuffer(InstrumentLink.MeasureMode, trial);
   }
   StartId = id;
   Stored = false;
   ElapsedCounter = 0;
   SamplesWithoutBreath = 0;
   const TMeasureSequence* const running = RunningSequence();
-  DirectionFlag = MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
+  DirectionFlag = InstrumentLink.MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
     ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
   // Every trial waits for its own breath, and measures it against its own
   // turning points.
-  FlagBegin = false;
-  IsBreathIn = false;
-  Extremes.Clear();
+  InstrumentLink.FlagBegin = false;
+  InstrumentLink.IsBreathIn = false;
+  InstrumentLink.Extremes.Clear();
   InitCake();
-  InitHandler();
+  InstrumentLink.InitHandler();
   if (shown && !shown->Start(id)) {
     if (shown->RunningButton() != 0)
       ChangeCommandButton(shown->RunningButton(), static_cast<int>(id));
@@ -120,43 +120,43 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   // A plain spirometer streams once the acquisition starts; the extended
   // instruments are told which stream to send. The diffusion and
   // plethysmograph sequences start their instruments themselves.
-  if (HasInstrument && InstrumentType != 0 && !(shown && shown->StartsInstrument())) {
-    const unsigned short word = (InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
-    CmSendToSerialPort(word, 2);
-    LastSentData = word;
+  if (InstrumentLink.HasInstrument && InstrumentLink.InstrumentType != 0 && !(shown && shown->StartsInstrument())) {
+    const unsigned short word = (InstrumentLink.InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
+    InstrumentLink.CmSendToSerialPort(word, 2);
+    InstrumentLink.LastSentData = word;
     SettleThenPurge();
   }
-  RunningDelayCounter = PortConfig.DelayCounter;
+  RunningDelayCounter = InstrumentLink.PortConfig.DelayCounter;
   return 1;
 }
 
 void TMeasureCore::SettleThenPurge() {
-  if (!Clock)
+  if (!InstrumentLink.LinkClock())
     return;
   // What the instrument sends while it settles is thrown away. A serial
   // port's queues are purged once it has settled; a USB device's cannot be,
   // so the link drops what arrives until then, and takes what follows.
-  const bool usb = PortConfig.Port == PORT_USB;
+  const bool usb = InstrumentLink.PortConfig.Port == PORT_USB;
   if (usb)
-    ReceiveFlag = false;
-  Settle = Clock->Every(SettleMs, [this, usb] {
+    InstrumentLink.ReceiveFlag = false;
+  Settle = InstrumentLink.LinkClock()->Every(SettleMs, [this, usb] {
     EndSettle(usb);
   });
 }
 
 void TMeasureCore::EndSettle(bool usb) {
   if (usb)
-    ReceiveFlag = true;
+    InstrumentLink.ReceiveFlag = true;
   else
-    ClearQueues(IdCommDev);
+    InstrumentLink.ClearQueues(InstrumentLink.IdCommDev);
   Settle.reset();
 }
 
 void TMeasureCore::UndoStart() {
   if (Settle)
-    EndSettle(PortConfig.Port == PORT_USB);
+    EndSettle(InstrumentLink.PortConfig.Port == PORT_USB);
   StartId = 0;
-  KillHandler();
+  InstrumentLink.KillHandler();
   FreeLogBuffers();
   if (BtpsDevice)
     BtpsTimerActive = true;
@@ -165,7 +165,7 @@ void TMeasureCore::UndoStart() {
 bool SampleEndsRun(TMeasureCore& core) {
   if (core.StartId == 0)
     return true;
-  if (core.StopRequest == 0)
+  if (core.Data().StopRequest == 0)
     return false;
   if (core.StartId >= CM_CALIBRATION && core.StartId <= CM_START + 2)
     core.CmStop();
@@ -176,7 +176,7 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   if (SampleEndsRun(*this))
     return 1;
   const auto i = static_cast<std::size_t>(wParam);
-  switch (TestMode) {
+  switch (InstrumentLink.TestMode) {
   case 0:
   case 3:
   case 8:
@@ -185,76 +185,76 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   default:
     // The pressure probes, pumps and gas steps of the diffusion unit and
     // the calibration sequences drive these steps.
-    if (!KindSequence<TDiffusionSequence>().RunGasStep(TestMode, i, sample))
+    if (!KindSequence<TDiffusionSequence>().RunGasStep(InstrumentLink.TestMode, i, sample))
       return 1;
   }
 
-  if (FlagBegin && --SamplesLeft <= 0) {
-    StopRequest = 1;
+  if (InstrumentLink.FlagBegin && --InstrumentLink.SamplesLeft <= 0) {
+    InstrumentLink.StopRequest = 1;
     return 1;
   }
   // Never past the curve buffers, whatever the source of the samples; a
   // replay ends with the last sample of its slot.
-  if ((!HasInstrument && static_cast<long>(i) >= DemoLimit) || i >= CurveBufferSamples) {
-    StopRequest = 1;
+  if ((!InstrumentLink.HasInstrument && static_cast<long>(i) >= DemoLimit) || i >= TMeasureData::CurveBufferSamples) {
+    InstrumentLink.StopRequest = 1;
     return 1;
   }
-  const short mode = MeasureMode;
+  const short mode = InstrumentLink.MeasureMode;
   // The sequence takes part in its kind's trials, not in a calibration run
   // in its window.
   TMeasureSequence* const own = RunningSequence();
   const bool flowTest = own && own->TakesFlowSamples();
   const bool lowWord = own && own->FlowInLowWord();
   float s = static_cast<float>(lowWord ? static_cast<std::int16_t>(sample & 0xFFFF) : sample) * LinkStepMlps;
-  const std::size_t t = Index(TrialIndex);
-  if (flowTest && t < 4 && !Flow[t].empty() && !Volume[t].empty()) {
-    if (!HasInstrument) {
-      FlagBegin = true;  // the flow curve already holds the demonstration trial
+  const std::size_t t = Index(InstrumentLink.TrialIndex);
+  if (flowTest && t < 4 && !InstrumentLink.Flow[t].empty() && !InstrumentLink.Volume[t].empty()) {
+    if (!InstrumentLink.HasInstrument) {
+      InstrumentLink.FlagBegin = true;  // the flow curve already holds the demonstration trial
       // A replayed trial of packed samples holds raw counts: the volume
       // strip needs L/s.
       if (lowWord)
-        Flow[t][i] = s * 0.001f;
+        InstrumentLink.Flow[t][i] = s * 0.001f;
     } else {
-      s -= FlowZero;
-      liveflow::DetectBreathStart(*this, s, own->BreathBeginsWithInspiration());
-      if (FlagBegin)
-        Flow[t][i] = liveflow::ScaledFlow(*this, s, KindSequence<TDiffusionSequence>().DryGasBtpsFactor);
+      s -= InstrumentLink.FlowZero;
+      liveflow::DetectBreathStart(InstrumentLink, s, own->BreathBeginsWithInspiration());
+      if (InstrumentLink.FlagBegin)
+        InstrumentLink.Flow[t][i] = liveflow::ScaledFlow(InstrumentLink, s, KindSequence<TDiffusionSequence>().DryGasBtpsFactor);
     }
-    if (FlagBegin)
-      Volume[t][i] = Flow[t][i] * 0.01f + (i > 0 ? Volume[t][i - 1] : 0.0f);
-  } else if (mode == MEASURE_CALIBRATION && !CalFlow.empty() && !CalVolume.empty()) {
-    if (!HasInstrument) {
-      FlagBegin = true;
+    if (InstrumentLink.FlagBegin)
+      InstrumentLink.Volume[t][i] = InstrumentLink.Flow[t][i] * 0.01f + (i > 0 ? InstrumentLink.Volume[t][i - 1] : 0.0f);
+  } else if (mode == MEASURE_CALIBRATION && !InstrumentLink.CalFlow.empty() && !InstrumentLink.CalVolume.empty()) {
+    if (!InstrumentLink.HasInstrument) {
+      InstrumentLink.FlagBegin = true;
     } else {
-      s -= FlowZero;
-      liveflow::DetectBreathStart(*this, s, true);
-      if (FlagBegin) {
+      s -= InstrumentLink.FlowZero;
+      liveflow::DetectBreathStart(InstrumentLink, s, true);
+      if (InstrumentLink.FlagBegin) {
         if (CalDoneIndex != 0) {
           const float factor = s <= 0.0f ? CalFactorNeg : CalFactorPos;
           if (factor != 0.0f)
             s /= factor;
         }
-        CalFlow[i] = s * 0.001f;
+        InstrumentLink.CalFlow[i] = s * 0.001f;
       }
     }
-    if (FlagBegin)
-      CalVolume[i] = CalFlow[i] * 0.01f + (i > 0 ? CalVolume[i - 1] : 0.0f);
+    if (InstrumentLink.FlagBegin)
+      InstrumentLink.CalVolume[i] = InstrumentLink.CalFlow[i] * 0.01f + (i > 0 ? InstrumentLink.CalVolume[i - 1] : 0.0f);
   }
-  if (!FlagBegin) {
+  if (!InstrumentLink.FlagBegin) {
     if (WaitedTooLongForTheBreath(mode))
       return 1;
-    View->MoveFlame(CakeAge(*this));
+    View->MoveFlame(CakeAge(InstrumentLink));
     // The stick shows the operator what to do until the strokes begin.
     if (mode == MEASURE_CALIBRATION)
       MoveCalibAnimation();
     return 1;
   }
 
-  if (mode == MEASURE_CALIBRATION && (StrokeCount >= calibrationstrokes::Needed(CalStrokes, InstrumentType) || SkipMark)) {
+  if (mode == MEASURE_CALIBRATION && (StrokeCount >= calibrationstrokes::Needed(CalStrokes, InstrumentLink.InstrumentType) || SkipMark)) {
     // A spirometer is done; the diffusion unit goes on to its pressure
     // lines, the body box to its door, settling and box tests.
-    if (InstrumentType == 0) {
-      StopRequest = 1;
+    if (InstrumentLink.InstrumentType == 0) {
+      InstrumentLink.StopRequest = 1;
     } else if (IsPlethysmographInstrument()) {
       KindSequence<TPlethysmographSequence>().StrokesCounted();
     } else if (!SkipMark) {
@@ -264,23 +264,23 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   }
   // The count covers every sample stored, the one just in included: the
   // turning points already know it, and the evaluation must see it too.
-  SampleCount[Index(mode)][t] = static_cast<short>(i + 1);
+  InstrumentLink.SampleCount[Index(mode)][t] = static_cast<short>(i + 1);
   DrawSample(static_cast<short>(i));
-  if (flowTest && t < 4 && !Flow[t].empty()) {
-    LocalMaxMin(Flow[t][i], Volume[t][i], static_cast<unsigned short>(i));
+  if (flowTest && t < 4 && !InstrumentLink.Flow[t].empty()) {
+    InstrumentLink.LocalMaxMin(InstrumentLink.Flow[t][i], InstrumentLink.Volume[t][i], static_cast<unsigned short>(i));
     const auto turn =
-        static_cast<std::size_t>(std::clamp<int>(Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
-    View->FlameOff(CakeAge(*this), Extremes.points[turn].volumeL, Volume[t][i]);
+        static_cast<std::size_t>(std::clamp<int>(InstrumentLink.Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
+    View->FlameOff(CakeAge(InstrumentLink), InstrumentLink.Extremes.points[turn].volumeL, InstrumentLink.Volume[t][i]);
     if (own)
       own->Sample(i, sample);
     const bool onExpirations = own->LargeParameterOnExpiration();
-    if ((onExpirations && Flow[t][i] < 0.0f && DirectionFlag == 1) ||
-        (!onExpirations && Flow[t][i] > 0.0f && DirectionFlag == 0))
+    if ((onExpirations && InstrumentLink.Flow[t][i] < 0.0f && DirectionFlag == 1) ||
+        (!onExpirations && InstrumentLink.Flow[t][i] > 0.0f && DirectionFlag == 0))
       WriteLargeParam();
-  } else if (mode == MEASURE_CALIBRATION && !CalFlow.empty()) {
-    if (calibrationstrokes::OnDiffusionUnit(InstrumentType))
+  } else if (mode == MEASURE_CALIBRATION && !InstrumentLink.CalFlow.empty()) {
+    if (calibrationstrokes::OnDiffusionUnit(InstrumentLink.InstrumentType))
       KindSequence<TDiffusionSequence>().RouteGasStrokes(i);
-    LocalMaxMin(CalFlow[i], CalVolume[i], static_cast<unsigned short>(i));
+    InstrumentLink.LocalMaxMin(InstrumentLink.CalFlow[i], InstrumentLink.CalVolume[i], static_cast<unsigned short>(i));
     CountStroke(i);
   }
   return 1;
@@ -293,11 +293,11 @@ bool TMeasureCore::WaitedTooLongForTheBreath(short mode) {
   // operator learns why.
   const TMeasureSequence* const own = SequenceOf(mode);
   const bool liveTrial =
-      HasInstrument && StartId >= CM_START && StartId <= CM_START + 2 && own && own->WaitsForBreath();
+      InstrumentLink.HasInstrument && StartId >= CM_START && StartId <= CM_START + 2 && own && own->WaitsForBreath();
   if (!liveTrial || ++SamplesWithoutBreath < NoBreathLimitSamples)
     return false;
-  const short trial = static_cast<short>(TrialIndex + 1);
-  StopRequest = 1;
+  const short trial = static_cast<short>(InstrumentLink.TrialIndex + 1);
+  InstrumentLink.StopRequest = 1;
   CmStop();
   if (Messages)
     Messages->MessageBoxText(Messages->Format(NoBreathEndedText, {std::to_string(NoBreathLimitSamples / 100),
@@ -309,16 +309,16 @@ bool TMeasureCore::WaitedTooLongForTheBreath(short mode) {
 void TMeasureCore::CountStroke(std::size_t i) {
   if (i == 0)
     return;
-  const bool turned = (CalFlow[i] < 0.0f) != (CalFlow[i - 1] < 0.0f);
-  if (!turned || std::abs(CalVolume[i] - LastTurnVolume) <= 0.7f * static_cast<float>(SyringeVolume))
+  const bool turned = (InstrumentLink.CalFlow[i] < 0.0f) != (InstrumentLink.CalFlow[i - 1] < 0.0f);
+  if (!turned || std::abs(InstrumentLink.CalVolume[i] - LastTurnVolume) <= 0.7f * static_cast<float>(InstrumentLink.SyringeVolume))
     return;
-  LastTurnVolume = CalVolume[i];
+  LastTurnVolume = InstrumentLink.CalVolume[i];
   ++StrokeCount;
   // A body box's calibration steps are its sequence's, whatever kind the
   // window shows.
   if (IsPlethysmographInstrument())
-    KindSequence<TPlethysmographSequence>().CalibrationStroke(CalVolume[i]);
-  if (StrokeCount == calibrationstrokes::Needed(CalStrokes, InstrumentType) / 2 + (calibrationstrokes::OnDiffusionUnit(InstrumentType) ? 2 : 0)) {
+    KindSequence<TPlethysmographSequence>().CalibrationStroke(InstrumentLink.CalVolume[i]);
+  if (StrokeCount == calibrationstrokes::Needed(CalStrokes, InstrumentLink.InstrumentType) / 2 + (calibrationstrokes::OnDiffusionUnit(InstrumentLink.InstrumentType) ? 2 : 0)) {
     CalDoneIndex = static_cast<short>(i + 3);
     float positive = 1.0f;
     float negative = 1.0f;
@@ -326,7 +326,7 @@ void TMeasureCore::CountStroke(std::size_t i) {
       CalFactorPos = positive;
       CalFactorNeg = negative;
     } else {
-      StopRequest = 1;
+      InstrumentLink.StopRequest = 1;
     }
   }
 }
@@ -342,17 +342,17 @@ void TMeasureCore::CmStop() {
   // A hang-up, a silent or garbled line, lost samples, a fault or a flow at
   // the end of the sensor's range end the run before the manoeuvre ends:
   // read before the link is released.
-  const bool endedByLink = AnyEndFlag();
+  const bool endedByLink = InstrumentLink.AnyEndFlag();
   const TLinkCutTrials::TCause cause = !endedByLink ? TLinkCutTrials::TCause::None
-                                       : EndSaturated ? TLinkCutTrials::TCause::Sensor
+                                       : InstrumentLink.EndSaturated ? TLinkCutTrials::TCause::Sensor
                                                       : TLinkCutTrials::TCause::Line;
   const bool dirtyBefore = Dirty;
   std::filesystem::path log;
-  const short mode = MeasureMode;
+  const short mode = InstrumentLink.MeasureMode;
   // The sequence of the kind that runs (none for a calibration, which the
   // instrument's own sequence stops).
   TMeasureSequence* const own = RunningSequence();
-  const bool logged = LogMeasureMode == mode && LogWriteEnable != 0 && own && own->KeepsFlowLog();
+  const bool logged = InstrumentLink.LogMeasureMode == mode && InstrumentLink.LogWriteEnable != 0 && own && own->KeepsFlowLog();
   // The instrument is told to stop (the box's BTPS sensors read once more,
   // after its trial or its calibration); a kind's own log keeps the raw
   // samples of the trial for a replay.
@@ -361,14 +361,14 @@ void TMeasureCore::CmStop() {
       KindSequence<TPlethysmographSequence>().StopCalibration();
   if (own)
     own->StopInstrument(id);
-  const bool kindLogged = own && own->LogChannels() != 0 && LogMeasureMode == mode && LogWriteEnable != 0;
+  const bool kindLogged = own && own->LogChannels() != 0 && InstrumentLink.LogMeasureMode == mode && InstrumentLink.LogWriteEnable != 0;
   if (logged || kindLogged)
     log = measurelog::Write(*this);
   if (own && own->RunningButton() != 0)
     ChangeCommandButton(own->RunningButton(), static_cast<int>(id));
   if (Settle)
-    EndSettle(PortConfig.Port == PORT_USB);
-  KillHandler();
+    EndSettle(InstrumentLink.PortConfig.Port == PORT_USB);
+  InstrumentLink.KillHandler();
   if (own)
     own->Finish(id);
   const bool trial = id >= CM_START && id <= CM_START + 2;
@@ -376,7 +376,7 @@ void TMeasureCore::CmStop() {
   // On an instrument the window's own start rules decide whether a breath
   // came; a trial they never saw begin holds nothing to evaluate, and an
   // empty trial must not stand in the list as a result.
-  const bool noBreath = trial && HasInstrument && !FlagBegin && own && own->EmptyWithoutBreath();
+  const bool noBreath = trial && InstrumentLink.HasInstrument && !InstrumentLink.FlagBegin && own && own->EmptyWithoutBreath();
   // A trial the link ended holds less than its manoeuvre, or values that
   // were not measured: it is no result, unless each of its points was
   // measured whole before the end. Its samples stay in its slot, its values
@@ -385,13 +385,13 @@ void TMeasureCore::CmStop() {
   const bool cut = trial && endedByLink && !noBreath && ValidKind(mode) && !(own && own->EvaluatesOwnTrial());
   const bool discarded = cut && !(own && own->KeepsCutTrial());
   if (noBreath) {
-    ClearAktBuffer(mode, TrialIndex);
+    ClearAktBuffer(mode, InstrumentLink.TrialIndex);
     SearchTheBest(mode);
   } else if (!(own && own->EvaluatesOwnTrial())) {
     CurveMove();
   }
   if (discarded) {
-    ClearAktParams(mode, TrialIndex);
+    ClearAktParams(mode, InstrumentLink.TrialIndex);
     SearchTheBest(mode);
     Dirty = dirtyBefore;
   }
@@ -399,10 +399,10 @@ void TMeasureCore::CmStop() {
     StopCalibration();
   if (trial) {
     if (!noBreath)
-      SetActualMeasureDate(TrialIndex);
-    if (TrialIndex >= 0 && TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
-      const auto k = static_cast<std::size_t>(mode), t = static_cast<std::size_t>(TrialIndex);
-      LinkCut.Record(mode, TrialIndex, {MeasureDate[k][t], MeasureTime[k][t]},
+      SetActualMeasureDate(InstrumentLink.TrialIndex);
+    if (InstrumentLink.TrialIndex >= 0 && InstrumentLink.TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
+      const auto k = static_cast<std::size_t>(mode), t = static_cast<std::size_t>(InstrumentLink.TrialIndex);
+      LinkCut.Record(mode, InstrumentLink.TrialIndex, {InstrumentLink.MeasureDate[k][t], InstrumentLink.MeasureTime[k][t]},
                      cut ? cause : TLinkCutTrials::TCause::None);
     }
     const bool ownEvaluation = own && own->EvaluatesOwnTrial();
@@ -416,13 +416,13 @@ void TMeasureCore::CmStop() {
     } else if (mode >= MEASURE_FVC && mode < TEST_KIND_COUNT && !noBreath && !discarded) {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.
-      noResult = TrialIndex >= 0 && TrialIndex < 3 &&
-                 !RecordHoldsResult(mode, AktParams[Index(mode)][Index(TrialIndex)].data());
+      noResult = InstrumentLink.TrialIndex >= 0 && InstrumentLink.TrialIndex < 3 &&
+                 !RecordHoldsResult(mode, InstrumentLink.AktParams[Index(mode)][Index(InstrumentLink.TrialIndex)].data());
       if (!noResult)
         NewResult[Index(mode)] = true;
     }
   }
-  if ((logged || kindLogged) && LogSaveAll == 0 && !log.empty()) {
+  if ((logged || kindLogged) && InstrumentLink.LogSaveAll == 0 && !log.empty()) {
     std::error_code ignored;
     std::filesystem::remove(log, ignored);
   }
@@ -435,15 +435,15 @@ void TMeasureCore::CmStop() {
     BtpsTimerActive = true;
   // A breath the link never let arrive is the link's fault, not the
   // patient's: the trial is named for what ended it.
-  NoBreathTrial = noBreath && !endedByLink ? static_cast<short>(TrialIndex + 1) : 0;
-  NoResultTrial = noResult ? static_cast<short>(TrialIndex + 1) : 0;
+  NoBreathTrial = noBreath && !endedByLink ? static_cast<short>(InstrumentLink.TrialIndex + 1) : 0;
+  NoResultTrial = noResult ? static_cast<short>(InstrumentLink.TrialIndex + 1) : 0;
   NoResultText = own && own->NoResultText() != 0 ? own->NoResultText() : TrialNoResultText;
   if (noBreath && endedByLink)
-    ListTrialLine(CutTextNumber(cause, false), static_cast<short>(TrialIndex + 1));
+    ListTrialLine(CutTextNumber(cause, false), static_cast<short>(InstrumentLink.TrialIndex + 1));
   else if (noBreath)
     ListTrialLine(TrialNoBreathText, NoBreathTrial);
   else if (noResult)
-    ListTrialLine(TrialNoResultText, static_cast<short>(TrialIndex + 1));
+    ListTrialLine(TrialNoResultText, static_cast<short>(InstrumentLink.TrialIndex + 1));
 }
 
 bool TMeasureCore::AllocateLogBuffers() {
@@ -451,7 +451,7 @@ bool TMeasureCore::AllocateLogBuffers() {
     const TMeasureSequence* const shown = ShownSequence();
     const std::size_t buffers = std::max<std::size_t>(shown ? shown->LogChannels() : 0, 1);
     for (std::size_t k = 0; k < buffers; ++k)
-      LogBuffer[k].assign(LogBufferSamples, 0);
+      InstrumentLink.LogBuffer[k].assign(TMeasureData::LogBufferSamples, 0);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -459,22 +459,22 @@ bool TMeasureCore::AllocateLogBuffers() {
 }
 
 void TMeasureCore::FreeLogBuffers() {
-  for (auto& buffer : LogBuffer)
+  for (auto& buffer : InstrumentLink.LogBuffer)
     std::vector<std::int16_t>().swap(buffer);
 }
 
 void TMeasureCore::PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) { Post(msg, wParam, lParam); }
 
 void TMeasureCore::WriteLargeParam() {
-  const std::size_t t = static_cast<std::size_t>(TrialIndex);
-  const short mode = MeasureMode;
+  const std::size_t t = static_cast<std::size_t>(InstrumentLink.TrialIndex);
+  const short mode = InstrumentLink.MeasureMode;
   if (mode < 0 || mode > MEASURE_CALIBRATION || t >= 4)
     return;
-  const short count = SampleCount[static_cast<std::size_t>(mode)][t];
+  const short count = InstrumentLink.SampleCount[static_cast<std::size_t>(mode)][t];
   if (count <= 0)
     return;
   const std::size_t i = static_cast<std::size_t>(count - 1);
-  const TCurve& volume = mode == MEASURE_CALIBRATION ? CalVolume : Volume[t];
+  const TCurve& volume = mode == MEASURE_CALIBRATION ? InstrumentLink.CalVolume : InstrumentLink.Volume[t];
   if (i < volume.size())
     View->WriteLargeParam(std::fabs(volume[i]));
 }

@@ -26,24 +26,24 @@ void TMeasureCore::SetBRate(int which) {
   const TSettingKey& key = which == 0 ? PlethysmographKeys::BreathingRate : PlethysmographKeys::BreathingRateHigh;
   // The metronome divides by the rate: a second rate of 0 (none) must not
   // reach it.
-  BreathingRate = static_cast<short>(key.Within(ReadSetting(TProfile(key.Section, IniFile), key)));
+  InstrumentLink.BreathingRate = static_cast<short>(key.Within(ReadSetting(TProfile(key.Section, IniFile), key)));
 }
 
 TResult TMeasureCore::EvCommNotify(TParam1 device, TParam2) {
-  if (device != static_cast<TParam1>(IdCommDev) || StartId == 0)
+  if (device != static_cast<TParam1>(InstrumentLink.IdCommDev) || StartId == 0)
     return 1;
-  CommNotify(device);
-  if (AnyEndFlag())
+  InstrumentLink.CommNotify(device);
+  if (InstrumentLink.AnyEndFlag())
     PostToSelf(WM_COMMAND, CM_STOP, 0);
   return 0;
 }
 
 void TMeasureCore::CmSkipNextPoint() {
-  if (MeasureMode != MEASURE_CALIBRATION || !HasInstrument || StartId == 0 || InstrumentType == 0)
+  if (InstrumentLink.MeasureMode != MEASURE_CALIBRATION || !InstrumentLink.HasInstrument || StartId == 0 || InstrumentLink.InstrumentType == 0)
     return;
-  const unsigned short family = InstrumentType & 0xE0;
+  const unsigned short family = InstrumentLink.InstrumentType & 0xE0;
   if (family == 0x60) {
-    if (TestMode == 6 || TestMode == 7) {
+    if (InstrumentLink.TestMode == 6 || InstrumentLink.TestMode == 7) {
       // A skip during the wash-out only cuts it short: the flow strokes lie
       // behind, and starting the lines again would undo the delay.
       KindSequence<TDiffusionSequence>().Gas.ExtraDelayArmed = true;
@@ -56,8 +56,8 @@ void TMeasureCore::CmSkipNextPoint() {
   if (CalibrationStep > CalStrokes || SkipMark)
     return;
   SkipMark = true;
-  CmSendToSerialPort(WordIdle, 2);
-  LastSentData = WordIdle;
+  InstrumentLink.CmSendToSerialPort(WordIdle, 2);
+  InstrumentLink.LastSentData = WordIdle;
   if (family == 0x60) {
     KindSequence<TDiffusionSequence>().PressureProbe(1);
   } else {

@@ -47,7 +47,7 @@ constexpr int SidesNeedNewWindowText = 9762;
 // What a running test waits for now.
 std::string RunningStepText(const TMeasureCore& core) {
   TMessage& messages = *core.GetMessages();
-  switch (core.TestMode) {
+  switch (core.Data().TestMode) {
   case StepBoxSettling:
     return messages.Format(BoxSettlingText,
                             {std::to_string(static_cast<int>(std::ceil(std::max(0.0f, core.PlethysmographState().ThermalWaitLeft))))});
@@ -62,12 +62,12 @@ std::string RunningStepText(const TMeasureCore& core) {
     // analysis, the box's leak and sensors: the instrument works on its own.
     return messages.LoadStringA(InstrumentStepText);
   }
-  if (core.MeasureMode == MEASURE_CALIBRATION) {
-    if (!core.FlagBegin)
+  if (core.Data().MeasureMode == MEASURE_CALIBRATION) {
+    if (!core.Data().FlagBegin)
       return messages.LoadStringA(FirstStrokeText);
-    return messages.Format(StrokesText, {std::to_string(core.StrokeCount), std::to_string(calibrationstrokes::Needed(core.CalStrokes, core.InstrumentType))});
+    return messages.Format(StrokesText, {std::to_string(core.StrokeCount), std::to_string(calibrationstrokes::Needed(core.CalStrokes, core.Data().InstrumentType))});
   }
-  if (core.HasInstrument && !core.FlagBegin)
+  if (core.Data().HasInstrument && !core.Data().FlagBegin)
     return messages.LoadStringA(WaitingForBreathText);
   return messages.LoadStringA(RecordingText);
 }
@@ -75,36 +75,36 @@ std::string RunningStepText(const TMeasureCore& core) {
 }  // namespace
 
 bool TMeasureCore::ReadZero() {
-  if (!Clock)
+  if (!InstrumentLink.LinkClock())
     return false;
-  const short mode = MeasureMode;
-  MeasureMode = MEASURE_ZERO;
-  ZeroBufferIndex = 0;
-  ZeroBuffer.fill(0.0f);
-  ZeroPressureBuffer.fill(0.0f);
+  const short mode = InstrumentLink.MeasureMode;
+  InstrumentLink.MeasureMode = MEASURE_ZERO;
+  InstrumentLink.ZeroBufferIndex = 0;
+  InstrumentLink.ZeroBuffer.fill(0.0f);
+  InstrumentLink.ZeroPressureBuffer.fill(0.0f);
   const bool box = IsPlethysmographInstrument();
   {
-    const TPollingScope polling(*this);
+    const TPollingScope polling(InstrumentLink);
     if (box)
-      BoxZeroBuffer.fill(0.0f);
-    FlagBegin = false;
-    InitHandler();
+      InstrumentLink.BoxZeroBuffer.fill(0.0f);
+    InstrumentLink.FlagBegin = false;
+    InstrumentLink.InitHandler();
     if (box) {
       // The box zeroes its transducers itself before they are read.
       KindSequence<TPlethysmographSequence>().HardwareAutoZero();
-      FlagBegin = true;
-    } else if (InstrumentType != 0 && CmSendToSerialPort(WordIdle, 2)) {
-      LastSentData = WordIdle;
+      InstrumentLink.FlagBegin = true;
+    } else if (InstrumentLink.InstrumentType != 0 && InstrumentLink.CmSendToSerialPort(WordIdle, 2)) {
+      InstrumentLink.LastSentData = WordIdle;
     }
-    const std::int64_t started = Clock->NowMs();
+    const std::int64_t started = InstrumentLink.LinkClock()->NowMs();
     // A link that ends the read (a silent or garbled line, a sensor at the
     // end of its range) reads no zero; the read shows its message.
-    while (StopRequest == 0) {
-      ReadDataFromSerialPortToBuffer(IdCommDev, ZeroReadSamples);
-      if (InterruptIndex >= ZeroReadSamples || AnyEndFlag())
+    while (InstrumentLink.StopRequest == 0) {
+      InstrumentLink.ReadDataFromSerialPortToBuffer(InstrumentLink.IdCommDev, ZeroReadSamples);
+      if (InstrumentLink.InterruptIndex >= ZeroReadSamples || InstrumentLink.AnyEndFlag())
         break;
-      if (Clock->NowMs() - started >= ZeroReadTimeoutMs) {
-        StopRequest = 1;
+      if (InstrumentLink.LinkClock()->NowMs() - started >= ZeroReadTimeoutMs) {
+        InstrumentLink.StopRequest = 1;
         break;
       }
       LetWaitingEventsThrough();
@@ -112,25 +112,25 @@ bool TMeasureCore::ReadZero() {
   }
   if (box)
     KindSequence<TPlethysmographSequence>().EndZeroRead();
-  KillHandler();
-  const bool zeroed = StopRequest == 0 && !AnyEndFlag() && (box ? KindSequence<TPlethysmographSequence>().CalculatePlethyZero(true) : CalculateZero());
-  MeasureMode = mode;
+  InstrumentLink.KillHandler();
+  const bool zeroed = InstrumentLink.StopRequest == 0 && !InstrumentLink.AnyEndFlag() && (box ? KindSequence<TPlethysmographSequence>().CalculatePlethyZero(true) : CalculateZero());
+  InstrumentLink.MeasureMode = mode;
   return zeroed;
 }
 
 bool TMeasureCore::CalculateZero() {
-  TMeasureSequence* const kind = SequenceOf(MeasureType);
+  TMeasureSequence* const kind = SequenceOf(InstrumentLink.MeasureType);
   if (kind && kind->TakesOwnZero())
     return kind->CalculateZero();
   ZeroDone = true;
-  FlowZero = 0.0f;
-  MouthZero = 0.0f;
+  InstrumentLink.FlowZero = 0.0f;
+  InstrumentLink.MouthZero = 0.0f;
   const calibration::ZeroReading zero =
-      calibration::CalculateZero(std::span<const float>(ZeroBuffer).first(ZeroSamples),
-                                 std::span<const float>(ZeroPressureBuffer).first(ZeroSamples),
-                                 KindAnswers(MeasureType, &TMeasureSequence::ZeroesMouthPressure));
-  FlowZero = zero.flowOffset;
-  MouthZero = zero.pressureOffset;
+      calibration::CalculateZero(std::span<const float>(InstrumentLink.ZeroBuffer).first(TMeasureData::ZeroSamples),
+                                 std::span<const float>(InstrumentLink.ZeroPressureBuffer).first(TMeasureData::ZeroSamples),
+                                 KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ZeroesMouthPressure));
+  InstrumentLink.FlowZero = zero.flowOffset;
+  InstrumentLink.MouthZero = zero.pressureOffset;
   if (zero.textId != 0) {
     if (Messages) {
       Messages->MessageBoxText(Messages->LoadStringA(zero.textId) + "\n" +
@@ -148,7 +148,7 @@ void TMeasureCore::CmZero() {
   // A box that was never calibrated reads its pressures by the defaults:
   // the operator is reminded before the zero. The demonstration has no box
   // to calibrate, and so is never asked.
-  if (KindAnswers(MeasureMode, &TMeasureSequence::ReadsBoxPressures) && HasInstrument && !Record.BoxCalibrationStored &&
+  if (KindAnswers(InstrumentLink.MeasureMode, &TMeasureSequence::ReadsBoxPressures) && InstrumentLink.HasInstrument && !Record.BoxCalibrationStored &&
       Messages)
     Messages->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
   ZeroNeeded = true;
@@ -163,13 +163,13 @@ void TMeasureCore::CmZero() {
       Client->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
     View->RedrawScreenBmp();
   };
-  if (!HasInstrument) {
+  if (!InstrumentLink.HasInstrument) {
     // Replayed data carry no offset of this sensor. The zero counts as read
     // once its question is answered, not while it is still asked.
     if (Messages)
       Messages->MessageBox(RestText, 1, TMessageIcon::Information);
-    FlowZero = 0.0f;
-    MouthZero = 0.0f;
+    InstrumentLink.FlowZero = 0.0f;
+    InstrumentLink.MouthZero = 0.0f;
     ZeroDone = true;
     ZeroNeeded = false;
     ZeroPending = false;
@@ -199,7 +199,7 @@ std::string TMeasureCore::NextStepText() const {
   if (TableZoomed)
     return Messages->LoadStringA(BigTableText);
   // The same condition that keeps the start commands off.
-  if (ZeroPending || (HasInstrument && ZeroNeeded))
+  if (ZeroPending || (InstrumentLink.HasInstrument && ZeroNeeded))
     return Messages->LoadStringA(ZeroNextText);
   // Start greyed for a reason of its own: the user is told what to do first.
   switch (StartHold(EnablerState())) {
@@ -207,7 +207,7 @@ std::string TMeasureCore::NextStepText() const {
   case TStartHold::Ivc: return Messages->LoadStringA(StartWaitsForIvcText);
   default: break;
   }
-  if (HasInstrument && NoBreathTrial != 0)
+  if (InstrumentLink.HasInstrument && NoBreathTrial != 0)
     return Messages->Format(NoBreathHintText, {std::to_string(NoBreathTrial)});
   if (NoResultTrial != 0)
     return Messages->Format(NoResultText, {std::to_string(NoResultTrial)});
@@ -218,7 +218,7 @@ std::string TMeasureCore::NextStepText() const {
                                 : std::string();
   // A nose measured anteriorly (a nostril) and posteriorly (the whole
   // nose) do not share a window: the starts of the other kind stay off.
-  if (RunsOnRhinomanometer(MeasureType) && (RhinoState().Anterior || RhinoState().Posterior)) {
+  if (RunsOnRhinomanometer(InstrumentLink.MeasureType) && (RhinoState().Anterior || RhinoState().Posterior)) {
     const std::string rhino =
         Messages->LoadStringA(RhinoState().Posterior ? SidesNeedNewWindowText : PosteriorNeedsNewWindowText);
     text = text.empty() ? rhino : text + " " + rhino;

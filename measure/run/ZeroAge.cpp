@@ -13,12 +13,12 @@ constexpr int ZeroAgeNoClockText = 8;
 }  // namespace
 
 bool TZeroAge::Start() {
-  if (!Core.LinkClock()) {
+  if (!Core.Data().LinkClock()) {
     if (Core.Messages)
       Core.Messages->MessageBox(ZeroAgeNoClockText, 0, TMessageIcon::Stop);
     return false;
   }
-  Timer = Core.LinkClock()->Every(ZeroAgePeriodMs, [this] { Tick(); });
+  Timer = Core.Data().LinkClock()->Every(ZeroAgePeriodMs, [this] { Tick(); });
   Countdown = ZeroAgeTicks;
   Core.ZeroNeeded = false;
   return true;

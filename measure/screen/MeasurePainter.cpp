@@ -56,7 +56,7 @@ TRect Footprint(const TDrawSurface& surface, const TRect& box, std::string_view 
 
 // The slot of the trial shown as the actual one; -1 when none is.
 short ActualTrialSlot(const TMeasureCore& core) {
-  return core.TrialOrder[0] != 0 ? static_cast<short>(core.TrialOrder[0] - 1) : short{-1};
+  return core.Data().TrialOrder[0] != 0 ? static_cast<short>(core.Data().TrialOrder[0] - 1) : short{-1};
 }
 
 constexpr int BigTablePoints = 10;
@@ -104,7 +104,7 @@ std::array<TPen, PenCount> TMeasurePainter::Pens() const {
 
 TPaintFlags TMeasurePainter::Flags(bool fromFramework) const {
   TPaintFlags flags;
-  flags.MeasureMode = Core().MeasureMode;
+  flags.MeasureMode = Core().Data().MeasureMode;
   flags.FromFramework = fromFramework;
   flags.Running = MeasureCore.IsRunning();
   flags.ZeroActive = ZeroActive;
@@ -113,7 +113,7 @@ TPaintFlags TMeasurePainter::Flags(bool fromFramework) const {
   flags.BigTable = Display.BigTable;
   flags.PrePost = Display.PrePost;
   flags.ScreenMode = Display.ScreenMode;
-  flags.InstrumentType = MeasureCore.InstrumentType;
+  flags.InstrumentType = MeasureCore.Data().InstrumentType;
   flags.PressureCurves = PressureCurves;
   flags.RhinoResults = RhinoResults;
   return flags;
@@ -189,7 +189,7 @@ void TMeasurePainter::Fill(TDrawSurface& surface, const TRect& rect, std::size_t
 
 void TMeasurePainter::FillFields(TDrawSurface& surface) const {
   ForgetLabels();
-  const short mode = Core().MeasureMode;
+  const short mode = Core().Data().MeasureMode;
   // The shutter's lower area is its volume strip, on the background as
   // while the test runs; rhinomanometry's lies on the panel.
   const bool panel = mode == MEASURE_RHINO;
@@ -213,7 +213,7 @@ void TMeasurePainter::ClearMeasureScreen(TDrawSurface& surface) {
     return;
   Fill(surface, WorkArea(Display.ScreenMode), BackgroundColor);
   Fill(surface, LowerArea(Display.ScreenIndex), BackgroundColor);
-  const TKindPresentation& kind = KindPresentation(Core().MeasureMode);
+  const TKindPresentation& kind = KindPresentation(Core().Data().MeasureMode);
   if (const auto own = kind.DiagramSteps())
     RunStep(surface, own->Axes);
   else
@@ -224,8 +224,8 @@ void TMeasurePainter::ClearHurokScreen(TDrawSurface& surface) const {
   Fill(surface, WorkArea(Display.ScreenMode), BackgroundColor);
   // A calibration of the diffusion unit or the body box keeps its pressure
   // chart on the cleared area.
-  if (Core().MeasureMode == MEASURE_CALIBRATION &&
-      (IsPressureInstrument(MeasureCore.InstrumentType) || MeasureCore.IsPlethysmographInstrument()))
+  if (Core().Data().MeasureMode == MEASURE_CALIBRATION &&
+      (IsPressureInstrument(MeasureCore.Data().InstrumentType) || MeasureCore.IsPlethysmographInstrument()))
     if (const auto hook = Hooks.find(TPaintStep::PressureAxes); hook != Hooks.end() && hook->second)
       hook->second(surface);
 }
@@ -237,7 +237,7 @@ void TMeasurePainter::WriteSequenceText(TDrawSurface& surface, const TRect& rect
 
 void TMeasurePainter::ClearVolumeScreen(TDrawSurface& surface) const {
   Fill(surface, LowerArea(Display.ScreenIndex), BackgroundColor);
-  if (KindPresentation(Core().MeasureMode).DrawStripAxes(*this, surface))
+  if (KindPresentation(Core().Data().MeasureMode).DrawStripAxes(*this, surface))
     return;
   if (const auto hook = Hooks.find(TPaintStep::ShutterAxes); hook != Hooks.end() && hook->second)
     hook->second(surface);
@@ -283,13 +283,13 @@ void TMeasurePainter::WriteScreenCoordinate(TDrawSurface& surface, TPoint point)
 // --- Axes ------------------------------------------------------------------------
 
 void TMeasurePainter::SetCurrentFactor() {
-  Factors = ZoomFactors(MeasureCore.ZoomLevel);
+  Factors = ZoomFactors(MeasureCore.Data().ZoomLevel);
   if (Display.Printing)
     Factors[2] *= Display.PrintTimeFactor;
 }
 
 void TMeasurePainter::ChangePrintOffset() {
-  Display.PrintOffset = static_cast<short>(Display.PrintOffset + PrintOffsetStep(Core().MeasureMode));
+  Display.PrintOffset = static_cast<short>(Display.PrintOffset + PrintOffsetStep(Core().Data().MeasureMode));
 }
 
 void TMeasurePainter::SegmentTo(TDrawSurface& surface, int pen, TPoint from, TPoint to) const {
@@ -315,7 +315,7 @@ void TMeasurePainter::DrawGrid(TDrawSurface& surface, int x, int y, int width, i
                                int /*kind*/) const {
   if (stepX <= 0.0f || stepY <= 0.0f)
     return;
-  const int skipped = Core().MeasureMode == MEASURE_RHINO ? 6 : 4;
+  const int skipped = Core().Data().MeasureMode == MEASURE_RHINO ? 6 : 4;
   const auto pens = Pens();
   surface.SetPen(pens[static_cast<std::size_t>(LinePen(3))]);
   const auto dotted = [&](TPoint from, int dx, int dy, int length) {
@@ -338,7 +338,7 @@ void TMeasurePainter::DrawScale(TDrawSurface& surface, int x, int y, float pixel
   // No test's mode: the plain rule of every step labelled.
   constexpr short PlainScale = -1;
   for (const TTick& tick : ScaleTicks(x, y, pixelsPerUnit, vertical, first, last, step, zoomFactor,
-                                      plainLabels ? PlainScale : Core().MeasureMode)) {
+                                      plainLabels ? PlainScale : Core().Data().MeasureMode)) {
     const int half = tick.Long ? 4 : 2;
     if (vertical)
       DrawLine(surface, tick.At.X - half, tick.At.Y, 2 * half, 0, 0);
@@ -428,14 +428,14 @@ void TMeasurePainter::WriteScaleUnit(TDrawSurface& surface, int x, int y, std::s
 void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
   SetCurrentFactor();
   ForgetLabels();
-  const short mode = Core().MeasureMode;
+  const short mode = Core().Data().MeasureMode;
   const bool flowVolume =
       IsForcedExpiration(mode) || (mode == MEASURE_CALIBRATION &&
-                              (Display.Printing || MeasureCore.InstrumentType == 0 || !PressureCurves));
+                              (Display.Printing || MeasureCore.Data().InstrumentType == 0 || !PressureCurves));
   const bool volumeTime = mode == MEASURE_VC || mode == MEASURE_MVV || mode == MEASURE_DFC ||
                           (mode == MEASURE_CALIBRATION && !flowVolume) ||
                           (flowVolume && (Display.ScreenMode == 1 || Display.VolumeTimeOnFullScreen));
-  const TZoomStep& zoom = Zoom(MeasureCore.ZoomLevel);
+  const TZoomStep& zoom = Zoom(MeasureCore.Data().ZoomLevel);
 
   if (flowVolume) {
     const int k = ScreenMultiplier(Display.ScreenMode);
@@ -473,9 +473,9 @@ void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
 }
 
 void TMeasurePainter::DrawVolumeTimeAxes(TDrawSurface& surface) {
-  const short mode = Core().MeasureMode;
+  const short mode = Core().Data().MeasureMode;
   const float timeScale = Display.Printing ? 0.5f : 1.0f;
-  const TZoomStep& zoom = Zoom(MeasureCore.ZoomLevel);
+  const TZoomStep& zoom = Zoom(MeasureCore.Data().ZoomLevel);
   const int top = Display.Printing ? Display.PrintLine : VolumeTimeTop;
   const int base = top + 112;
   const int left = Display.Printing ? PrintVolumeTimeLeft : VolumeTimeLeft;
@@ -500,7 +500,7 @@ void TMeasurePainter::WritePredictedValue(TDrawSurface& surface, short measureMo
   if (!predicted || !rsd)
     return;
   const auto count = static_cast<std::size_t>(std::max<short>(0, TMeasureCore::GetNumberOfParams(kind)));
-  MeasureTexts::TRangeGeometry geometry{measureMode, Display.ScreenMode, MeasureCore.ZoomLevel, Display.Printing,
+  MeasureTexts::TRangeGeometry geometry{measureMode, Display.ScreenMode, MeasureCore.Data().ZoomLevel, Display.Printing,
                                         Display.PrintLine, Display.PrintOffset};
   const MeasureTexts::TRangeMarks marks = MeasureTexts::NormalRanges(geometry, {predicted, count}, {rsd, count});
   const TPen pen{Color(MeasureTexts::NormalRangeColor), 1};
@@ -531,7 +531,7 @@ bool TMeasurePainter::PenDown(short trial, int period, bool panels) {
 }
 
 bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool final) {
-  const short mode = Core().MeasureMode;
+  const short mode = Core().Data().MeasureMode;
   if (trial < 0 || trial > 3 || i <= 0 || mode < MEASURE_FVC || mode > MEASURE_CALIBRATION)
     return false;
   if (const auto drawn = KindPresentation(mode).DrawSegment(*this, surface, trial, i, final))
@@ -541,8 +541,8 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
   if (calibration && MeasureCore.IsPlethysmographInstrument())
     return PlethyStrokeChart::DrawSegment(*this, surface, i);
   const auto slot = static_cast<std::size_t>(trial);
-  const std::vector<float>& flow = calibration ? MeasureCore.CalFlow : MeasureCore.Flow[slot];
-  const std::vector<float>& volume = calibration ? MeasureCore.CalVolume : MeasureCore.Volume[slot];
+  const std::vector<float>& flow = calibration ? MeasureCore.Data().CalFlow : MeasureCore.Data().Flow[slot];
+  const std::vector<float>& volume = calibration ? MeasureCore.Data().CalVolume : MeasureCore.Data().Volume[slot];
   const auto index = static_cast<std::size_t>(i);
   if (index >= flow.size() || index >= volume.size())
     return false;
@@ -634,49 +634,49 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
 void TMeasurePainter::DrawCurves(TDrawSurface& surface, bool prePost) {
   SetCurrentFactor();
   ResetDashes();
-  const short mode = Core().MeasureMode;
+  const short mode = Core().Data().MeasureMode;
   const auto modeIndex = static_cast<std::size_t>(std::clamp<short>(mode, 0, 7));
   std::vector<short> trials;
   if (!prePost) {
     trials = {0, 1, 2};
   } else {
-    const short first = MeasureCore.TrialOrder[0];
+    const short first = MeasureCore.Data().TrialOrder[0];
     trials = {static_cast<short>(first > 0 ? first - 1 : 0), 3};
   }
   const auto countOf = [&](short trial) {
     const auto slot = static_cast<std::size_t>(trial);
     const bool calibration = mode == MEASURE_CALIBRATION;
-    const std::size_t buffer = calibration ? std::min(MeasureCore.CalFlow.size(), MeasureCore.CalVolume.size())
-                                           : std::min(MeasureCore.Flow[slot].size(), MeasureCore.Volume[slot].size());
-    const auto stored = static_cast<std::size_t>(std::max<short>(0, MeasureCore.SampleCount[modeIndex][slot]));
+    const std::size_t buffer = calibration ? std::min(MeasureCore.Data().CalFlow.size(), MeasureCore.Data().CalVolume.size())
+                                           : std::min(MeasureCore.Data().Flow[slot].size(), MeasureCore.Data().Volume[slot].size());
+    const auto stored = static_cast<std::size_t>(std::max<short>(0, MeasureCore.Data().SampleCount[modeIndex][slot]));
     return std::min(stored, buffer);
   };
   std::size_t longest = 0;
   for (const short trial : trials)
     longest = std::max(longest, countOf(trial));
-  const short saved = MeasureCore.TrialIndex;
+  const short saved = MeasureCore.Data().TrialIndex;
   for (std::size_t i = 0; i < longest; ++i)
     for (const short trial : trials)
       if (countOf(trial) > i) {
-        MeasureCore.TrialIndex = trial;
+        MeasureCore.Data().TrialIndex = trial;
         DrawCurve(surface, trial, static_cast<int>(i), true);
       }
-  MeasureCore.TrialIndex = saved;
+  MeasureCore.Data().TrialIndex = saved;
 }
 
 bool TMeasurePainter::OnLiveLevel(short trial) const {
-  const short mode = Core().MeasureMode;
+  const short mode = Core().Data().MeasureMode;
   return MeasureCore.IsRunning() && !Display.Printing && LiveLevel.Trial == trial &&
-         trial == MeasureCore.TrialIndex && FollowsLiveLevel(mode);
+         trial == MeasureCore.Data().TrialIndex && FollowsLiveLevel(mode);
 }
 
 bool TMeasurePainter::FollowLiveLevel(short trial, int sample) {
-  const short mode = Core().MeasureMode;
+  const short mode = Core().Data().MeasureMode;
   const bool volumeTime = !IsForcedExpiration(mode) || Display.ScreenMode == 1;
   if (!MeasureCore.IsRunning() || Display.Printing || !volumeTime || !FollowsLiveLevel(mode) ||
       trial < 0 || trial > 2 || sample < 0)
     return false;
-  const std::vector<float>& volume = MeasureCore.Volume[static_cast<std::size_t>(trial)];
+  const std::vector<float>& volume = MeasureCore.Data().Volume[static_cast<std::size_t>(trial)];
   const auto last = static_cast<std::size_t>(sample);
   if (last >= volume.size())
     return false;
@@ -728,7 +728,7 @@ void TMeasurePainter::WriteText(TDrawSurface& surface, const TTextItem& item) co
 void TMeasurePainter::WriteTable(TDrawSurface& surface) const {
   if (MeasureCore.IsRunning())
     return;
-  MeasureTexts::THeaderState state{Display.ScreenIndex, Display.ResultKind, Display.StageView, MeasureCore.TrialOrder};
+  MeasureTexts::THeaderState state{Display.ScreenIndex, Display.ResultKind, Display.StageView, MeasureCore.Data().TrialOrder};
   for (const TTextItem& item : MeasureTexts::TableHeader(state, Messages))
     WriteText(surface, item);
 }
@@ -738,13 +738,13 @@ void TMeasurePainter::WritePrePostTable(TDrawSurface& surface) const {
     return;
   MeasureTexts::TPrePostState state;
   state.ScreenIndex = Display.ScreenIndex;
-  const auto modeIndex = static_cast<std::size_t>(std::clamp<short>(Core().MeasureMode, 0, 7));
-  state.PreviousHasSamples = MeasureCore.SampleCount[modeIndex][3] > 0;
+  const auto modeIndex = static_cast<std::size_t>(std::clamp<short>(Core().Data().MeasureMode, 0, 7));
+  state.PreviousHasSamples = MeasureCore.Data().SampleCount[modeIndex][3] > 0;
   MeasureCore.SetDateTimeStr(state.ActualDate, state.PreviousDate, state.ActualTime, state.PreviousTime,
-                             MeasureCore.TrialOrder[0]);
+                             MeasureCore.Data().TrialOrder[0]);
   // A column without a test has no date: the bare picture ("YYYY.MM.DD.")
   // would read as a test whose date was lost.
-  const short kind = Core().MeasureMode;
+  const short kind = Core().Data().MeasureMode;
   if (!MeasureCore.Stamp().IsDated(kind, ActualTrialSlot(MeasureCore))) {
     state.ActualDate.clear();
     state.ActualTime.clear();
@@ -761,7 +761,7 @@ void TMeasurePainter::UpdateTableTitle(TDrawSurface& surface) const {
   if (Display.BigTable || Display.ScreenMode != 1)
     return;
   Fill(surface, TableBox, MeasureTexts::PanelColor);
-  if (Core().MeasureMode == MEASURE_RHINO) {
+  if (Core().Data().MeasureMode == MEASURE_RHINO) {
     if (const auto hook = Hooks.find(TPaintStep::RhinoTable); hook != Hooks.end() && hook->second)
       hook->second(surface);
   } else if (Display.PrePost) {
@@ -786,7 +786,7 @@ void TMeasurePainter::WritePredictedData(TDrawSurface& surface) const {
   const TFontSpec widthFont = TUtil::LayoutFont("Times New Roman", 10, std::min(Display.XScale, Display.YScale), 700);
   const int smallest = std::max(1, (widthFont.PixelHeight * 3 + 3) / 4);  // rounded up
   const PatientLineFit::TFitted line =
-      PatientLineFit::Fit(surface, MeasureCore.PredictedData, Messages, full, smallest, right - at.X);
+      PatientLineFit::Fit(surface, MeasureCore.Data().PredictedData, Messages, full, smallest, right - at.X);
   const int clearHeight = TUtil::LayoutFont("Courier New", 10, Display.YScale, 700).PixelHeight;
   surface.SetClip({at.X, at.Y, right, at.Y + 2 * std::max(line.Font.PixelHeight, clearHeight)});
   TUtil::TextOutA(surface, Display.XScale, Display.YScale, Left, 9, std::string(39, ' '), panel, 10, "Courier New",
@@ -796,7 +796,7 @@ void TMeasurePainter::WritePredictedData(TDrawSurface& surface) const {
 }
 
 bool TMeasurePainter::WriteLargeParam(TDrawSurface& surface, float value, short trialIndex) {
-  const auto text = LargeParam.Next(value, Core().MeasureMode == MEASURE_RHINO);
+  const auto text = LargeParam.Next(value, Core().Data().MeasureMode == MEASURE_RHINO);
   if (!text)
     return false;
   const TPoint at = MeasureTexts::TLargeParam::At;
@@ -809,13 +809,13 @@ bool TMeasurePainter::WriteLargeParam(TDrawSurface& surface, float value, short 
 void TMeasurePainter::WriteDateTime(TDrawSurface& surface) const {
   Fill(surface, TRect{8, 66, 742, 107}, MeasureTexts::PanelColor);
   std::vector<TTextItem> items;
-  if (Core().MeasureMode == MEASURE_RHINO) {
+  if (Core().Data().MeasureMode == MEASURE_RHINO) {
     items = MeasureTexts::RhinoDateTime(Display.RhinoDates, Messages);
   } else {
     // Over each column the date and time of the trial it shows; a column
     // without a trial gets none, as the bare pictures ("YYYY.MM.DD.")
     // would read as a trial whose date was lost.
-    const short kind = Core().MeasureMode;
+    const short kind = Core().Data().MeasureMode;
     const short actual = ActualTrialSlot(MeasureCore);
     struct TColumn {
       int X;
@@ -839,7 +839,7 @@ void TMeasurePainter::WriteDateTime(TDrawSurface& surface) const {
 void TMeasurePainter::DrawBigTableFrame(TDrawSurface& surface, int rows) const {
   const bool provocation = Display.StageView;
   const MeasureTexts::TBigTableLayout layout =
-      MeasureTexts::BigTableLayout(provocation, Core().MeasureMode == MEASURE_RHINO);
+      MeasureTexts::BigTableLayout(provocation, Core().Data().MeasureMode == MEASURE_RHINO);
   const int x1 = layout.Edge(1);
   const float fx = Display.XScale, fy = Display.YScale;
   const auto line = [&](std::size_t color, int width, TPoint from, TPoint to) {
@@ -882,7 +882,7 @@ void TMeasurePainter::WriteBigTableText(TDrawSurface& surface, std::string_view 
 }
 
 void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
-  const short kind = Core().MeasureMode;
+  const short kind = Core().Data().MeasureMode;
   const bool provocation = Display.StageView;
   const MeasureTexts::TBigTableLayout layout = MeasureTexts::BigTableLayout(provocation, kind == MEASURE_RHINO);
   const int x1 = layout.Edge(1);
@@ -917,14 +917,14 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
     ResultCells::TResultSource source;
     source.Kind = kind;
     source.Results = results;
-    source.Predicted = {MeasureCore.RefParams[k].data(), count};
-    source.PredictedPre = {MeasureCore.PreRefParams[k].data(), count};
-    source.Rsd = {MeasureCore.RsdParams[k].data(), count};
+    source.Predicted = {MeasureCore.Data().RefParams[k].data(), count};
+    source.PredictedPre = {MeasureCore.Data().PreRefParams[k].data(), count};
+    source.Rsd = {MeasureCore.Data().RsdParams[k].data(), count};
     source.Names = TMeasureCore::GetParamStr(kind);
     source.Units = TMeasureCore::GetUnitStr(kind);
     if (shown)
       source.Shown = {shown, count};
-    source.Trials = MeasureCore.TrialOrder;
+    source.Trials = MeasureCore.Data().TrialOrder;
     source.Grader = MeasureCore.GetPredicted();
     const ResultCells::TResultTable table = ResultCells::BuildTable(source);
     for (const ResultCells::TResultRow& row : table.Rows) {

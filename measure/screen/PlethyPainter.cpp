@@ -35,7 +35,7 @@ float AcrossLabelGap(float unitsPerValue, int lengthUnits) {
   return 8.0f * static_cast<float>(digits) + 8.0f;
 }
 
-short Zoom(const TMeasurePainter& painter) { return std::clamp<short>(painter.Core().ZoomLevel, 0, 3); }
+short Zoom(const TMeasurePainter& painter) { return std::clamp<short>(painter.Core().Data().ZoomLevel, 0, 3); }
 
 TLoopFrame ResistanceFrameOf(const TMeasurePainter& painter) {
   return painter.Display.Printing ? PlethyGeometry::PrintedResistanceFrame(painter.Display.PrintLine)
@@ -150,7 +150,7 @@ void LoopAxes(const TMeasurePainter& painter, TDrawSurface& surface, const TLoop
 // layouts), else the test's flow-volume and volume-time panels beside the
 // table.
 void LowerAxes(const TMeasurePainter& painter, TDrawSurface& surface) {
-  if (painter.Core().MeasureMode == MEASURE_CALIBRATION)
+  if (painter.Core().Data().MeasureMode == MEASURE_CALIBRATION)
     PlethyStrokeChart::DrawKoordinata(painter, surface);
   else if (PanelShown(painter))
     PlethyPanels::DrawKoordinata(painter, surface, PanelsOf(painter));
@@ -188,7 +188,7 @@ void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
            PlethyGeometry::ResistanceShiftKPa * PlethyGeometry::ResistanceXPerKPa * size);
   // A calibration has no loops: at full size the strokes take the place of
   // the TGV loop's frame.
-  if (painter.Core().MeasureMode != MEASURE_CALIBRATION || tgv.Area.Bottom < PlethyStrokeChart::ScreenFrame.Top)
+  if (painter.Core().Data().MeasureMode != MEASURE_CALIBRATION || tgv.Area.Bottom < PlethyStrokeChart::ScreenFrame.Top)
     LoopAxes(painter, surface, tgv, PlethyGeometry::TgvXPerPa * size / f[4], PlethyGeometry::TgvYPerKPa * size / f[5],
              -1.0f, "[Pa]", "[kPa]", PlethyGeometry::TgvShiftPa * PlethyGeometry::TgvXPerPa * size);
   LowerAxes(painter, surface);
@@ -217,10 +217,10 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
     return;
   const auto t = static_cast<std::size_t>(trial);
   const auto i = static_cast<std::size_t>(index);
-  const std::vector<float>& flow = core.Flow[t];
-  const std::vector<float>& volume = core.Volume[t];
-  const std::vector<float>& box = core.BoxPressure[t];
-  const std::vector<float>& mouth = core.MouthPressure[t];
+  const std::vector<float>& flow = core.Data().Flow[t];
+  const std::vector<float>& volume = core.Data().Volume[t];
+  const std::vector<float>& box = core.Data().BoxPressure[t];
+  const std::vector<float>& mouth = core.Data().MouthPressure[t];
   if (i >= flow.size() || i >= volume.size() || i >= box.size() || i >= mouth.size())
     return;
   const TPlethySlot* loops = core.PlethysmographState().GetPlethySlot(trial);
@@ -233,15 +233,15 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
   const bool dashed = painter.Display.Printing && patterned && trial != 0;
   const bool loopsDown = !dashed || painter.PenDown(trial, 2);
   const int pen = PenOf(painter, trial);
-  const bool recording = core.StartId != 0 && trial == core.TrialIndex;
+  const bool recording = core.StartId != 0 && trial == core.Data().TrialIndex;
   const auto inside = [](std::size_t k, std::int16_t begin, std::int16_t end) {
     return begin < end && static_cast<long>(k) > begin && static_cast<long>(k) < end;
   };
 
   // The TGV loop: mouth against box pressure from the loop's first sample.
   const TLoopFrame tgv = TgvFrameOf(painter);
-  const bool tgvLive = recording && core.TGVStartMark != 0 && core.EndMark == 0 &&
-                       static_cast<long>(i) > core.TGVStartMark;
+  const bool tgvLive = recording && core.Data().TGVStartMark != 0 && core.Data().EndMark == 0 &&
+                       static_cast<long>(i) > core.Data().TGVStartMark;
   // While the test records, the run keeps the loops' first box pressures.
   const float tgvFirst = tgvLive ? core.PlethysmographState().FirstBoxPressureForTGV[t] : slot.Values[1];
   const PlethyPrintLoops::TPrintLoops& print = painter.Display.PlethyPrint;
@@ -263,8 +263,8 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
   // The resistance loop: flow against alveolar pressure; while the test
   // records, the box pressure is converted as it comes.
   const TLoopFrame res = ResistanceFrameOf(painter);
-  const bool resLive = recording && core.ResistanceStartMark != 0 && core.ResistanceEndMark == 0 &&
-                       static_cast<long>(i) > core.ResistanceStartMark;
+  const bool resLive = recording && core.Data().ResistanceStartMark != 0 && core.Data().ResistanceEndMark == 0 &&
+                       static_cast<long>(i) > core.Data().ResistanceStartMark;
   const float resFirst = resLive ? core.PlethysmographState().FirstBoxPressureForResistance[t] : slot.Values[0];
   const auto resAt = [&](std::size_t k) {
     float b = box[k] - resFirst;
@@ -298,9 +298,9 @@ void CalculatePrintLoopOffset(TMeasurePainter& painter, short trial, bool scaleO
   if (slot == nullptr)
     return;
   const auto t = static_cast<std::size_t>(trial);
-  const auto res = PlethyPrintLoops::Extremes(core.BoxPressure[t], core.Flow[t], slot->BeginResistanceLoop,
+  const auto res = PlethyPrintLoops::Extremes(core.Data().BoxPressure[t], core.Data().Flow[t], slot->BeginResistanceLoop,
                                               slot->EndResistanceLoop, slot->Values[0]);
-  const auto tgv = PlethyPrintLoops::Extremes(core.BoxPressure[t], core.MouthPressure[t], slot->BeginTGVLoop,
+  const auto tgv = PlethyPrintLoops::Extremes(core.Data().BoxPressure[t], core.Data().MouthPressure[t], slot->BeginTGVLoop,
                                               slot->EndTGVLoop, slot->Values[1]);
   PlethyPrintLoops::CalculatePrintLoopOffset(painter.Display.PlethyPrint, trial, scaleOnly, res, tgv);
 }
@@ -365,14 +365,14 @@ void Paint(TMeasurePainter& painter, TDrawSurface& surface) {
     painter.ClearFullScreen(surface);
   else if (!painter.AnyAnimationActive)
     d.PrePost ? painter.WritePrePostTable(surface) : painter.WriteTable(surface);
-  if (painter.Core().MeasureMode == MEASURE_CALIBRATION) {
+  if (painter.Core().Data().MeasureMode == MEASURE_CALIBRATION) {
     CalibrationKoordinata(painter, surface);
     // The strokes come back through the painter's DrawCurve.
     painter.DrawCurves(surface, false);
     return;
   }
   DrawKoordinata(painter, surface);
-  if (painter.Core().MeasureMode != MEASURE_PLETHY)
+  if (painter.Core().Data().MeasureMode != MEASURE_PLETHY)
     return;
   if (!d.Printing && !core.PlethyEvaluationState().Status.empty())
     WriteStatusLine(painter, surface, core.PlethyEvaluationState().Status);

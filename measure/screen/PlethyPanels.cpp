@@ -72,7 +72,7 @@ void PanelScale(const TMeasurePainter& painter, TDrawSurface& surface, TPoint at
 }
 
 PlethyGeometry::TFactors FactorsOf(const TMeasurePainter& painter) {
-  return PlethyGeometry::Factors(std::clamp<short>(painter.Core().ZoomLevel, 0, 3));
+  return PlethyGeometry::Factors(std::clamp<short>(painter.Core().Data().ZoomLevel, 0, 3));
 }
 
 }  // namespace

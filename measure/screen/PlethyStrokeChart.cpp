@@ -26,7 +26,7 @@ TStrokeFrame FrameOf(const TMeasurePainter& painter) {
 }
 
 PlethyGeometry::TFactors FactorsOf(const TMeasurePainter& painter) {
-  return PlethyGeometry::Factors(std::clamp<short>(painter.Core().ZoomLevel, 0, 3));
+  return PlethyGeometry::Factors(std::clamp<short>(painter.Core().Data().ZoomLevel, 0, 3));
 }
 
 // A plot distance truncated; a wild sample lands far outside the area
@@ -109,8 +109,8 @@ void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
 
 bool DrawSegment(const TMeasurePainter& painter, TDrawSurface& surface, int sample) {
   const TMeasureCore& core = painter.Core();
-  const std::vector<float>& flow = core.CalFlow;
-  const std::vector<float>& volume = core.CalVolume;
+  const std::vector<float>& flow = core.Data().CalFlow;
+  const std::vector<float>& volume = core.Data().CalVolume;
   if (sample <= 0)
     return false;
   const auto i = static_cast<std::size_t>(sample);

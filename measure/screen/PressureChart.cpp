@@ -61,7 +61,7 @@ void Scale(const TMeasurePainter& painter, TDrawSurface& surface, int x, int y, 
 
 std::optional<TCalibrationChart> CalibrationChart(const TMeasureCore& core) {
   const auto held = [](short last) { return static_cast<std::size_t>(std::max<short>(0, last)); };
-  if ((static_cast<unsigned short>(core.InstrumentType) & 0xE0) == 0x60)
+  if ((static_cast<unsigned short>(core.Data().InstrumentType) & 0xE0) == 0x60)
     return TCalibrationChart{LineScale, {held(core.PressureLinesState().PressureSamples[0]), held(core.PressureLinesState().PressureSamples[1])}};
   if (core.IsPlethysmographInstrument())
     return TCalibrationChart{BoxScale,
@@ -132,8 +132,8 @@ void DrawCalibrationChart(const TMeasurePainter& painter, TDrawSurface& surface,
 void DrawHeldCurves(const TMeasurePainter& painter, TDrawSurface& surface, const TCalibrationChart& chart, int left,
                     int bottom) {
   const TMeasureCore& core = painter.Core();
-  DrawPressureCurves(painter, surface, chart.Scale, core.PressureA, chart.Held[0], FleischPen, left, bottom);
-  DrawPressureCurves(painter, surface, chart.Scale, core.PressureB, chart.Held[1], BalloonPen, left, bottom);
+  DrawPressureCurves(painter, surface, chart.Scale, core.Data().PressureA, chart.Held[0], FleischPen, left, bottom);
+  DrawPressureCurves(painter, surface, chart.Scale, core.Data().PressureB, chart.Held[1], BalloonPen, left, bottom);
 }
 
 void DrawPressureLoss(const TMeasurePainter& painter, TDrawSurface& surface, std::string_view fleischLabel,

@@ -80,10 +80,10 @@ private:
 TRhinoCurves CurvesOf(const TMeasureCore& core) {
   TRhinoCurves curves;
   for (std::size_t slot = 0; slot < 4; ++slot) {
-    curves.FlowMlps[slot] = core.Flow[slot];
-    curves.PressurePa[slot] = core.Third[slot];
-    curves.VolumeMl[slot] = core.Volume[slot];
-    curves.Counts[slot] = core.SampleCount[MEASURE_RHINO][slot];
+    curves.FlowMlps[slot] = core.Data().Flow[slot];
+    curves.PressurePa[slot] = core.Data().Third[slot];
+    curves.VolumeMl[slot] = core.Data().Volume[slot];
+    curves.Counts[slot] = core.Data().SampleCount[MEASURE_RHINO][slot];
   }
   return curves;
 }

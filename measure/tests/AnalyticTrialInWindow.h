@@ -16,13 +16,13 @@
 
 inline void PutAnalyticTrial(TMeasureCore& core, const plethysmography::testing::AnalyticTrial& trial) {
   const std::size_t n = std::min<std::size_t>(trial.Size(), TMeasureData::CurveSamples);
-  std::copy_n(trial.flowLps.begin(), n, core.Flow[0].begin());
-  std::copy_n(trial.boxPa.begin(), n, core.BoxPressure[0].begin());
-  std::copy_n(trial.mouthKPa.begin(), n, core.MouthPressure[0].begin());
-  core.SampleCount[MEASURE_PLETHY][0] = static_cast<short>(n);
-  core.ResistanceStartMark = static_cast<short>(trial.marks.resistanceStart);
-  core.ResistanceEndMark = static_cast<short>(trial.marks.resistanceEnd);
-  core.TGVStartMark = static_cast<short>(trial.marks.tgvStart);
-  core.EndMark = static_cast<short>(trial.marks.end);
-  plethysmography::IntegrateVolume(core.KindSequence<TPlethysmographSequence>().Signals(0), core.Extremes);
+  std::copy_n(trial.flowLps.begin(), n, core.Data().Flow[0].begin());
+  std::copy_n(trial.boxPa.begin(), n, core.Data().BoxPressure[0].begin());
+  std::copy_n(trial.mouthKPa.begin(), n, core.Data().MouthPressure[0].begin());
+  core.Data().SampleCount[MEASURE_PLETHY][0] = static_cast<short>(n);
+  core.Data().ResistanceStartMark = static_cast<short>(trial.marks.resistanceStart);
+  core.Data().ResistanceEndMark = static_cast<short>(trial.marks.resistanceEnd);
+  core.Data().TGVStartMark = static_cast<short>(trial.marks.tgvStart);
+  core.Data().EndMark = static_cast<short>(trial.marks.end);
+  plethysmography::IntegrateVolume(core.KindSequence<TPlethysmographSequence>().Signals(0), core.Data().Extremes);
 }

@@ -25,13 +25,13 @@ inline constexpr float BoxSwingLinePa = 8.0f;
 inline constexpr short BoxLastSample = 1499;
 
 inline void WriteBoxCalibrationRecordings(TMeasureCore& core) {
-  core.InstrumentType = 0x11;
-  core.PressureA.assign(TMeasureCore::LinePressureSamples, 0.0f);
-  core.PressureB.assign(TMeasureCore::LinePressureSamples, 0.0f);
+  core.Data().InstrumentType = 0x11;
+  core.Data().PressureA.assign(TMeasureCore::LinePressureSamples, 0.0f);
+  core.Data().PressureB.assign(TMeasureCore::LinePressureSamples, 0.0f);
   for (short k = 0; k <= BoxLastSample; ++k) {
     const float t = static_cast<float>(k) * 0.01f;
-    core.PressureA[static_cast<std::size_t>(k)] = BoxLeakStartPa * std::exp(-t / BoxLeakTauS);
-    core.PressureB[static_cast<std::size_t>(k)] =
+    core.Data().PressureA[static_cast<std::size_t>(k)] = BoxLeakStartPa * std::exp(-t / BoxLeakTauS);
+    core.Data().PressureB[static_cast<std::size_t>(k)] =
         BoxSwingLinePa + BoxSwingPa / 2.0f * std::cos(2.0f * std::numbers::pi_v<float> * t);
   }
   core.PlethysmographState().LeakCount = BoxLastSample;
@@ -48,16 +48,16 @@ inline constexpr short SyringeLastSample = 3999;
 inline constexpr short SyringeMarkedSample = 2003;
 
 inline void WriteSyringeStrokes(TMeasureCore& core) {
-  core.InstrumentType = 0x11;
-  core.CalFlow.assign(TMeasureData::CurveBufferSamples, 0.0f);
-  core.CalVolume.assign(TMeasureData::CurveBufferSamples, 0.0f);
+  core.Data().InstrumentType = 0x11;
+  core.Data().CalFlow.assign(TMeasureData::CurveBufferSamples, 0.0f);
+  core.Data().CalVolume.assign(TMeasureData::CurveBufferSamples, 0.0f);
   const float w = std::numbers::pi_v<float> / SyringeStrokeS;
   for (short k = 0; k <= SyringeLastSample; ++k) {
     const float t = static_cast<float>(k) * 0.01f;
-    core.CalVolume[static_cast<std::size_t>(k)] = -SyringeStrokeL / 2.0f * (1.0f - std::cos(w * t));
-    core.CalFlow[static_cast<std::size_t>(k)] = -SyringeStrokeL / 2.0f * w * std::sin(w * t);
+    core.Data().CalVolume[static_cast<std::size_t>(k)] = -SyringeStrokeL / 2.0f * (1.0f - std::cos(w * t));
+    core.Data().CalFlow[static_cast<std::size_t>(k)] = -SyringeStrokeL / 2.0f * w * std::sin(w * t);
   }
-  core.SampleCount[MEASURE_CALIBRATION][0] = SyringeLastSample + 1;
-  core.TrialIndex = 0;
+  core.Data().SampleCount[MEASURE_CALIBRATION][0] = SyringeLastSample + 1;
+  core.Data().TrialIndex = 0;
   core.CalDoneIndex = SyringeMarkedSample;
 }

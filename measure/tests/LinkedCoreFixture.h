@@ -17,13 +17,13 @@ protected:
       : Texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang"),
         Core(&Texts, &Client, kind) {
     Texts.SetSink(&Sink);
-    Core.ConstansOfBTPS.fill(1.0f);
-    Core.FlagBegin = false;
-    Core.TestMode = 0;
-    Core.LastSentData = 0xEF7F;
-    Core.TMeasureInterrupt::SetClock(Clock);
+    Core.Data().ConstansOfBTPS.fill(1.0f);
+    Core.Data().FlagBegin = false;
+    Core.Data().TestMode = 0;
+    Core.Data().LastSentData = 0xEF7F;
+    Core.Link().SetClock(Clock);
     Core.SetIniFile((Folder / "Halvetra.ini").string());
-    Core.SetDeviceOpener([this](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {
+    Core.Link().SetDeviceOpener([this](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {
       name = "COM1";
       return std::make_unique<TFakeTransport>(Device, name);
     });

@@ -101,8 +101,8 @@ protected:
   // The window's link on the rig's clock and device, with the simulated
   // instrument of these options behind it.
   void Attach(TSimulatorOptions options) {
-    Rig.Connect(*Window);
-    Window->HasInstrument = true;
+    Rig.Connect(Window->Link());
+    Window->Data().HasInstrument = true;
     Rig.Attach(std::move(options));
   }
 

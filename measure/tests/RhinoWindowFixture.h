@@ -26,15 +26,15 @@ protected:
     for (int half = 0; half < 6; ++half)
       for (int i = 0; i < 150; ++i, ++n) {
         const double p = (half % 2 == 0 ? 300.0 : -300.0) * std::sin(std::numbers::pi * (i + 0.5) / 150.0);
-        w.Third[s][n] = static_cast<float>(p);
-        w.Flow[s][n] = static_cast<float>(LungModel::NasalFlowMlps(LungModel::TNose{at150, 0.2}, p));
+        w.Data().Third[s][n] = static_cast<float>(p);
+        w.Data().Flow[s][n] = static_cast<float>(LungModel::NasalFlowMlps(LungModel::TNose{at150, 0.2}, p));
       }
-    rhinomanometry::RhinoCurve curve{w.Flow[s], w.Third[s], n};
+    rhinomanometry::RhinoCurve curve{w.Data().Flow[s], w.Data().Third[s], n};
     ASSERT_TRUE(rhinomanometry::AverageCurve(curve));
-    w.SampleCount[MEASURE_RHINO][s] = static_cast<short>(curve.count);
-    w.MeasureDate[MEASURE_RHINO][s] = {2026, 11, 12};
-    w.MeasureTime[MEASURE_RHINO][s] = {30, 9, 0, 0};
-    w.TrialIndex = slot;
+    w.Data().SampleCount[MEASURE_RHINO][s] = static_cast<short>(curve.count);
+    w.Data().MeasureDate[MEASURE_RHINO][s] = {2026, 11, 12};
+    w.Data().MeasureTime[MEASURE_RHINO][s] = {30, 9, 0, 0};
+    w.Data().TrialIndex = slot;
     w.RhinoState().Side = static_cast<short>(slot % 2);
     w.KindSequence<TRhinoSequence>().CalculateParams();
   }

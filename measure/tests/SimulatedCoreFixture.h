@@ -39,7 +39,7 @@ class SimulatedCoreTest : public LinkedCoreTest<TSimulatedCore> {
 protected:
   explicit SimulatedCoreTest(unsigned short kind = MEASURE_FVC) : LinkedCoreTest(kind) {
     Core.SetMeasureMode(static_cast<short>(kind));
-    Core.HasInstrument = true;
+    Core.Data().HasInstrument = true;
     Core.BetweenPolls = [this] { Step(); };
     Rig.OnStep([] { ProcessPosted(); });
   }

@@ -153,7 +153,7 @@ public:
   bool RunParamDialog() override {
     if (!W.Messages)
       return false;
-    TParam dialog(*W.Messages, &W, W.MeasureType, W.ParamsStruct);
+    TParam dialog(*W.Messages, &W, W.Data().MeasureType, W.ParamsStruct);
     return dialog.exec() == QDialog::Accepted;
   }
   void SetHourGlass(bool on) override {
@@ -177,8 +177,8 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
       YScale(yScale),
       LanguageWord(languageWord),
       Inert(text == nullptr) {
-  LastSentData = 0;
-  pThis = this;
+  Data().LastSentData = 0;
+  Data().pThis = this;
   setObjectName(QString::number(WindowId));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFixedSize(static_cast<int>(TMeasureWindow::DesignWidth * XScale),
@@ -217,7 +217,7 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   Screen->SetCurrentFactor();
   MeasureScreen = 1;
   Btps = std::make_unique<TBTPS>(XScale, YScale, this, text, iniFile, short{0});
-  SetPredictedData(patient);
+  Data().SetPredictedData(patient);
   ReadParmsStruct(GetIniFile(), ParamsStruct);
 }
 
@@ -248,7 +248,7 @@ void TMeasure::SetupWindow() {
     return;
   if (!StageView && PredictedList) {
     const QSignalBlocker quiet(PredictedList);
-    if (RunsOnRhinomanometer(MeasureType)) {
+    if (RunsOnRhinomanometer(Data().MeasureType)) {
       for (const int number : {405, 406, 407})
         PredictedList->AddString(QString::fromStdString(Messages->LoadStringA(number)));
       PredictedList->setCurrentIndex(RhinoState().Algorithm);
@@ -277,9 +277,9 @@ void TMeasure::SetupWindow() {
   Btps->ReadBTPSConstans(1, 25, 50, 1070);
   Btps->SetBTPSData();
   const TProfile log("Creating Measure Log", GetIniFile());
-  LogWriteEnable = static_cast<short>(log.GetInt("WriteEnable", 0));
-  LogMeasureMode = static_cast<short>(log.GetInt("MeasureMode", 4));
-  LogSaveAll = static_cast<short>(log.GetInt("SaveAllMeasurements", 0));
+  Data().LogWriteEnable = static_cast<short>(log.GetInt("WriteEnable", 0));
+  Data().LogMeasureMode = static_cast<short>(log.GetInt("MeasureMode", 4));
+  Data().LogSaveAll = static_cast<short>(log.GetInt("SaveAllMeasurements", 0));
   Screen->RebuildToolTipObjects();
 }
 
@@ -306,7 +306,7 @@ void TMeasure::DestroyObjects() {
   // The acquisition stops before any buffer goes.
   if (StartId != 0) {
     StartId = 0;
-    KillHandler();
+    Link().KillHandler();
   }
   // What the window keeps for its next opening reaches the settings file in
   // one write, read after the acquisition stopped so it loses nothing the
@@ -314,7 +314,7 @@ void TMeasure::DestroyObjects() {
   TProfileBatch settings("BTPS", GetIniFile());
   if (Btps && !Inert)
     Btps->WriteBTPSConstans(settings);
-  if (!Inert && !ExportBusy && !RunsOnRhinomanometer(MeasureType))
+  if (!Inert && !ExportBusy && !RunsOnRhinomanometer(Data().MeasureType))
     WriteParmsStruct(settings, ParamsStruct);
   WriteClosingSettings(settings);
   settings.Commit();
@@ -350,8 +350,8 @@ THotState TMeasure::HotState() const {
   s.HelpMode = false;
   s.TableZoomed = TableZoomed;
   s.ListVisible = ListVisible;
-  s.TitleLow = PrePostMode || RunsOnRhinomanometer(MeasureType);
-  s.MeasureType = MeasureType;
+  s.TitleLow = PrePostMode || RunsOnRhinomanometer(Data().MeasureType);
+  s.MeasureType = Data().MeasureType;
   s.XScale = XScale;
   s.YScale = YScale;
   return s;
@@ -375,7 +375,7 @@ void TMeasure::mousePressEvent(QMouseEvent* event) {
   switch (click.Action) {
   case THotAction::Screen: CmScreen(); break;
   case THotAction::ParameterChoice:
-    if (RunsOnRhinomanometer(MeasureType)) {
+    if (RunsOnRhinomanometer(Data().MeasureType)) {
       ChooseRhinoRows();
       break;
     }
@@ -398,7 +398,7 @@ bool TMeasure::CalculatedBTPS(short kind) {
   float factor = 1.0f;
   if (!Btps->CalculatedBTPS(factor, kind))
     return false;
-  ConstansOfBTPS[0] = factor;
+  Data().ConstansOfBTPS[0] = factor;
   return true;
 }
 

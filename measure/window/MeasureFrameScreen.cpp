@@ -63,10 +63,10 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
     };
     // Rhinomanometry: the pressure-flow diagram and the four curves.
     Painter->Hooks[TPaintStep::RhinoAxes] = [this](TDrawSurface& surface) {
-      RhinoChart::DrawRhinoKoordinata(*Painter, surface, RhinoFrame(), RhinoFactors(W.ZoomLevel));
+      RhinoChart::DrawRhinoKoordinata(*Painter, surface, RhinoFrame(), RhinoFactors(W.Data().ZoomLevel));
     };
     Painter->Hooks[TPaintStep::RhinoCurves] = [this](TDrawSurface& surface) {
-      RhinoChart::DrawRhinoCurves(*Painter, surface, RhinoFrame(), RhinoFactors(W.ZoomLevel), RhinoCurves());
+      RhinoChart::DrawRhinoCurves(*Painter, surface, RhinoFrame(), RhinoFactors(W.Data().ZoomLevel), RhinoCurves());
     };
     Painter->Hooks[TPaintStep::RhinoTable] = [this](TDrawSurface& surface) {
       // The head keeps still while a test runs.
@@ -87,11 +87,11 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
     Painter->Hooks[TPaintStep::RhinoBigTable] = [this](TDrawSurface& surface) {
       RhinoScreenTexts::DrawRhinoBigTable(*Painter, surface, *W.GetMessages(), W.RhinoState().ParamsAkt, W.RhinoState().ParamsPre,
                                           W.RhinoState().ShownRows(), W.RhinoState().Provoked,
-                                          rhinomanometry::CellsMeasured(W.SampleCount[MEASURE_RHINO]));
+                                          rhinomanometry::CellsMeasured(W.Data().SampleCount[MEASURE_RHINO]));
     };
     Painter->Hooks[TPaintStep::PressureText] = [this](TDrawSurface& surface) {
-      PressureChart::DrawPressureLoss(*Painter, surface, W.GetMessages()->LoadStringA(442), W.FleischPressureLoss,
-                                      W.GetMessages()->LoadStringA(443), W.BalloonPressureLoss);
+      PressureChart::DrawPressureLoss(*Painter, surface, W.GetMessages()->LoadStringA(442), W.Data().FleischPressureLoss,
+                                      W.GetMessages()->LoadStringA(443), W.Data().BalloonPressureLoss);
     };
   }
   if (Painter)
@@ -125,7 +125,7 @@ void TMeasureFrameScreen::SyncDisplay() {
     // table's head names both pairs' dates, or what a pair holds.
     Painter->RhinoResults = W.RhinoState().Provoked;
     MeasureTexts::TRhinoDates& dates = d.RhinoDates;
-    const auto& counts = W.SampleCount[MEASURE_RHINO];
+    const auto& counts = W.Data().SampleCount[MEASURE_RHINO];
     dates.SideShown = {counts[0] > 0 || counts[1] > 0, counts[2] > 0 || counts[3] > 0};
     dates.ProvocationView = W.RhinoState().Provoked;
     W.SetRhinoDateTimeStr(dates.Date[0], dates.Date[1], dates.Time[0], dates.Time[1]);
@@ -170,7 +170,7 @@ void TMeasureFrameScreen::Render(bool fromFramework) {
 }
 
 void TMeasureFrameScreen::DrawAnimations(TDrawSurface& surface) {
-  const short age = static_cast<short>(W.PredictedData.Age);
+  const short age = static_cast<short>(W.Data().PredictedData.Age);
   if (Cake.IsShown())
     Painter->DrawPictures(surface, Cake.Draw(age));
   if (Stick.IsLoaded())
@@ -234,15 +234,15 @@ void TMeasureFrameScreen::DrawCurve(short trial, short index, bool final) {
   if (!painter)
     return;
   bool drawn = false;
-  const bool rhino = RunsOnRhinomanometer(W.MeasureMode);
-  const TRhinoFactors factors = RhinoFactors(W.ZoomLevel);
+  const bool rhino = RunsOnRhinomanometer(W.Data().MeasureMode);
+  const TRhinoFactors factors = RhinoFactors(W.Data().ZoomLevel);
   bool relevel = false;
   if (W.IsRunning() && trial >= 0 && trial < 4 && index >= 0 &&
-      W.KindAnswers(W.MeasureMode, &TMeasureSequence::DrawsLiveVolume)) {
+      W.KindAnswers(W.Data().MeasureMode, &TMeasureSequence::DrawsLiveVolume)) {
     // Rhinomanometry's strip stands on the lowest volume so far: drawn
     // again when that falls two units.
     const float stepMl = rhino ? 2.0f / 0.112f * factors.Volume : 0.0f;
-    relevel = painter->Strip.Follow(trial, static_cast<std::size_t>(index), W.Volume[static_cast<std::size_t>(trial)],
+    relevel = painter->Strip.Follow(trial, static_cast<std::size_t>(index), W.Data().Volume[static_cast<std::size_t>(trial)],
                                     stepMl);
   }
   if (rhino) {
@@ -287,7 +287,7 @@ void TMeasureFrameScreen::WriteLargeParam(float value) {
   if (!painter)
     return;
   bool written = false;
-  DrawDirect([&](TDrawSurface& s) { written = painter->WriteLargeParam(s, value, W.TrialIndex) || written; });
+  DrawDirect([&](TDrawSurface& s) { written = painter->WriteLargeParam(s, value, W.Data().TrialIndex) || written; });
   if (written)
     W.update(ToQRect(TUtil::Scale(W.GetXScale(), W.GetYScale(), MeasureLayout::LogoBox)));
 }
@@ -330,7 +330,7 @@ void TMeasureFrameScreen::DrawMetronome(short state) {
   if (!painter)
     return;
   // The plethysmograph's metronome has marks of its own.
-  if (RunsInBodyBox(W.MeasureMode)) {
+  if (RunsInBodyBox(W.Data().MeasureMode)) {
     if (W.IsRunning()) {
       DrawDirect([&](TDrawSurface& s) { PlethyPainter::DrawRectangle(*painter, s, state); });
       W.update();
@@ -366,7 +366,7 @@ void TMeasureFrameScreen::DrawShutterPoint(short index) {
   TMeasurePainter* painter = GetPainter();
   if (!painter)
     return;
-  const short trial = painter->Core().TrialIndex;
+  const short trial = painter->Core().Data().TrialIndex;
   DrawDirect([&](TDrawSurface& s) { ShutterPainter::DrawAcross(*painter, s, trial, index); });
   W.update();
 }
@@ -456,12 +456,12 @@ bool TMeasureFrameScreen::PicturesPresent(std::span<const std::string_view> name
 }
 
 bool TMeasureFrameScreen::LoadCake(short age, bool anyPredicted) {
-  return Cake.Load(age, RunsOnRhinomanometer(W.MeasureMode), anyPredicted, PicturesPresent(TCakeAnimation::Pictures, true),
+  return Cake.Load(age, RunsOnRhinomanometer(W.Data().MeasureMode), anyPredicted, PicturesPresent(TCakeAnimation::Pictures, true),
                    AnimationSettings::ReadCake(W.GetIniFile()));
 }
 
 bool TMeasureFrameScreen::InitCake(short age, float predicted) {
-  if (!Cake.Init(age, W.MeasureMode, predicted, AnimationSettings::ReadCake(W.GetIniFile())))
+  if (!Cake.Init(age, W.Data().MeasureMode, predicted, AnimationSettings::ReadCake(W.GetIniFile())))
     return false;
   W.GetView().ShowParamList(false);
   ShowPictures(Cake.Draw(age));
@@ -540,7 +540,7 @@ void TMeasureFrameScreen::DrawPressureCurve(short line, short index) {
   const auto chart = PressureChart::CalibrationChart(W);
   if (!chart)
     return;
-  const TMeasureData::TCurve& buffer = line == 0 ? W.PressureA : W.PressureB;
+  const TMeasureData::TCurve& buffer = line == 0 ? W.Data().PressureA : W.Data().PressureB;
   DrawDirect([&](TDrawSurface& s) {
     if (index <= 1)
       PressureChart::DrawPressureKoordinata(*painter, s, chart->Scale);

@@ -27,7 +27,7 @@ void DrawDiagram(QImage& image, TMeasureCore& core, const TMessage& texts) {
   TMeasurePainter painter(core, colours, texts, nullptr);
   painter.Display.Printing = true;
   const TRhinoFrame frame{0, DiagramTop, false};
-  const TRhinoFactors factors = RhinoFactors(core.ZoomLevel);
+  const TRhinoFactors factors = RhinoFactors(core.Data().ZoomLevel);
   RhinoChart::DrawRhinoKoordinata(painter, surface, frame, factors);
   const RhinoChart::TRhinoCurves curves = RhinoChart::CurvesOf(core);
   RhinoChart::DrawRhinoLegend(painter, surface, static_cast<int>(DiagramTop), core.RhinoState().Provoked, false,

@@ -20,7 +20,7 @@ constexpr int LegendBase = 25;
 constexpr short PreviousSlot = 3;
 
 short ActualSlot(const TMeasureCore& core) {
-  return core.TrialOrder[0] > 0 ? static_cast<short>(core.TrialOrder[0] - 1) : short{0};
+  return core.Data().TrialOrder[0] > 0 ? static_cast<short>(core.Data().TrialOrder[0] - 1) : short{0};
 }
 
 bool SlotHasResult(TMeasureCore& core, short kind, short slot) {
@@ -34,7 +34,7 @@ bool HasResult(TMeasureCore& core, short kind) {
 // A previous test is drawn when its slot holds a result or a curve.
 bool PreviousShown(TMeasureCore& core, short kind) {
   return SlotHasResult(core, kind, PreviousSlot) ||
-         core.SampleCount[static_cast<std::size_t>(kind)][static_cast<std::size_t>(PreviousSlot)] > 0;
+         core.Data().SampleCount[static_cast<std::size_t>(kind)][static_cast<std::size_t>(PreviousSlot)] > 0;
 }
 
 }  // namespace

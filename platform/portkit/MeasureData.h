@@ -125,6 +125,9 @@ public:
   void IncrementLocalBufferIndex();
   void ClearPhaseTable();
 
+  // The clock the link runs on; null until one is set.
+  TLinkClock* LinkClock() const { return Clock.get(); }
+
   bool AnyEndFlag() const {
     return EndPortLost || EndSilence || EndOverrun || EndSamplesLost || EndInstrumentFault || EndSaturated;
   }

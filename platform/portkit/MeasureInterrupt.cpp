@@ -530,7 +530,7 @@ void TMeasureInterrupt::Deliver() {
                                           .Step = TestMode,
                                           .Plethysmograph = IsPlethysmograph(InstrumentType),
                                           .NebulizerWindow = DeviceKind == NebulizerDevice && target &&
-                                                             target != dynamic_cast<TEventHandler*>(this)});
+                                                             target != Owner});
   const unsigned message = route.Message;
   TParam2 value = flow;
   switch (route.Value) {

@@ -59,6 +59,11 @@ public:
   // Stops the acquisition and closes the device, putting back its settings.
   void RestoreSerialPort();
 
+  // The window that holds this link: the samples it is notified of are
+  // its own run's, never a nebulizer window's. Null for a link of its own
+  // (a port test, the service page).
+  void SetOwner(const TEventHandler* window) { Owner = window; }
+
   void SetClock(std::shared_ptr<TLinkClock> clock);
   // An empty opener puts the configured ports back.
   void SetDeviceOpener(TDeviceOpener opener);
@@ -128,6 +133,7 @@ private:
   void ShowPendingMessage();
   std::vector<InstrumentProtocol::TSample> DemoSamples() const;
 
+  const TEventHandler* Owner = nullptr;
   TDeviceOpener OpenDevice;
   PORT_CONFIG OpenedWith;  // the settings the live device was opened with
   std::unique_ptr<TLinkCourier> Courier;

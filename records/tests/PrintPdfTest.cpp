@@ -62,16 +62,16 @@ protected:
   // The calibration rows of a diffusion unit: a 3-L syringe, its factors
   // and the two gases.
   void DiffusionUnitCalibrationRows() {
-  Core.InstrumentType = 0x70;
-  Core.SyringeVolume = 3;
-  Core.InspFactor = 0.97f;
-  Core.ExpFactor = 1.04f;
-  Core.InspGasFactor = 0.9f;
-  Core.SyringeStrokeVolumes = {3.03f, 2.97f, 3.03f, 2.97f};
-  Core.CoConstans = 0.97f;
-  Core.HeConstans = 1.02f;
-  Core.MeasuredCo = 0.29f;
-  Core.MeasuredHe = 4.9f;
+  Core.Data().InstrumentType = 0x70;
+  Core.Data().SyringeVolume = 3;
+  Core.Data().InspFactor = 0.97f;
+  Core.Data().ExpFactor = 1.04f;
+  Core.Data().InspGasFactor = 0.9f;
+  Core.Data().SyringeStrokeVolumes = {3.03f, 2.97f, 3.03f, 2.97f};
+  Core.Data().CoConstans = 0.97f;
+  Core.Data().HeConstans = 1.02f;
+  Core.Data().MeasuredCo = 0.29f;
+  Core.Data().MeasuredHe = 4.9f;
   }
 
   // Prints the calibration page into `name`.pdf and paints it into
@@ -115,16 +115,16 @@ protected:
     w.Breathe(2, 0.5, 3.8);
     const std::vector<float> flow = StoredSamples(Quantise(w.Sample(0.0)), MEASURE_FVC);
     Core.SetMeasureMode(MEASURE_FVC);
-    Core.TrialIndex = 0;
+    Core.Data().TrialIndex = 0;
     ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
-    std::copy(flow.begin(), flow.end(), Core.Flow[0].begin());
-    Core.SampleCount[MEASURE_FVC][0] = static_cast<short>(flow.size());
+    std::copy(flow.begin(), flow.end(), Core.Data().Flow[0].begin());
+    Core.Data().SampleCount[MEASURE_FVC][0] = static_cast<short>(flow.size());
     spirometry::IntegrateWithExtremes(std::span<const float>(flow.data(), flow.size()),
-                                      std::span<float>(Core.Volume[0]).first(flow.size()), Core.Extremes);
+                                      std::span<float>(Core.Data().Volume[0]).first(flow.size()), Core.Data().Extremes);
     Client.Answers = {0};
     Core.CurveMove();
     Client.Answers.clear();
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().TrialOrder = {1, 0, 0};
     Predicted.CalculateFvcPredicted(Patient, Core.Buffers().GetRefBuffer(MEASURE_FVC, 0),
                                     Core.Buffers().GetRsdBuffer(MEASURE_FVC));
     Core.SetPredicted(&Predicted);
@@ -378,8 +378,8 @@ TEST_F(NotePrintTest, GaugeStepsAndValues) {
 
 TEST_F(PrintPdfTest, CalibrationPageOfADiffusionUnit) {
   DiffusionUnitCalibrationRows();
-  Core.FleischPressureLoss = 4;
-  Core.BalloonPressureLoss = 7;
+  Core.Data().FleischPressureLoss = 4;
+  Core.Data().BalloonPressureLoss = 7;
   const std::string text = PrintCalibrationPage("calibration-printout");
   // The rows as they stand: 3 L over the constant 0.97 is 3030 ml, +1.0 %.
   for (const char* expected : {"3000 ml", "3030 ml", "1.0 %", "2970 ml", "-1.0 %", "0.29 %", "0.28 %", "5.00 %"})
@@ -394,20 +394,20 @@ TEST_F(PrintPdfTest, CalibrationPageOfADiffusionUnit) {
 TEST_F(PrintPdfTest, CalibrationPageWithItsCurves) {
   DiffusionUnitCalibrationRows();
   // Eight strokes of 3 L, each a half sine of 1 s, in and out in turn.
-  Core.CalFlow.assign(TMeasureData::CurveBufferSamples, 0.0f);
-  Core.CalVolume.assign(TMeasureData::CurveBufferSamples, 0.0f);
+  Core.Data().CalFlow.assign(TMeasureData::CurveBufferSamples, 0.0f);
+  Core.Data().CalVolume.assign(TMeasureData::CurveBufferSamples, 0.0f);
   for (std::size_t n = 0; n < 800; ++n)
-    Core.CalFlow[n] = static_cast<float>(((n / 100) % 2 == 0 ? -1.5 : 1.5) * std::numbers::pi *
+    Core.Data().CalFlow[n] = static_cast<float>(((n / 100) % 2 == 0 ? -1.5 : 1.5) * std::numbers::pi *
                                          std::sin(std::numbers::pi * (static_cast<double>(n % 100) + 0.5) / 100.0));
-  Core.SampleCount[MEASURE_CALIBRATION][0] = 800;
+  Core.Data().SampleCount[MEASURE_CALIBRATION][0] = 800;
   // The Fleisch line pumped to 1000 Pa in 2 s, the balloon line to 800 Pa
   // in 1.5 s, each held there.
-  Core.PressureA.assign(1510, 1000.0f);
-  Core.PressureB.assign(1510, 800.0f);
+  Core.Data().PressureA.assign(1510, 1000.0f);
+  Core.Data().PressureB.assign(1510, 800.0f);
   for (std::size_t k = 0; k <= 200; ++k)
-    Core.PressureA[k] = 5.0f * static_cast<float>(k);
+    Core.Data().PressureA[k] = 5.0f * static_cast<float>(k);
   for (std::size_t k = 0; k <= 150; ++k)
-    Core.PressureB[k] = 800.0f / 150.0f * static_cast<float>(k);
+    Core.Data().PressureB[k] = 800.0f / 150.0f * static_cast<float>(k);
   Core.KindSequence<TDiffusionSequence>().Lines.PressureSamples = {1000, 1000};
   const std::string text = PrintCalibrationPage("calibration-printout-curves");
   EXPECT_EQ(text.find(Texts.LoadStringA(9490)), std::string::npos) << text;

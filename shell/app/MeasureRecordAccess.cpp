@@ -20,8 +20,8 @@ TMeasureRecordAccess::TMeasureRecordAccess(TMeasure& window) : W(window) { Sync(
 
 void TMeasureRecordAccess::Sync() const {
   TMeasure& w = W;
-  Step(Record.ActualTrial, Given.ActualTrial, [&] { return w.TrialOrder; },
-       [&](const std::array<std::int16_t, 3>& v) { w.TrialOrder = v; });
+  Step(Record.ActualTrial, Given.ActualTrial, [&] { return w.Data().TrialOrder; },
+       [&](const std::array<std::int16_t, 3>& v) { w.Data().TrialOrder = v; });
   Step(Record.NewResult, Given.NewResult, [&] { return w.NewResult; },
        [&](const std::array<bool, KindTable.size()>& v) { w.NewResult = v; });
   Step(Record.ChangedData, Given.ChangedData, [&] { return w.Dirty; }, [&](bool v) { w.Dirty = v; });
@@ -34,22 +34,22 @@ void TMeasureRecordAccess::Sync() const {
        [&](const std::string& v) { w.StoredVersion[1] = v; });
   Step(Record.ComparisonAlgorithm, Given.ComparisonAlgorithm, [&] { return w.PreAlgorithm; },
        [&](int v) { w.PreAlgorithm = static_cast<short>(v); });
-  Step(Record.InspirationFlowConstant, Given.InspirationFlowConstant, [&] { return w.InspFactor; },
-       [&](float v) { w.InspFactor = v; });
-  Step(Record.ExpirationFlowConstant, Given.ExpirationFlowConstant, [&] { return w.ExpFactor; },
-       [&](float v) { w.ExpFactor = v; });
-  Step(Record.FlowZero, Given.FlowZero, [&] { return w.FlowZero; }, [&](float v) { w.FlowZero = v; });
-  Step(Record.BoxPressureZero, Given.BoxPressureZero, [&] { return w.BoxZero; }, [&](float v) { w.BoxZero = v; });
-  Step(Record.MouthPressureZero, Given.MouthPressureZero, [&] { return w.MouthZero; },
-       [&](float v) { w.MouthZero = v; });
-  Step(Record.LogWriteEnable, Given.LogWriteEnable, [&] { return w.LogWriteEnable; },
-       [&](int v) { w.LogWriteEnable = static_cast<short>(v); });
-  Step(Record.LogMeasureMode, Given.LogMeasureMode, [&] { return w.LogMeasureMode; },
-       [&](int v) { w.LogMeasureMode = static_cast<short>(v); });
-  Step(Record.GasAnalysis, Given.GasAnalysis, [&] { return std::array<float, 2>{w.MeasuredCo, w.MeasuredHe}; },
+  Step(Record.InspirationFlowConstant, Given.InspirationFlowConstant, [&] { return w.Data().InspFactor; },
+       [&](float v) { w.Data().InspFactor = v; });
+  Step(Record.ExpirationFlowConstant, Given.ExpirationFlowConstant, [&] { return w.Data().ExpFactor; },
+       [&](float v) { w.Data().ExpFactor = v; });
+  Step(Record.FlowZero, Given.FlowZero, [&] { return w.Data().FlowZero; }, [&](float v) { w.Data().FlowZero = v; });
+  Step(Record.BoxPressureZero, Given.BoxPressureZero, [&] { return w.Data().BoxZero; }, [&](float v) { w.Data().BoxZero = v; });
+  Step(Record.MouthPressureZero, Given.MouthPressureZero, [&] { return w.Data().MouthZero; },
+       [&](float v) { w.Data().MouthZero = v; });
+  Step(Record.LogWriteEnable, Given.LogWriteEnable, [&] { return w.Data().LogWriteEnable; },
+       [&](int v) { w.Data().LogWriteEnable = static_cast<short>(v); });
+  Step(Record.LogMeasureMode, Given.LogMeasureMode, [&] { return w.Data().LogMeasureMode; },
+       [&](int v) { w.Data().LogMeasureMode = static_cast<short>(v); });
+  Step(Record.GasAnalysis, Given.GasAnalysis, [&] { return std::array<float, 2>{w.Data().MeasuredCo, w.Data().MeasuredHe}; },
        [&](const std::array<float, 2>& v) {
-         w.MeasuredCo = v[0];
-         w.MeasuredHe = v[1];
+         w.Data().MeasuredCo = v[0];
+         w.Data().MeasuredHe = v[1];
        });
   SyncRhino();
   Step(Record.OpenedWithProvocation, Given.OpenedWithProvocation, [&] { return w.ProvocationMode; },
@@ -80,19 +80,19 @@ void TMeasureRecordAccess::SyncPlethysmograph() const {
   // opening; index 1 the closure, index 2 the start of the loops.
   const auto mark = [](std::uint32_t v) { return static_cast<short>(std::min<std::uint32_t>(v, 0x7FFF)); };
   const auto index = [](short v) { return static_cast<std::uint32_t>(std::max<short>(v, 0)); };
-  Step(Record.ZeroFlowFirst, Given.ZeroFlowFirst, [&] { return index(w.ResistanceEndMark); },
-       [&](std::uint32_t v) { w.ResistanceEndMark = mark(v); });
-  Step(Record.ZeroFlowLast, Given.ZeroFlowLast, [&] { return index(w.EndMark); },
-       [&](std::uint32_t v) { w.EndMark = mark(v); });
-  Step(Record.PlethyIndex1, Given.PlethyIndex1, [&] { return index(w.TGVStartMark); },
+  Step(Record.ZeroFlowFirst, Given.ZeroFlowFirst, [&] { return index(w.Data().ResistanceEndMark); },
+       [&](std::uint32_t v) { w.Data().ResistanceEndMark = mark(v); });
+  Step(Record.ZeroFlowLast, Given.ZeroFlowLast, [&] { return index(w.Data().EndMark); },
+       [&](std::uint32_t v) { w.Data().EndMark = mark(v); });
+  Step(Record.PlethyIndex1, Given.PlethyIndex1, [&] { return index(w.Data().TGVStartMark); },
        [&](std::uint32_t v) {
-         w.TGVStartMark = mark(v);
+         w.Data().TGVStartMark = mark(v);
          // A trial that closed its shutter was asked to.
          if (v != 0)
            w.PlethysmographState().ShutterRequested = true;
        });
-  Step(Record.PlethyIndex2, Given.PlethyIndex2, [&] { return index(w.ResistanceStartMark); },
-       [&](std::uint32_t v) { w.ResistanceStartMark = mark(v); });
+  Step(Record.PlethyIndex2, Given.PlethyIndex2, [&] { return index(w.Data().ResistanceStartMark); },
+       [&](std::uint32_t v) { w.Data().ResistanceStartMark = mark(v); });
   TPlethyEvaluation& p = w.PlethyEvaluationState();
   Step(Record.PlethyValue, Given.PlethyValue, [&] { return p.LogValue; },
        [&](const std::array<char, 4>& v) { p.LogValue = v; });
@@ -123,8 +123,8 @@ void TMeasureRecordAccess::SyncRhino() const {
     r.MoveToPrevious = r.MoveToPrevious || v;
   });
   flag(Record.RhinoLoadedComparison, Given.RhinoLoadedComparison, r.LoadedPre);
-  Step(Record.RhinoCurveIndex, Given.RhinoCurveIndex, [&] { return W.TrialIndex; },
-       [&](short v) { W.TrialIndex = v; });
+  Step(Record.RhinoCurveIndex, Given.RhinoCurveIndex, [&] { return W.Data().TrialIndex; },
+       [&](short v) { W.Data().TrialIndex = v; });
   Step(Record.RhinoSide, Given.RhinoSide, [&] { return r.Side; }, [&](short v) { r.Side = v; });
   Step(Record.RhinoAlgorithm, Given.RhinoAlgorithm, [&] { return int{r.Algorithm}; },
        [&](int v) { r.Algorithm = static_cast<short>(v); });
@@ -230,7 +230,7 @@ void TMeasureRecordAccess::SetMeasureMode(short kind) {
   Sync();
 }
 short TMeasureRecordAccess::GetMeasureMode() const { return W.GetMeasureMode(); }
-void TMeasureRecordAccess::CalculateFEVperIVC(short fvcSlot, short vcSlot) { W.CalculateFEVperIVC(fvcSlot, vcSlot); }
+void TMeasureRecordAccess::CalculateFEVperIVC(short fvcSlot, short vcSlot) { W.Data().CalculateFEVperIVC(fvcSlot, vcSlot); }
 void TMeasureRecordAccess::SetMeasurementOfParameters() { W.Contract().SetMeasurementOfParameters(); }
 void TMeasureRecordAccess::ChangeButtonColor() { W.ChangeButtonColor(); }
 
@@ -250,7 +250,7 @@ void TMeasureRecordAccess::Repaint() {
 void TMeasureRecordAccess::FitLoadedScale() {
   // A loaded shutter trial is shown as its stop showed it.
   if (RunsOnShutterHead(W.GetMeasureMode()))
-    FitShutterScale(W, W.GetView());
+    FitShutterScale(W.Data(), W.GetView());
 }
 
 void TMeasureRecordAccess::SetCaption(std::string_view caption) {
@@ -276,7 +276,7 @@ void TMeasureRecordAccess::DoRandom(short slot) {
   Sync();
   W.DoRandom(slot);
 }
-void TMeasureRecordAccess::SetPredictedData(const PREDICTED_DATA& patient) { W.SetPredictedData(patient); }
+void TMeasureRecordAccess::SetPredictedData(const PREDICTED_DATA& patient) { W.Data().SetPredictedData(patient); }
 void TMeasureRecordAccess::RedrawScreenBmp() { W.GetView().RedrawScreenBmp(); }
 void TMeasureRecordAccess::VerifyPredictedData() { W.VerifyPredictedData(); }
 void TMeasureRecordAccess::CalculatePredictedRSD() { W.CalculatePredictedRSD(); }
@@ -290,11 +290,11 @@ void TMeasureRecordAccess::SetBTPSData(std::span<const char, 17> block) {
   panel->SetBTPSData();
 }
 
-void TMeasureRecordAccess::SetBtpsFactor(float factor) { W.ConstansOfBTPS[0] = factor; }
+void TMeasureRecordAccess::SetBtpsFactor(float factor) { W.Data().ConstansOfBTPS[0] = factor; }
 
 std::int16_t* TMeasureRecordAccess::GetRawSampleBuffer(int channel) {
   if (channel < 0 || channel > 2)
     return nullptr;
-  auto& buffer = W.LogBuffer[static_cast<std::size_t>(channel)];
+  auto& buffer = W.Data().LogBuffer[static_cast<std::size_t>(channel)];
   return buffer.size() >= static_cast<std::size_t>(MeasureLimits::CurveSamples) ? buffer.data() : nullptr;
 }

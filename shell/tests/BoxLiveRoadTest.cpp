@@ -63,14 +63,14 @@ protected:
     ASSERT_TRUE(window.IsRunning()) << StatusLine();
     ASSERT_TRUE(Route(CM_SHUTTER));
     EXPECT_FALSE(Enabled(CM_SHUTTER)) << "the shutter is asked for once";
-    ASSERT_TRUE(WaitFor([&] { return window.EndMark != 0 || !window.IsRunning(); }, 30000)) << "the shutter opened";
-    ASSERT_NE(window.TGVStartMark, 0) << "the shutter closed";
+    ASSERT_TRUE(WaitFor([&] { return window.Data().EndMark != 0 || !window.IsRunning(); }, 30000)) << "the shutter opened";
+    ASSERT_NE(window.Data().TGVStartMark, 0) << "the shutter closed";
     EXPECT_FALSE(Enabled(CM_SHUTTER)) << "after the closure";
-    const short slot = window.TrialIndex;
-    const long opened = window.SampleCount[MEASURE_PLETHY][slot];
+    const short slot = window.Data().TrialIndex;
+    const long opened = window.Data().SampleCount[MEASURE_PLETHY][slot];
     // Out to RV, in to TLC and back to quiet breathing: 10.5 s.
     ASSERT_TRUE(WaitFor(
-        [&] { return window.SampleCount[MEASURE_PLETHY][slot] > opened + 1100 || !window.IsRunning(); }, 8000));
+        [&] { return window.Data().SampleCount[MEASURE_PLETHY][slot] > opened + 1100 || !window.IsRunning(); }, 8000));
     if (window.IsRunning()) {
       ASSERT_TRUE(Route(CM_STOP));
     }
@@ -298,7 +298,7 @@ TEST_F(BoxLiveRoad, ABoxTestAfterTheFvcRoadsFirstStart) {
   TMeasure* window = OpenForManOfForty(CM_MEASURE_PLETHY, MEASURE_PLETHY);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->Contract().Link().PortInUse) << window->Contract().Link().LastPortError;
-  EXPECT_EQ(window->InstrumentType, 17) << "the box's own answer";
+  EXPECT_EQ(window->Data().InstrumentType, 17) << "the box's own answer";
   ZeroTheUncalibratedBox();
   ASSERT_FALSE(HasFailure());
 
@@ -397,7 +397,7 @@ TEST_F(BoxLiveRoad, ATrialThatRunsToItsOwnEndIsSaved) {
   ASSERT_TRUE(Route(CM_START));
   QApplication::processEvents();
   ASSERT_TRUE(window->IsRunning());
-  const short& recorded = window->SampleCount[MEASURE_PLETHY][0];
+  const short& recorded = window->Data().SampleCount[MEASURE_PLETHY][0];
   ASSERT_TRUE(WaitFor([&] { return (Enabled(CM_SHUTTER) && recorded >= 2775) || !window->IsRunning(); }, 30000));
   ASSERT_TRUE(window->IsRunning()) << StatusLine();
   ASSERT_TRUE(Route(CM_SHUTTER));

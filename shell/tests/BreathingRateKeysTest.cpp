@@ -28,11 +28,11 @@ protected:
   }
   int WindowRate(int which) {
     Core.SetBRate(which);
-    return Core.BreathingRate;
+    return Core.Data().BreathingRate;
   }
   int WindowMetronomeRate() {
     Core.ShutterParams().ReadPlethyShutterParams();
-    return Core.BreathingRate;
+    return Core.Data().BreathingRate;
   }
 };
 
@@ -109,7 +109,7 @@ TEST_F(BreathingRateKeys, TheShutterTestsRateReadsAlikeInTheWindowAndOnItsPage) 
     SCOPED_TRACE(c.Name);
     WriteIni(c.Text ? "[Shutter]\nBreathingRate=" + *c.Text + "\n" : "[Shutter]\n");
     Core.ShutterParams().ReadShutterParams();
-    EXPECT_EQ(Core.BreathingRate, c.Rate);
+    EXPECT_EQ(Core.Data().BreathingRate, c.Rate);
     EXPECT_EQ(TestParameters::ReadShutter(Ini.string()).BreathingRate, c.Shown);
   }
 }

@@ -64,7 +64,7 @@ protected:
   // manual clock until it ends or `samples` have come.
   void Play(TMeasure& window, short kind, long samples, unsigned start = CM_START, short slot = 0) {
     const auto clock = std::make_shared<TManualLinkClock>();
-    window.TMeasureInterrupt::SetClock(clock);
+    window.Link().SetClock(clock);
     window.SeedRandom(19271);
     Sink.Answer = IDOK;
     if (!Enabled(start) && Enabled(CM_ZERO)) {
@@ -80,12 +80,12 @@ protected:
     // The most samples seen while it played: a shutter test that ends by
     // itself keeps only its fitted points as its count.
     long played = 0;
-    for (int step = 0; step < 10000 && window.IsRunning() && window.SampleCount[kind][slot] < samples; ++step) {
+    for (int step = 0; step < 10000 && window.IsRunning() && window.Data().SampleCount[kind][slot] < samples; ++step) {
       clock->Advance(50);
       QApplication::processEvents();
-      played = std::max<long>(played, window.SampleCount[kind][slot]);
+      played = std::max<long>(played, window.Data().SampleCount[kind][slot]);
     }
-    played = std::max<long>(played, window.SampleCount[kind][slot]);
+    played = std::max<long>(played, window.Data().SampleCount[kind][slot]);
     EXPECT_GE(played, std::min(samples, 50L)) << "the recording played";
     if (window.IsRunning()) {
       EXPECT_TRUE(Route(CM_STOP));

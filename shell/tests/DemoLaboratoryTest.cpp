@@ -518,7 +518,7 @@ TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
   press(CM_MEASURE_MENU_CLOSE);
   ASSERT_TRUE(Route(CM_MEASURE_MENU));
   const auto clock = std::make_shared<TManualLinkClock>();
-  window->TMeasureInterrupt::SetClock(clock);
+  window->Link().SetClock(clock);
   if (!Enabled(CM_START)) {
     ASSERT_TRUE(Route(CM_ZERO));
     QApplication::processEvents();

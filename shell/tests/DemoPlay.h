@@ -26,7 +26,7 @@ struct TDemoControls {
 // The most samples seen while it played.
 inline long PlayDemonstration(TMeasure& window, short kind, long samples, const TDemoControls& controls) {
   const auto clock = std::make_shared<TManualLinkClock>();
-  window.TMeasureInterrupt::SetClock(clock);
+  window.Link().SetClock(clock);
   window.SeedRandom(19271);
   controls.Answer(IDOK);  // the instrument left at rest for the zero
   if (!controls.Enabled(CM_START) && controls.Enabled(CM_ZERO)) {
@@ -38,12 +38,12 @@ inline long PlayDemonstration(TMeasure& window, short kind, long samples, const 
     return 0;
   QApplication::processEvents();
   long played = 0;
-  for (int step = 0; step < 10000 && window.IsRunning() && window.SampleCount[kind][0] < samples; ++step) {
+  for (int step = 0; step < 10000 && window.IsRunning() && window.Data().SampleCount[kind][0] < samples; ++step) {
     clock->Advance(50);
     QApplication::processEvents();
-    played = std::max<long>(played, window.SampleCount[kind][0]);
+    played = std::max<long>(played, window.Data().SampleCount[kind][0]);
   }
-  played = std::max<long>(played, window.SampleCount[kind][0]);
+  played = std::max<long>(played, window.Data().SampleCount[kind][0]);
   if (window.IsRunning())
     controls.Route(CM_STOP);
   controls.Answer(IDOK);

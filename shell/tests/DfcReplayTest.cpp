@@ -33,7 +33,7 @@ protected:
     EXPECT_TRUE(Route(CM_MEASURE_DFC));
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     EXPECT_NE(window, nullptr);
-    window->TMeasureInterrupt::SetClock(LinkClock);
+    window->Link().SetClock(LinkClock);
     window->SeedRandom(Seed);
     return *window;
   }
@@ -71,7 +71,7 @@ TEST_F(DfcReplay, TheDemonstrationBreathGivesThePatientsTransferFactor) {
   for (int step = 0; step < 40000 && window.IsRunning(); ++step) {
     LinkClock->Advance(10);
     QApplication::processEvents();
-    const short mode = window.TestMode;
+    const short mode = window.Data().TestMode;
     // A few seconds into the step, so that the count-down has been drawn.
     if (countDowns.contains(mode) && ++stepSamples[mode] == 150 && pictured.insert(mode).second)
       SavePicture(*window.window(), countDowns.at(mode));

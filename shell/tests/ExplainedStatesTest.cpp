@@ -259,7 +259,7 @@ TEST_F(ExplainedStates, TheHelpSaysWhatTheDemonstrationGreysAndNothingMore) {
   window = Window();
   ASSERT_NE(window, nullptr);
   const auto clock = std::make_shared<TManualLinkClock>();
-  window->TMeasureInterrupt::SetClock(clock);
+  window->Link().SetClock(clock);
   Sink.Answer = IDOK;
   if (!Enabled(CM_START)) {
     ASSERT_TRUE(Route(CM_ZERO));

@@ -49,7 +49,7 @@ protected:
       ASSERT_TRUE(Route(command));
       auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
       ASSERT_NE(window, nullptr);
-      window->TMeasureInterrupt::SetClock(LinkClock);
+      window->Link().SetClock(LinkClock);
       window->SeedRandom(Seed);
       ExpectWhole(Client().GetMeasureFrame(), std::string(name) + "-opened");
       if (command == CM_MEASURE_DFC)
@@ -174,7 +174,7 @@ TEST_F(LabScreens, SeveralWindowsOpenEachWithItsButtonsPicture) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
   auto* fvc = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(fvc, nullptr);
-  fvc->TMeasureInterrupt::SetClock(LinkClock);
+  fvc->Link().SetClock(LinkClock);
   fvc->SeedRandom(Seed);
   RunTrial(*fvc);
   ASSERT_FALSE(HasFailure());

@@ -213,7 +213,7 @@ protected:
     waited.start();
     while (window.IsRunning() && waited.elapsed() < 60000) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (!gasGiven && window.SampleCount[MEASURE_DFC][static_cast<std::size_t>(slot)] >= 2390) {
+      if (!gasGiven && window.Data().SampleCount[MEASURE_DFC][static_cast<std::size_t>(slot)] >= 2390) {
         App->GetActions()->UpdateAll();
         ASSERT_TRUE(Enabled(CM_GAS)) << "Gas analysis while the patient breathes out";
         QTest::keyClick(frame->windowHandle(), Qt::Key_Return);
@@ -330,13 +330,13 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   std::vector<std::string> statuses;
   QElapsedTimer waited;
   waited.start();
-  while (window->SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning()) {
+  while (window->Data().SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning()) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
     if (const std::string now = App->GetFrame()->statusBar()->currentMessage().toStdString();
         statuses.empty() || statuses.back() != now)
       statuses.push_back(now);
   }
-  ASSERT_GE(window->SampleCount[MEASURE_FVC][0], wanted) << "the blast came";
+  ASSERT_GE(window->Data().SampleCount[MEASURE_FVC][0], wanted) << "the blast came";
   // What it said before the start may stand until the line's next look.
   if (!statuses.empty() && statuses.front() == App->GetMessages().LoadStringA(9451))
     statuses.erase(statuses.begin());
@@ -374,7 +374,7 @@ void LiveRoad::SlowManoeuvreRoad(const char* manoeuvre, unsigned command, short 
   const auto k = static_cast<std::size_t>(kind);
   QElapsedTimer waited;
   waited.start();
-  while (static_cast<std::size_t>(window->SampleCount[k][0]) < samples && waited.elapsed() < 40000 &&
+  while (static_cast<std::size_t>(window->Data().SampleCount[k][0]) < samples && waited.elapsed() < 40000 &&
          window->IsRunning())
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   if (window->IsRunning()) {
@@ -551,7 +551,7 @@ TEST_F(LiveRoad, ADiffusionChoiceMadeShortByALaterVcIsNotStored) {
   const auto slowVc = static_cast<long>(LungModel::SlowVcManoeuvre(LungModel::TPatient{}).size());
   QElapsedTimer waited;
   waited.start();
-  while (window->SampleCount[MEASURE_VC][0] < slowVc && waited.elapsed() < 40000 && window->IsRunning())
+  while (window->Data().SampleCount[MEASURE_VC][0] < slowVc && waited.elapsed() < 40000 && window->IsRunning())
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   if (window->IsRunning()) {
     ASSERT_TRUE(Route(CM_STOP));
@@ -625,9 +625,9 @@ protected:
     const auto wanted = static_cast<long>(LungModel::ForcedManoeuvre(patient).size()) - 250;
     QElapsedTimer waited;
     waited.start();
-    while (window->SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning())
+    while (window->Data().SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning())
       QApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_GE(window->SampleCount[MEASURE_FVC][0], wanted) << "the blast came";
+    ASSERT_GE(window->Data().SampleCount[MEASURE_FVC][0], wanted) << "the blast came";
     if (window->IsRunning()) {
       ASSERT_TRUE(Route(CM_STOP));
     }
@@ -980,7 +980,7 @@ protected:
   // The samples of the running trial since its breath began (a slot may
   // hold an earlier trial's count until this one is stopped).
   static bool BreathRecorded(const TMeasure& window, long samples) {
-    return window.FlagBegin && static_cast<long>(window.InterruptIndex) >= samples;
+    return window.Data().FlagBegin && static_cast<long>(window.Data().InterruptIndex) >= samples;
   }
 
   int Roads = 0;
@@ -1085,7 +1085,7 @@ TEST_F(LabDayOnTheLiveRoads, EveryResultOfTheDayIsStoredOnceAndExitAsksOnlyAbout
   for (const auto& [start, slot] : {std::pair{CM_START, 0}, std::pair{CM_START2, 1}}) {
     SCOPED_TRACE(start);
     const auto s = static_cast<std::size_t>(slot);
-    Trial(*window, start, [&] { return window->SampleCount[MEASURE_RHINO][s] >= 2200; });
+    Trial(*window, start, [&] { return window->Data().SampleCount[MEASURE_RHINO][s] >= 2200; });
     ASSERT_FALSE(HasFatalFailure());
   }
   ASSERT_TRUE(window->HasUnsavedResults());
@@ -1106,14 +1106,14 @@ TEST_F(LabDayOnTheLiveRoads, EveryResultOfTheDayIsStoredOnceAndExitAsksOnlyAbout
       [&] {
         // Out to RV, in to TLC and back to quiet breathing after the
         // shutter opened: 10.5 s.
-        return window->EndMark != 0 && window->SampleCount[MEASURE_PLETHY][0] > window->EndMark + 1100;
+        return window->Data().EndMark != 0 && window->Data().SampleCount[MEASURE_PLETHY][0] > window->Data().EndMark + 1100;
       },
       [&] {
         ASSERT_TRUE(WaitFor([&] { return Enabled(CM_SHUTTER) || !window->IsRunning(); }, 30000));
         ASSERT_TRUE(Route(CM_SHUTTER));
       });
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_NE(window->TGVStartMark, 0) << "the shutter closed";
+  EXPECT_NE(window->Data().TGVStartMark, 0) << "the shutter closed";
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window->HasUnsavedResults());
   ExitAnsweringYes(0);

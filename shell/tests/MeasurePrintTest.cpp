@@ -82,13 +82,13 @@ protected:
   TWindowState StateOf(TMeasure& window) {
     TWindowState s;
     s.Kind = window.GetMeasureMode();
-    s.GlobalMode = window.MeasureMode;
-    s.Zoom = window.ZoomLevel;
-    s.Trials = window.TrialOrder;
-    s.Samples = window.SampleCount[MEASURE_FVC][0];
+    s.GlobalMode = window.Data().MeasureMode;
+    s.Zoom = window.Data().ZoomLevel;
+    s.Trials = window.Data().TrialOrder;
+    s.Samples = window.Data().SampleCount[MEASURE_FVC][0];
     const float* results = window.Buffers().GetAktBuffer(MEASURE_FVC, 0);
     s.Results.assign(results, results + 19);
-    s.Flow.assign(window.Flow[0].begin(), window.Flow[0].begin() + std::min<std::size_t>(window.Flow[0].size(), 600));
+    s.Flow.assign(window.Data().Flow[0].begin(), window.Data().Flow[0].begin() + std::min<std::size_t>(window.Data().Flow[0].size(), 600));
     auto& screen = dynamic_cast<TMeasureFrameScreen&>(window.GetScreen());
     const TMeasurePainter* painter = screen.GetPainter();
     if (painter != nullptr) {
@@ -338,21 +338,21 @@ TEST_F(MeasurePrint, TheCalibrationPageOfTheDiffusionUnit) {
   TMeasure& window = OpenTest(CM_MEASURE_FVC);
   ASSERT_FALSE(HasFailure());
   EXPECT_FALSE(Enabled(CM_FILEPRINT)) << "nothing measured yet";
-  window.MeasureMode = MEASURE_CALIBRATION;
+  window.Data().MeasureMode = MEASURE_CALIBRATION;
   EXPECT_FALSE(Enabled(CM_FILEPRINT)) << "calibration mode, nothing stored";
-  window.InstrumentType = 0x70;
-  window.SyringeVolume = 3;
-  window.InspFactor = 0.95f;
-  window.ExpFactor = 1.04f;
-  window.InspGasFactor = 0.92f;
-  window.SyringeStrokeVolumes = {3.021f, 2.988f, 3.021f, 2.988f};
+  window.Data().InstrumentType = 0x70;
+  window.Data().SyringeVolume = 3;
+  window.Data().InspFactor = 0.95f;
+  window.Data().ExpFactor = 1.04f;
+  window.Data().InspGasFactor = 0.92f;
+  window.Data().SyringeStrokeVolumes = {3.021f, 2.988f, 3.021f, 2.988f};
   window.KindSequence<TDiffusionSequence>().GasPathStrokeVolumes = {2.760f, 2.760f};
-  window.MeasuredCo = 0.288f;
-  window.MeasuredHe = 4.944f;
-  window.CoConstans = 0.96f;
-  window.HeConstans = 1.03f;
-  window.FleischPressureLoss = 4;
-  window.BalloonPressureLoss = 17;
+  window.Data().MeasuredCo = 0.288f;
+  window.Data().MeasuredHe = 4.944f;
+  window.Data().CoConstans = 0.96f;
+  window.Data().HeConstans = 1.03f;
+  window.Data().FleischPressureLoss = 4;
+  window.Data().BalloonPressureLoss = 17;
   window.CalibrationRecord().Calibrated = true;
   ASSERT_TRUE(Enabled(CM_FILEPRINT));
 
@@ -374,7 +374,7 @@ TEST_F(MeasurePrint, TheCalibrationPageOfTheDiffusionUnit) {
   Route(CM_FILEPRINT);
   EXPECT_FALSE(dialogSeen) << "the calibration page asks for no options";
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  EXPECT_EQ(window.MeasureMode, MEASURE_CALIBRATION) << "the window stays in its calibration";
+  EXPECT_EQ(window.Data().MeasureMode, MEASURE_CALIBRATION) << "the window stays in its calibration";
 
   const std::string text = Poppler("pdftotext", pdf, {"-layout"});
   // Syringe 3000 ml; 3021 ml read is 0.7 % over it, 2988 ml 0.4 % under;
@@ -631,15 +631,15 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->StageView);
-  EXPECT_EQ(window->TrialOrder, (std::array<short, 3>{1, 2, 3}));
+  EXPECT_EQ(window->Data().TrialOrder, (std::array<short, 3>{1, 2, 3}));
   // Each stage in its slot, with its own curve: the highest flow of the
   // baseline's, then the solvent's, then the provoked stage's.
   std::array<float, 3> peaks{};
   for (std::size_t slot = 0; slot < Stages.size(); ++slot) {
     EXPECT_FLOAT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, static_cast<short>(slot))[0], Stages[slot].Fvc) << slot;
-    ASSERT_GT(window->SampleCount[MEASURE_FVC][slot], 0) << slot;
-    const auto& flow = window->Flow[slot];
-    peaks[slot] = *std::max_element(flow.begin(), flow.begin() + window->SampleCount[MEASURE_FVC][slot]);
+    ASSERT_GT(window->Data().SampleCount[MEASURE_FVC][slot], 0) << slot;
+    const auto& flow = window->Data().Flow[slot];
+    peaks[slot] = *std::max_element(flow.begin(), flow.begin() + window->Data().SampleCount[MEASURE_FVC][slot]);
   }
   EXPECT_GT(peaks[0], peaks[2]);
   EXPECT_GT(peaks[2], peaks[1]);
@@ -667,7 +667,7 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   // the three stages' curves.
   SendMessage(&Client(), WM_MEASURE_MODE_CHANGED, MEASURE_FVC, 1);
   for (std::size_t slot = 0; slot < Stages.size(); ++slot)
-    EXPECT_GT(window->SampleCount[MEASURE_FVC][slot], 0) << slot;
+    EXPECT_GT(window->Data().SampleCount[MEASURE_FVC][slot], 0) << slot;
   window->GetView().RedrawScreenBmp();
   SavePicture(*window->window(), "stored-provocation-loaded.png");
 
@@ -688,7 +688,7 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   for (const char* expected : {"4.80", "3.60", "-25", "4.50", " -6"})
     EXPECT_NE(line.find(expected), std::string::npos) << expected << ": " << line;
   EXPECT_TRUE(window->StageView) << "the window shows the stages again";
-  EXPECT_EQ(window->TrialOrder, (std::array<short, 3>{1, 2, 3}));
+  EXPECT_EQ(window->Data().TrialOrder, (std::array<short, 3>{1, 2, 3}));
 }
 
 // The stages' page as the reader holds it: each stage's date and time

@@ -34,7 +34,7 @@ protected:
     EXPECT_TRUE(Route(command));
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     EXPECT_NE(window, nullptr);
-    window->TMeasureInterrupt::SetClock(LinkClock);
+    window->Link().SetClock(LinkClock);
     window->SeedRandom(Seed);
     return *window;
   }

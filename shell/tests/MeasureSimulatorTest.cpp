@@ -66,8 +66,8 @@ TModelTrial ModelTrial() {
 // The last sample of the window's trial whose flow is not 0, read before
 // the evaluation smooths the curve.
 int LastFlowingSample(const TMeasure& window) {
-  const auto& flow = window.Flow[0];
-  const auto count = std::min<std::size_t>(flow.size(), static_cast<std::size_t>(window.SampleCount[MEASURE_FVC][0]));
+  const auto& flow = window.Data().Flow[0];
+  const auto count = std::min<std::size_t>(flow.size(), static_cast<std::size_t>(window.Data().SampleCount[MEASURE_FVC][0]));
   for (std::size_t i = count; i-- > 0;)
     if (flow[i] != 0.0f)
       return static_cast<int>(i);
@@ -124,7 +124,7 @@ protected:
     const int wanted = model.End - model.Start + 50;
     QElapsedTimer waited;
     waited.start();
-    while (window.SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 20000 && window.IsRunning())
+    while (window.Data().SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 20000 && window.IsRunning())
       QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
 
@@ -141,7 +141,7 @@ TEST_F(MeasureSimulator, FvcOnTheInstrumentIsEvaluatedByTheStandardAndLogged) {
   WaitForBreath(*window);
   const TModelTrial trial = ModelTrial();
   ASSERT_GT(trial.Start, 0);
-  ASSERT_GT(window->SampleCount[MEASURE_FVC][0], trial.End - trial.Start);
+  ASSERT_GT(window->Data().SampleCount[MEASURE_FVC][0], trial.End - trial.Start);
   const int lastFlowing = LastFlowingSample(*window);
   ASSERT_TRUE(Route(CM_STOP));
   EXPECT_FALSE(window->IsRunning());
@@ -214,7 +214,7 @@ TEST_F(MeasureSimulator, AnInstrumentThatHangsUpMidBlastLeavesTheWindowIdleWithI
   EXPECT_FALSE(window->IsRunning());
   // Every sample the instrument sent before it hung up is kept: 400 less
   // the lead-in and the inspiration before the blast.
-  EXPECT_EQ(window->SampleCount[MEASURE_FVC][0], 400 - LeadInSamples - ModelTrial().Start);
+  EXPECT_EQ(window->Data().SampleCount[MEASURE_FVC][0], 400 - LeadInSamples - ModelTrial().Start);
   // One message, naming the port.
   ASSERT_EQ(Sink.Messages.size(), 1u);
   EXPECT_NE(Sink.Messages[0].Text.find(Simulator->Path), std::string::npos) << Sink.Messages[0].Text;

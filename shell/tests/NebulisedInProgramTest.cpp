@@ -77,11 +77,11 @@ protected:
     QApplication::processEvents();
     Sink.Messages.clear();
     ASSERT_TRUE(measure->IsRunning());
-    ASSERT_TRUE(WaitFor([&] { return measure->SampleCount[MEASURE_FVC][0] >= 300; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return measure->Data().SampleCount[MEASURE_FVC][0] >= 300; }, 5000));
     ASSERT_TRUE(Route(CM_STOP));
     // The quiet breathing gave no blast: the trials take the FEV1 as a
     // result, ranked as the evaluation ranks one.
-    for (auto& trial : measure->AktParams[0])
+    for (auto& trial : measure->Data().AktParams[0])
       trial[2] = fev1;
     measure->SearchTheBest(MEASURE_FVC);
     measure->Contract().SetUnsavedResults(true);

@@ -52,7 +52,7 @@ TBoxTrial BoxTrialOf(TMeasure& window, short slot) {
     trial.Params.assign(actual, actual + PLETHY_PARAMETER_COUNT);
   if (const TPlethySlot* loops = window.PlethysmographState().GetPlethySlot(slot))
     trial.Slot = *loops;
-  trial.Marks = {window.ResistanceStartMark, window.ResistanceEndMark, window.TGVStartMark, window.EndMark};
+  trial.Marks = {window.Data().ResistanceStartMark, window.Data().ResistanceEndMark, window.Data().TGVStartMark, window.Data().EndMark};
   const auto count = static_cast<std::size_t>(std::max<short>(window.Buffers().GetBufferSize(MEASURE_PLETHY, slot), 0));
   const auto samples = [count](const float* curve) {
     return curve ? std::vector<float>(curve, curve + count) : std::vector<float>();
@@ -147,9 +147,9 @@ protected:
         << "the shutter command comes once the box has settled and the breathing begun";
     ASSERT_TRUE(window.IsRunning());
     ASSERT_TRUE(Route(CM_SHUTTER));
-    ASSERT_TRUE(WaitFor([&] { return window.EndMark != 0 || !window.IsRunning(); }, 8000)) << "the shutter opened";
-    const long opened = window.SampleCount[MEASURE_PLETHY][0];
-    ASSERT_TRUE(WaitFor([&] { return window.SampleCount[MEASURE_PLETHY][0] > opened + 800 || !window.IsRunning(); },
+    ASSERT_TRUE(WaitFor([&] { return window.Data().EndMark != 0 || !window.IsRunning(); }, 8000)) << "the shutter opened";
+    const long opened = window.Data().SampleCount[MEASURE_PLETHY][0];
+    ASSERT_TRUE(WaitFor([&] { return window.Data().SampleCount[MEASURE_PLETHY][0] > opened + 800 || !window.IsRunning(); },
                         4000));
     if (window.IsRunning()) {
       ASSERT_TRUE(Route(CM_STOP));
@@ -261,7 +261,7 @@ TEST_F(PlethyInProgram, TheBoxLogOfATestReplaysToTheSameResults) {
   TMeasure* replay = OpenBoxWindow();
   ASSERT_NE(replay, nullptr);
   const auto clock = std::make_shared<TManualLinkClock>();
-  replay->TMeasureInterrupt::SetClock(clock);
+  replay->Link().SetClock(clock);
   ASSERT_TRUE(Route(CM_START));
   QApplication::processEvents();
   ASSERT_TRUE(replay->IsRunning());

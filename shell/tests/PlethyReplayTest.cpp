@@ -155,7 +155,7 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   EXPECT_NEAR(Value(window, pl::Raw), 0.14921f, 0.05f * 0.14921f);
   // The best trial by sGaw (= 1 / (Raw x TGV) here, the only trial).
   EXPECT_NEAR(Value(window, pl::sGaw), 1.0f / (Value(window, pl::Raw) * Value(window, pl::TGV)), 0.01f);
-  EXPECT_EQ(window.TrialOrder[0], 1);
+  EXPECT_EQ(window.Data().TrialOrder[0], 1);
   // The search ran and left its result in the status line.
   EXPECT_EQ(window.ReadoutGroup, 0);
   EXPECT_EQ(window.PlethyEvaluationState().Status.rfind("K:", 0), 0u) << window.PlethyEvaluationState().Status;
@@ -195,7 +195,7 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   EXPECT_LT(slot->BeginTGVLoop, slot->EndTGVLoop);
   // Both layouts at the smallest and the largest zoom step.
   for (const short zoom : {short{0}, short{3}}) {
-    window.ZoomLevel = zoom;
+    window.Data().ZoomLevel = zoom;
     window.GetView().SetCurrentFactor();
     Picture(window, "measure-plethy-demo-normal-zoom" + std::to_string(zoom) + ".png");
   }
@@ -203,7 +203,7 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   window.DispatchCommand(CM_SCREEN);
   QApplication::processEvents();
   for (const short zoom : {short{0}, short{3}}) {
-    window.ZoomLevel = zoom;
+    window.Data().ZoomLevel = zoom;
     window.GetView().SetCurrentFactor();
     Picture(window, "measure-plethy-demo-full-zoom" + std::to_string(zoom) + ".png");
   }
@@ -221,10 +221,10 @@ TEST_F(PlethyReplay, TheDemonstrationTrialSetsItsMarksAsItReachesThem) {
   ASSERT_TRUE(Route(CM_START));
   QApplication::processEvents();
   ASSERT_TRUE(window.IsRunning());
-  EXPECT_EQ(window.ResistanceStartMark, 0);
-  EXPECT_EQ(window.ResistanceEndMark, 0);
-  EXPECT_EQ(window.TGVStartMark, 0);
-  EXPECT_EQ(window.EndMark, 0);
+  EXPECT_EQ(window.Data().ResistanceStartMark, 0);
+  EXPECT_EQ(window.Data().ResistanceEndMark, 0);
+  EXPECT_EQ(window.Data().TGVStartMark, 0);
+  EXPECT_EQ(window.Data().EndMark, 0);
   const auto strip = [&] {
     // Pixels of the command strip that are not its background.
     const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -251,8 +251,8 @@ TEST_F(PlethyReplay, TheDemonstrationTrialSetsItsMarksAsItReachesThem) {
     return n;
   };
   const int loopFrameBefore = inLoopFrame();
-  std::array<short*, 4> marks{&window.ResistanceStartMark, &window.ResistanceEndMark, &window.TGVStartMark,
-                              &window.EndMark};
+  std::array<short*, 4> marks{&window.Data().ResistanceStartMark, &window.Data().ResistanceEndMark, &window.Data().TGVStartMark,
+                              &window.Data().EndMark};
   std::array<int, 4> seenAt{};  // the sample count when the mark appeared
   int beatsBeforeEnd = 0, beatsAfterEnd = 0, stepsAfterEnd = 0;
   bool loopsWhilePlaying = false;
@@ -260,7 +260,7 @@ TEST_F(PlethyReplay, TheDemonstrationTrialSetsItsMarksAsItReachesThem) {
     const short beat = window.Metronome().StateOfMetronom;
     LinkClock->Advance(100);
     QApplication::processEvents();
-    const bool ended = window.EndMark != 0;
+    const bool ended = window.Data().EndMark != 0;
     (ended ? beatsAfterEnd : beatsBeforeEnd) += window.Metronome().StateOfMetronom != beat ? 1 : 0;
     const int count = window.Buffers().GetBufferSize(MEASURE_PLETHY, 0);
     for (std::size_t m = 0; m < marks.size(); ++m)
@@ -280,9 +280,9 @@ TEST_F(PlethyReplay, TheDemonstrationTrialSetsItsMarksAsItReachesThem) {
   for (std::size_t m = 0; m < marks.size(); ++m)
     EXPECT_NE(seenAt[m], 0) << "mark " << m << " never set";
   // In the manoeuvre's order: the loops, their end, the closure, the opening.
-  EXPECT_LT(window.ResistanceStartMark, window.ResistanceEndMark);
-  EXPECT_LE(window.ResistanceEndMark, window.TGVStartMark);
-  EXPECT_LT(window.TGVStartMark, window.EndMark);
+  EXPECT_LT(window.Data().ResistanceStartMark, window.Data().ResistanceEndMark);
+  EXPECT_LE(window.Data().ResistanceEndMark, window.Data().TGVStartMark);
+  EXPECT_LT(window.Data().TGVStartMark, window.Data().EndMark);
   EXPECT_LT(seenAt[0], seenAt[3]);
   EXPECT_GT(stepsAfterEnd, 10) << "the breath to RV and TLC plays after the shutter opened";
   EXPECT_GT(beatsBeforeEnd, 10) << "the metronome ran while the patient breathed";

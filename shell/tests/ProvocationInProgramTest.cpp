@@ -136,7 +136,7 @@ protected:
   void MeasureFev1(float fev1) {
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
-    window->TMeasureInterrupt::SetClock(LinkClock);
+    window->Link().SetClock(LinkClock);
     window->SeedRandom(Seed);
     // The window switched to the step's test waits for a zero.
     if (!Enabled(CM_START)) {
@@ -145,7 +145,7 @@ protected:
       EXPECT_TRUE(Shown(4));
     }
     RunTrial(*window);
-    for (auto& trial : window->AktParams[0])
+    for (auto& trial : window->Data().AktParams[0])
       trial[2] = fev1;
     ASSERT_TRUE(Enabled(CM_PROVOCATION_STEP));
     ASSERT_TRUE(Route(CM_PROVOCATION_STEP));

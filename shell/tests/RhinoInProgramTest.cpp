@@ -63,11 +63,11 @@ TRhinoTest TestOf(TMeasure& window) {
   test.Akt = window.RhinoState().ParamsAkt;
   test.Pre = window.RhinoState().ParamsPre;
   for (std::size_t slot = 0; slot < 4; ++slot) {
-    const auto count = static_cast<std::ptrdiff_t>(std::max<short>(window.SampleCount[MEASURE_RHINO][slot], 0));
+    const auto count = static_cast<std::ptrdiff_t>(std::max<short>(window.Data().SampleCount[MEASURE_RHINO][slot], 0));
     if (count == 0)
       continue;
-    test.Flow[slot].assign(window.Flow[slot].begin(), window.Flow[slot].begin() + count);
-    test.Pressure[slot].assign(window.Third[slot].begin(), window.Third[slot].begin() + count);
+    test.Flow[slot].assign(window.Data().Flow[slot].begin(), window.Data().Flow[slot].begin() + count);
+    test.Pressure[slot].assign(window.Data().Third[slot].begin(), window.Data().Third[slot].begin() + count);
   }
   test.Lines = window.GetParamList()->GetLines();
   return test;
@@ -127,7 +127,7 @@ protected:
       ADD_FAILURE() << "unexpected message: " << message;
     Sink.Messages.clear();
     ASSERT_TRUE(window.IsRunning());
-    auto& count = window.SampleCount[MEASURE_RHINO][static_cast<std::size_t>(slot)];
+    auto& count = window.Data().SampleCount[MEASURE_RHINO][static_cast<std::size_t>(slot)];
     // What the head was told and played, for a recording that never came.
     const auto headLog = [this] {
       std::string lines;
@@ -175,8 +175,8 @@ TEST_F(RhinoInProgram, BothNostrilsMeasuredStoredBrowsedAndLoadedBackUnchanged) 
   ASSERT_FALSE(HasFailure());
   Record(*window, CM_START, 0, [&] {
     // The live volume strip draws the volume of the breaths so far.
-    const auto& volume = window->Volume[0];
-    const auto samples = static_cast<std::size_t>(window->SampleCount[MEASURE_RHINO][0]);
+    const auto& volume = window->Data().Volume[0];
+    const auto samples = static_cast<std::size_t>(window->Data().SampleCount[MEASURE_RHINO][0]);
     ASSERT_GE(volume.size(), samples) << "the recording has its volume curve";
     EXPECT_TRUE(std::any_of(volume.begin(), volume.begin() + static_cast<std::ptrdiff_t>(samples),
                             [](float ml) { return std::abs(ml) > 50.0f; }));
@@ -220,9 +220,9 @@ TEST_F(RhinoInProgram, BothNostrilsMeasuredStoredBrowsedAndLoadedBackUnchanged) 
   // The enlarged diagram at the widest scale and at the narrowest.
   ASSERT_TRUE(Route(CM_SCREEN));
   for (const short zoom : {short{0}, short{3}}) {
-    for (int k = 0; k < 4 && window->ZoomLevel != zoom; ++k)
+    for (int k = 0; k < 4 && window->Data().ZoomLevel != zoom; ++k)
       ASSERT_TRUE(Route(CM_ZOOM));
-    ASSERT_EQ(window->ZoomLevel, zoom);
+    ASSERT_EQ(window->Data().ZoomLevel, zoom);
     QApplication::processEvents();
     SavePicture(*window->window(), "rhino-in-program-zoom" + std::to_string(zoom) + ".png");
   }

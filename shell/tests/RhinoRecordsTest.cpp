@@ -136,7 +136,7 @@ TEST_F(RhinoRecords, BothNostrilsReplayedSavedAndLoadedBackUnchanged) {
   const RHINO_PARAMS measured = window.RhinoState().ParamsAkt;
   const std::vector<std::string> lines = window.GetParamList()->GetLines();
   ASSERT_FALSE(lines.empty());
-  const std::array<short, 2> counts{window.SampleCount[MEASURE_RHINO][0], window.SampleCount[MEASURE_RHINO][1]};
+  const std::array<short, 2> counts{window.Data().SampleCount[MEASURE_RHINO][0], window.Data().SampleCount[MEASURE_RHINO][1]};
   SavePicture(*window.window(), "rhino-demo-replayed.png");
 
   ASSERT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
@@ -156,8 +156,8 @@ TEST_F(RhinoRecords, BothNostrilsReplayedSavedAndLoadedBackUnchanged) {
   auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr) << "loading opens the measurement window";
   EXPECT_EQ(loaded->GetMeasureMode(), MEASURE_RHINO);
-  EXPECT_EQ(loaded->SampleCount[MEASURE_RHINO][0], counts[0]);
-  EXPECT_EQ(loaded->SampleCount[MEASURE_RHINO][1], counts[1]);
+  EXPECT_EQ(loaded->Data().SampleCount[MEASURE_RHINO][0], counts[0]);
+  EXPECT_EQ(loaded->Data().SampleCount[MEASURE_RHINO][1], counts[1]);
   EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, measured.Flows);
   EXPECT_EQ(loaded->GetParamList()->GetLines(), lines);
   EXPECT_TRUE(loaded->RhinoState().Anterior);
@@ -295,7 +295,7 @@ TEST_F(RhinoRecords, AProvocationStoresItsBaseThenTheProvokedResultWithItsAgent)
   // After the provocation the left nostril fills slot 2.
   Record(window, CM_START);
   ASSERT_FALSE(HasFailure());
-  EXPECT_GT(window.SampleCount[MEASURE_RHINO][2], 0);
+  EXPECT_GT(window.Data().SampleCount[MEASURE_RHINO][2], 0);
   EXPECT_EQ(window.RhinoState().ParamsAkt.Flows, base.Flows) << "the base stays in the first pair";
   const RHINO_PARAMS provoked = window.RhinoState().ParamsPre;
   SavePicture(window, "rhino-provocation-block.png");
@@ -355,8 +355,8 @@ TEST_F(RhinoRecords, ATruncatedDemonstrationFileLosesNothing) {
   Record(window, CM_START);
   ASSERT_FALSE(HasFailure());
   const RHINO_PARAMS left = window.RhinoState().ParamsAkt;
-  const short count = window.SampleCount[MEASURE_RHINO][0];
-  const std::vector<float> curve(window.Flow[0].begin(), window.Flow[0].begin() + count);
+  const short count = window.Data().SampleCount[MEASURE_RHINO][0];
+  const std::vector<float> curve(window.Data().Flow[0].begin(), window.Data().Flow[0].begin() + count);
   const std::vector<std::string> lines = window.GetParamList()->GetLines();
   ASSERT_GT(count, 0);
 
@@ -374,9 +374,9 @@ TEST_F(RhinoRecords, ATruncatedDemonstrationFileLosesNothing) {
       EXPECT_NE(Sink.Messages[0].Text.find("RinoDemo.bin"), std::string::npos) << Sink.Messages[0].Text;
       Sink.Messages.clear();
       EXPECT_EQ(window.RhinoState().ParamsAkt.Flows, left.Flows);
-      ASSERT_EQ(window.SampleCount[MEASURE_RHINO][0], count);
-      EXPECT_TRUE(std::equal(curve.begin(), curve.end(), window.Flow[0].begin())) << "the left nostril's curve";
-      EXPECT_EQ(window.SampleCount[MEASURE_RHINO][1], 0);
+      ASSERT_EQ(window.Data().SampleCount[MEASURE_RHINO][0], count);
+      EXPECT_TRUE(std::equal(curve.begin(), curve.end(), window.Data().Flow[0].begin())) << "the left nostril's curve";
+      EXPECT_EQ(window.Data().SampleCount[MEASURE_RHINO][1], 0);
       EXPECT_EQ(window.GetParamList()->GetLines(), lines);
       EXPECT_TRUE(window.HasUnsavedResults());
     }

@@ -48,8 +48,8 @@ TShutterTrial TrialOf(TMeasure& window, short slot) {
   const auto count =
       static_cast<std::size_t>(std::max<short>(window.Buffers().GetBufferSize(MEASURE_SHUTTER, slot), 0));
   const auto s = static_cast<std::size_t>(slot);
-  trial.Flow.assign(window.Flow[s].begin(), window.Flow[s].begin() + static_cast<std::ptrdiff_t>(count));
-  trial.Pressure.assign(window.Third[s].begin(), window.Third[s].begin() + static_cast<std::ptrdiff_t>(count));
+  trial.Flow.assign(window.Data().Flow[s].begin(), window.Data().Flow[s].begin() + static_cast<std::ptrdiff_t>(count));
+  trial.Pressure.assign(window.Data().Third[s].begin(), window.Data().Third[s].begin() + static_cast<std::ptrdiff_t>(count));
   auto& w = trial.When;
   window.Stamp().GetMeasureDate(MEASURE_SHUTTER, slot, &w[0], &w[1], &w[2]);
   window.Stamp().GetMeasureTime(MEASURE_SHUTTER, slot, &w[3], &w[4], &w[5]);
@@ -123,7 +123,7 @@ TEST_F(ShutterInProgram, ATestOnTheInstrumentIsStoredBrowsedAndLoadedBackUnchang
   RecordProperty("Raw", std::to_string(measured.Params[0]));
   ASSERT_GT(measured.Flow.size(), 2u);
   SavePicture(*window->window(), "shutter-in-program.png");
-  const short measuredScale = window->ZoomLevel;
+  const short measuredScale = window->Data().ZoomLevel;
   EXPECT_EQ(measuredScale, 3) << "quiet breathing's curve fits the largest scale";
 
   // The browser lists the examination; loading it opens the shutter window
@@ -145,7 +145,7 @@ TEST_F(ShutterInProgram, ATestOnTheInstrumentIsStoredBrowsedAndLoadedBackUnchang
   // saved: the same day.
   EXPECT_TRUE(std::equal(back.When.begin(), back.When.begin() + 3, measured.When.begin()));
   EXPECT_FALSE(loaded->HasUnsavedResults()) << "a loaded test is not new";
-  EXPECT_EQ(loaded->ZoomLevel, measuredScale) << "the diagram's scale of the stop, not a stub";
+  EXPECT_EQ(loaded->Data().ZoomLevel, measuredScale) << "the diagram's scale of the stop, not a stub";
   loaded->GetView().RedrawScreenBmp();
   SavePicture(*loaded->window(), "shutter-loaded-back.png");
 }
@@ -170,7 +170,7 @@ TEST_F(ShutterInProgram, TheDemonstrationReplaysToThePatientsResistance) {
   TMeasure* window = OpenShutter();
   ASSERT_NE(window, nullptr);
   const auto clock = std::make_shared<TManualLinkClock>();
-  window->TMeasureInterrupt::SetClock(clock);
+  window->Link().SetClock(clock);
   const struct {
     unsigned Seed;
     unsigned FlowDraw, PressureDraw;
@@ -191,7 +191,7 @@ TEST_F(ShutterInProgram, TheDemonstrationReplaysToThePatientsResistance) {
       ASSERT_TRUE(Route(CM_STOP));
     }
     ASSERT_FALSE(window->IsRunning());
-    const short slot = window->TrialIndex;
+    const short slot = window->Data().TrialIndex;
     const float* results = window->Buffers().GetAktBuffer(MEASURE_SHUTTER, slot);
     EXPECT_GT(window->Buffers().GetBufferSize(MEASURE_SHUTTER, slot), 2) << "a curve";
     EXPECT_NEAR(results[0], RawKpaSpL, 0.1 * RawKpaSpL) << "Raw";

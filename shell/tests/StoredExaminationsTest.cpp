@@ -61,7 +61,7 @@ TEST_F(StoredExaminations, TheStoredShutterOfABoxExaminationIsShown) {
   ASSERT_EQ(window->GetMeasureMode(), MEASURE_PLETHY);
   // The box's zero, its recording played to its end.
   const auto clock = std::make_shared<TManualLinkClock>();
-  window->TMeasureInterrupt::SetClock(clock);
+  window->Link().SetClock(clock);
   Sink.Answer = IDOK;
   ASSERT_TRUE(Route(CM_ZERO));
   QApplication::processEvents();

@@ -56,7 +56,7 @@ protected:
     Nebulizing.OnStep([] { ProcessPosted(); });
     Attach(forced);
 
-    Core.DeviceKind = 2;  // the nebulizer is installed on this link
+    Core.Data().DeviceKind = 2;  // the nebulizer is installed on this link
     Window = std::make_unique<TProvocation>(1.0f, 1.0f, &Texts, (Folder / "Halvetra.ini").string(), PREDICTED_DATA{});
     Window->SetClient(&Client2);
     Window->SetMainWindow(&Client2);
@@ -80,12 +80,12 @@ protected:
   float MeasureFev1() {
     Core.DispatchCommand(CM_ZERO);
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(4));
-    Core.CalibrationInterval = 0;
+    Core.Data().CalibrationInterval = 0;
     Core.DispatchCommand(CM_START);
     EXPECT_EQ(Core.StartId, CM_START);
     Rig.Play(1500);
     Core.DispatchCommand(CM_STOP);
-    const float fev1 = Core.GetAktValue(0, Core.TrialIndex, 2);
+    const float fev1 = Core.GetAktValue(0, Core.Data().TrialIndex, 2);
     Core.ClearAllTrials();
     return fev1;
   }
@@ -142,7 +142,7 @@ TEST_F(NebulisedSeries, TheCountedDoseIsWhatWasSprayedAndTheFallIsThePatients) {
                                       [](const std::string& line) { return line.starts_with("sprayed "); });
   ASSERT_NE(lastCount, Nebulizing.Log().rend());
   EXPECT_EQ(*lastCount, "sprayed " + std::to_string(sprayed) + " samples");
-  EXPECT_EQ(Core.DoseCounter, sprayed) << "the program counted what the nebulizer sprayed";
+  EXPECT_EQ(Core.Data().DoseCounter, sprayed) << "the program counted what the nebulizer sprayed";
   EXPECT_GE(sprayed, 950);
   EXPECT_LE(sprayed, 1000);
   // The dose the window counted, by hand: samples x 0.12 / 6000 ml.

@@ -21,7 +21,6 @@ namespace {
 
 namespace W = plethysmography::words;
 
-constexpr auto BoxPaPerCount = static_cast<float>(InstrumentProtocol::BoxPaPerCount);
 constexpr std::size_t BoxTestSamples = 1500;
 constexpr unsigned char StatusPumpMoving = 0x01;
 constexpr unsigned char StatusPumpSettling = 0x02;

@@ -21,6 +21,7 @@
 #include "measure/run/plethysmograph/PlethyEvaluation.h"
 #include "measure/run/plethysmograph/PlethysmographState.h"
 #include "platform/portkit/LinkClock.h"
+#include "platform/portkit/Protocol.h"
 #include "platform/portkit/plethysmography/BoxGas.h"
 #include "platform/portkit/plethysmography/Trial.h"
 
@@ -123,6 +124,8 @@ public:
   bool CalculatePlethyCalibrationConstans();
 
 private:
+  // The box-pressure channel's scale, for the breathing and the calibration samples alike.
+  static constexpr auto BoxPaPerCount = static_cast<float>(InstrumentProtocol::BoxPaPerCount);
   // The run.
   bool OwnRun() const;
   void SendPlethyWord(unsigned short word);

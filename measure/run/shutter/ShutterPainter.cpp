@@ -22,7 +22,7 @@ constexpr std::size_t AxisColor = 2;  // the scales' colour entry, as the other 
 constexpr int StripZeroY = 416;
 constexpr int StripLeft = 15;
 
-short ScaleIndex(const TMeasurePainter& painter) { return std::clamp<short>(painter.Core().ZoomLevel, 0, 3); }
+short ScaleIndex(const TMeasurePainter& painter) { return std::clamp<short>(painter.Core().Data().ZoomLevel, 0, 3); }
 
 // The diagram of the window's layout, moved down the page when printing.
 TDiagram DiagramOf(const TMeasurePainter& painter) {
@@ -117,12 +117,12 @@ void DrawAcross(TMeasurePainter& painter, TDrawSurface& surface, short trial, in
     return;
   const auto slot = static_cast<std::size_t>(trial);
   const auto i = static_cast<std::size_t>(index);
-  if (i >= core.Flow[slot].size() || i >= core.Third[slot].size())
+  if (i >= core.Data().Flow[slot].size() || i >= core.Data().Third[slot].size())
     return;
   const TDiagram d = DiagramOf(painter);
   const TFactors f = ShutterGeometry::Factors(ScaleIndex(painter));
   const auto at = [&](std::size_t k) {
-    return ShutterGeometry::CurvePoint(d, f, core.Flow[slot][k], core.Third[slot][k]);
+    return ShutterGeometry::CurvePoint(d, f, core.Data().Flow[slot][k], core.Data().Third[slot][k]);
   };
   const ShutterGeometry::TPoint p = at(i);
   const bool printing = painter.Display.Printing;
@@ -152,21 +152,21 @@ void DrawCurves(TMeasurePainter& painter, TDrawSurface& surface) {
   const TMeasureCore& core = painter.Core();
   std::vector<short> trials{0, 1, 2};
   if (painter.Display.PrePost) {
-    const short first = core.TrialOrder[0];
+    const short first = core.Data().TrialOrder[0];
     trials = {static_cast<short>(first > 0 ? first - 1 : 0), 3};
   }
   for (const short trial : trials) {
     const auto slot = static_cast<std::size_t>(trial);
-    const bool live = core.StartId != 0 && trial == core.TrialIndex;
+    const bool live = core.StartId != 0 && trial == core.Data().TrialIndex;
     const int count = live ? static_cast<int>(core.ShutterState().Fitted.size())
-                           : std::max<int>(core.SampleCount[MEASURE_SHUTTER][slot], 0);
+                           : std::max<int>(core.Data().SampleCount[MEASURE_SHUTTER][slot], 0);
     for (int i = 0; i < count; ++i)
       DrawAcross(painter, surface, trial, i);
   }
   // After the run its breathing stays on the strip under the diagram.
   if (core.StartId == 0 && !painter.Display.Printing && painter.Display.ScreenMode == 1) {
     const short slot = painter.Strip.GetSlot();
-    const std::size_t samples = slot < 0 ? 0 : painter.Strip.Samples(slot, core.Volume[static_cast<std::size_t>(slot)]);
+    const std::size_t samples = slot < 0 ? 0 : painter.Strip.Samples(slot, core.Data().Volume[static_cast<std::size_t>(slot)]);
     for (std::size_t i = 1; i < samples; ++i)
       DrawVolumeSegment(painter, surface, slot, static_cast<int>(i));
   }
@@ -178,7 +178,7 @@ void DrawVolumeSegment(const TMeasurePainter& painter, TDrawSurface& surface, sh
     return;
   const auto slot = static_cast<std::size_t>(trial);
   const auto i = static_cast<std::size_t>(index);
-  const std::vector<float>& volume = core.Volume[slot];
+  const std::vector<float>& volume = core.Data().Volume[slot];
   if (i >= volume.size())
     return;
   // The strip's scale is written at 1 L a step whatever the diagram's

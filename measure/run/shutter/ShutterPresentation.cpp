@@ -16,8 +16,8 @@ constexpr int ShutterHeadBit = 2;
 
 // The stored points of a slot's curve: its count, within both curves.
 std::size_t PointsOf(const TMeasureCore& core, std::size_t slot) {
-  const auto counted = static_cast<std::size_t>(std::max<short>(0, core.SampleCount[TShutterSequence::OwnKind][slot]));
-  return std::min(counted, std::min(core.Flow[slot].size(), core.Third[slot].size()));
+  const auto counted = static_cast<std::size_t>(std::max<short>(0, core.Data().SampleCount[TShutterSequence::OwnKind][slot]));
+  return std::min(counted, std::min(core.Data().Flow[slot].size(), core.Data().Third[slot].size()));
 }
 
 }  // namespace
@@ -60,15 +60,15 @@ std::optional<short> TShutterPresentation::DiagramZoomStep(const TMeasureCore& c
   const std::size_t n = PointsOf(core, s);
   if (n == 0)
     return std::nullopt;
-  return ShutterGeometry::FittingScaleIndex(std::span<const float>(core.Flow[s]).first(n),
-                                            std::span<const float>(core.Third[s]).first(n));
+  return ShutterGeometry::FittingScaleIndex(std::span<const float>(core.Data().Flow[s]).first(n),
+                                            std::span<const float>(core.Data().Third[s]).first(n));
 }
 
 bool TShutterPresentation::DrawPrintedSlot(TMeasurePainter& painter, TDrawSurface& surface, short slot,
                                            bool dotted) const {
   // The pressure-flow curve, point by point; it has no volume.
   const int points =
-      std::max<short>(0, painter.Core().SampleCount[TShutterSequence::OwnKind][static_cast<std::size_t>(slot)]);
+      std::max<short>(0, painter.Core().Data().SampleCount[TShutterSequence::OwnKind][static_cast<std::size_t>(slot)]);
   painter.ResetDashes();
   for (int i = 0; i < points; ++i)
     ShutterPainter::DrawAcross(painter, surface, slot, i, dotted);

@@ -98,14 +98,14 @@ TEST_F(Accessors, CountsLoopBoundsDatesAndTimesReadBackAsStored) {
   EXPECT_EQ(month, 12);
   EXPECT_EQ(day, 31);
 
-  Core.MeasureTime[MEASURE_FVC][0].Hundredths = 42;
+  Core.Data().MeasureTime[MEASURE_FVC][0].Hundredths = 42;
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 23, 59, 58);
   unsigned short hour = 0, minute = 0, second = 0;
   Core.Stamp().GetMeasureTime(MEASURE_FVC, 0, &hour, &minute, &second);
   EXPECT_EQ(hour, 23);
   EXPECT_EQ(minute, 59);
   EXPECT_EQ(second, 58);
-  EXPECT_EQ(Core.MeasureTime[MEASURE_FVC][0].Hundredths, 42);  // never set by the accessors
+  EXPECT_EQ(Core.Data().MeasureTime[MEASURE_FVC][0].Hundredths, 42);  // never set by the accessors
 }
 
 TEST_F(Accessors, PicturesAreCutToTheirField) {

@@ -125,28 +125,28 @@ TEST_F(Buffers, AllocationNeedsValidBtps) {
 }
 
 TEST_F(Buffers, CalibrationBuffersByInstrumentAndKeepFlag) {
-  Window.InstrumentType = 0x20;
+  Window.Data().InstrumentType = 0x20;
   Window.Buffers().SetBufferSize(MEASURE_CALIBRATION, 0, 400);
   EXPECT_TRUE(Window.AllocateBuffers(2, MEASURE_CALIBRATION, false));
-  EXPECT_EQ(Window.CalFlow.size(), 6010u);
-  EXPECT_EQ(Window.CalVolume.size(), 6010u);
-  EXPECT_EQ(Window.PressureA.size(), 1510u);
-  EXPECT_EQ(Window.PressureB.size(), 1510u);
-  EXPECT_EQ(Window.TrialIndex, 2);
+  EXPECT_EQ(Window.Data().CalFlow.size(), 6010u);
+  EXPECT_EQ(Window.Data().CalVolume.size(), 6010u);
+  EXPECT_EQ(Window.Data().PressureA.size(), 1510u);
+  EXPECT_EQ(Window.Data().PressureB.size(), 1510u);
+  EXPECT_EQ(Window.Data().TrialIndex, 2);
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_CALIBRATION, 0), 0);
   EXPECT_EQ(Window.BtpsCalls, 0);
 
   // A calibration that goes on keeps what it measured so far.
-  Window.CalFlow[5] = 3.0f;
+  Window.Data().CalFlow[5] = 3.0f;
   Window.Buffers().SetBufferSize(MEASURE_CALIBRATION, 0, 6);
   Window.KeepCalibrationBuffers = true;
   EXPECT_TRUE(Window.AllocateBuffers(0, MEASURE_CALIBRATION, false));
-  EXPECT_EQ(Window.CalFlow[5], 3.0f);
+  EXPECT_EQ(Window.Data().CalFlow[5], 3.0f);
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_CALIBRATION, 0), 6);
 
   TObservedCore plain(&Texts, &Client);
   EXPECT_TRUE(plain.AllocateBuffers(0, MEASURE_CALIBRATION, false));
-  EXPECT_TRUE(plain.PressureA.empty());
+  EXPECT_TRUE(plain.Data().PressureA.empty());
 }
 
 TEST_F(Buffers, OutOfMemoryIsToldAndKeepsWhatWasAllocated) {
@@ -160,7 +160,7 @@ TEST_F(Buffers, OutOfMemoryIsToldAndKeepsWhatWasAllocated) {
   EXPECT_EQ(Sink.Messages[0].Icon, TMessageIcon::Stop);
 
   Window.CurvesBeforeFailure = 0;
-  Window.InstrumentType = 0x01;
+  Window.Data().InstrumentType = 0x01;
   EXPECT_FALSE(Window.AllocateBuffers(0, MEASURE_CALIBRATION, false));
   EXPECT_EQ(Sink.Messages.size(), 2u);
   Sink.Messages.clear();
@@ -170,7 +170,7 @@ TEST_F(Buffers, SendAsksTwiceBeforeGivingUp) {
   Client.Answers = {0, 0};
   EXPECT_FALSE(Window.Send(WM_RESTORE_BACKUP, MEASURE_VC, 2));
   EXPECT_EQ(Client.Sent.size(), 2u);
-  EXPECT_EQ(Window.TrialIndex, 2);
+  EXPECT_EQ(Window.Data().TrialIndex, 2);
   EXPECT_EQ(Window.BtpsCalls, 1);
 
   Client.Sent.clear();
@@ -200,7 +200,7 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
     Window.Buffers().GetAktBuffer(c.Kind, 0)[0] = 9.0f;
     Window.Buffers().GetAktBuffer(c.Kind, 2)[c.Index] = 5.0f;
     Window.SearchTheBest(c.Kind);
-    EXPECT_EQ(Window.TrialOrder[0], 3) << "kind " << c.Kind;
+    EXPECT_EQ(Window.Data().TrialOrder[0], 3) << "kind " << c.Kind;
   }
   // FVC ranks by FVC + FEV1: 4 + 3 beats 5 + 1.
   float* first = Window.Buffers().GetAktBuffer(MEASURE_FVC, 0);
@@ -210,7 +210,7 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
   second[0] = 4.0f;
   second[2] = 3.0f;
   Window.SearchTheBest(MEASURE_FVC);
-  EXPECT_EQ(Window.TrialOrder[0], 2);
+  EXPECT_EQ(Window.Data().TrialOrder[0], 2);
 }
 
 // Two box trials with the same sGaw (2.26): the first without a vital
@@ -241,7 +241,7 @@ TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
     trial(1, c.Second);
     std::fill_n(Window.Buffers().GetAktBuffer(MEASURE_PLETHY, 2), count, 0.0f);
     Window.SearchTheBest(MEASURE_PLETHY);
-    EXPECT_EQ(Window.TrialOrder, (std::array<short, 3>{c.Best, static_cast<short>(3 - c.Best), 0}));
+    EXPECT_EQ(Window.Data().TrialOrder, (std::array<short, 3>{c.Best, static_cast<short>(3 - c.Best), 0}));
   }
 }
 
@@ -269,7 +269,7 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
   patient.Height = 175;
   patient.Weight = 70;
   patient.Sex = 1;
-  Window.SetPredictedData(patient);
+  Window.Data().SetPredictedData(patient);
   Window.WatchHaveToCopyAktToPre();
 
   const std::vector<TSentMessage> expected{

@@ -35,14 +35,14 @@ TEST_F(Calibration, SectionFollowsTheKindThenTheInstrument) {
 // the file finds them.
 TEST_F(Calibration, RecordKeysByKindAndInstrument) {
   Now = {2026, 3, 7, 9, 5, 3};
-  Core.InspFactor = 1.025f;
-  Core.ExpFactor = 0.5f;
-  Core.InspGasFactor = 2.0f;
-  Core.CoConstans = 0.25f;
-  Core.HeConstans = 1.5f;
+  Core.Data().InspFactor = 1.025f;
+  Core.Data().ExpFactor = 0.5f;
+  Core.Data().InspGasFactor = 2.0f;
+  Core.Data().CoConstans = 0.25f;
+  Core.Data().HeConstans = 1.5f;
   Core.WarningCounter = 3;
-  Core.FleischPressureLoss = 12;
-  Core.BalloonPressureLoss = 7;
+  Core.Data().FleischPressureLoss = 12;
+  Core.Data().BalloonPressureLoss = 7;
   Core.CalibrationRecord().BoxReferencePressure = 101.5f;
   Core.CalibrationRecord().BoxConstant = 4.0f;
   Core.CalibrationRecord().TimeConstant = 0.125f;
@@ -133,15 +133,15 @@ TEST_F(Calibration, IntervalCasesOnTheClock) {
     if (c.LastDate)
       ini += std::string("LastDate=") + c.LastDate + "\nLastTime=" + c.LastTime + "\n";
     WriteIni(ini);
-    Core.CalibrationInterval = c.Hours;
+    Core.Data().CalibrationInterval = c.Hours;
     Now = c.Now;
     EXPECT_EQ(Core.CalibrationRecord().WasInstrumentCalibrating(), c.Valid);
   }
 }
 
 TEST_F(Calibration, IntervalZeroNeverReminds) {
-  Core.CalibrationInterval = 0;
-  Core.HasInstrument = true;
+  Core.Data().CalibrationInterval = 0;
+  Core.Data().HasInstrument = true;
   EXPECT_TRUE(Core.CalibrationRecord().WasInstrumentCalibrating());
   EXPECT_FALSE(Core.CalibrationRecord().HaveToCalibration());
   EXPECT_TRUE(Sink.Messages.empty());
@@ -149,8 +149,8 @@ TEST_F(Calibration, IntervalZeroNeverReminds) {
 
 TEST_F(Calibration, ReminderShowsTheLastCalibrationInTheWindowsPictures) {
   WriteIni("[Calibration]\nLastDate=2026.3.7.\nLastTime=9:5:3\n");
-  Core.CalibrationInterval = 24;
-  Core.HasInstrument = true;
+  Core.Data().CalibrationInterval = 24;
+  Core.Data().HasInstrument = true;
   Core.Stamp().SetDateFormatStr("DD/MM/YYYY");
   Core.Stamp().SetTimeFormatStr("HH.MM");
   Sink.Answer = IDYES;
@@ -168,8 +168,8 @@ TEST_F(Calibration, ReminderShowsTheLastCalibrationInTheWindowsPictures) {
 }
 
 TEST_F(Calibration, ReminderWithoutARecordShowsThePictures) {
-  Core.CalibrationInterval = 8;
-  Core.HasInstrument = true;
+  Core.Data().CalibrationInterval = 8;
+  Core.Data().HasInstrument = true;
   Core.Stamp().SetDateFormatStr("DD.MM.YYYY");
   Core.Stamp().SetTimeFormatStr("HH:MM:SS");
   Sink.Answer = IDNO;
@@ -180,10 +180,10 @@ TEST_F(Calibration, ReminderWithoutARecordShowsThePictures) {
 }
 
 TEST_F(Calibration, ReminderNeverInDemonstrationOrComparison) {
-  Core.CalibrationInterval = 8;
-  Core.HasInstrument = false;
+  Core.Data().CalibrationInterval = 8;
+  Core.Data().HasInstrument = false;
   EXPECT_FALSE(Core.CalibrationRecord().HaveToCalibration());
-  Core.HasInstrument = true;
+  Core.Data().HasInstrument = true;
   Core.PrePostMode = true;
   EXPECT_FALSE(Core.CalibrationRecord().HaveToCalibration());
   EXPECT_TRUE(Sink.Messages.empty());
@@ -198,8 +198,8 @@ TEST_F(Calibration, ReminderFormatsNoTranslatedText) {
   TMeasureCore core(&texts, &Client);
   core.SetIniFile(Ini.string());
   core.CalibrationRecord().SetClock([this] { return Now; });
-  core.CalibrationInterval = 8;
-  core.HasInstrument = true;
+  core.Data().CalibrationInterval = 8;
+  core.Data().HasInstrument = true;
   core.CalibrationRecord().HaveToCalibration();
   ASSERT_EQ(Sink.Messages.size(), 1u);
   EXPECT_EQ(Sink.Messages[0].Text.rfind("100% %s %d expired\n\t", 0), 0u);

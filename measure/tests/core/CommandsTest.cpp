@@ -103,7 +103,7 @@ TEST_F(CommandsTest, ZoomCyclesThroughItsFourLevels) {
   std::vector<short> levels;
   for (int press = 0; press < 4; ++press) {
     Core.DispatchCommand(CM_ZOOM);
-    levels.push_back(Core.ZoomLevel);
+    levels.push_back(Core.Data().ZoomLevel);
   }
   EXPECT_EQ(levels, (std::vector<short>{2, 3, 0, 1}));
   EXPECT_EQ(Core.SavedZoomLevel, 1);
@@ -125,16 +125,16 @@ TEST_F(CommandsTest, TableButtonsSwapTheActualTrialOrOnlyRedraw) {
       {{1, 0, 0}, CM_TABLE2, {1, 0, 0}},
   };
   for (const TCase& c : cases) {
-    Core.TrialOrder = c.Before;
+    Core.Data().TrialOrder = c.Before;
     View.Calls.clear();
     Core.DispatchCommand(c.Command);
-    EXPECT_EQ(Core.TrialOrder, c.After) << c.Command;
+    EXPECT_EQ(Core.Data().TrialOrder, c.After) << c.Command;
     EXPECT_TRUE(View.Called("RedrawScreenBmp"));
   }
 }
 
 TEST_F(CommandsTest, ModeChangeStopsARunningTest) {
-  Core.HasInstrument = true;
+  Core.Data().HasInstrument = true;
   Core.CmStart(CM_START);
   Core.CmDoStart(CM_START);
   ASSERT_NE(Core.Dispatch(WM_GET_IS_START, 0, 0), 0);
@@ -165,7 +165,7 @@ TEST_F(CommandsTest, StartCopiesTheScreenItBeginsFrom) {
   };
   const std::vector<std::string> watched = {"ClearMeasureScreen", "ClearVolumeScreen", "CopyScreen"};
   for (const TCase& c : cases) {
-    Core.MeasureType = c.Kind;
+    Core.Data().MeasureType = c.Kind;
     Core.MeasureScreen = c.Screen;
     View.NoteWindow = "2026.12.11";
     View.Calls.clear();
@@ -182,8 +182,8 @@ TEST_F(CommandsTest, StartCopiesTheScreenItBeginsFrom) {
     EXPECT_EQ(Core.Posted.front().Msg, WM_DO_START) << c.Kind;
   }
 
-  Core.MeasureType = MEASURE_FVC;
-  Core.HasInstrument = true;
+  Core.Data().MeasureType = MEASURE_FVC;
+  Core.Data().HasInstrument = true;
   Core.CmDoStart(CM_START);
   ASSERT_TRUE(Core.IsRunning());
   View.Calls.clear();
@@ -195,11 +195,11 @@ TEST_F(CommandsTest, StartCopiesTheScreenItBeginsFrom) {
 
 TEST_F(CommandsTest, EscStopsOnlyARunningTest) {
   Core.DispatchCommand(CM_ESC_BUTTON);
-  EXPECT_EQ(Core.StopRequest, 0);
-  Core.HasInstrument = true;
+  EXPECT_EQ(Core.Data().StopRequest, 0);
+  Core.Data().HasInstrument = true;
   Core.CmDoStart(CM_START);
   Core.DispatchCommand(CM_ESC_BUTTON);
-  EXPECT_EQ(Core.StopRequest, 1);
+  EXPECT_EQ(Core.Data().StopRequest, 1);
   // The next sample ends the run.
   Core.Dispatch(WM_DATA_READY, 0, 0);
   EXPECT_FALSE(Core.IsRunning());
@@ -213,7 +213,7 @@ TEST_F(CommandsTest, AConstantThatIsNoNumberIsNamedWhenTheSettingsArrive) {
   settings.Calibration.NotFinite = {"FlowExpirationConstans"};
   Core.ApplySettings(settings);
   EXPECT_EQ(TakeMessage(), Texts.Format(9262, {"FlowExpirationConstans", "Calibration"}));
-  EXPECT_EQ(Core.ExpFactor, 1.0f);
+  EXPECT_EQ(Core.Data().ExpFactor, 1.0f);
   Core.ApplySettings(TMeasureSettings{});
   EXPECT_TRUE(Sink.Messages.empty());
 }
@@ -278,7 +278,7 @@ TEST_F(CommandsTest, DuringARunOnlyStopAndCancelAreEnabled) {
   // cancel, the animation (a child), the grid and the spreadsheet export.
   EXPECT_EQ(enabled(), (std::vector<unsigned>{CM_START, CM_START2, CM_START3, CM_ZOOM, CM_ZERO, CM_CANCEL_PROV,
                                               CM_PREPOST, CM_CAKE, CM_GRID, CM_DDE}));
-  Core.HasInstrument = true;
+  Core.Data().HasInstrument = true;
   Core.CmDoStart(CM_START);
   EXPECT_EQ(enabled(), (std::vector<unsigned>{CM_STOP, CM_CANCEL_PROV}));
   Core.CmEscButton();
@@ -382,9 +382,9 @@ TEST_F(CommandsTest, CurvesOnlyHidesTheListAndBringsItBack) {
 // kind's predicted value, a flicker for each sample before the breath,
 // the candles measured on every sample after it, closed at the stop.
 TEST_F(CommandsTest, TheRunShowsMovesAndClosesTheCake) {
-  Core.PredictedData.Age = 6;
-  Core.RefParams[MEASURE_FVC][0] = 1.5f;
-  Core.HasInstrument = true;
+  Core.Data().PredictedData.Age = 6;
+  Core.Data().RefParams[MEASURE_FVC][0] = 1.5f;
+  Core.Data().HasInstrument = true;
   Core.CmStart(CM_START);
   Core.CmDoStart(CM_START);
   ASSERT_EQ(View.Cake, (std::vector<std::string>{"init 6 " + std::to_string(1.5f)}));
@@ -408,9 +408,9 @@ TEST_F(CommandsTest, TheRunShowsMovesAndClosesTheCake) {
 }
 
 TEST_F(CommandsTest, NoCakeInRhinomanometryOrWithoutTheList) {
-  Core.PredictedData.Age = 6;
-  Core.RefParams[MEASURE_FVC][0] = 1.5f;
-  Core.HasInstrument = true;
+  Core.Data().PredictedData.Age = 6;
+  Core.Data().RefParams[MEASURE_FVC][0] = 1.5f;
+  Core.Data().HasInstrument = true;
   Core.DispatchCommand(CM_SCREEN);  // curves only
   Core.CmStart(CM_START);
   Core.CmDoStart(CM_START);
@@ -440,8 +440,8 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
     TCommandCore core(&Texts, &Client, MEASURE_FVC);
     core.SetView(&View);
     core.StageView = c.stageView;
-    core.SampleCount[MEASURE_FVC][1] = c.actualSamples;
-    core.SampleCount[MEASURE_FVC][3] = c.previousSamples;
+    core.Data().SampleCount[MEASURE_FVC][1] = c.actualSamples;
+    core.Data().SampleCount[MEASURE_FVC][3] = c.previousSamples;
     core.Shared().PrePostShown = c.shownLast;
     core.RestorePrePost();
     EXPECT_EQ(core.PrePostMode, c.restored);
@@ -478,24 +478,24 @@ TEST_F(CommandsTest, EquationSetChangeRecomputesThePredictedValues) {
   man.Height = 180;
   man.Weight = 80;
   man.Sex = 1;
-  Core.SetPredictedData(man);
+  Core.Data().SetPredictedData(man);
   Core.CalculatePredictedRSD();
-  const float eccs = Core.RefParams[MEASURE_FVC][0];
+  const float eccs = Core.Data().RefParams[MEASURE_FVC][0];
   View.Selection = 1;  // Knudson
   Core.Dispatch(TMeasureCore::ControlNotify(TMeasureCore::PredictedListId, TMeasureCore::CBN_SELCHANGE), 0, 0);
   EXPECT_EQ(Core.GetParamList()->Predicted().PredictedAlgorithm, 1);
-  EXPECT_NE(Core.RefParams[MEASURE_FVC][0], eccs);
+  EXPECT_NE(Core.Data().RefParams[MEASURE_FVC][0], eccs);
   EXPECT_TRUE(View.Called("RedrawScreenBmp"));
 }
 
 TEST_F(CommandsTest, ListShowsTheTrialsBesidePredictedValuesAndVext) {
   Core.SetIniFile((Folder / "Halvetra.ini").string());
   Core.CreateParamList(0, 1.0f);
-  Core.AktParams[MEASURE_FVC][0][0] = 4.5f;
-  Core.AktParams[MEASURE_FVC][1][0] = 4.2f;
-  Core.RefParams[MEASURE_FVC][0] = 5.0f;
-  Core.RsdParams[MEASURE_FVC][0] = 0.5f;
-  Core.TrialOrder = {1, 2, 0};
+  Core.Data().AktParams[MEASURE_FVC][0][0] = 4.5f;
+  Core.Data().AktParams[MEASURE_FVC][1][0] = 4.2f;
+  Core.Data().RefParams[MEASURE_FVC][0] = 5.0f;
+  Core.Data().RsdParams[MEASURE_FVC][0] = 0.5f;
+  Core.Data().TrialOrder = {1, 2, 0};
   Core.LostVolume[0] = 0.12f;
   TMeasureSettings settings;
   settings.Spirometer.ShowLostVolume = true;
@@ -518,7 +518,7 @@ TEST_F(CommandsTest, ListShowsTheTrialsBesidePredictedValuesAndVext) {
 TEST_F(CommandsTest, MessagesSentToTheContractReachTheCore) {
   TMeasureWindow& window = Core.Contract();
   EXPECT_EQ(SendMessage(&window, WM_GET_IS_START), 0);
-  Core.HasInstrument = true;
+  Core.Data().HasInstrument = true;
   Core.CmStart(CM_START);
   Core.CmDoStart(CM_START);
   ASSERT_TRUE(Core.IsRunning());

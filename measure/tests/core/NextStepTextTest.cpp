@@ -11,9 +11,9 @@ class NextStepText : public MeasureCoreTest {
 protected:
   void TearDown() override {
     // The link's statics as a fresh program has them.
-    Core.MeasureMode = 0;
-    Core.TestMode = 0;
-    Core.FlagBegin = false;
+    Core.Data().MeasureMode = 0;
+    Core.Data().TestMode = 0;
+    Core.Data().FlagBegin = false;
     Core.StartId = 0;
     MeasureCoreTest::TearDown();
   }
@@ -51,12 +51,12 @@ TEST_F(NextStepText, ARunningTestSaysWhatItWaitsForNow) {
   };
   Core.StartId = CM_START;
   Core.CalStrokes = 3;
-  Core.InstrumentType = 0;
+  Core.Data().InstrumentType = 0;
   for (const Case& c : cases) {
-    Core.MeasureMode = c.mode;
-    Core.TestMode = c.step;
-    Core.FlagBegin = c.begun;
-    Core.HasInstrument = c.instrument;
+    Core.Data().MeasureMode = c.mode;
+    Core.Data().TestMode = c.step;
+    Core.Data().FlagBegin = c.begun;
+    Core.Data().HasInstrument = c.instrument;
     Core.PlethysmographState().ThermalWaitLeft = c.thermalLeftS;
     Core.StrokeCount = c.strokes;
     EXPECT_EQ(Core.NextStepText(), c.expected) << c.what;
@@ -67,8 +67,8 @@ TEST_F(NextStepText, ARunningTestSaysWhatItWaitsForNow) {
 // another trial or the save, after the save that it was stored, until the
 // next trial's results.
 TEST_F(NextStepText, BetweenTrialsItSaysWhatWasDoneAndWhatComesNext) {
-  Core.MeasureMode = MEASURE_FVC;
-  Core.HasInstrument = true;
+  Core.Data().MeasureMode = MEASURE_FVC;
+  Core.Data().HasInstrument = true;
   Core.ZeroNeeded = false;
   Core.ZeroPending = false;
   Core.ZeroDone = true;
@@ -95,8 +95,8 @@ TEST_F(NextStepText, TheZeroIsReadOnlyOnceItsQuestionIsAnswered) {
     }
   } sink;
   sink.Core = &Core;
-  Core.MeasureMode = MEASURE_FVC;
-  Core.HasInstrument = false;
+  Core.Data().MeasureMode = MEASURE_FVC;
+  Core.Data().HasInstrument = false;
   Core.StartId = 0;
   Texts.SetSink(&sink);
   Core.CmZero();

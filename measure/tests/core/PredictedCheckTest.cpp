@@ -32,13 +32,13 @@ protected:
 };
 
 TEST_F(PredictedCheck, APatientInsideTheLimitsIsNotWarned) {
-  Core.SetPredictedData(Patient(0, 175, 70));
+  Core.Data().SetPredictedData(Patient(0, 175, 70));
   Core.VerifyPredictedData();
   EXPECT_TRUE(Sink.Messages.empty());
 }
 
 TEST_F(PredictedCheck, MetricWarningShowsCentimetres) {
-  Core.SetPredictedData(Patient(0, 175, 170));
+  Core.Data().SetPredictedData(Patient(0, 175, 170));
   Core.VerifyPredictedData();
   ASSERT_EQ(Sink.Messages.size(), 1u);
   const TPredictedLimits limits = Limits();
@@ -48,12 +48,12 @@ TEST_F(PredictedCheck, MetricWarningShowsCentimetres) {
   EXPECT_EQ(Sink.Messages[0].Text, expected);
   EXPECT_EQ(Sink.Messages[0].Caption, Texts.LoadStringA(1));
   EXPECT_EQ(Sink.Messages[0].Icon, TMessageIcon::Information);
-  EXPECT_EQ(Core.PredictedData.Weight, 170);  // the patient is not changed
+  EXPECT_EQ(Core.Data().PredictedData.Weight, 170);  // the patient is not changed
   Sink.Messages.clear();
 }
 
 TEST_F(PredictedCheck, ImperialWarningShowsPoundsFeetAndInches) {
-  Core.SetPredictedData(Patient(1, 130, 160));  // 130 in is 3.30 m
+  Core.Data().SetPredictedData(Patient(1, 130, 160));  // 130 in is 3.30 m
   Core.VerifyPredictedData();
   ASSERT_EQ(Sink.Messages.size(), 1u);
   const TPredictedLimits limits = Limits();
@@ -66,7 +66,7 @@ TEST_F(PredictedCheck, ImperialWarningShowsPoundsFeetAndInches) {
 
 TEST_F(PredictedCheck, RhinomanometryTouchesNothing) {
   Core.SetMeasureMode(MEASURE_RHINO);
-  Core.SetPredictedData(Patient(0, 175, 170));
+  Core.Data().SetPredictedData(Patient(0, 175, 170));
   Core.VerifyPredictedData();
   Core.CalculatePredictedRSD();
   EXPECT_TRUE(Sink.Messages.empty());
@@ -75,7 +75,7 @@ TEST_F(PredictedCheck, RhinomanometryTouchesNothing) {
 
 TEST_F(PredictedCheck, PredictedValuesOfEveryKindFromTheEquations) {
   Predicted.PredictedAlgorithm = PREDICTED_CRAPO_HSU;
-  Core.SetPredictedData(Patient(0, 175, 70));
+  Core.Data().SetPredictedData(Patient(0, 175, 70));
   Core.CalculatePredictedRSD();
   using TFill = void (TPredicted::*)(PREDICTED_DATA, float*, float*) const;
   const TFill fills[] = {&TPredicted::CalculateFvcPredicted,    &TPredicted::CalculateVcPredicted,
@@ -84,7 +84,7 @@ TEST_F(PredictedCheck, PredictedValuesOfEveryKindFromTheEquations) {
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
     std::array<float, MAX_PARAMETER_COUNT> ref{};
     std::array<float, MAX_PARAMETER_COUNT> rsd{};
-    (Predicted.*fills[kind])(Core.PredictedData, ref.data(), rsd.data());
+    (Predicted.*fills[kind])(Core.Data().PredictedData, ref.data(), rsd.data());
     for (short i = 0; i < TMeasureCore::GetNumberOfParams(kind); ++i) {
       EXPECT_EQ(Core.Buffers().GetRefBuffer(kind, 0)[i], ref[static_cast<std::size_t>(i)]);
       EXPECT_EQ(Core.Buffers().GetRsdBuffer(kind)[i], rsd[static_cast<std::size_t>(i)]);

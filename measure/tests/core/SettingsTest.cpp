@@ -14,20 +14,20 @@ TEST_F(Settings, MissingFileGivesEveryDefault) {
   Core.LinkDataSettings().ReadDelayCounterConstans();
   Core.DisplaySettings().ReadMeasurePenSize();
   Core.DisplaySettings().ReadDoseUnit();
-  EXPECT_EQ(Core.FivFvcLimit, 50);
+  EXPECT_EQ(Core.Data().FivFvcLimit, 50);
   EXPECT_EQ(Core.DisplaySettings().UnitSystem, 0);
-  EXPECT_EQ(Core.PortConfig.DelayCounter, 12);
+  EXPECT_EQ(Core.Data().PortConfig.DelayCounter, 12);
   EXPECT_EQ(Core.DisplaySettings().PenSize, 1);
   EXPECT_EQ(Core.DisplaySettings().DoseUnit, 0);
   Core.ShutterParams().ReadShutterParams();
-  EXPECT_EQ(Core.BreathingRate, 23);
+  EXPECT_EQ(Core.Data().BreathingRate, 23);
   EXPECT_EQ(Core.Shared().SoundFrequency, 800);
   EXPECT_EQ(Core.Shared().SoundTime, 50);
   EXPECT_EQ(Core.ShutterParams().MetronomEnable, 1);
   EXPECT_FLOAT_EQ(Core.ShutterParams().FlowCorrection, 1.0f);
   EXPECT_FLOAT_EQ(Core.ShutterParams().PressureCorrection, 1.0f);
   Core.ShutterParams().ReadPlethyShutterParams();
-  EXPECT_EQ(Core.BreathingRate, 40);
+  EXPECT_EQ(Core.Data().BreathingRate, 40);
   EXPECT_TRUE(Sink.Messages.empty());
 }
 
@@ -80,13 +80,13 @@ TEST_F(Settings, ReadersClampAndTakeDefaultsForBadValues) {
         core.ShutterParams().ReadShutterParams();
       else
         core.ShutterParams().ReadPlethyShutterParams();
-      actual = key == "SoundTime" ? core.Shared().SoundTime : core.BreathingRate;
+      actual = key == "SoundTime" ? core.Shared().SoundTime : core.Data().BreathingRate;
     } else if (key == "PenSizeOfMeasurement") {
       actual = core.DisplaySettings().PenSize;
     } else if (key == "PercentOfFIV/FVC") {
-      actual = core.FivFvcLimit;
+      actual = core.Data().FivFvcLimit;
     } else if (key == "DelayCounter") {
-      actual = core.PortConfig.DelayCounter;
+      actual = core.Data().PortConfig.DelayCounter;
     } else if (key == "Unit") {
       actual = core.DisplaySettings().UnitSystem;
     } else {
@@ -117,18 +117,18 @@ TEST_F(Settings, AWindowWritesOnlyAUnitSystemItRead) {
 TEST_F(Settings, ParameterSetUpReadsTheInstrumentsSet) {
   WriteIni("[Shutter]\nBreathingRate=25\n[Plethysmograph Parameters]\nBreathingRate=60\n"
            "[Calibration]\nLastDate=2026.3.10.\nLastTime=11:0:0\n");
-  Core.CalibrationInterval = 24;
-  Core.HasInstrument = true;
-  Core.InstrumentType = 0x01;  // a plethysmograph
+  Core.Data().CalibrationInterval = 24;
+  Core.Data().HasInstrument = true;
+  Core.Data().InstrumentType = 0x01;  // a plethysmograph
   Core.ReadParameterSettings();
-  EXPECT_EQ(Core.BreathingRate, 60);
+  EXPECT_EQ(Core.Data().BreathingRate, 60);
   EXPECT_TRUE(Core.CalibrationRecord().Calibrated);
-  Core.InstrumentType = 0x21;  // a family with its own shutter
+  Core.Data().InstrumentType = 0x21;  // a family with its own shutter
   Now = {2026, 3, 12, 0, 0, 0};
   Core.ReadParameterSettings();
-  EXPECT_EQ(Core.BreathingRate, 25);
+  EXPECT_EQ(Core.Data().BreathingRate, 25);
   EXPECT_FALSE(Core.CalibrationRecord().Calibrated);
-  Core.InstrumentType = 0;  // a plain spirometer: no reminder state is set here
+  Core.Data().InstrumentType = 0;  // a plain spirometer: no reminder state is set here
   Core.CalibrationRecord().Calibrated = true;
   Core.ReadParameterSettings();
   EXPECT_TRUE(Core.CalibrationRecord().Calibrated);

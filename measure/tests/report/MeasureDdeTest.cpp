@@ -13,9 +13,9 @@ namespace {
 class MeasureDdeTest : public MeasureCoreTest {
 protected:
   MeasureDdeTest() {
-    Core.SetPredictedData(ExportedPatient());
+    Core.Data().SetPredictedData(ExportedPatient());
     Core.SetMeasureMode(MEASURE_FVC);
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().TrialOrder = {1, 0, 0};
     Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 3.25f;
     Core.DdeFolder = Folder.Path();
     Client.Answers = {0};  // not in context-help mode

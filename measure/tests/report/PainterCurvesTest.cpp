@@ -22,9 +22,9 @@ namespace {
 class PainterCurvesTest : public MeasureCoreTest {
 protected:
   PainterCurvesTest() : Colours(TMeasurePrintout::PrintColours()), Painter(Core, Colours, Texts, nullptr) {
-    Core.MeasureMode = MEASURE_FVC;
+    Core.Data().MeasureMode = MEASURE_FVC;
   }
-  ~PainterCurvesTest() override { Core.MeasureMode = MEASURE_FVC; }
+  ~PainterCurvesTest() override { Core.Data().MeasureMode = MEASURE_FVC; }
 
   void Values(short kind, short slot, float volume, float flow = 0.0f) {
     Core.Buffers().GetAktBuffer(kind, slot)[0] = volume;
@@ -45,14 +45,14 @@ protected:
   // Six strokes of a 3 L syringe, in and out in turn: each a half sine of
   // 1 s whose peak flow 1.5 pi = 4.71 L/s moves 1.5 pi x 2 / pi = 3 L.
   void WriteSyringeStrokes() {
-    Core.CalFlow.assign(TMeasureData::CurveBufferSamples, 0.0f);
-    Core.CalVolume.assign(TMeasureData::CurveBufferSamples, 0.0f);
+    Core.Data().CalFlow.assign(TMeasureData::CurveBufferSamples, 0.0f);
+    Core.Data().CalVolume.assign(TMeasureData::CurveBufferSamples, 0.0f);
     std::size_t n = 0;
     for (int stroke = 0; stroke < 6; ++stroke)
       for (int i = 0; i < 100; ++i, ++n)
-        Core.CalFlow[n] = static_cast<float>((stroke % 2 == 0 ? -1.5 : 1.5) * std::numbers::pi *
+        Core.Data().CalFlow[n] = static_cast<float>((stroke % 2 == 0 ? -1.5 : 1.5) * std::numbers::pi *
                                              std::sin(std::numbers::pi * (i + 0.5) / 100.0));
-    Core.SampleCount[MEASURE_CALIBRATION][0] = static_cast<short>(n);
+    Core.Data().SampleCount[MEASURE_CALIBRATION][0] = static_cast<short>(n);
   }
 
   TUtil Colours;
@@ -87,9 +87,9 @@ TEST_F(PainterCurvesTest, ZoomStepFitsTheLargerOfActualAndPre) {
   for (const Case& c : cases) {
     Values(c.kind, 0, c.actualVolume, c.actualFlow);
     Values(c.kind, 3, c.preVolume, c.preFlow);
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().TrialOrder = {1, 0, 0};
     Curves.CalculatePrintZoom(c.kind, false, false);
-    EXPECT_EQ(Core.ZoomLevel, c.step) << c.kind << " " << c.actualVolume << " " << c.actualFlow;
+    EXPECT_EQ(Core.Data().ZoomLevel, c.step) << c.kind << " " << c.actualVolume << " " << c.actualFlow;
   }
 }
 
@@ -98,15 +98,15 @@ TEST_F(PainterCurvesTest, UpperLimitOfNormalWidensTheScale) {
   // predicted PEF, 7.0 + 1.64 x 1.2 = 8.968, truncated to 8, needs step 2.
   Values(MEASURE_FVC, 0, 1.8f, 3.5f);
   Values(MEASURE_FVC, 3, 0.0f, 0.0f);
-  Core.TrialOrder = {1, 0, 0};
+  Core.Data().TrialOrder = {1, 0, 0};
   Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0] = 1.5f;
   Core.Buffers().GetRsdBuffer(MEASURE_FVC)[0] = 0.1f;
   Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[7] = 7.0f;
   Core.Buffers().GetRsdBuffer(MEASURE_FVC)[7] = 1.2f;
   Curves.CalculatePrintZoom(MEASURE_FVC, false, false);
-  EXPECT_EQ(Core.ZoomLevel, 3);
+  EXPECT_EQ(Core.Data().ZoomLevel, 3);
   Curves.CalculatePrintZoom(MEASURE_FVC, false, true);
-  EXPECT_EQ(Core.ZoomLevel, 2);
+  EXPECT_EQ(Core.Data().ZoomLevel, 2);
 }
 
 // Turning points: the start level, then minima and maxima in turn; the
@@ -148,17 +148,17 @@ TEST_F(PainterCurvesTest, LargestBreathFromTheTurningPoints) {
 TEST_F(PainterCurvesTest, TheStagesPlethysmographLoopsPrintSideBySide) {
   Core.SetMeasureMode(MEASURE_PLETHY);
   for (std::size_t t = 0; t < 3; ++t) {
-    for (auto* curve : {&Core.Flow[t], &Core.Volume[t], &Core.BoxPressure[t], &Core.MouthPressure[t]})
+    for (auto* curve : {&Core.Data().Flow[t], &Core.Data().Volume[t], &Core.Data().BoxPressure[t], &Core.Data().MouthPressure[t]})
       curve->assign(400, 0.0f);
     TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(static_cast<short>(t));
     slot.BeginResistanceLoop = 10;
     slot.EndResistanceLoop = 110;
     for (std::size_t i = 10; i < 110; ++i) {
       const double a = 2.0 * std::numbers::pi * static_cast<double>(i - 10) / 100.0;
-      Core.Flow[t][i] = static_cast<float>(0.8 * std::sin(a));
-      Core.BoxPressure[t][i] = static_cast<float>(0.25 * std::sin(a + 0.3));
+      Core.Data().Flow[t][i] = static_cast<float>(0.8 * std::sin(a));
+      Core.Data().BoxPressure[t][i] = static_cast<float>(0.25 * std::sin(a + 0.3));
     }
-    Core.SampleCount[MEASURE_PLETHY][t] = 200;
+    Core.Data().SampleCount[MEASURE_PLETHY][t] = 200;
     Values(MEASURE_PLETHY, static_cast<short>(t), 6.0f);
   }
   // As the printout of the stages sets it.
@@ -206,17 +206,17 @@ TEST_F(PainterCurvesTest, TheStagesPlethysmographLoopsPrintSideBySide) {
 // and the printout read the loop alike.
 TEST_F(PainterCurvesTest, TheBoxLoopCrossesZeroFlowAtTheSamePressureOnScreenAndPaper) {
   Core.SetMeasureMode(MEASURE_PLETHY);
-  for (auto* curve : {&Core.Flow[0], &Core.Volume[0], &Core.BoxPressure[0], &Core.MouthPressure[0]})
+  for (auto* curve : {&Core.Data().Flow[0], &Core.Data().Volume[0], &Core.Data().BoxPressure[0], &Core.Data().MouthPressure[0]})
     curve->assign(400, 0.0f);
   TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(0);
   slot.BeginResistanceLoop = 10;
   slot.EndResistanceLoop = 110;
   for (std::size_t i = 10; i < 110; ++i) {
     const double a = 2.0 * std::numbers::pi * static_cast<double>(i - 10) / 100.0;
-    Core.Flow[0][i] = static_cast<float>(0.8 * std::sin(a));
-    Core.BoxPressure[0][i] = static_cast<float>(0.5 * std::sin(a + 0.3));
+    Core.Data().Flow[0][i] = static_cast<float>(0.8 * std::sin(a));
+    Core.Data().BoxPressure[0][i] = static_cast<float>(0.5 * std::sin(a + 0.3));
   }
-  Core.SampleCount[MEASURE_PLETHY][0] = 200;
+  Core.Data().SampleCount[MEASURE_PLETHY][0] = 200;
   Values(MEASURE_PLETHY, 0, 6.0f);
   const double expectedKPa = 0.5 * std::sin(std::numbers::pi + 0.3);
 
@@ -261,7 +261,7 @@ TEST_F(PainterCurvesTest, TheBoxLoopCrossesZeroFlowAtTheSamePressureOnScreenAndP
     for (short zoom = 0; zoom < 4; ++zoom) {
       SCOPED_TRACE("screen layout " + std::to_string(layout) + " zoom " + std::to_string(zoom));
       Painter.Display.ScreenMode = layout;
-      Core.ZoomLevel = zoom;
+      Core.Data().ZoomLevel = zoom;
       TRecordingSurface axes({800, 600});
       TRecordingSurface loop({800, 600});
       PlethyPainter::DrawKoordinata(Painter, axes);
@@ -334,8 +334,8 @@ TEST_F(PainterCurvesTest, PrintingLeavesTheWindowsVolumeCurvesAsTheyWere) {
   for (const short kind : {MEASURE_FVC, MEASURE_VC, MEASURE_DFC, MEASURE_PLETHY, MEASURE_CALIBRATION}) {
     SCOPED_TRACE(kind);
     const bool calibration = kind == MEASURE_CALIBRATION;
-    std::vector<float>& flow = calibration ? Core.CalFlow : Core.Flow[0];
-    std::vector<float>& volume = calibration ? Core.CalVolume : Core.Volume[0];
+    std::vector<float>& flow = calibration ? Core.Data().CalFlow : Core.Data().Flow[0];
+    std::vector<float>& volume = calibration ? Core.Data().CalVolume : Core.Data().Volume[0];
     flow.assign(TMeasureData::CurveBufferSamples, 0.0f);
     volume.assign(TMeasureData::CurveBufferSamples, 0.0f);
     for (std::size_t i = 0; i < 200; ++i) {
@@ -344,19 +344,19 @@ TEST_F(PainterCurvesTest, PrintingLeavesTheWindowsVolumeCurvesAsTheyWere) {
     }
     if (kind == MEASURE_PLETHY) {
       // The box's loop over the breath, for the block to draw.
-      for (auto* curve : {&Core.BoxPressure[0], &Core.MouthPressure[0]})
+      for (auto* curve : {&Core.Data().BoxPressure[0], &Core.Data().MouthPressure[0]})
         curve->assign(200, 0.0f);
       for (std::size_t i = 0; i < 200; ++i)
-        Core.BoxPressure[0][i] = 0.25f * static_cast<float>(std::sin(2.0 * std::numbers::pi * i / 200.0 + 0.3));
+        Core.Data().BoxPressure[0][i] = 0.25f * static_cast<float>(std::sin(2.0 * std::numbers::pi * i / 200.0 + 0.3));
       Core.PlethysmographState().GetPlethySlot(0)->BeginResistanceLoop = 0;
       Core.PlethysmographState().GetPlethySlot(0)->EndResistanceLoop = 200;
     }
-    Core.SampleCount[kind][0] = 200;
+    Core.Data().SampleCount[kind][0] = 200;
     Core.Buffers().GetAktBuffer(calibration ? MEASURE_FVC : kind, 0)[0] = 1.0f;
-    Core.AktParams[MEASURE_DFC][0][5] = 1.5f;                      // its RV
-    Core.AktParams[MEASURE_PLETHY][0][plethysmography::RV] = 2.0f;
-    Core.InstrumentType = 0;
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().AktParams[MEASURE_DFC][0][5] = 1.5f;                      // its RV
+    Core.Data().AktParams[MEASURE_PLETHY][0][plethysmography::RV] = 2.0f;
+    Core.Data().InstrumentType = 0;
+    Core.Data().TrialOrder = {1, 0, 0};
     const std::vector<float> held = volume;
     TRecordingSurface surface({1000, 1400});
     TPrintCanvas canvas(surface, 1.0f, 1.0f);
@@ -372,16 +372,16 @@ TEST_F(PainterCurvesTest, PrintingLeavesTheWindowsVolumeCurvesAsTheyWere) {
 // gets the pressure chart, its curves in the two lines' pens inside the
 // chart's printed rectangle.
 TEST_F(PainterCurvesTest, CalibrationPagePressureChartOfTheDiffusionUnitOnItsLineScale) {
-  Core.PressureA.assign(1510, 0.0f);
-  Core.PressureB.assign(1510, 0.0f);
+  Core.Data().PressureA.assign(1510, 0.0f);
+  Core.Data().PressureB.assign(1510, 0.0f);
   // The Fleisch line pumped to 1000 Pa in 2 s, the balloon line to 800 Pa
   // in 1.5 s.
   for (std::size_t k = 0; k <= 200; ++k)
-    Core.PressureA[k] = 5.0f * static_cast<float>(k);
+    Core.Data().PressureA[k] = 5.0f * static_cast<float>(k);
   for (std::size_t k = 0; k <= 150; ++k)
-    Core.PressureB[k] = 800.0f / 150.0f * static_cast<float>(k);
+    Core.Data().PressureB[k] = 800.0f / 150.0f * static_cast<float>(k);
   Core.KindSequence<TDiffusionSequence>().Lines.PressureSamples = {200, 150};
-  Core.SyringeVolume = 3;
+  Core.Data().SyringeVolume = 3;
   const auto pens = Painter.Pens();
   const TPen fleisch = pens[PressureChart::FleischPen];
   const TPen balloon = pens[PressureChart::BalloonPen];
@@ -392,7 +392,7 @@ TEST_F(PainterCurvesTest, CalibrationPagePressureChartOfTheDiffusionUnitOnItsLin
   };
   // (The body box has its own chart on the pascal scale: below.)
   for (const Case c : {Case{0x00, false}, Case{0x60, true}, Case{0x70, true}}) {
-    Core.InstrumentType = c.type;
+    Core.Data().InstrumentType = c.type;
     const TRecordingSurface surface = PrintedCalibrationPage();
     // The table's height (7 rows and two loss lines for the diffusion
     // unit, 4 or 6 rows else) and 40 below it: the chart's bottom lies
@@ -433,7 +433,7 @@ TEST_F(PainterCurvesTest, CalibrationPagePressureChartOfTheDiffusionUnitOnItsLin
 // unit's 1400 Pa scale the whole swing would be one unit high).
 TEST_F(PainterCurvesTest, CalibrationPageOfTheBoxShowsItsConstantsAndPascalChart) {
   WriteBoxCalibrationRecordings(Core);
-  Core.SyringeVolume = 3;
+  Core.Data().SyringeVolume = 3;
   const TRecordingSurface surface = PrintedCalibrationPage();
 
   // The rows: PBOXref 100 x 1013 x 0.15 / 960 = 15.83 Pa expected, the
@@ -486,8 +486,8 @@ TEST_F(PainterCurvesTest, CalibrationPageOfTheBoxShowsItsConstantsAndPascalChart
 // flow (printed with the curve screen's origin it fell below the flow
 // axis's end).
 TEST_F(PainterCurvesTest, CalibrationPageLoopAxesCrossAtZeroFlow) {
-  Core.InstrumentType = 0;
-  Core.SyringeVolume = 3;
+  Core.Data().InstrumentType = 0;
+  Core.Data().SyringeVolume = 3;
   const TRecordingSurface surface = PrintedCalibrationPage();
   TRecordingSurface::TCall flowAxis, volumeAxis;
   int flowLength = 0, volumeLength = 0;
@@ -522,12 +522,12 @@ TEST_F(PainterCurvesTest, CalibrationPageLoopAxesCrossAtZeroFlow) {
 // is 168 units wide; 12 units a 0.5 L/s step up and down from the zero
 // flow at 228 + 192 = 420, so 4.71 L/s is 113 units.
 TEST_F(PainterCurvesTest, CalibrationPageDrawsItsStrokesAsLoopAndAgainstTime) {
-  Core.InstrumentType = 0;
-  Core.SyringeVolume = 3;
-  Core.ZoomLevel = 3;
+  Core.Data().InstrumentType = 0;
+  Core.Data().SyringeVolume = 3;
+  Core.Data().ZoomLevel = 3;
   WriteSyringeStrokes();
   const TRecordingSurface surface = PrintedCalibrationPage();
-  EXPECT_EQ(Core.ZoomLevel, 3) << "the screen keeps its zoom";
+  EXPECT_EQ(Core.Data().ZoomLevel, 3) << "the screen keeps its zoom";
   const TColor strokePen = Painter.Pens()[4].Color;
   const TRect loop{121, 228, 121 + 224, 228 + 336};
   const TRect volumeTime{380, 228, 741, 228 + 140};
@@ -569,17 +569,17 @@ TEST_F(PainterCurvesTest, CalibrationPageSaysWhichRecordingIsMissing) {
     bool strokes, pressures;
     long missing;
   };
-  Core.SyringeVolume = 3;
+  Core.Data().SyringeVolume = 3;
   for (const Case c : {Case{0x00, false, false, 2}, Case{0x00, true, false, 0}, Case{0x70, true, false, 1},
                        Case{0x70, false, true, 2}, Case{0x70, true, true, 0}}) {
-    Core.InstrumentType = c.type;
-    Core.SampleCount[MEASURE_CALIBRATION][0] = 0;
+    Core.Data().InstrumentType = c.type;
+    Core.Data().SampleCount[MEASURE_CALIBRATION][0] = 0;
     Core.KindSequence<TDiffusionSequence>().Lines.PressureSamples = {0, 0};
     if (c.strokes)
       WriteSyringeStrokes();
     if (c.pressures) {
-      Core.PressureA.assign(1510, 400.0f);
-      Core.PressureB.assign(1510, 300.0f);
+      Core.Data().PressureA.assign(1510, 400.0f);
+      Core.Data().PressureB.assign(1510, 300.0f);
       Core.KindSequence<TDiffusionSequence>().Lines.PressureSamples = {200, 150};
     }
     const auto texts = PrintedCalibrationPage().Texts();
@@ -602,7 +602,7 @@ TEST_F(PainterCurvesTest, PrintedCurvesStayInsideTheirFrames) {
       flow[i] = static_cast<float>(20.0 * std::sin(2.0 * std::numbers::pi * i / 400.0) + 0.4);
     Core.Buffers().SetBufferSize(kind, 0, Samples);
     Values(kind, 0, 14.0f, 20.0f);
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().TrialOrder = {1, 0, 0};
     TRecordingSurface surface({1000, 1400});
     TPrintCanvas canvas(surface, 1.0f, 1.0f);
     canvas.PrintY = 100;
@@ -656,7 +656,7 @@ TEST_F(PainterCurvesTest, APrintedLoopIsWholeToItsEndOnTheZeroFlowLine) {
     flow[In + Out + i] = 0.5f;
   Core.Buffers().SetBufferSize(MEASURE_FVC, 0, In + Out + After);
   Values(MEASURE_FVC, 0, FvcL, FvcL / TauS);
-  Core.TrialOrder = {1, 0, 0};
+  Core.Data().TrialOrder = {1, 0, 0};
   TRecordingSurface surface({1000, 1400});
   TPrintCanvas canvas(surface, 1.0f, 1.0f);
   canvas.PrintY = 100;
@@ -719,7 +719,7 @@ TEST_F(PainterCurvesTest, APrintedTimeAxisFitsItsCurve) {
       flow[i] = i < 300 ? 1.0f : static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * i / 400.0));
     Core.Buffers().SetBufferSize(c.Kind, 0, static_cast<short>(c.Samples));
     Values(c.Kind, 0, 3.0f, 5.0f);
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().TrialOrder = {1, 0, 0};
     TRecordingSurface surface({1000, 1400});
     TPrintCanvas canvas(surface, 1.0f, 1.0f);
     canvas.PrintY = 100;

@@ -20,8 +20,8 @@ class PainterHeaderTest : public MeasureCoreTest {
 protected:
   // The measure mode is the instrument library's static: an earlier test
   // may have left another.
-  PainterHeaderTest() : Painter(Core, Colours, Texts, nullptr) { Core.MeasureMode = MEASURE_FVC; }
-  ~PainterHeaderTest() override { Core.MeasureMode = MEASURE_FVC; }
+  PainterHeaderTest() : Painter(Core, Colours, Texts, nullptr) { Core.Data().MeasureMode = MEASURE_FVC; }
+  ~PainterHeaderTest() override { Core.Data().MeasureMode = MEASURE_FVC; }
 
   static std::optional<TRecordingSurface::TCall> TextStarting(const TRecordingSurface& surface,
                                                               std::string_view start) {
@@ -46,10 +46,10 @@ TEST_F(PainterHeaderTest, PatientLineEndsBeforeTheBtpsPanel) {
   for (const Screen screen : screens)
     for (const char* name : {"Test Man", "Maximilian Alexander Featherstonehaugh-Wolstenholme"}) {
       SCOPED_TRACE(std::to_string(screen.Width) + "x" + std::to_string(screen.Height) + " " + name);
-      Core.PredictedData.SetName(name);
-      Core.PredictedData.Age = 40;
-      Core.PredictedData.Height = 180;
-      Core.PredictedData.Weight = 82;
+      Core.Data().PredictedData.SetName(name);
+      Core.Data().PredictedData.Age = 40;
+      Core.Data().PredictedData.Height = 180;
+      Core.Data().PredictedData.Weight = 82;
       Painter.Display.XScale = static_cast<float>(screen.Width) / 800.0f;
       Painter.Display.YScale = static_cast<float>(screen.Height) / 600.0f;
       TRecordingSurface surface({screen.Width, screen.Height});
@@ -94,10 +94,10 @@ TEST_F(PainterHeaderTest, PatientLineKeepsItsNumbersWholeBeforeTheBtpsPanel) {
   for (const auto& [x, y] : scales)
     for (const char* name : names) {
       SCOPED_TRACE(std::to_string(x) + " x " + std::to_string(y) + " " + name);
-      Core.PredictedData.SetName(name);
-      Core.PredictedData.Age = 40;
-      Core.PredictedData.Height = 180;
-      Core.PredictedData.Weight = 82;
+      Core.Data().PredictedData.SetName(name);
+      Core.Data().PredictedData.Age = 40;
+      Core.Data().PredictedData.Height = 180;
+      Core.Data().PredictedData.Weight = 82;
       Painter.Display.XScale = x;
       Painter.Display.YScale = y;
       TRecordingSurface surface({2000, 1200});
@@ -152,7 +152,7 @@ TEST_F(PainterHeaderTest, HeadingsStandOnTheListsCharacterColumns) {
   Painter.Display.ListGrid = MeasureTexts::TListGrid{Left, {"Liberation Mono", PixelHeight, 700}};
   Painter.Display.XScale = 1.6f;
   Painter.Display.YScale = 800.0f / 600.0f;
-  Core.TrialOrder = {1, 2, 3};
+  Core.Data().TrialOrder = {1, 2, 3};
   TRecordingSurface surface({1280, 800});
   Painter.UpdateTableTitle(surface);
   const int advance = surface.MeasureText("0", {"Liberation Mono", PixelHeight, 700}).Width;
@@ -211,9 +211,9 @@ TEST_F(PainterHeaderTest, TheBigTableLeavesColumnsOfTestsNeverMadeBlank) {
   const auto k = static_cast<std::size_t>(MEASURE_FVC);
   for (std::size_t slot = 0; slot < 2; ++slot)
     for (std::size_t i = 0; i < FVC_PARAMETER_COUNT; ++i)
-      Core.AktParams[k][slot][i] = 1.0f + 0.25f * static_cast<float>(i) + (slot == 0 ? 1.0f : 0.0f);
+      Core.Data().AktParams[k][slot][i] = 1.0f + 0.25f * static_cast<float>(i) + (slot == 0 ? 1.0f : 0.0f);
   const auto cells = [&](std::array<short, 3> trials) {
-    Core.TrialOrder = trials;
+    Core.Data().TrialOrder = trials;
     TRecordingSurface surface({1280, 800});
     Painter.DrawBigTable(surface);
     std::vector<std::string> texts;

@@ -21,7 +21,7 @@ class PrintedGraphBlockTest : public MeasureCoreTest {
 protected:
   PrintedGraphBlockTest() {
     Test.PrintSelection.fill(0);
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().TrialOrder = {1, 0, 0};
     Core.SetMeasureMode(MEASURE_FVC);
     EXPECT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
@@ -43,7 +43,7 @@ protected:
     }
     Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[7] = 7.0f;
   }
-  ~PrintedGraphBlockTest() override { Core.MeasureMode = MEASURE_FVC; }
+  ~PrintedGraphBlockTest() override { Core.Data().MeasureMode = MEASURE_FVC; }
 
   // Prints every page of the block from `top`; the lines and texts of the
   // graph part of each page (below its graph top).

@@ -39,13 +39,13 @@ protected:
   // A short breath in `slot`, as above.
   void Curve(short slot, short samples) {
     const auto s = static_cast<std::size_t>(slot);
-    Core.Flow[s].assign(static_cast<std::size_t>(samples), 0.0f);
-    Core.Third[s].assign(static_cast<std::size_t>(samples), 0.0f);
+    Core.Data().Flow[s].assign(static_cast<std::size_t>(samples), 0.0f);
+    Core.Data().Third[s].assign(static_cast<std::size_t>(samples), 0.0f);
     for (short i = 0; i < samples; ++i) {
-      Core.Flow[s][static_cast<std::size_t>(i)] = 10.0f * i;
-      Core.Third[s][static_cast<std::size_t>(i)] = 5.0f * i;
+      Core.Data().Flow[s][static_cast<std::size_t>(i)] = 10.0f * i;
+      Core.Data().Third[s][static_cast<std::size_t>(i)] = 5.0f * i;
     }
-    Core.SampleCount[MEASURE_RHINO][s] = samples;
+    Core.Data().SampleCount[MEASURE_RHINO][s] = samples;
   }
 
   // The report on a tall recording page from line 100; what it advanced.
@@ -210,10 +210,10 @@ TEST_F(RhinoReportTest, TheSecondLegendSampleIsDashedOnlyWithDottedLines) {
 // read as a test whose date was lost) and no values: its name heads it.
 TEST_F(RhinoReportTest, TheTitleDatesStandClearOfTheRulesAndOnlyForAMeasuredPair) {
   Core.RhinoState().RowsAnterior = {0, 0, 0, 1, 0};
-  Core.MeasureDate[MEASURE_RHINO][0] = {.Year = 2026, .Day = 11, .Month = 12};
-  Core.MeasureTime[MEASURE_RHINO][0] = {.Minute = 30, .Hour = 9};
-  Core.MeasureDate[MEASURE_RHINO][2] = {.Year = 2026, .Day = 1, .Month = 10};
-  Core.MeasureTime[MEASURE_RHINO][2] = {.Minute = 15, .Hour = 8};
+  Core.Data().MeasureDate[MEASURE_RHINO][0] = {.Year = 2026, .Day = 11, .Month = 12};
+  Core.Data().MeasureTime[MEASURE_RHINO][0] = {.Minute = 30, .Hour = 9};
+  Core.Data().MeasureDate[MEASURE_RHINO][2] = {.Year = 2026, .Day = 1, .Month = 10};
+  Core.Data().MeasureTime[MEASURE_RHINO][2] = {.Minute = 15, .Hour = 8};
   for (const bool previous : {true, false}) {
     SCOPED_TRACE(previous ? "a previous test" : "none");
     SecondPairCurve(previous ? 20 : 0);
@@ -254,7 +254,7 @@ TEST_F(RhinoReportTest, TheTitleDatesStandClearOfTheRulesAndOnlyForAMeasuredPair
 }
 
 TEST_F(RhinoReportTest, TheSheetInTheWorkbook) {
-  Core.SetPredictedData(ExportedPatient());
+  Core.Data().SetPredictedData(ExportedPatient());
   Core.RhinoState().RowsAnterior = {0, 0, 0, 1, 0};
   Core.DdeFolder = Folder.Path();
   Client.Answers = {0};  // not in context-help mode

@@ -47,7 +47,7 @@ protected:
     Core.Stamp().SetDateFormatStr("YYYY.MM.DD.");
     Core.Stamp().SetTimeFormatStr("HH:MM:SS");
     // The stored FVC: trial 1 with a pre test, FVC 3.00 of 4.00 predicted.
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().TrialOrder = {1, 0, 0};
     Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 3.0f;
     Core.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0] = 2.8f;
     Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0] = 4.0f;
@@ -181,7 +181,7 @@ TEST_F(TestPrintoutTest, AShortDiffusionInspirationIsNamedUnderItsTable) {
 TEST_F(TestPrintoutTest, ATrialTheLinkCutShortSaysSoUnderItsTable) {
   Printout.PrintSelection[0] = 1;  // the FVC table
   const int whole = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
-  Core.LinkCut.Record(MEASURE_FVC, 0, {Core.MeasureDate[MEASURE_FVC][0], Core.MeasureTime[MEASURE_FVC][0]},
+  Core.LinkCut.Record(MEASURE_FVC, 0, {Core.Data().MeasureDate[MEASURE_FVC][0], Core.Data().MeasureTime[MEASURE_FVC][0]},
                      TLinkCutTrials::TCause::Line);
   const int marked = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   EXPECT_EQ(marked, whole + 11 + 2);  // one row and its gap
@@ -291,11 +291,11 @@ bool Has(const std::vector<std::string>& texts, std::string_view text) {
 }
 
 TEST_F(TestPrintoutTest, CalibrationPageOfASpirometer) {
-  Core.InstrumentType = 0;
-  Core.SyringeVolume = 3;
-  Core.InspFactor = 0.97f;
-  Core.ExpFactor = 1.04f;
-  Core.SyringeStrokeVolumes = {3.03f, 0.0f, 3.03f, 0.0f};  // no expiration measured
+  Core.Data().InstrumentType = 0;
+  Core.Data().SyringeVolume = 3;
+  Core.Data().InspFactor = 0.97f;
+  Core.Data().ExpFactor = 1.04f;
+  Core.Data().SyringeStrokeVolumes = {3.03f, 0.0f, 3.03f, 0.0f};  // no expiration measured
   Canvas.PrintY = 100;
   Printout.PrintCalibration(Canvas);
   const auto texts = Surface.Texts();
@@ -320,12 +320,12 @@ TEST_F(TestPrintoutTest, CalibrationPageOfASpirometer) {
 // not measured, or a syringe volume of 0, has no deviation: nothing is
 // printed for it ("0.0 %" would read as a perfect calibration).
 TEST_F(TestPrintoutTest, CalibrationRowsPrintAMissingMeasurementAsMissing) {
-  Core.InstrumentType = 0;
-  Core.SyringeVolume = 3;
-  Core.InspFactor = 1.0f;
-  Core.ExpFactor = 1.0f;
-  Core.SyringeStrokeVolumes[0] = 2.97f;
-  Core.SyringeStrokeVolumes[1] = 0.0f;
+  Core.Data().InstrumentType = 0;
+  Core.Data().SyringeVolume = 3;
+  Core.Data().InspFactor = 1.0f;
+  Core.Data().ExpFactor = 1.0f;
+  Core.Data().SyringeStrokeVolumes[0] = 2.97f;
+  Core.Data().SyringeStrokeVolumes[1] = 0.0f;
   Canvas.PrintY = 100;
   Printout.WriteCalibTable(Canvas);
   auto texts = Surface.Texts();
@@ -335,7 +335,7 @@ TEST_F(TestPrintoutTest, CalibrationRowsPrintAMissingMeasurementAsMissing) {
   EXPECT_FALSE(Has(texts, "0 ml"));
 
   Surface.Calls.clear();
-  Core.SyringeVolume = 0;
+  Core.Data().SyringeVolume = 0;
   Canvas.PrintY = 100;
   Printout.WriteCalibTable(Canvas);
   texts = Surface.Texts();
@@ -345,17 +345,17 @@ TEST_F(TestPrintoutTest, CalibrationRowsPrintAMissingMeasurementAsMissing) {
 }
 
 TEST_F(TestPrintoutTest, CalibrationPageOfADiffusionUnit) {
-  Core.InstrumentType = 0x70;
-  Core.SyringeVolume = 3;
-  Core.InspFactor = 1.0f;
-  Core.ExpFactor = 1.0f;
-  Core.InspGasFactor = 0.9f;
-  Core.CoConstans = 0.97f;
-  Core.HeConstans = 1.02f;
-  Core.MeasuredCo = 0.29f;
-  Core.MeasuredHe = 4.9f;
-  Core.FleischPressureLoss = 4;
-  Core.BalloonPressureLoss = 7;
+  Core.Data().InstrumentType = 0x70;
+  Core.Data().SyringeVolume = 3;
+  Core.Data().InspFactor = 1.0f;
+  Core.Data().ExpFactor = 1.0f;
+  Core.Data().InspGasFactor = 0.9f;
+  Core.Data().CoConstans = 0.97f;
+  Core.Data().HeConstans = 1.02f;
+  Core.Data().MeasuredCo = 0.29f;
+  Core.Data().MeasuredHe = 4.9f;
+  Core.Data().FleischPressureLoss = 4;
+  Core.Data().BalloonPressureLoss = 7;
   Canvas.PrintY = 100;
   Printout.WriteCalibTable(Canvas);
   const auto texts = Surface.Texts();

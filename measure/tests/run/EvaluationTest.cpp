@@ -26,13 +26,13 @@ protected:
   // flow, its running volume and the turning points found on the way.
   void Record(short mode, short slot, const std::vector<float>& flow) {
     Core.SetMeasureMode(mode);
-    Core.TrialIndex = slot;
+    Core.Data().TrialIndex = slot;
     ASSERT_TRUE(Core.AllocateSpiroBuffer(slot, mode, true));
-    std::copy(flow.begin(), flow.end(), Core.Flow[static_cast<std::size_t>(slot)].begin());
-    Core.SampleCount[static_cast<std::size_t>(mode)][static_cast<std::size_t>(slot)] = static_cast<short>(flow.size());
+    std::copy(flow.begin(), flow.end(), Core.Data().Flow[static_cast<std::size_t>(slot)].begin());
+    Core.Data().SampleCount[static_cast<std::size_t>(mode)][static_cast<std::size_t>(slot)] = static_cast<short>(flow.size());
     spirometry::IntegrateWithExtremes(std::span<const float>(flow.data(), flow.size()),
-                                      std::span<float>(Core.Volume[static_cast<std::size_t>(slot)]).first(flow.size()),
-                                      Core.Extremes);
+                                      std::span<float>(Core.Data().Volume[static_cast<std::size_t>(slot)]).first(flow.size()),
+                                      Core.Data().Extremes);
   }
 
   // Evaluates a slow trial on the core and through the pipeline, which
@@ -53,7 +53,7 @@ protected:
   }
 
   std::span<const float> Result(short kind, short slot, std::size_t n) const {
-    return std::span<const float>(Core.AktParams[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)].data(), n);
+    return std::span<const float>(Core.Data().AktParams[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)].data(), n);
   }
 };
 
@@ -79,7 +79,7 @@ TEST_F(EvaluationTest, FvcTrialGivesThePipelinesRecordAndTheTrueValues) {
   ASSERT_TRUE(expected.found);
   const std::span<const float> got = Result(MEASURE_FVC, 1, FVC_PARAMETER_COUNT);
   EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.record.begin()));
-  EXPECT_TRUE(std::equal(trial.volumeL.begin(), trial.volumeL.end(), Core.Volume[1].begin()));
+  EXPECT_TRUE(std::equal(trial.volumeL.begin(), trial.volumeL.end(), Core.Data().Volume[1].begin()));
 
   // Against the closed form of the blast: volumes from full inspiration,
   // FEV1 one second after back-extrapolated time zero.
@@ -91,7 +91,7 @@ TEST_F(EvaluationTest, FvcTrialGivesThePipelinesRecordAndTheTrueValues) {
 
   // The stored VC trial was asked for, the best trial chosen, the window dirty.
   EXPECT_EQ(Client.Sent.front(), (TSentMessage{WM_GET_STORED_TRIAL, MEASURE_VC, 0}));
-  EXPECT_EQ(Core.TrialOrder[0], 2);
+  EXPECT_EQ(Core.Data().TrialOrder[0], 2);
   EXPECT_TRUE(Core.Dirty);
 }
 
@@ -120,39 +120,39 @@ TEST_F(EvaluationTest, VcAndMvvTrialsGiveThePipelinesRecords) {
 
 TEST_F(EvaluationTest, FilterIntegratesByHandAndLeavesAnEmptyTrialAlone) {
   Record(MEASURE_VC, 0, std::vector<float>(100, 1.0f));
-  trialcurve::Smooth(Core, 0);
-  EXPECT_NEAR(Core.Volume[0][99], 1.0f, 1e-5f);  // 1 L/s for one second
-  EXPECT_NEAR(Core.Volume[0][0], 0.01f, 1e-7f);
+  trialcurve::Smooth(Core.Data(), 0);
+  EXPECT_NEAR(Core.Data().Volume[0][99], 1.0f, 1e-5f);  // 1 L/s for one second
+  EXPECT_NEAR(Core.Data().Volume[0][0], 0.01f, 1e-7f);
 
   // Two samples, one pass: (a + b) / 2 at the first, then (a' + b) / 2.
   Record(MEASURE_VC, 1, {1.0f, 3.0f});
-  trialcurve::Smooth(Core, 1);
-  EXPECT_FLOAT_EQ(Core.Flow[1][0], 2.0f);
-  EXPECT_FLOAT_EQ(Core.Flow[1][1], 2.5f);
+  trialcurve::Smooth(Core.Data(), 1);
+  EXPECT_FLOAT_EQ(Core.Data().Flow[1][0], 2.0f);
+  EXPECT_FLOAT_EQ(Core.Data().Flow[1][1], 2.5f);
 
   Record(MEASURE_VC, 2, {});
-  const spirometry::Extremes before = Core.Extremes;
-  Core.Volume[2][0] = 7.0f;
-  trialcurve::Smooth(Core, 5);
-  EXPECT_EQ(Core.Volume[2][0], 7.0f);
-  EXPECT_EQ(Core.Extremes.count, before.count);
+  const spirometry::Extremes before = Core.Data().Extremes;
+  Core.Data().Volume[2][0] = 7.0f;
+  trialcurve::Smooth(Core.Data(), 5);
+  EXPECT_EQ(Core.Data().Volume[2][0], 7.0f);
+  EXPECT_EQ(Core.Data().Extremes.count, before.count);
 }
 
 TEST_F(EvaluationTest, CalibrationOnlyShiftsTheBaseLine) {
   Core.SetMeasureMode(MEASURE_FVC);
   Core.SetMeasureMode(MEASURE_CALIBRATION);
-  Core.TrialIndex = 0;
-  Core.CalFlow.assign(TMeasureData::CurveBufferSamples, 0.0f);
-  Core.CalVolume.assign(TMeasureData::CurveBufferSamples, 0.0f);
+  Core.Data().TrialIndex = 0;
+  Core.Data().CalFlow.assign(TMeasureData::CurveBufferSamples, 0.0f);
+  Core.Data().CalVolume.assign(TMeasureData::CurveBufferSamples, 0.0f);
   // One litre out, then three in: the lowest point is -1 L.
   std::vector<float> flow(100, -1.0f);
   flow.insert(flow.end(), 300, 1.0f);
-  std::copy(flow.begin(), flow.end(), Core.CalFlow.begin());
-  Core.SampleCount[MEASURE_CALIBRATION][0] = static_cast<short>(flow.size());
-  spirometry::IntegrateWithExtremes(flow, std::span<float>(Core.CalVolume).first(flow.size()), Core.Extremes);
+  std::copy(flow.begin(), flow.end(), Core.Data().CalFlow.begin());
+  Core.Data().SampleCount[MEASURE_CALIBRATION][0] = static_cast<short>(flow.size());
+  spirometry::IntegrateWithExtremes(flow, std::span<float>(Core.Data().CalVolume).first(flow.size()), Core.Data().Extremes);
   Core.CurveMove();
-  EXPECT_NEAR(Core.CalVolume[99], 0.0f, 1e-4f);
-  EXPECT_NEAR(Core.CalVolume[399], 3.0f, 1e-4f);
+  EXPECT_NEAR(Core.Data().CalVolume[99], 0.0f, 1e-4f);
+  EXPECT_NEAR(Core.Data().CalVolume[399], 3.0f, 1e-4f);
   EXPECT_NEAR(Core.CalibrationMaximum, 3.0f, 1e-4f);
   EXPECT_FALSE(Core.Dirty);
   EXPECT_TRUE(Client.Sent.empty());
@@ -160,18 +160,18 @@ TEST_F(EvaluationTest, CalibrationOnlyShiftsTheBaseLine) {
 
 TEST_F(EvaluationTest, DirtyFlagFollowsTheResultsOfEveryKind) {
   Core.SetMeasureMode(MEASURE_FVC);
-  Core.TrialIndex = 0;
+  Core.Data().TrialIndex = 0;
   Core.SetDirtyFlag();
   EXPECT_FALSE(Core.Dirty);
-  Core.AktParams[MEASURE_MVV][0][0] = 0.009f;
+  Core.Data().AktParams[MEASURE_MVV][0][0] = 0.009f;
   Core.SetDirtyFlag();
   EXPECT_FALSE(Core.Dirty);
-  Core.AktParams[MEASURE_MVV][0][0] = 0.01f;
+  Core.Data().AktParams[MEASURE_MVV][0][0] = 0.01f;
   Core.SetDirtyFlag();
   EXPECT_TRUE(Core.Dirty);
   // An empty actual trial beside a kept one of the same kind.
-  Core.AktParams[MEASURE_MVV][0][0] = 0.0f;
-  Core.AktParams[MEASURE_FVC][2][0] = 3.0f;
+  Core.Data().AktParams[MEASURE_MVV][0][0] = 0.0f;
+  Core.Data().AktParams[MEASURE_FVC][2][0] = 3.0f;
   Core.SetDirtyFlag();
   EXPECT_TRUE(Core.Dirty);
 }
@@ -183,11 +183,11 @@ TEST_F(EvaluationTest, StoredCurveIsIntegratedAndShiftedToItsLowestTurn) {
   std::vector<float> flow(200, -1.0f);
   flow.insert(flow.end(), 500, 1.0f);
   flow.insert(flow.end(), 100, -1.0f);
-  std::copy(flow.begin(), flow.end(), Core.Flow[3].begin());
+  std::copy(flow.begin(), flow.end(), Core.Data().Flow[3].begin());
   Core.ReIntegratedVolume(MEASURE_VC, 3, flow.size());
-  EXPECT_NEAR(Core.Volume[3][199], 0.0f, 1e-4f);
-  EXPECT_NEAR(Core.Volume[3][699], 5.0f, 1e-4f);
-  EXPECT_NEAR(Core.Volume[3][799], 4.0f, 1e-4f);
+  EXPECT_NEAR(Core.Data().Volume[3][199], 0.0f, 1e-4f);
+  EXPECT_NEAR(Core.Data().Volume[3][699], 5.0f, 1e-4f);
+  EXPECT_NEAR(Core.Data().Volume[3][799], 4.0f, 1e-4f);
 }
 
 TEST_F(EvaluationTest, MeasureDateAndToolBarRequest) {

@@ -38,8 +38,8 @@ class LinkFaultRun : public SimulatedCoreTest {
 protected:
   LinkFaultRun() {
     Core.CreateParamList(0, 1.0f);
-    Core.CalibrationInterval = 0;
-    Core.FlowZero = 0.0f;
+    Core.Data().CalibrationInterval = 0;
+    Core.Data().FlowZero = 0.0f;
   }
 
   static TSimulatorOptions Fvc() {
@@ -112,14 +112,14 @@ TEST_F(LinkFaultRun, ATrialTheLinkEndsIsNamedAndLeavesNoResult) {
       EXPECT_EQ(message, c.message);
     else
       EXPECT_THAT(message, ::testing::HasSubstr(c.message));
-    EXPECT_EQ(Core.AktParams[MEASURE_FVC][0][0], 0.0f) << "no FVC";
-    EXPECT_EQ(Core.TrialOrder[0], 0) << "nothing to report";
+    EXPECT_EQ(Core.Data().AktParams[MEASURE_FVC][0][0], 0.0f) << "no FVC";
+    EXPECT_EQ(Core.Data().TrialOrder[0], 0) << "nothing to report";
     EXPECT_FALSE(Core.HasUnsavedResults()) << "nothing to store";
     EXPECT_TRUE(Listed(Texts.Format(c.listed, {"1"})));
     EXPECT_EQ(Core.NoBreathTrial, 0);
     EXPECT_NE(Core.NextStepText(), Texts.Format(TrialNoBreathHint, {"1"})) << "the patient is not blamed";
     if (c.breathBegan) {
-      EXPECT_GE(Core.SampleCount[MEASURE_FVC][0], 90) << "the samples before the end are kept";
+      EXPECT_GE(Core.Data().SampleCount[MEASURE_FVC][0], 90) << "the samples before the end are kept";
     }
   }
 }
@@ -128,7 +128,7 @@ TEST_F(LinkFaultRun, ATrialTheLinkEndsIsNamedAndLeavesNoResult) {
 // the result, still to be stored; the cut one is none.
 TEST_F(LinkFaultRun, ACutTrialAfterAWholeOneLeavesTheWholeOneTheResult) {
   Trial(Fvc(), CM_START, 2000);
-  const float fvc = Core.AktParams[MEASURE_FVC][0][0];
+  const float fvc = Core.Data().AktParams[MEASURE_FVC][0][0];
   ASSERT_NEAR(fvc, Fvc().Patient.FvcL, 0.015 * Fvc().Patient.FvcL);
   ASSERT_TRUE(Core.HasUnsavedResults());
 
@@ -136,9 +136,9 @@ TEST_F(LinkFaultRun, ACutTrialAfterAWholeOneLeavesTheWholeOneTheResult) {
   cut.FaultAfterSamples = OneSecondIntoTheBlow(cut);
   Trial(cut, CM_START2, 3000);
   EXPECT_EQ(TakeMessage(), Texts.Format(TEXT_LINK_FAULT, {"COM1", "1"}));
-  EXPECT_EQ(Core.AktParams[MEASURE_FVC][1][0], 0.0f);
-  EXPECT_EQ(Core.AktParams[MEASURE_FVC][0][0], fvc);
-  EXPECT_EQ(Core.TrialOrder, (std::array<short, 3>{1, 0, 0}));
+  EXPECT_EQ(Core.Data().AktParams[MEASURE_FVC][1][0], 0.0f);
+  EXPECT_EQ(Core.Data().AktParams[MEASURE_FVC][0][0], fvc);
+  EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 0, 0}));
   EXPECT_TRUE(Core.HasUnsavedResults());
   EXPECT_TRUE(Listed(Texts.Format(CutByLinkNoResult, {"2"})));
 }
@@ -163,14 +163,14 @@ TEST_F(LinkFaultRun, AZeroTheLinkEndsIsNamedAndReadsNoZero) {
     TSimulatorOptions options;
     c.fault(options);
     Attach(options);
-    Core.FlowZero = 12.5f;
+    Core.Data().FlowZero = 12.5f;
     Core.Contract().SetZeroPending();
     Core.DispatchCommand(CM_ZERO);
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(RestPrompt));
     EXPECT_THAT(TakeMessage(), ::testing::HasSubstr(c.message));
     EXPECT_TRUE(Sink.Messages.empty()) << "the link's message alone";
     EXPECT_TRUE(Core.ZeroPending) << "no zero was read";
-    EXPECT_EQ(Core.FlowZero, 12.5f);
+    EXPECT_EQ(Core.Data().FlowZero, 12.5f);
   }
 }
 

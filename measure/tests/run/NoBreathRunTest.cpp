@@ -13,8 +13,8 @@ class NoBreathRun : public SimulatedCoreTest {
 protected:
   void StartOn(short kind, TSimulatorOptions options, unsigned start = CM_START) {
     Core.SetMeasureMode(kind);
-    Core.CalibrationInterval = 0;
-    Core.FlowZero = 0.0f;
+    Core.Data().CalibrationInterval = 0;
+    Core.Data().FlowZero = 0.0f;
     options.StartOnStream = true;
     options.NoiseCounts = 0;
     Attach(std::move(options));
@@ -43,8 +43,8 @@ TEST_F(NoBreathRun, ATrialWithoutABreathEndsAfterSixtySecondsAndSaysSo) {
     Rig.PlayWhile([this] { return Core.IsRunning(); }, 20);
     ASSERT_FALSE(Core.IsRunning()) << "ended at the bound";
     EXPECT_EQ(TakeMessage(), Texts.Format(9650, {"60", std::to_string(c.slot + 1)}));
-    EXPECT_EQ(Core.SampleCount[c.kind][c.slot], 0) << "the slot holds nothing";
-    EXPECT_EQ(Core.AktParams[static_cast<std::size_t>(c.kind)][static_cast<std::size_t>(c.slot)][0], 0.0f);
+    EXPECT_EQ(Core.Data().SampleCount[c.kind][c.slot], 0) << "the slot holds nothing";
+    EXPECT_EQ(Core.Data().AktParams[static_cast<std::size_t>(c.kind)][static_cast<std::size_t>(c.slot)][0], 0.0f);
     EXPECT_EQ(Core.NoBreathTrial, c.slot + 1);
   }
 }
@@ -58,10 +58,10 @@ TEST_F(NoBreathRun, ABreathWithinTheBoundIsRecorded) {
   StartOn(MEASURE_FVC, options);
   Rig.Play(6500);
   EXPECT_TRUE(Sink.Messages.empty());
-  EXPECT_GT(Core.SampleCount[MEASURE_FVC][0], 100) << "the blast is stored";
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_FVC][0], 100) << "the blast is stored";
   if (Core.IsRunning())
     Core.DispatchCommand(CM_STOP);
-  EXPECT_NEAR(Core.AktParams[MEASURE_FVC][0][0], options.Patient.FvcL, 0.015 * options.Patient.FvcL);
+  EXPECT_NEAR(Core.Data().AktParams[MEASURE_FVC][0][0], options.Patient.FvcL, 0.015 * options.Patient.FvcL);
 }
 
 }  // namespace

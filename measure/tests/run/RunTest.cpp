@@ -43,7 +43,7 @@ protected:
 
   // The start button with a live instrument: CmStart, then the deferred start.
   void StartLive(unsigned id = CM_START) {
-    Core.HasInstrument = true;
+    Core.Data().HasInstrument = true;
     Core.CmStart(id);
     ASSERT_EQ(Core.Posted.back(), (TSentMessage{WM_DO_START, id, 0}));
     Core.CmDoStart(id);
@@ -55,7 +55,7 @@ protected:
   void Feed(const std::vector<int>& counts) {
     for (const int count : counts) {
       Core.CmReady(Index, count);
-      if (Core.FlagBegin)
+      if (Core.Data().FlagBegin)
         ++Index;
     }
   }
@@ -84,40 +84,40 @@ TEST_F(RunTest, BreathStartThresholds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " zero " << c.flowZero);
     Core.SetMeasureMode(c.mode);
-    Core.FlowZero = c.flowZero;
+    Core.Data().FlowZero = c.flowZero;
     Index = 0;
     StartLive();
     Feed(c.counts);
-    EXPECT_EQ(Core.FlagBegin, c.started);
-    EXPECT_EQ(Core.SampleCount[static_cast<std::size_t>(c.mode)][0], c.started ? 1 : 0);
+    EXPECT_EQ(Core.Data().FlagBegin, c.started);
+    EXPECT_EQ(Core.Data().SampleCount[static_cast<std::size_t>(c.mode)][0], c.started ? 1 : 0);
     // Nothing before the start is kept: the first stored sample is the start.
     if (c.started)
-      EXPECT_NEAR(Core.Flow[0][0], (static_cast<float>(c.counts.back()) * Step - c.flowZero) * 0.001f, 1e-6f);
+      EXPECT_NEAR(Core.Data().Flow[0][0], (static_cast<float>(c.counts.back()) * Step - c.flowZero) * 0.001f, 1e-6f);
     else
-      EXPECT_EQ(Core.Flow[0][0], 0.0f);
+      EXPECT_EQ(Core.Data().Flow[0][0], 0.0f);
     Core.CmStop();
     EXPECT_FALSE(Core.IsRunning());
   }
 }
 
 TEST_F(RunTest, FlowDividedByItsFactorsAndIntegrated) {
-  Core.ExpFactor = 1.25f;
-  Core.InspFactor = 0.8f;
-  Core.InspGasFactor = 0.5f;
-  Core.ConstansOfBTPS[0] = 1.1f;
+  Core.Data().ExpFactor = 1.25f;
+  Core.Data().InspFactor = 0.8f;
+  Core.Data().InspGasFactor = 0.5f;
+  Core.Data().ConstansOfBTPS[0] = 1.1f;
   StartLive();
   Feed({-128, -128, 64});
   const float out = -128.0f * Step * 0.001f / 1.25f;       // -0.9 L/s
   const float in = 64.0f * Step * 0.001f / 1.1f / 0.8f;     // 0.6392 L/s
-  EXPECT_FLOAT_EQ(Core.Flow[0][0], out);
-  EXPECT_FLOAT_EQ(Core.Flow[0][2], in);
-  EXPECT_FLOAT_EQ(Core.Volume[0][2], (out + out + in) * 0.01f);
-  EXPECT_EQ(Core.SampleCount[MEASURE_FVC][0], 3);
+  EXPECT_FLOAT_EQ(Core.Data().Flow[0][0], out);
+  EXPECT_FLOAT_EQ(Core.Data().Flow[0][2], in);
+  EXPECT_FLOAT_EQ(Core.Data().Volume[0][2], (out + out + in) * 0.01f);
+  EXPECT_EQ(Core.Data().SampleCount[MEASURE_FVC][0], 3);
   // Under the gas word the inspiration has its own factor; no factor of 0 divides.
-  Core.LastSentData = 0xEF62;
-  Core.InspGasFactor = 0.0f;
+  Core.Data().LastSentData = 0xEF62;
+  Core.Data().InspGasFactor = 0.0f;
   Feed({64});
-  EXPECT_FLOAT_EQ(Core.Flow[0][3], 64.0f * Step * 0.001f / 1.1f);
+  EXPECT_FLOAT_EQ(Core.Data().Flow[0][3], 64.0f * Step * 0.001f / 1.1f);
   Core.CmStop();
 }
 
@@ -126,9 +126,9 @@ TEST_F(RunTest, FlowDividedByItsFactorsAndIntegrated) {
 // 1050 / (1050 - 62.66) x 310.15 / 293.15 = 1.125136, not divided by the
 // room air's factor (here 1.1); the room air before it keeps that factor.
 TEST_F(RunTest, TheDryTestGasIsTakenToBtpsFromAtpd) {
-  Core.InspFactor = 0.8f;
-  Core.InspGasFactor = 0.5f;
-  Core.ConstansOfBTPS[0] = 1.1f;
+  Core.Data().InspFactor = 0.8f;
+  Core.Data().InspGasFactor = 0.5f;
+  Core.Data().ConstansOfBTPS[0] = 1.1f;
   Core.SetMeasureMode(MEASURE_DFC);
   StartLive();
   EXPECT_NEAR(Core.KindSequence<TDiffusionSequence>().DryGasBtpsFactor, 1.125136f, 5e-6f);
@@ -139,12 +139,12 @@ TEST_F(RunTest, TheDryTestGasIsTakenToBtpsFromAtpd) {
   // room air, then the gas word's inspiration.
   Core.SetMeasureMode(MEASURE_FVC);
   StartLive();
-  Core.LastSentData = 0;
+  Core.Data().LastSentData = 0;
   Feed({-128, 64});
-  EXPECT_FLOAT_EQ(Core.Flow[0][1], 64.0f * Step * 0.001f / 1.1f / 0.8f);
-  Core.LastSentData = 0xEF62;
+  EXPECT_FLOAT_EQ(Core.Data().Flow[0][1], 64.0f * Step * 0.001f / 1.1f / 0.8f);
+  Core.Data().LastSentData = 0xEF62;
   Feed({64});
-  EXPECT_NEAR(Core.Flow[0][2], 64.0f * Step * 0.001f * 1.125136f / 0.5f, 1e-5f);
+  EXPECT_NEAR(Core.Data().Flow[0][2], 64.0f * Step * 0.001f * 1.125136f / 0.5f, 1e-5f);
   Core.CmStop();
 }
 
@@ -152,36 +152,36 @@ TEST_F(RunTest, TheDryTestGasIsTakenToBtpsFromAtpd) {
 // port is purged then; a USB device, which cannot be purged, has the link
 // drop what arrives until then and take what follows.
 TEST_F(RunTest, StartWordThenThePurgeAfterTwoHundredMilliseconds) {
-  Core.InstrumentType = 0x01;
+  Core.Data().InstrumentType = 0x01;
   StartLive();
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7D);
-  EXPECT_EQ(Core.LastSentData, 0xEF7D);
+  EXPECT_EQ(Core.Data().LastSentData, 0xEF7D);
   const int purges = Device->Purges;
   Clock->Advance(199);
   EXPECT_EQ(Device->Purges, purges);
   Clock->Advance(1);
   EXPECT_EQ(Device->Purges, purges + 1);
-  EXPECT_TRUE(Core.ReceiveFlag);
+  EXPECT_TRUE(Core.Data().ReceiveFlag);
   Core.CmStop();
 
-  Core.PortConfig.Port = PORT_USB;
+  Core.Data().PortConfig.Port = PORT_USB;
   StartLive();
   const int started = Device->Purges;
-  EXPECT_FALSE(Core.ReceiveFlag);
+  EXPECT_FALSE(Core.Data().ReceiveFlag);
   Clock->Advance(199);
-  EXPECT_FALSE(Core.ReceiveFlag);
+  EXPECT_FALSE(Core.Data().ReceiveFlag);
   Clock->Advance(1);
-  EXPECT_TRUE(Core.ReceiveFlag);
+  EXPECT_TRUE(Core.Data().ReceiveFlag);
   EXPECT_EQ(Device->Purges, started);
   Core.CmStop();
 
   // A stop while the device settles leaves the link taking samples again.
   StartLive();
-  EXPECT_FALSE(Core.ReceiveFlag);
+  EXPECT_FALSE(Core.Data().ReceiveFlag);
   Core.CmStop();
-  EXPECT_TRUE(Core.ReceiveFlag);
+  EXPECT_TRUE(Core.Data().ReceiveFlag);
   Clock->Advance(200);
-  EXPECT_TRUE(Core.ReceiveFlag);
+  EXPECT_TRUE(Core.Data().ReceiveFlag);
 }
 
 TEST_F(RunTest, SecondStartIsIgnoredAndADueCalibrationComesFirst) {
@@ -193,7 +193,7 @@ TEST_F(RunTest, SecondStartIsIgnoredAndADueCalibrationComesFirst) {
   Core.CmStop();
 
   Core.SetIniFile((Folder / "Halvetra.ini").string());
-  Core.CalibrationInterval = 1;  // hours; never calibrated
+  Core.Data().CalibrationInterval = 1;  // hours; never calibrated
   Sink.Answer = IDYES;
   Core.CmStart(CM_START);
   EXPECT_NE(TakeMessage().find(Texts.LoadStringA(147)), std::string::npos);
@@ -209,14 +209,14 @@ TEST_F(RunTest, SecondStartIsIgnoredAndADueCalibrationComesFirst) {
 TEST_F(RunTest, FailedStartsAreToldAndUndone) {
   Core.BtpsDevice = true;
   Core.BtpsTimerActive = true;
-  Core.LogWriteEnable = 1;
-  Core.LogMeasureMode = MEASURE_FVC;
+  Core.Data().LogWriteEnable = 1;
+  Core.Data().LogMeasureMode = MEASURE_FVC;
   Core.LogMemoryFails = true;
   Core.CmStart(CM_START);
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(3));
   EXPECT_TRUE(Core.Posted.empty());
   EXPECT_TRUE(Core.BtpsTimerActive);
-  EXPECT_TRUE(Core.LogBuffer[0].empty());
+  EXPECT_TRUE(Core.Data().LogBuffer[0].empty());
 
   // No demonstration data: the client does not answer, or answers with an empty slot.
   Core.LogMemoryFails = false;
@@ -227,7 +227,7 @@ TEST_F(RunTest, FailedStartsAreToldAndUndone) {
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(10));
     EXPECT_FALSE(Core.IsRunning());
     EXPECT_TRUE(Core.BtpsTimerActive);
-    EXPECT_TRUE(Core.LogBuffer[0].empty());
+    EXPECT_TRUE(Core.Data().LogBuffer[0].empty());
   }
 }
 
@@ -235,8 +235,8 @@ TEST_F(RunTest, FailedStartsAreToldAndUndone) {
 // is told by the window. Either way the start is undone, and a curve the
 // slot already held is not replayed as a new trial: it keeps its results.
 TEST_F(RunTest, ADemonstrationFileThatIsMissingOrDamagedIsToldOnceAndStartsNothing) {
-  Core.SampleCount[MEASURE_FVC][0] = 300;  // an earlier trial in the slot
-  Core.AktParams[MEASURE_FVC][0][0] = 4.5f;
+  Core.Data().SampleCount[MEASURE_FVC][0] = 300;  // an earlier trial in the slot
+  Core.Data().AktParams[MEASURE_FVC][0][0] = 4.5f;
   for (const TResult answer : {DemoDataAnswer::Missing, DemoDataAnswer::Damaged}) {
     SCOPED_TRACE(answer);
     Client.Answers = {answer};
@@ -251,8 +251,8 @@ TEST_F(RunTest, ADemonstrationFileThatIsMissingOrDamagedIsToldOnceAndStartsNothi
     }
     EXPECT_TRUE(Sink.Messages.empty());
     EXPECT_FALSE(Core.IsRunning());
-    EXPECT_EQ(Core.SampleCount[MEASURE_FVC][0], 300);
-    EXPECT_EQ(Core.AktParams[MEASURE_FVC][0][0], 4.5f) << "FVC of the trial";
+    EXPECT_EQ(Core.Data().SampleCount[MEASURE_FVC][0], 300);
+    EXPECT_EQ(Core.Data().AktParams[MEASURE_FVC][0][0], 4.5f) << "FVC of the trial";
   }
 }
 
@@ -270,8 +270,8 @@ TEST_F(RunTest, ReplayStopsAtItsEndAndAtTheBufferEnd) {
       if (msg != WM_LOAD_DEMO_DATA)
         return;
       ASSERT_TRUE(Core.AllocateSpiroBuffer(static_cast<short>(trial), static_cast<short>(kind), true));
-      std::fill(Core.Flow[0].begin(), Core.Flow[0].end(), 0.5f);
-      Core.SampleCount[static_cast<std::size_t>(kind)][static_cast<std::size_t>(trial)] = c.count;
+      std::fill(Core.Data().Flow[0].begin(), Core.Data().Flow[0].end(), 0.5f);
+      Core.Data().SampleCount[static_cast<std::size_t>(kind)][static_cast<std::size_t>(trial)] = c.count;
     };
     Core.SetMeasureMode(MEASURE_VC);
     Core.CmStart(CM_START);
@@ -279,14 +279,14 @@ TEST_F(RunTest, ReplayStopsAtItsEndAndAtTheBufferEnd) {
     ASSERT_TRUE(Core.IsRunning());
     for (unsigned i = 0; i <= c.lastStored; ++i)
       Core.CmReady(i, 0);
-    EXPECT_EQ(Core.StopRequest, 0);
+    EXPECT_EQ(Core.Data().StopRequest, 0);
     Core.CmReady(c.lastStored + 1, 0);
-    EXPECT_NE(Core.StopRequest, 0);
+    EXPECT_NE(Core.Data().StopRequest, 0);
     const float volume = 0.005f * static_cast<float>(c.lastStored + 1);
-    EXPECT_NEAR(Core.Volume[0][c.lastStored], volume, 1e-4f * volume);
+    EXPECT_NEAR(Core.Data().Volume[0][c.lastStored], volume, 1e-4f * volume);
     Core.CmReady(c.lastStored + 2, 0);  // the next sample stops and evaluates
     EXPECT_FALSE(Core.IsRunning());
-    EXPECT_EQ(Core.SampleCount[MEASURE_VC][0], static_cast<short>(c.lastStored + 1));
+    EXPECT_EQ(Core.Data().SampleCount[MEASURE_VC][0], static_cast<short>(c.lastStored + 1));
   }
 }
 
@@ -305,7 +305,7 @@ TEST_F(RunTest, LiveFvcTrialIsEvaluatedAtTheStop) {
   const FvcEvaluation expected = EvaluateFvc(trial);
   ASSERT_TRUE(expected.found);
   for (std::size_t k = 0; k < expected.record.size(); ++k)
-    EXPECT_EQ(Core.AktParams[MEASURE_FVC][0][k], expected.record[k]) << FvcParameterNames[k];
+    EXPECT_EQ(Core.Data().AktParams[MEASURE_FVC][0][k], expected.record[k]) << FvcParameterNames[k];
   EXPECT_TRUE(Core.Dirty);
 }
 
@@ -313,14 +313,14 @@ TEST_F(RunTest, MeasureLogTakesTheNextNumberHoldsTheTrialAndGoesUnlessKept) {
   std::filesystem::create_directories(Folder / "Bad");
   for (const char* name : {"Fvc.001", "Fvc.002"})
     std::ofstream(Folder / "Bad" / name) << "x";
-  Core.PredictedData.SetName("Kovacs Anna");
-  Core.LogWriteEnable = 1;
-  Core.LogMeasureMode = MEASURE_FVC;
-  Core.InspFactor = 0.75f;
+  Core.Data().PredictedData.SetName("Kovacs Anna");
+  Core.Data().LogWriteEnable = 1;
+  Core.Data().LogMeasureMode = MEASURE_FVC;
+  Core.Data().InspFactor = 0.75f;
   StartLive();
   Feed({-100, -100, -100, -100});
-  Core.LogBuffer[0][0] = -100;
-  Core.LogBuffer[0][2] = 0x1234;
+  Core.Data().LogBuffer[0][0] = -100;
+  Core.Data().LogBuffer[0][2] = 0x1234;
   const std::filesystem::path written = measurelog::Write(Core);
   EXPECT_EQ(written, Folder / "Bad" / "Fvc.003");
   std::ifstream in(written, std::ios::binary);
@@ -328,7 +328,7 @@ TEST_F(RunTest, MeasureLogTakesTheNextNumberHoldsTheTrialAndGoesUnlessKept) {
   // The recording, then its seal.
   ASSERT_EQ(bytes.size(), 121u + 2u * 4u + FileSeal::Size);
   ASSERT_TRUE(FileSeal::Open(bytes).value_or(FileSeal::TOpened{}).Sealed);
-  EXPECT_EQ(bytes.substr(0, 84), Core.PredictedData.ToBytes());
+  EXPECT_EQ(bytes.substr(0, 84), Core.Data().PredictedData.ToBytes());
   EXPECT_EQ(bytes.substr(84, 17), "BTPS-RECORD-17byt");
   const std::string tail = bytes.substr(101);
   TBinaryReader reader(tail);
@@ -346,8 +346,8 @@ TEST_F(RunTest, MeasureLogTakesTheNextNumberHoldsTheTrialAndGoesUnlessKept) {
   Client.Answers = {0};
   Core.CmStop();
   EXPECT_FALSE(std::filesystem::exists(Folder / "Bad" / "Fvc.004"));
-  EXPECT_TRUE(Core.LogBuffer[0].empty());
-  Core.LogSaveAll = 1;
+  EXPECT_TRUE(Core.Data().LogBuffer[0].empty());
+  Core.Data().LogSaveAll = 1;
   StartLive();
   Feed({-100, -100});
   Core.CmStop();
@@ -356,14 +356,14 @@ TEST_F(RunTest, MeasureLogTakesTheNextNumberHoldsTheTrialAndGoesUnlessKept) {
 
 TEST_F(RunTest, ClosingMidTrialStopsTheAcquisition) {
   auto core = std::make_unique<TRunCore>(&Texts, &Client, MEASURE_FVC);
-  core->TMeasureInterrupt::SetClock(Clock);
-  core->SetDeviceOpener([this](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {
+  core->Link().SetClock(Clock);
+  core->Link().SetDeviceOpener([this](const PORT_CONFIG&, TPortError&, std::string& name) -> std::unique_ptr<TTransport> {
     name = "COM1";
     return std::make_unique<TFakeTransport>(Device, name);
   });
-  core->HasInstrument = true;
+  core->Data().HasInstrument = true;
   core->CmDoStart(CM_START);
-  ASSERT_TRUE(core->IsAcquiring());
+  ASSERT_TRUE(core->Link().IsAcquiring());
   core->CmReady(0, -100);
   core.reset();
   EXPECT_FALSE(Device->Watched());  // nothing reads the device for a gone window

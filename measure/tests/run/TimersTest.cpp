@@ -67,8 +67,8 @@ TEST_F(TimersTest, PlethysmographMetronomeTogglesItsBitEachHalfBreath) {
   WriteRates("40", "70");
   Core.SetBRate(0);
   Core.SetMeasureMode(MEASURE_PLETHY);
-  Core.HasInstrument = true;
-  Core.InitHandler();
+  Core.Data().HasInstrument = true;
+  Core.Link().InitHandler();
   ASSERT_TRUE(Core.CreateMetronomTimer());
   Clock->Advance(749);
   const std::size_t before = Device->WrittenWords().size();
@@ -91,7 +91,7 @@ TEST_F(TimersTest, PlethysmographMetronomeTogglesItsBitEachHalfBreath) {
   EXPECT_EQ(Device->WrittenWords().size(), before + 4);
   EXPECT_EQ(Core.Metronome().StateOfMetronom, 1);  // the beat goes on without words
   Core.KillMetronomTimer();
-  Core.KillHandler();
+  Core.Link().KillHandler();
 }
 
 TEST_F(TimersTest, ZeroGrowsOldAfterTwentyTicks) {
@@ -108,7 +108,7 @@ TEST_F(TimersTest, ZeroGrowsOldAfterTwentyTicks) {
 }
 
 TEST_F(TimersTest, PortNotificationOnlyForTheRunningDevice) {
-  Core.IdCommDev = 5;
+  Core.Data().IdCommDev = 5;
   Core.StartId = CM_START;
   EXPECT_EQ(Core.EvCommNotify(4), 1);
   Core.StartId = 0;
@@ -117,21 +117,21 @@ TEST_F(TimersTest, PortNotificationOnlyForTheRunningDevice) {
 }
 
 TEST_F(TimersTest, SkipNextPointOnlyOnceInARunningCalibration) {
-  Core.InstrumentType = 0x01;  // plethysmograph family
-  Core.HasInstrument = true;
+  Core.Data().InstrumentType = 0x01;  // plethysmograph family
+  Core.Data().HasInstrument = true;
   Core.SetMeasureMode(MEASURE_FVC);
   Core.CmSkipNextPoint();
   EXPECT_FALSE(Core.SkipMark);  // not in a calibration
   Core.SetMeasureMode(MEASURE_CALIBRATION);
   Core.StartId = CM_CALIBRATION;
-  Core.InitHandler();
+  Core.Link().InitHandler();
   Core.CmSkipNextPoint();
   EXPECT_TRUE(Core.SkipMark);
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7F);
   const std::size_t words = Device->WrittenWords().size();
   Core.CmSkipNextPoint();
   EXPECT_EQ(Device->WrittenWords().size(), words);
-  Core.KillHandler();
+  Core.Link().KillHandler();
   Core.StartId = 0;
 }
 

@@ -20,7 +20,7 @@ constexpr float CountMlps = 8.7890625f;
 
 class ZeroRun : public SimulatedCoreTest {
 protected:
-  ZeroRun() { Core.FlowZero = 12.5f; }  // the zero of an earlier read
+  ZeroRun() { Core.Data().FlowZero = 12.5f; }  // the zero of an earlier read
 
   // The zero command as the operator gives it: the rest prompt is confirmed.
   void Zero() {
@@ -45,16 +45,16 @@ TEST_F(ZeroRun, QuietOffsetAndNoisySensors) {
     options.OffsetCounts = c.offsetCounts;
     options.NoiseCounts = c.noiseCounts;
     Attach(options);
-    Core.FlowZero = 12.5f;
+    Core.Data().FlowZero = 12.5f;
     Core.ZeroNeeded = true;
     Core.Contract().SetZeroPending();  // the client switched the test kind
     Zero();
-    EXPECT_EQ(Core.MeasureMode, MEASURE_FVC);
+    EXPECT_EQ(Core.Data().MeasureMode, MEASURE_FVC);
     EXPECT_EQ(Core.ZeroHands, 0) << "the zero hand is shown and removed again";
     EXPECT_EQ(Client.Sent.back().Msg, WM_SHOW_CHILD_WINDOW);
     if (c.text == 0) {
       // The mean of the last 100 samples: the offset within the noise.
-      EXPECT_NEAR(Core.FlowZero, 3 * CountMlps, CountMlps);
+      EXPECT_NEAR(Core.Data().FlowZero, 3 * CountMlps, CountMlps);
       EXPECT_FALSE(Core.ZeroNeeded);
       EXPECT_FALSE(Core.ZeroPending);
     } else {
@@ -80,21 +80,21 @@ TEST_F(ZeroRun, ALinkThatStopsKeepsTheOldZeroAndTheNextStartRuns) {
       Clock->Advance(10);  // the line is silent from here
   };
   Zero();
-  EXPECT_FLOAT_EQ(Core.FlowZero, 12.5f);
+  EXPECT_FLOAT_EQ(Core.Data().FlowZero, 12.5f);
   EXPECT_TRUE(Core.ZeroNeeded);
   EXPECT_EQ(Core.ZeroHands, 0);
-  EXPECT_EQ(Core.MeasureMode, MEASURE_FVC);
+  EXPECT_EQ(Core.Data().MeasureMode, MEASURE_FVC);
 
   // The line is back: the zero is read, and a trial runs on it.
   Core.BetweenPolls = [this] { Step(); };
   Zero();
   EXPECT_FALSE(Core.ZeroNeeded);
-  Core.CalibrationInterval = 0;
+  Core.Data().CalibrationInterval = 0;
   Core.DispatchCommand(CM_START);
   ASSERT_EQ(Core.StartId, CM_START);
   for (int k = 0; k < 1200; ++k)
     Step();
-  EXPECT_GT(Core.SampleCount[MEASURE_FVC][0], 100) << "the blast is stored";
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_FVC][0], 100) << "the blast is stored";
   Core.DispatchCommand(CM_STOP);
 }
 
@@ -118,22 +118,22 @@ TEST_F(ZeroRun, AHostHeldUpFindsTheRestAndTheBreathInOneBatchAndZeroesOnTheRest)
     Step();
   };
   Zero();
-  EXPECT_FLOAT_EQ(Core.FlowZero, 3 * CountMlps);
+  EXPECT_FLOAT_EQ(Core.Data().FlowZero, 3 * CountMlps);
   EXPECT_FALSE(Core.ZeroNeeded);
   EXPECT_FALSE(Core.ZeroPending);
 }
 
 TEST_F(ZeroRun, WithoutAnInstrumentTheZeroIsNothingAndSaysSo) {
-  Core.HasInstrument = false;
+  Core.Data().HasInstrument = false;
   Core.Contract().SetZeroPending();
   Zero();
-  EXPECT_EQ(Core.FlowZero, 0.0f);
+  EXPECT_EQ(Core.Data().FlowZero, 0.0f);
   EXPECT_FALSE(Core.ZeroNeeded);
   EXPECT_FALSE(Core.ZeroPending);
 }
 
 TEST_F(ZeroRun, TheBodyBoxZeroesItsTransducersBeforeTheyAreRead) {
-  Core.InstrumentType = 0x11;  // a cabin: no family bits
+  Core.Data().InstrumentType = 0x11;  // a cabin: no family bits
   TSimulatorOptions options;
   options.Kind = "plethysmograph";
   options.HardwareVersion = 0x11;
@@ -145,9 +145,9 @@ TEST_F(ZeroRun, TheBodyBoxZeroesItsTransducersBeforeTheyAreRead) {
   const std::vector<std::string> expected{"0xAF7F", "0xAF7B", "0xAF3B", "0xAF7B", "0xEF7B", "0xAF7F"};
   EXPECT_EQ(Rig.Words(), expected);
   EXPECT_TRUE(Rig.Logged("autozero"));
-  EXPECT_NEAR(Core.FlowZero, 0.0f, 2 * CountMlps);
+  EXPECT_NEAR(Core.Data().FlowZero, 0.0f, 2 * CountMlps);
   EXPECT_FALSE(Core.ZeroNeeded);
-  EXPECT_EQ(Core.MeasureMode, MEASURE_FVC);
+  EXPECT_EQ(Core.Data().MeasureMode, MEASURE_FVC);
 }
 
 // --- The syringe calibration of a plain spirometer --------------------------
@@ -155,9 +155,9 @@ TEST_F(ZeroRun, TheBodyBoxZeroesItsTransducersBeforeTheyAreRead) {
 class SyringeRun : public SimulatedCoreTest {
 protected:
   SyringeRun() {
-    Core.SyringeVolume = 3;
+    Core.Data().SyringeVolume = 3;
     Core.CalStrokes = 10;
-    Core.FlowZero = 0.0f;
+    Core.Data().FlowZero = 0.0f;
   }
 
   // The syringe pumped 22 times, inspiration first: the first inspiration
@@ -197,7 +197,7 @@ TEST_F(SyringeRun, FlowGainsBecomeTheConstantsWithTheDate) {
   Attach(options);
   Core.DispatchCommand(CM_CALIBRATION);
   ASSERT_EQ(Core.StartId, CM_CALIBRATION);
-  EXPECT_EQ(Core.MeasureMode, MEASURE_CALIBRATION);
+  EXPECT_EQ(Core.Data().MeasureMode, MEASURE_CALIBRATION);
   EXPECT_EQ(Core.MeasureScreen, 0);
   EXPECT_EQ(Core.Sticks, 1);
   PlayUntilIdle(60000);
@@ -214,11 +214,11 @@ TEST_F(SyringeRun, FlowGainsBecomeTheConstantsWithTheDate) {
   EXPECT_NE(Ini().find("LastDate="), std::string::npos);
   EXPECT_NE(Ini().find("LastTime="), std::string::npos);
   // The check series, measured with them, meets the syringe.
-  EXPECT_NEAR(Core.SyringeStrokeVolumes[0], 3.0, 3.0 * 0.01);
-  EXPECT_NEAR(Core.SyringeStrokeVolumes[1], 3.0, 3.0 * 0.01);
+  EXPECT_NEAR(Core.Data().SyringeStrokeVolumes[0], 3.0, 3.0 * 0.01);
+  EXPECT_NEAR(Core.Data().SyringeStrokeVolumes[1], 3.0, 3.0 * 0.01);
 
   // The next start brings the measuring screen back.
-  Core.CalibrationInterval = 0;
+  Core.Data().CalibrationInterval = 0;
   Core.SetMeasureMode(MEASURE_FVC);
   Core.DispatchCommand(CM_START);
   EXPECT_EQ(Core.MeasureScreen, 1);
@@ -238,13 +238,13 @@ TEST_F(SyringeRun, ANonlinearSensorFailsTheCheckAndStoresNothing) {
   const std::string message = TakeMessage();
   EXPECT_EQ(message.rfind(Texts.LoadStringA(9210).substr(0, 40), 0), 0u) << message;
   EXPECT_EQ(Ini(), "");
-  EXPECT_EQ(Core.InspFactor, 1.0f);
-  EXPECT_EQ(Core.ExpFactor, 1.0f);
+  EXPECT_EQ(Core.Data().InspFactor, 1.0f);
+  EXPECT_EQ(Core.Data().ExpFactor, 1.0f);
 }
 
 TEST_F(SyringeRun, ADueCalibrationComesBeforeTheStart) {
   Attach(Syringe({1.0}));
-  Core.CalibrationInterval = 24;
+  Core.Data().CalibrationInterval = 24;
   Sink.Answer = IDYES;  // the reminder: calibrate now
   Core.DispatchCommand(CM_START);
   EXPECT_FALSE(TakeMessage().empty());
@@ -254,7 +254,7 @@ TEST_F(SyringeRun, ADueCalibrationComesBeforeTheStart) {
 }
 
 TEST_F(SyringeRun, AnInstrumentOfAnotherFamilyHasNoCalibrationHere) {
-  Core.InstrumentType = 0x80;
+  Core.Data().InstrumentType = 0x80;
   Core.DispatchCommand(CM_CALIBRATION);
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(9000));
   EXPECT_FALSE(Core.IsRunning());
@@ -265,12 +265,12 @@ TEST_F(SyringeRun, AnInstrumentOfAnotherFamilyHasNoCalibrationHere) {
 class DiffusionLinesRun : public SyringeRun {
 protected:
   DiffusionLinesRun() {
-    Core.InstrumentType = 0x70;
+    Core.Data().InstrumentType = 0x70;
     Core.SetInstrument(3);
     Core.CalStrokes = 6;
-    Core.Diffusion.OriginalCoConcentration = 0.3f;
-    Core.Diffusion.OriginalHeConcentration = 4.8f;
-    Core.Diffusion.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
+    Core.Data().Diffusion.OriginalCoConcentration = 0.3f;
+    Core.Data().Diffusion.OriginalHeConcentration = 4.8f;
+    Core.Data().Diffusion.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
   }
 
   // Six strokes for the constants, two through the gas path, six to check,
@@ -297,10 +297,10 @@ TEST_F(DiffusionLinesRun, TheStrokesGoThroughTheGasPathThenTheLinesAreTested) {
   Attach(Unit());
   Core.DispatchCommand(CM_CALIBRATION);
   // Until the Fleisch line's pump-up begins, after the instrument's zero.
-  for (int k = 0; k < 20000 && Core.TestMode != 1 && Core.IsRunning(); ++k)
+  for (int k = 0; k < 20000 && Core.Data().TestMode != 1 && Core.IsRunning(); ++k)
     Step();
   EXPECT_EQ(Core.StrokeCount, 16);
-  EXPECT_EQ(Core.TestMode, 1) << "the Fleisch line is pumped up";
+  EXPECT_EQ(Core.Data().TestMode, 1) << "the Fleisch line is pumped up";
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(444));
   const std::vector<std::uint16_t> words = Device->WrittenWords();
   // The instrument's zero, the gas path twice and back each time, the line test.
@@ -331,8 +331,8 @@ TEST_F(DiffusionLinesRun, ALeakyLineOrAStuckPumpStoresNothingAndSaysWhich) {
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(c.text));
     EXPECT_EQ(Ini(), "");
     if (c.text == 447) {
-      EXPECT_GE(Core.FleischPressureLoss, 29);
-      EXPECT_LE(Core.FleischPressureLoss, 30);
+      EXPECT_GE(Core.Data().FleischPressureLoss, 29);
+      EXPECT_LE(Core.Data().FleischPressureLoss, 30);
     }
   }
 }

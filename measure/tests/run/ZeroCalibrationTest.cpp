@@ -13,21 +13,21 @@ namespace {
 class ZeroCalibration : public LinkedCoreTest<TMeasureCore> {
 protected:
   ZeroCalibration() : LinkedCoreTest(MEASURE_FVC) {
-    Core.SyringeVolume = 3;
+    Core.Data().SyringeVolume = 3;
     Core.CalStrokes = 10;
   }
 
   // The turning points of a calibration curve from its strokes, expiration
   // first, as the run's LocalMaxMin leaves them.
   void Strokes(const std::vector<float>& strokes) {
-    Core.Extremes.Clear();
+    Core.Data().Extremes.Clear();
     float level = 0.0f;
-    Core.Extremes.points[0].volumeL = level;
+    Core.Data().Extremes.points[0].volumeL = level;
     for (std::size_t k = 0; k < strokes.size(); ++k) {
       level += k % 2 == 0 ? -strokes[k] : strokes[k];
-      Core.Extremes.points[k + 1].volumeL = level;
+      Core.Data().Extremes.points[k + 1].volumeL = level;
     }
-    Core.Extremes.count = static_cast<std::int16_t>(strokes.size());
+    Core.Data().Extremes.count = static_cast<std::int16_t>(strokes.size());
     Core.StrokeCount = static_cast<unsigned short>(strokes.size());
   }
 
@@ -48,14 +48,14 @@ protected:
   // A diffusion unit whose lines held, with gas buffers that read the
   // calibration gas at the given fractions of the bottle's concentrations.
   void DiffusionUnit(double coFraction, double heFraction) {
-    Core.InstrumentType = 0x60;
+    Core.Data().InstrumentType = 0x60;
     Core.SetInstrument(3);
-    Core.HasInstrument = true;
+    Core.Data().HasInstrument = true;
     Core.KindSequence<TDiffusionSequence>().Lines.PressureReached = true;
     Core.CalStrokes = 6;
-    Core.Diffusion.OriginalCoConcentration = 0.3f;
-    Core.Diffusion.OriginalHeConcentration = 4.8f;
-    Core.Diffusion.HeLsbCorrection = 1.0f;
+    Core.Data().Diffusion.OriginalCoConcentration = 0.3f;
+    Core.Data().Diffusion.OriginalHeConcentration = 4.8f;
+    Core.Data().Diffusion.HeLsbCorrection = 1.0f;
     // Percent = counts × 0.00012207 (CO) and × 0.001525785 (He) on this analyser.
     Core.KindSequence<TDiffusionSequence>().Gas.CoGasBuffer.assign(8010, static_cast<float>(0.3 * coFraction / 0.00012207));
     Core.KindSequence<TDiffusionSequence>().Gas.HeliumGasBuffer.assign(8010, static_cast<float>(4.8 * heFraction / 0.001525785));
@@ -68,19 +68,19 @@ protected:
 };
 
 TEST_F(ZeroCalibration, ZeroOfAQuietSensorStartsTheZeroTimer) {
-  Core.ZeroBuffer.fill(0.0f);
-  std::fill_n(Core.ZeroBuffer.begin(), 100, 35.0f);
+  Core.Data().ZeroBuffer.fill(0.0f);
+  std::fill_n(Core.Data().ZeroBuffer.begin(), 100, 35.0f);
   EXPECT_TRUE(Core.CalculateZero());
-  EXPECT_FLOAT_EQ(Core.FlowZero, 35.0f);
+  EXPECT_FLOAT_EQ(Core.Data().FlowZero, 35.0f);
   EXPECT_FALSE(Core.ZeroNeeded);
 }
 
 TEST_F(ZeroCalibration, ZeroWithAnOffsetOrNoiseIsRejectedWithItsText) {
-  std::fill_n(Core.ZeroBuffer.begin(), 100, 3600.0f);
+  std::fill_n(Core.Data().ZeroBuffer.begin(), 100, 3600.0f);
   EXPECT_FALSE(Core.CalculateZero());
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(5) + "\n" + Texts.LoadStringA(7));
-  std::fill_n(Core.ZeroBuffer.begin(), 100, 0.0f);
-  Core.ZeroBuffer[42] = 182.0f;  // 180.18 from the mean of 1.82
+  std::fill_n(Core.Data().ZeroBuffer.begin(), 100, 0.0f);
+  Core.Data().ZeroBuffer[42] = 182.0f;  // 180.18 from the mean of 1.82
   EXPECT_FALSE(Core.CalculateZero());
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(6) + "\n" + Texts.LoadStringA(7));
 }
@@ -97,7 +97,7 @@ TEST_F(ZeroCalibration, SyringeCalibrationStoresItsConstantsWithTheDate) {
   EXPECT_NEAR(IniFloat("Calibration", "FlowExpirationConstans"), 1.05, 1.05 * 0.005);
   EXPECT_NE(Ini().find("LastDate="), std::string::npos);
   EXPECT_NE(Ini().find("LastTime="), std::string::npos);
-  EXPECT_FLOAT_EQ(Core.SyringeStrokeVolumes[0], 3.0f);
+  EXPECT_FLOAT_EQ(Core.Data().SyringeStrokeVolumes[0], 3.0f);
 }
 
 TEST_F(ZeroCalibration, ACheckStrokeBeyondThreePerCentStoresNothing) {
@@ -108,7 +108,7 @@ TEST_F(ZeroCalibration, ACheckStrokeBeyondThreePerCentStoresNothing) {
   EXPECT_FALSE(calibrationconstants::Calculate(Core));
   EXPECT_EQ(TakeMessage(), Texts.Format(9210, {"3", "3.120", "3", "+4.0"}));
   EXPECT_EQ(Ini(), "");
-  EXPECT_FLOAT_EQ(Core.InspFactor, 1.0f);
+  EXPECT_FLOAT_EQ(Core.Data().InspFactor, 1.0f);
 }
 
 TEST_F(ZeroCalibration, TooFewStrokesSaySoWithTheSeriesLength) {
@@ -138,8 +138,8 @@ TEST_F(ZeroCalibration, DiffusionCalibrationFaultsStoreNothing) {
   };
   const Case cases[] = {
       {"the pump never reached its pressure", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Lines.PressureReached = false; }, 451},
-      {"a leaky Fleisch line", [](TMeasureCore& c) { c.FleischPressureLoss = 20; }, 447},
-      {"a leaky balloon line", [](TMeasureCore& c) { c.BalloonPressureLoss = 35; }, 448},
+      {"a leaky Fleisch line", [](TMeasureCore& c) { c.Data().FleischPressureLoss = 20; }, 447},
+      {"a leaky balloon line", [](TMeasureCore& c) { c.Data().BalloonPressureLoss = 35; }, 448},
       {"the bag did not open", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = true; }, 452},
       {"CO reading 1.41 of the bottle", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.CoGasBuffer.assign(8010, 0.3f * 1.41f / 0.00012207f); },
        450},
@@ -149,8 +149,8 @@ TEST_F(ZeroCalibration, DiffusionCalibrationFaultsStoreNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DiffusionUnit(1.0, 1.0);
-    Core.FleischPressureLoss = 0;
-    Core.BalloonPressureLoss = 0;
+    Core.Data().FleischPressureLoss = 0;
+    Core.Data().BalloonPressureLoss = 0;
     Core.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = false;
     c.spoil(Core);
     EXPECT_FALSE(calibrationconstants::Calculate(Core));
@@ -162,7 +162,7 @@ TEST_F(ZeroCalibration, DiffusionCalibrationFaultsStoreNothing) {
 
 TEST_F(ZeroCalibration, DiffusionSettingOfZeroIsNamedAndNothingDividedByIt) {
   DiffusionUnit(1.0, 1.0);
-  Core.Diffusion.OriginalCoConcentration = 0.0f;
+  Core.Data().Diffusion.OriginalCoConcentration = 0.0f;
   EXPECT_FALSE(calibrationconstants::Calculate(Core));
   EXPECT_EQ(TakeMessage(), Texts.Format(9211, {"OriginalCoConcentration"}));
   EXPECT_EQ(Ini(), "");
@@ -170,8 +170,8 @@ TEST_F(ZeroCalibration, DiffusionSettingOfZeroIsNamedAndNothingDividedByIt) {
 
 TEST_F(ZeroCalibration, SkippedFlowKeepsTheStoredFlowConstants) {
   DiffusionUnit(1.0, 1.0);
-  Core.InspFactor = 1.04f;
-  Core.ExpFactor = 0.97f;
+  Core.Data().InspFactor = 1.04f;
+  Core.Data().ExpFactor = 0.97f;
   Core.KindSequence<TDiffusionSequence>().SkipFlow = true;
   Strokes({});
   ASSERT_TRUE(calibrationconstants::Calculate(Core));
@@ -203,8 +203,8 @@ class ZeroRead : public LinkedCoreTest<TZeroCore> {
 protected:
   ZeroRead() : LinkedCoreTest(MEASURE_FVC) {
     Core.SetMeasureMode(MEASURE_FVC);
-    Core.HasInstrument = true;
-    Core.FlowZero = 12.5f;  // the zero of an earlier read
+    Core.Data().HasInstrument = true;
+    Core.Data().FlowZero = 12.5f;  // the zero of an earlier read
   }
 
   // The instrument sends flow counts from `next`, one a poll, as long as it lasts.
@@ -222,8 +222,8 @@ TEST_F(ZeroRead, QuietOffsetAndNoisyReads) {
   // 4 counts are 35.16 mL/s; 420 counts 3691 mL/s; ±25 counts ±220 mL/s.
   Streams([](int) { return 4; }, 1000);
   EXPECT_TRUE(Core.ReadZero());
-  EXPECT_FLOAT_EQ(Core.FlowZero, 4 * 8.7890625f);
-  EXPECT_EQ(Core.MeasureMode, MEASURE_FVC);
+  EXPECT_FLOAT_EQ(Core.Data().FlowZero, 4 * 8.7890625f);
+  EXPECT_EQ(Core.Data().MeasureMode, MEASURE_FVC);
 
   Sent = 0;
   Streams([](int) { return 420; }, 1000);
@@ -242,14 +242,14 @@ TEST_F(ZeroRead, ALinkThatStopsTimesOutAndKeepsTheOldZero) {
   EXPECT_FALSE(Core.ReadZero());
   EXPECT_GE(Clock->NowMs() - before, 2500);
   EXPECT_LT(Clock->NowMs() - before, 2600);
-  EXPECT_FLOAT_EQ(Core.FlowZero, 12.5f);
-  EXPECT_EQ(Core.StopRequest, 1);
-  EXPECT_EQ(Core.MeasureMode, MEASURE_FVC);
+  EXPECT_FLOAT_EQ(Core.Data().FlowZero, 12.5f);
+  EXPECT_EQ(Core.Data().StopRequest, 1);
+  EXPECT_EQ(Core.Data().MeasureMode, MEASURE_FVC);
   // The next read (as the next start) begins afresh.
   Sent = 0;
   Streams([](int) { return 4; }, 1000);
   EXPECT_TRUE(Core.ReadZero());
-  EXPECT_EQ(Core.StopRequest, 0);
+  EXPECT_EQ(Core.Data().StopRequest, 0);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ protected:
     for (std::size_t i = 0; i < n; ++i)
       volume[i] -= static_cast<float>(lowest);
     w.Buffers().SetBufferSize(kind, slot, static_cast<short>(n));
-    w.TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
+    w.Data().TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
   }
 
   void PutFvc(short slot, const LungModel::TPatient& patient) {
@@ -158,7 +158,7 @@ TEST_F(MeasureScreen, EveryKindAtEveryWidthKeepsItsCurvesInTheirAreas) {
     PutFvc(0, adult);
     PutFvc(1, big);
     for (short zoom = 0; zoom < 4; ++zoom) {
-      Window->ZoomLevel = zoom;
+      Window->Data().ZoomLevel = zoom;
       const QImage image = Picture();
       if (zoom == 1)
         SavePicture(*Window, "measure-fvc-" + std::to_string(width) + ".png");
@@ -207,19 +207,19 @@ TEST_F(MeasureScreen, PicturesOfEachTestKind) {
   SavePicture(*Window, "measure-dfc.png");
 
   Open(MEASURE_FVC, 1280, 1024);
-  Window->MeasureMode = MEASURE_CALIBRATION;
+  Window->Data().MeasureMode = MEASURE_CALIBRATION;
   const std::vector<double> strokes = LungModel::SyringeStrokes(adult);
-  Window->CalFlow.assign(strokes.begin(), strokes.end());
-  Window->CalVolume.resize(strokes.size());
+  Window->Data().CalFlow.assign(strokes.begin(), strokes.end());
+  Window->Data().CalVolume.resize(strokes.size());
   double v = 0.0;
   for (std::size_t i = 0; i < strokes.size(); ++i)
-    Window->CalVolume[i] = static_cast<float>(v += strokes[i] * 0.01);
-  Window->SampleCount[MEASURE_CALIBRATION][0] = static_cast<short>(std::min<std::size_t>(strokes.size(), 6000));
+    Window->Data().CalVolume[i] = static_cast<float>(v += strokes[i] * 0.01);
+  Window->Data().SampleCount[MEASURE_CALIBRATION][0] = static_cast<short>(std::min<std::size_t>(strokes.size(), 6000));
   Window->ResultKind = 0;
   const QImage calibration = Picture();
   SavePicture(*Window, "measure-calibration.png");
   EXPECT_TRUE(Extent(calibration, qRgb(255, 0, 255), calibration.rect()).isValid());
-  Window->MeasureMode = MEASURE_FVC;
+  Window->Data().MeasureMode = MEASURE_FVC;
 }
 
 TEST_F(MeasureScreen, AChildsLoopGrowsWithTheZoomAndStartsOnTheFlowAxis) {
@@ -238,7 +238,7 @@ TEST_F(MeasureScreen, AChildsLoopGrowsWithTheZoomAndStartsOnTheFlowAxis) {
   const QRect above = Device({8, 67, 312, 177});  // the loop's expiration, above the volume axis
   std::array<QRect, 4> loops;
   for (short zoom : {short{0}, short{3}}) {
-    Window->ZoomLevel = zoom;
+    Window->Data().ZoomLevel = zoom;
     const QImage image = Picture();
     loops[static_cast<std::size_t>(zoom)] = Extent(image, Trial1, above);
     if (zoom == 3)
@@ -425,7 +425,7 @@ TEST_F(MeasureScreen, HeadingsStandOverTheValuesTheyName) {
     // 1 first, then 2 and 3.
     for (short slot = 0; slot < 3; ++slot) {
       Window->Buffers().GetAktBuffer(kind, slot)[0] = 4.5f - 0.1f * static_cast<float>(slot);
-      Window->TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
+      Window->Data().TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
     }
     Window->UpdateParamListBox();
     const QImage image = Picture();

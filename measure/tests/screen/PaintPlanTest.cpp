@@ -100,10 +100,10 @@ TEST(PaintPlan, StepsByModeAndFlags) {
 class PainterTest : public MeasureCoreTest {
 protected:
   PainterTest() : Painter(Core, Util, Texts, std::make_shared<TSizedPictures>()) {
-    Core.MeasureMode = MEASURE_FVC;
-    Core.ZoomLevel = 1;
+    Core.Data().MeasureMode = MEASURE_FVC;
+    Core.Data().ZoomLevel = 1;
   }
-  ~PainterTest() override { Core.MeasureMode = MEASURE_FVC; }
+  ~PainterTest() override { Core.Data().MeasureMode = MEASURE_FVC; }
 
   // A forced expiration of `fvc` litres after a full breath in: flow
   // negative while breathing out, the volume falling from fvc to 0.
@@ -161,7 +161,7 @@ TEST_F(PainterTest, CurvesStayInsideTheirAreasAtEveryZoomEvenBeyondTheAxes) {
   PutTrial(1, 11.0f, 400, 20.0f);  // beyond every axis maximum
   for (short screenMode : {short{0}, short{1}})
     for (short zoom = 0; zoom < 4; ++zoom) {
-      Core.ZoomLevel = zoom;
+      Core.Data().ZoomLevel = zoom;
       Painter.Display.ScreenMode = screenMode;
       TRecordingSurface surface;
       Painter.MeasurePaint(surface, true);
@@ -203,12 +203,12 @@ TEST_F(PainterTest, TheLiveFvcCurveKeepsItsPlateauInTheVolumeTimeDiagram) {
     volume[i] = i == 0 ? 0.0f : volume[i - 1] + flow[i] * 0.01f;
   }
   Core.StartId = 2011;
-  Core.TrialIndex = 0;
+  Core.Data().TrialIndex = 0;
   Painter.SetCurrentFactor();
   Painter.Display.ScreenMode = 1;
   TRecordingSurface surface;
   for (int i = 0; i < Samples; ++i) {
-    Core.SampleCount[MEASURE_FVC][0] = static_cast<short>(i + 1);
+    Core.Data().SampleCount[MEASURE_FVC][0] = static_cast<short>(i + 1);
     if (Painter.FollowLiveLevel(0, i))
       Painter.RedrawVolumeTime(surface);
     Painter.DrawCurve(surface, 0, i, false);
@@ -334,7 +334,7 @@ TEST_F(PainterTest, TheComparisonHeaderDatesThePreviousColumnOnlyWithAPreviousTe
   Core.Stamp().SetDateFormatStr("YYYY.MM.DD.");
   Core.Stamp().SetTimeFormatStr("HH:MM:SS");
   PutTrial(0, 3.0f);
-  Core.TrialOrder = {1, 0, 0};
+  Core.Data().TrialOrder = {1, 0, 0};
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 3, 10);
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 9, 30, 5);
   const auto header = [&] {
@@ -425,7 +425,7 @@ TEST_F(PainterTest, PicturesScaleByTheWindowAndAMissingOneIsSkipped) {
 }
 
 TEST_F(PainterTest, PrintoutHalvesTheTimeScaleAndDashesTheOtherTrials) {
-  Core.MeasureMode = MEASURE_VC;
+  Core.Data().MeasureMode = MEASURE_VC;
   ASSERT_TRUE(Core.AllocateSpiroBuffer(3, MEASURE_VC, true));
   float* flow = Core.Buffers().GetSpiroFlowBuffer(3);
   float* volume = Core.Buffers().GetSpiroVolumeBuffer(3);
@@ -478,7 +478,7 @@ protected:
     ref[0] = 5.0f;  // 4.0 / 5.0 = 80 %
     ref[2] = 4.0f;
     ref[7] = 0.0f;  // no predicted PEF
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().TrialOrder = {1, 0, 0};
   }
 
   // The text written in a body cell, and its colour (a copy: the surface
@@ -531,7 +531,7 @@ TEST_F(BigTableTest, ProvocationViewWithABaseOfZero) {
   Painter.Display.StageView = true;
   std::fill(Core.Buffers().GetAktBuffer(MEASURE_FVC, 0), Core.Buffers().GetAktBuffer(MEASURE_FVC, 0) + 19, 0.0f);
   Core.Buffers().GetAktBuffer(MEASURE_FVC, 1)[0] = 3.5f;
-  Core.TrialOrder = {1, 2, 0};
+  Core.Data().TrialOrder = {1, 2, 0};
   TRecordingSurface surface;
   Painter.MeasurePaint(surface, true);
   const auto texts = surface.Texts();
@@ -551,7 +551,7 @@ TEST_F(BigTableTest, ProvocationViewWithABaseOfZero) {
 TEST_F(BigTableTest, ProvocationStepUnderTheResults) {
   Painter.Display.StageView = true;
   Core.Buffers().GetAktBuffer(MEASURE_FVC, 1)[0] = 3.5f;
-  Core.TrialOrder = {1, 2, 3};
+  Core.Data().TrialOrder = {1, 2, 3};
   Core.ProvocationStep = {"Metacholin", "NaCl", 2.5f, 0.5f, 0};
   const MeasureTexts::TBigTableLayout layout = MeasureTexts::BigTableLayout(true, false);
   const auto joined = [&](const TRecordingSurface& surface, int row, std::size_t first, std::size_t last) {
@@ -608,12 +608,12 @@ TEST_F(BigTableTest, AllParametersHiddenLeavesHeaderFrameAndShortSeparators) {
 }
 
 TEST_F(PainterTest, CalibrationResultForTheList) {
-  Core.InspFactor = 1.02f;
-  Core.ExpFactor = 0.98f;
-  Core.SyringeStrokeVolumes = {3.06f, 2.94f, 3.0f, 0.0f};
-  Core.SyringeVolume = 3;
-  Core.InstrumentType = 0x61;
-  Core.MeasuredHe = 9.876f;
+  Core.Data().InspFactor = 1.02f;
+  Core.Data().ExpFactor = 0.98f;
+  Core.Data().SyringeStrokeVolumes = {3.06f, 2.94f, 3.0f, 0.0f};
+  Core.Data().SyringeVolume = 3;
+  Core.Data().InstrumentType = 0x61;
+  Core.Data().MeasuredHe = 9.876f;
   CALIB_PARAMS params;
   SetCalibParams(Core, params);
   EXPECT_EQ(params.Labels[0], "Inspiration");
@@ -623,7 +623,7 @@ TEST_F(PainterTest, CalibrationResultForTheList) {
   EXPECT_EQ(params.NominalVolume, 3000);
   EXPECT_FLOAT_EQ(params.F4, 9.88f);
   EXPECT_EQ(params.InstrumentType, 0x61);
-  Core.InstrumentType = 0x01;  // a plethysmograph: box values, no gas
+  Core.Data().InstrumentType = 0x01;  // a plethysmograph: box values, no gas
   Core.CalibrationRecord().BoxReferencePressure = 12.5f;
   SetCalibParams(Core, params);
   EXPECT_FLOAT_EQ(params.P1, 12.5f);
@@ -639,7 +639,7 @@ TEST_F(PainterTest, PrintedGraphBlocksDrawnByThePainter) {
   TPainterCurves curves(Painter);
   curves.SaveScreenState();
   curves.CalculatePrintZoom(MEASURE_FVC, false, false);
-  EXPECT_EQ(Core.ZoomLevel, 2);  // 8 L/s and 3 L fit 8 L/s and 4 L
+  EXPECT_EQ(Core.Data().ZoomLevel, 2);  // 8 L/s and 3 L fit 8 L/s and 4 L
   curves.DrawAxes(canvas, MEASURE_FVC, false);
   curves.DrawSlot(canvas, MEASURE_FVC, 0, 1, false, true, false);
   curves.DrawSlot(canvas, MEASURE_FVC, 3, 5, true, true, false);
@@ -656,6 +656,6 @@ TEST_F(PainterTest, PrintedGraphBlocksDrawnByThePainter) {
   // The previous result is dashed: fewer segments than the actual trial's.
   EXPECT_LT(previous.size(), actual.size());
   curves.RestoreScreenState();
-  EXPECT_EQ(Core.ZoomLevel, 1);
+  EXPECT_EQ(Core.Data().ZoomLevel, 1);
   EXPECT_FALSE(Painter.Display.Printing);
 }

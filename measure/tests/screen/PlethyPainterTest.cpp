@@ -69,14 +69,14 @@ TEST(PlethyGeometryTable, SamplesFallWhereTheUnitsPutThem) {
 class PlethyPainterTest : public MeasureCoreTest {
 protected:
   PlethyPainterTest() : Painter(Core, Colours, Texts, nullptr) {
-    Core.MeasureMode = MEASURE_PLETHY;
-    Core.ZoomLevel = 1;
+    Core.Data().MeasureMode = MEASURE_PLETHY;
+    Core.Data().ZoomLevel = 1;
     Painter.Display.ScreenMode = 1;
     Painter.Display.Grid = 0;
-    for (auto* curve : {&Core.Flow[0], &Core.Volume[0], &Core.BoxPressure[0], &Core.MouthPressure[0]})
+    for (auto* curve : {&Core.Data().Flow[0], &Core.Data().Volume[0], &Core.Data().BoxPressure[0], &Core.Data().MouthPressure[0]})
       curve->assign(6010, 0.0f);
   }
-  ~PlethyPainterTest() override { Core.MeasureMode = MEASURE_FVC; }
+  ~PlethyPainterTest() override { Core.Data().MeasureMode = MEASURE_FVC; }
 
   // A resistance loop of 100 samples (an ellipse of `flowLps` and
   // `alveolarKPa`) and after it a TGV loop of 50 (`boxPa` against 1 kPa).
@@ -88,15 +88,15 @@ protected:
     slot.EndTGVLoop = 170;
     for (int i = 10; i < 110; ++i) {
       const double a = 2.0 * std::numbers::pi * (i - 10) / 100.0;
-      Core.Flow[0][static_cast<std::size_t>(i)] = static_cast<float>(flowLps * std::sin(a));
-      Core.BoxPressure[0][static_cast<std::size_t>(i)] = static_cast<float>(alveolarKPa * std::sin(a + 0.3));
+      Core.Data().Flow[0][static_cast<std::size_t>(i)] = static_cast<float>(flowLps * std::sin(a));
+      Core.Data().BoxPressure[0][static_cast<std::size_t>(i)] = static_cast<float>(alveolarKPa * std::sin(a + 0.3));
     }
     for (int i = 120; i < 170; ++i) {
       const double a = 2.0 * std::numbers::pi * (i - 120) / 50.0;
-      Core.MouthPressure[0][static_cast<std::size_t>(i)] = static_cast<float>(std::sin(a));
-      Core.BoxPressure[0][static_cast<std::size_t>(i)] = static_cast<float>(-boxPa * std::sin(a));
+      Core.Data().MouthPressure[0][static_cast<std::size_t>(i)] = static_cast<float>(std::sin(a));
+      Core.Data().BoxPressure[0][static_cast<std::size_t>(i)] = static_cast<float>(-boxPa * std::sin(a));
     }
-    Core.SampleCount[MEASURE_PLETHY][0] = 200;
+    Core.Data().SampleCount[MEASURE_PLETHY][0] = 200;
   }
 
   static bool Within(const TRect& r, TPoint p) {
@@ -130,7 +130,7 @@ TEST_F(PlethyPainterTest, TheLoopsAreClosedAndStayInsideTheirFrames) {
     for (short zoom = 0; zoom < 4; ++zoom) {
       SCOPED_TRACE("layout " + std::to_string(layout) + " zoom " + std::to_string(zoom));
       Painter.Display.ScreenMode = layout;
-      Core.ZoomLevel = zoom;
+      Core.Data().ZoomLevel = zoom;
       TRecordingSurface surface({800, 600});
       for (int i = 1; i < 200; ++i)
         PlethyPainter::DrawCurve(Painter, surface, 0, i);
@@ -167,7 +167,7 @@ TEST_F(PlethyPainterTest, TheLoopsAreClosedAndStayInsideTheirFrames) {
 // across the window.
 TEST_F(PlethyPainterTest, ALoopBeyondTheRangeIsCutAtTheFrame) {
   Loops(40.0f, 30.0f, 2000.0f);
-  Core.ZoomLevel = 3;
+  Core.Data().ZoomLevel = 3;
   TRecordingSurface surface({800, 600});
   for (int i = 1; i < 200; ++i)
     PlethyPainter::DrawCurve(Painter, surface, 0, i);
@@ -209,7 +209,7 @@ TEST_F(PlethyPainterTest, TheLoopAxesCarryTheirNumbers) {
   const TRect curveBox = MeasureLayout::WorkArea(1);
   for (const TCase& c : cases) {
     SCOPED_TRACE("zoom " + std::to_string(c.Zoom));
-    Core.ZoomLevel = c.Zoom;
+    Core.Data().ZoomLevel = c.Zoom;
     TRecordingSurface surface({800, 600});
     PlethyPainter::DrawKoordinata(Painter, surface);
     std::vector<std::string> numbers;
@@ -235,7 +235,7 @@ TEST_F(PlethyPainterTest, TheLoopAxesCarryTheirNumbers) {
   // At full size every number stands inside the work area as well.
   Painter.Display.ScreenMode = 0;
   for (short zoom = 0; zoom < 4; ++zoom) {
-    Core.ZoomLevel = zoom;
+    Core.Data().ZoomLevel = zoom;
     TRecordingSurface surface({800, 600});
     PlethyPainter::DrawKoordinata(Painter, surface);
     const TRect area = MeasureLayout::WorkArea(0);
@@ -264,8 +264,8 @@ TEST_F(PlethyPainterTest, TheZoomStepsRangeFillsTheFrameAndBeyondItIsCut) {
       const float range = PlethyGeometry::Ranges(zoom).FlowLps * share;
       Loops(range, 0.1f, 5.0f);
       for (int i = 120; i < 170; ++i)
-        Core.MouthPressure[0][static_cast<std::size_t>(i)] *= range;
-      Core.ZoomLevel = zoom;
+        Core.Data().MouthPressure[0][static_cast<std::size_t>(i)] *= range;
+      Core.Data().ZoomLevel = zoom;
       TRecordingSurface surface({800, 600});
       for (int i = 1; i < 200; ++i)
         PlethyPainter::DrawCurve(Painter, surface, 0, i);
@@ -292,10 +292,10 @@ TEST_F(PlethyPainterTest, TheZoomStepsRangeFillsTheFrameAndBeyondItIsCut) {
 // x 1.4 = 168 in the TGV loop, both still inside their frames.
 TEST_F(PlethyPainterTest, ThePreviousResultStandsBesideTheActualTrial) {
   Loops(1.0f, 0.2f, 8.0f);
-  for (auto* curve : {&Core.Flow, &Core.Volume, &Core.BoxPressure, &Core.MouthPressure})
+  for (auto* curve : {&Core.Data().Flow, &Core.Data().Volume, &Core.Data().BoxPressure, &Core.Data().MouthPressure})
     (*curve)[3] = (*curve)[0];
   *Core.PlethysmographState().GetPlethySlot(3) = *Core.PlethysmographState().GetPlethySlot(0);
-  Core.SampleCount[MEASURE_PLETHY][3] = 200;
+  Core.Data().SampleCount[MEASURE_PLETHY][3] = 200;
   Painter.Display.PrePost = true;
   const TLoopFrame res = PlethyGeometry::ResistanceFrame(1);
   const TLoopFrame tgv = PlethyGeometry::TgvFrame(1);
@@ -318,7 +318,7 @@ TEST_F(PlethyPainterTest, ThePreviousResultStandsBesideTheActualTrial) {
 
 TEST_F(PlethyPainterTest, ATrialWithoutItsBuffersDrawsNothing) {
   Loops(1.0f, 0.2f, 8.0f);
-  Core.MouthPressure[0].clear();
+  Core.Data().MouthPressure[0].clear();
   TRecordingSurface surface({800, 600});
   for (int i = 1; i < 200; ++i)
     PlethyPainter::DrawCurve(Painter, surface, 0, i);

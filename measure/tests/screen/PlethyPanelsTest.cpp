@@ -79,20 +79,20 @@ TEST(PlethyPanelGeometry, ThePredictedBandSpansTheNormalRangeOrIsLeftOut) {
 class PlethyPanelsTest : public MeasureCoreTest {
 protected:
   PlethyPanelsTest() : Painter(Core, Colours, Texts, nullptr) {
-    Core.MeasureMode = MEASURE_PLETHY;
-    Core.ZoomLevel = 1;
+    Core.Data().MeasureMode = MEASURE_PLETHY;
+    Core.Data().ZoomLevel = 1;
     Painter.Display.ScreenMode = 1;
     Painter.Display.Grid = 0;
     for (std::size_t t = 0; t < 4; ++t)
       BreatheOutToRvAndInToTlc(t);
   }
-  ~PlethyPanelsTest() override { Core.MeasureMode = MEASURE_FVC; }
+  ~PlethyPanelsTest() override { Core.Data().MeasureMode = MEASURE_FVC; }
 
   // 8 s of quiet breathing about 3.2 L (0.6 L every 2 s), out to RV
   // (1.6 L) in 3 s, in to TLC (6.0 L) in 3 s: 1,400 samples, the flow the
   // volume's slope. The chosen resistance loop is the second breath.
   void BreatheOutToRvAndInToTlc(std::size_t t) {
-    for (auto* curve : {&Core.Flow[t], &Core.Volume[t], &Core.BoxPressure[t], &Core.MouthPressure[t]})
+    for (auto* curve : {&Core.Data().Flow[t], &Core.Data().Volume[t], &Core.Data().BoxPressure[t], &Core.Data().MouthPressure[t]})
       curve->assign(6010, 0.0f);
     const auto volumeAt = [](double s) {
       if (s < 8.0)
@@ -103,13 +103,13 @@ protected:
     };
     for (std::size_t i = 0; i < 1400; ++i) {
       const double s = static_cast<double>(i) * 0.01;
-      Core.Volume[t][i] = static_cast<float>(volumeAt(s));
-      Core.Flow[t][i] = static_cast<float>((volumeAt(s + 0.01) - volumeAt(s)) / 0.01);
+      Core.Data().Volume[t][i] = static_cast<float>(volumeAt(s));
+      Core.Data().Flow[t][i] = static_cast<float>((volumeAt(s + 0.01) - volumeAt(s)) / 0.01);
     }
     TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(static_cast<short>(t));
     slot.BeginResistanceLoop = 200;
     slot.EndResistanceLoop = 400;
-    Core.SampleCount[MEASURE_PLETHY][t] = 1400;
+    Core.Data().SampleCount[MEASURE_PLETHY][t] = 1400;
   }
 
   void DrawTrial(TDrawSurface& surface, short trial) {
@@ -128,7 +128,7 @@ TEST_F(PlethyPanelsTest, TheAxesCarryTheirScalesUnitsAndThePredictedBand) {
   Core.Buffers().GetRsdBuffer(MEASURE_PLETHY)[plethysmography::TLC] = 0.6f;
   for (const short zoom : {short{1}, short{3}}) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
-    Core.ZoomLevel = zoom;
+    Core.Data().ZoomLevel = zoom;
     TRecordingSurface surface({800, 600});
     PlethyPainter::DrawKoordinata(Painter, surface);
     const auto texts = surface.Texts();
@@ -176,8 +176,8 @@ TEST_F(PlethyPanelsTest, PanelCurvesAreCutAtTheirAxesFrames) {
     SCOPED_TRACE(failed ? "a volume below zero" : "lung volumes past the axes");
     if (failed)
       for (std::size_t i = 0; i < 1400; ++i)
-        Core.Volume[0][i] -= 2.0f + 0.003f * static_cast<float>(i);
-    Core.ZoomLevel = 3;
+        Core.Data().Volume[0][i] -= 2.0f + 0.003f * static_cast<float>(i);
+    Core.Data().ZoomLevel = 3;
     TRecordingSurface surface({800, 600});
     DrawTrial(surface, 0);
     const TRect fv = PlethyPanels::FlowVolumeFrame(panels);
@@ -219,7 +219,7 @@ TEST_F(PlethyPanelsTest, TheMetronomeAndTheBreathingRateStandClearOfThePanels) {
   Painter.Display.Grid = 1;
   for (short zoom = 0; zoom < 4; ++zoom) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
-    Core.ZoomLevel = zoom;
+    Core.Data().ZoomLevel = zoom;
     TRecordingSurface surface({800, 600});
     PlethyPainter::DrawKoordinata(Painter, surface);
     DrawTrial(surface, 0);
@@ -251,7 +251,7 @@ TEST_F(PlethyPanelsTest, AWholeTrialStaysInsideItsPanelsAtEveryZoom) {
   const TPanels panels = PlethyPanels::ScreenPanels();
   for (short zoom = 0; zoom < 4; ++zoom) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
-    Core.ZoomLevel = zoom;
+    Core.Data().ZoomLevel = zoom;
     TRecordingSurface surface({800, 600});
     DrawTrial(surface, 0);
     TRect fv{1000, 1000, -1, -1}, vt{1000, 1000, -1, -1};
@@ -299,14 +299,14 @@ TEST_F(PlethyPanelsTest, AWholeTrialStaysInsideItsPanelsAtEveryZoom) {
 // = 100.9 across, 6 units above the axis; the stored trial, from 45.
 TEST_F(PlethyPanelsTest, WhileATestRecordsItsVolumeStandsOnTheLiveLungVolume) {
   for (std::size_t i = 0; i < 100; ++i) {
-    Core.Flow[0][i] = 1.0f;
-    Core.Volume[0][i] = 0.01f * static_cast<float>(i);
+    Core.Data().Flow[0][i] = 1.0f;
+    Core.Data().Volume[0][i] = 0.01f * static_cast<float>(i);
   }
   Core.PlethysmographState().Live.lungVolumeL = 3.0;
   for (const bool recording : {true, false}) {
     SCOPED_TRACE(recording ? "recording" : "stored");
     Core.StartId = recording ? CM_START : 0u;
-    Core.TrialIndex = 0;
+    Core.Data().TrialIndex = 0;
     TRecordingSurface surface({800, 600});
     for (int i = 1; i < 100; ++i)
       PlethyPainter::DrawCurve(Painter, surface, 0, i);
@@ -380,13 +380,13 @@ TEST_F(PlethyPanelsTest, CurvesNearTheAxesEndsKeepEverySegmentAndTheUnitsStandBe
   const TRect fv = PlethyPanels::FlowVolumeFrame(panels);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    Core.ZoomLevel = c.Zoom;
+    Core.Data().ZoomLevel = c.Zoom;
     for (std::size_t i = 0; i < c.Samples; ++i) {
       const double s = static_cast<double>(i) * 0.01;
-      Core.Volume[0][i] = static_cast<float>(c.VolumeAt(s));
-      Core.Flow[0][i] = static_cast<float>((c.VolumeAt(s + 0.01) - c.VolumeAt(s)) / 0.01);
+      Core.Data().Volume[0][i] = static_cast<float>(c.VolumeAt(s));
+      Core.Data().Flow[0][i] = static_cast<float>((c.VolumeAt(s + 0.01) - c.VolumeAt(s)) / 0.01);
     }
-    Core.SampleCount[MEASURE_PLETHY][0] = static_cast<short>(c.Samples);
+    Core.Data().SampleCount[MEASURE_PLETHY][0] = static_cast<short>(c.Samples);
     // No loop chosen: no marks across the curves.
     Core.PlethysmographState().GetPlethySlot(0)->BeginResistanceLoop = 0;
     Core.PlethysmographState().GetPlethySlot(0)->EndResistanceLoop = 0;

@@ -49,13 +49,13 @@ TEST(PlethyStrokeChartGeometry, SamplesFallWhereTheUnitsPutThem) {
 class PlethyStrokeChartTest : public MeasureCoreTest {
 protected:
   PlethyStrokeChartTest() : Painter(Core, Colours, Texts, nullptr) {
-    Core.MeasureMode = MEASURE_CALIBRATION;
-    Core.ZoomLevel = 1;
+    Core.Data().MeasureMode = MEASURE_CALIBRATION;
+    Core.Data().ZoomLevel = 1;
     Painter.Display.ScreenMode = 1;
     Painter.Display.Grid = 0;
     WriteSyringeStrokes(Core);
   }
-  ~PlethyStrokeChartTest() override { Core.MeasureMode = MEASURE_FVC; }
+  ~PlethyStrokeChartTest() override { Core.Data().MeasureMode = MEASURE_FVC; }
 
   TColor StrokeColor() const { return Painter.Pens()[4].Color; }
 
@@ -106,7 +106,7 @@ TEST_F(PlethyStrokeChartTest, TheStrokesAreDrawnWholeAgainstTimeAtZoomStepsZeroT
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE("zoom " + std::to_string(c.Zoom) + " layout " + std::to_string(c.Layout));
-    Core.ZoomLevel = c.Zoom;
+    Core.Data().ZoomLevel = c.Zoom;
     Painter.Display.ScreenMode = c.Layout;
     const TRecordingSurface surface = PaintStrokes();
     const std::optional<TRect> strokes = Extent(surface, StrokeColor());
@@ -118,7 +118,7 @@ TEST_F(PlethyStrokeChartTest, TheStrokesAreDrawnWholeAgainstTimeAtZoomStepsZeroT
 // At zoom 3 the 3-L strokes leave the area: the parts outside are cut, not
 // drawn across the window.
 TEST_F(PlethyStrokeChartTest, StrokesBeyondTheRangeAreCutAtTheArea) {
-  Core.ZoomLevel = 3;
+  Core.Data().ZoomLevel = 3;
   const TRecordingSurface surface = PaintStrokes();
   const std::optional<TRect> strokes = Extent(surface, StrokeColor());
   ASSERT_TRUE(strokes.has_value());
@@ -132,11 +132,11 @@ TEST_F(PlethyStrokeChartTest, StrokesBeyondTheRangeAreCutAtTheArea) {
 // ends 140 below the base (368), the foot stands at 453; the time moves
 // 0.12 units a sample, so both ends stand at x 15.
 TEST_F(PlethyStrokeChartTest, AStepPastTheAreaIsDrawnDownToItsEdge) {
-  Core.ZoomLevel = 1;
-  Core.CalFlow[1] = 0.0f;
-  Core.CalVolume[0] = 0.0f;
-  Core.CalVolume[1] = -10.0f;
-  Core.CalFlow[0] = 0.0f;
+  Core.Data().ZoomLevel = 1;
+  Core.Data().CalFlow[1] = 0.0f;
+  Core.Data().CalVolume[0] = 0.0f;
+  Core.Data().CalVolume[1] = -10.0f;
+  Core.Data().CalFlow[0] = 0.0f;
   TRecordingSurface surface({800, 600});
   EXPECT_TRUE(PlethyStrokeChart::DrawSegment(Painter, surface, 1));
   const std::optional<TRect> drawn = Extent(surface, StrokeColor());
@@ -177,7 +177,7 @@ TEST_F(PlethyStrokeChartTest, TheMarkedSampleCarriesTheMarkerAndBothCaptions) {
 
   // Near the area's right end the captions stand left of the marker.
   Core.CalDoneIndex = 5000;
-  Core.CalFlow[5000] = 0.1f;
+  Core.Data().CalFlow[5000] = 0.1f;
   TRecordingSurface late({800, 600});
   Painter.DrawCurve(late, 0, 5000, false);
   const auto lateCaptions = late.OfKind(TKind::TextInRect);
@@ -211,7 +211,7 @@ TEST_F(PlethyStrokeChartTest, TheRepaintDrawsTheStrokesAndASpirometerKeepsItsOwn
   EXPECT_EQ(std::count(fullTexts.begin(), fullTexts.end(), std::string("[L/s]")), 2) << "the loop's and the strokes'";
   Painter.Display.ScreenMode = 1;
 
-  Core.InstrumentType = 0;
+  Core.Data().InstrumentType = 0;
   const TRecordingSurface spirometer = PaintStrokes();
   EXPECT_TRUE(spirometer.OfKind(TKind::TextInRect).empty());
   const std::optional<TRect> curve = Extent(spirometer, StrokeColor());

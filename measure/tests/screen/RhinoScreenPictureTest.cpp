@@ -215,9 +215,9 @@ TEST_F(RhinoScreenPicture, EveryScaleLabelIsWholeOnTheScreen) {
       for (short scale = 0; scale < 4; ++scale) {
         SCOPED_TRACE(std::string(size.Name) + (enlarged ? ", enlarged" : ", normal") + ", scale " +
                      std::to_string(scale));
-        for (int k = 0; k < 4 && w.ZoomLevel != scale; ++k)
+        for (int k = 0; k < 4 && w.Data().ZoomLevel != scale; ++k)
           w.CmZoom();
-        ASSERT_EQ(w.ZoomLevel, scale);
+        ASSERT_EQ(w.Data().ZoomLevel, scale);
         const TRecordingSurface surface = Painted();
         const TFontSpec font = Frame().GetPainter()->ScaleFont();
         for (const std::string& label : DiagramLabels(scale))
@@ -249,7 +249,7 @@ TEST_F(RhinoScreenPicture, EveryScaleLabelIsWholeOnPaper) {
     TPrintCanvas canvas(surface, fx, fy);
     canvas.PrintY = 128;
     printout.Rhino().PrintMeasure(canvas, 1);
-    for (const std::string& label : DiagramLabels(w.ZoomLevel))
+    for (const std::string& label : DiagramLabels(w.Data().ZoomLevel))
       EXPECT_TRUE(Has(surface, label)) << "\"" << label << "\"";
     const TFontSpec font = TUtil::LayoutFont("Courier New", 8, fy, 700);
     for (const std::string& cut : CutLabels(surface, font))
@@ -313,8 +313,8 @@ TEST_F(RhinoScreenPicture, TheNoteWindowDatesEachNoteByItsResult) {
   TMeasure& w = *Window;
   Measured(0, 400.0);
   Measured(2, 300.0);
-  w.MeasureDate[MEASURE_RHINO][2] = {.Year = 2026, .Day = 1, .Month = 10};
-  w.MeasureTime[MEASURE_RHINO][2] = {.Minute = 15, .Hour = 8};
+  w.Data().MeasureDate[MEASURE_RHINO][2] = {.Year = 2026, .Day = 1, .Month = 10};
+  w.Data().MeasureTime[MEASURE_RHINO][2] = {.Minute = 15, .Hour = 8};
   w.SetNote(1, "after decongestion");
   w.SetNote(2, "before");
   QTest::mouseClick(w.GetNoteButton(), Qt::LeftButton);
@@ -345,7 +345,7 @@ TEST_F(RhinoScreenPicture, TheReportWithoutAndWithAPreviousTest) {
     if (previous) {
       Measured(2, 300.0);
       Measured(3, 280.0);
-      w.MeasureDate[MEASURE_RHINO][2] = w.MeasureDate[MEASURE_RHINO][3] = {.Year = 2026, .Day = 1, .Month = 10};
+      w.Data().MeasureDate[MEASURE_RHINO][2] = w.Data().MeasureDate[MEASURE_RHINO][3] = {.Year = 2026, .Day = 1, .Month = 10};
     }
     const std::string name = previous ? "rhino-report-with-previous" : "rhino-report-without-previous";
     const std::filesystem::path pdf = artifacts / (name + ".pdf");

@@ -39,10 +39,10 @@ protected:
     Open(MEASURE_PLETHY);
     WriteBoxCalibrationRecordings(*Window);
     Window->SetInstrument(4);
-    Window->SyringeVolume = 3;
-    Window->MeasureMode = MEASURE_CALIBRATION;
+    Window->Data().SyringeVolume = 3;
+    Window->Data().MeasureMode = MEASURE_CALIBRATION;
   }
-  ~BoxCalibrationWindow() override { Window->MeasureMode = MEASURE_FVC; }
+  ~BoxCalibrationWindow() override { Window->Data().MeasureMode = MEASURE_FVC; }
 
   // The device pixels of the chart, 800 x 600 layout units scaled.
   QRect ChartRect() const {
@@ -182,7 +182,7 @@ TEST_F(BoxCalibrationWindow, TheSyringeStrokesAreDrawnAgainstTime) {
     double Crest, Trough;
   };
   for (const TCase c : {TCase{0, 354, 396}, TCase{1, 354, 410}, TCase{2, 340, 452}}) {
-    Window->ZoomLevel = c.Zoom;
+    Window->Data().ZoomLevel = c.Zoom;
     Window->GetView().RedrawScreenBmp();
     SavePicture(*Window, "box-calibration-strokes-zoom" + std::to_string(c.Zoom) + ".png");
     const QRect box = strokes(Grab());
@@ -191,7 +191,7 @@ TEST_F(BoxCalibrationWindow, TheSyringeStrokesAreDrawnAgainstTime) {
     EXPECT_NEAR(box.bottom(), Y(c.Trough), 3.0) << "zoom " << c.Zoom;
     EXPECT_NEAR(box.right(), X(494), 3.0) << "40 s at 12 units a second";
   }
-  Window->ZoomLevel = 1;
+  Window->Data().ZoomLevel = 1;
   Window->DispatchCommand(CM_SCREEN);
   ASSERT_EQ(Window->ScreenMode, 0);
   Window->GetView().RedrawScreenBmp();
@@ -241,9 +241,9 @@ TEST_F(BoxCalibrationWindow, PrintingTheCalibrationPageLeavesTheScreenAsItWas) {
   Window->GetView().RedrawScreenBmp();
   const QImage before = Grab();
   ASSERT_TRUE(LowerExtent(before, StrokeColor()).isValid());
-  const std::vector<float> volume = Window->CalVolume;
+  const std::vector<float> volume = Window->Data().CalVolume;
   PrintCalibrationPage(Artifacts / "box-calibration-page-then-screen.pdf");
-  EXPECT_EQ(Window->CalVolume, volume);
+  EXPECT_EQ(Window->Data().CalVolume, volume);
   Window->GetView().RedrawScreenBmp();
   const QImage after = Grab();
   SavePicture(*Window, "box-calibration-after-print.png");
@@ -268,7 +268,7 @@ TEST_F(BoxCalibrationWindow, ASimulatedCalibrationIsChartedAsItRuns) {
   ASSERT_GE(Window->StrokeCount, 20);
   SavePicture(*Window, "box-calibration-run-strokes.png");
   const QImage strokes = Grab();
-  ASSERT_EQ(Window->ZoomLevel, 2);
+  ASSERT_EQ(Window->Data().ZoomLevel, 2);
   EXPECT_NEAR(LowerExtent(strokes, StrokeColor()).bottom(), Y(368 + 84), 3.0);
   EXPECT_TRUE(LowerExtent(strokes, PlethyStrokeChart::MarkerColor).isValid());
 
@@ -323,12 +323,12 @@ TEST_F(BoxCalibrationWindow, TheLeakTestOfWholeCountsGivesItsTimeConstant) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Window->PressureA.assign(TMeasureCore::LinePressureSamples, 0.0f);
+    Window->Data().PressureA.assign(TMeasureCore::LinePressureSamples, 0.0f);
     Window->PlethysmographState().LeakCount = 0;
     Window->PlethysmographState().BoxLeakageTime = -1.0f;
-    Window->BoxZero = c.Zero;
+    Window->Data().BoxZero = c.Zero;
     Window->StartId = CM_CALIBRATION;
-    Window->TestMode = StepBoxLeakPump;
+    Window->Data().TestMode = StepBoxLeakPump;
     // 15 s of the record, then the sample that ends it.
     for (int i = 0; i <= BoxLastSample + 1; ++i)
       SendMessage(Window.get(), WM_PLETHY_DATA_READY, static_cast<TParam1>(i), static_cast<TParam2>(c.Count(i)));
@@ -339,7 +339,7 @@ TEST_F(BoxCalibrationWindow, TheLeakTestOfWholeCountsGivesItsTimeConstant) {
       EXPECT_NEAR(Window->PlethysmographState().BoxLeakageTime, c.TauS, 0.01 * c.TauS);
   }
   Window->StartId = 0;
-  Window->TestMode = StepPlain;
+  Window->Data().TestMode = StepPlain;
 }
 
 }  // namespace

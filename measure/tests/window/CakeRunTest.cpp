@@ -78,8 +78,8 @@ protected:
                                         (Folder / "Halvetra.ini").string(), short{0}, patient, nullptr, 1.0f, false,
                                         &Client);
     Client.Window = Window.get();
-    Window->TMeasureInterrupt::SetClock(Clock);
-    Window->HasInstrument = false;
+    Window->Link().SetClock(Clock);
+    Window->Data().HasInstrument = false;
     Window->SetupWindow();
     Window->SetMeasureMode(MEASURE_FVC);
     Window->show();
@@ -119,7 +119,7 @@ protected:
 
 TEST_F(CakeRun, ASixYearOldsBlastPutsTheCandlesOutInOrder) {
   Open(Child(6, 118));
-  const float predicted = CakePredicted(*Window, MEASURE_FVC);
+  const float predicted = CakePredicted(Window->Data(), MEASURE_FVC);
   ASSERT_GT(predicted, 0.0f);
   // A blast a quarter above the predicted FVC reaches every candle.
   Client.Patient.FvcL = 1.25 * predicted;

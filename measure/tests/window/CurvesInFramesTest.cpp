@@ -105,7 +105,7 @@ protected:
   void EveryZoomStep(const std::vector<TRect>& frames) {
     for (short zoom = 0; zoom < 4; ++zoom) {
       SCOPED_TRACE("zoom step " + std::to_string(zoom));
-      Window->ZoomLevel = zoom;
+      Window->Data().ZoomLevel = zoom;
       Record();
       Window->GetView().RedrawScreenBmp();
       for (const std::string& fault : Faults(frames))
@@ -162,7 +162,7 @@ constexpr TRect VolumeTimeFrame{15, 294, 738, 434};
 TEST_F(CurvesInTheirFrames, TwoLiveFvcTrialsTheSecondLarger) {
   Open(MEASURE_FVC);
   Window->ZeroNeeded = false;
-  Window->CalibrationInterval = 0;
+  Window->Data().CalibrationInterval = 0;
   TSimulatorOptions options;
   options.Manoeuvre = "fvc";
   options.StartOnStream = true;
@@ -174,7 +174,7 @@ TEST_F(CurvesInTheirFrames, TwoLiveFvcTrialsTheSecondLarger) {
     SCOPED_TRACE("trial " + std::to_string(n + 1));
     LungModel::TPatient blown = options.TrialPatient(static_cast<std::size_t>(n));
     const auto samples = static_cast<short>(100 * options.LeadInS + LungModel::ForcedManoeuvre(blown).size());
-    const short& count = Window->SampleCount[MEASURE_FVC][static_cast<std::size_t>(n)];
+    const short& count = Window->Data().SampleCount[MEASURE_FVC][static_cast<std::size_t>(n)];
     ASSERT_NO_FATAL_FAILURE(LiveTrial(
         CM_START + static_cast<unsigned>(n), [&] { return count >= samples; }, 4 * samples,
         "curves-in-frames-fvc-live-" + std::to_string(n + 1) + ".png", {FlowVolumeFrame, VolumeTimeFrame}));
@@ -191,7 +191,7 @@ constexpr TRect RhinoStripFrame{15, 294, 735, 434};
 TEST_F(CurvesInTheirFrames, RhinomanometryOfBothNostrils) {
   Open(MEASURE_RHINO);
   Window->ZeroNeeded = false;
-  Window->CalibrationInterval = 0;
+  Window->Data().CalibrationInterval = 0;
   TSimulatorOptions options;
   options.Capabilities = 0x01;
   options.Manoeuvre = "rhino";
@@ -203,7 +203,7 @@ TEST_F(CurvesInTheirFrames, RhinomanometryOfBothNostrils) {
   for (const unsigned id : {unsigned{CM_START}, unsigned{CM_START2}}) {
     SCOPED_TRACE(id);
     // Twelve seconds of the head's breaths, then the stop.
-    const short& count = Window->SampleCount[MEASURE_RHINO][id == CM_START ? 0 : 1];
+    const short& count = Window->Data().SampleCount[MEASURE_RHINO][id == CM_START ? 0 : 1];
     ASSERT_NO_FATAL_FAILURE(LiveTrial(
         id, [&] { return Window->StartId == 0 || count >= 1200; }, 2000,
         "curves-in-frames-rhino-" + std::to_string(id) + ".png", {RhinoDiagramFrame, RhinoStripFrame}));
@@ -241,7 +241,7 @@ TEST_F(CurvesInTheirFrames, EachKindLiveWhereItsFinishedCurveIs) {
     SCOPED_TRACE(c.name);
     Open(c.kind);
     Window->ZeroNeeded = false;
-    Window->CalibrationInterval = 0;
+    Window->Data().CalibrationInterval = 0;
     TSimulatorOptions options;
     options.Manoeuvre = c.manoeuvre;
     options.StartOnStream = true;
@@ -265,7 +265,7 @@ TEST_F(CurvesInTheirFrames, EachKindLiveWhereItsFinishedCurveIs) {
       Play(2050);
       Window->DispatchCommand(CM_SHUTTER);
     }
-    const short& count = Window->SampleCount[c.kind][0];
+    const short& count = Window->Data().SampleCount[c.kind][0];
     Rig.RunEventLoopWhile([&] { return Window->IsRunning() && count < c.samples; }, 4 * c.samples);
     SavePicture(*Window, std::string("live-curves-") + c.name + "-running.png");
     const QImage live = Screen().GetFrame().copy();
@@ -294,7 +294,7 @@ TEST_F(CurvesInTheirFrames, EachKindLiveWhereItsFinishedCurveIs) {
 TEST_F(CurvesInTheirFrames, ADiffusionBreathLiveWhereItsFinishedCurveIs) {
   Open(MEASURE_DFC);
   Window->ZeroNeeded = false;
-  Window->CalibrationInterval = 0;
+  Window->Data().CalibrationInterval = 0;
   TDiffusionSettings settings;
   settings.PreparationTimeTicks = 300;
   settings.PumpLowSpeedExtraTimeTicks = 300;
@@ -307,7 +307,7 @@ TEST_F(CurvesInTheirFrames, ADiffusionBreathLiveWhereItsFinishedCurveIs) {
   options.Manoeuvre = "dfc";
   options.NoiseCounts = 0;
   Attach(options);
-  Window->InstrumentType = 0x70;
+  Window->Data().InstrumentType = 0x70;
   Record();
   Window->DispatchCommand(CM_START);
   Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
@@ -315,12 +315,12 @@ TEST_F(CurvesInTheirFrames, ADiffusionBreathLiveWhereItsFinishedCurveIs) {
   // The gas command half way through the expiration to RV (the trial
   // begins with the first quiet expiration, five breaths of 4 s follow);
   // the picture once the analysis of the sample begins.
-  const short& count = Window->SampleCount[MEASURE_DFC][0];
+  const short& count = Window->Data().SampleCount[MEASURE_DFC][0];
   Rig.RunEventLoopWhile([&] { return Window->IsRunning() && count < 2390; }, 40000);
   ASSERT_TRUE(Window->IsRunning());
   Window->DispatchCommand(CM_GAS);
-  Rig.RunEventLoopWhile([&] { return Window->IsRunning() && Window->TestMode != 11; }, 40000);
-  ASSERT_EQ(Window->TestMode, 11) << "the gas analysis";
+  Rig.RunEventLoopWhile([&] { return Window->IsRunning() && Window->Data().TestMode != 11; }, 40000);
+  ASSERT_EQ(Window->Data().TestMode, 11) << "the gas analysis";
   SavePicture(*Window, "live-curves-dfc-running.png");
   const QImage live = Screen().GetFrame().copy();
   for (const std::string& fault : Faults({VolumeTimeFrame}))
@@ -338,7 +338,7 @@ TEST_F(CurvesInTheirFrames, ADiffusionBreathLiveWhereItsFinishedCurveIs) {
   // The live breath stands on the predicted RV, the evaluated one on the
   // measured: the finished curve lies (measured - predicted) x 14 / volume
   // factor units higher, as the table shows the two.
-  const float measuredRv = Window->AktParams[MEASURE_DFC][0][5];
+  const float measuredRv = Window->Data().AktParams[MEASURE_DFC][0][5];
   const float predictedRv = Window->Buffers().GetRefBuffer(MEASURE_DFC, 0)[5];
   ASSERT_GT(measuredRv, 0.5f);
   ASSERT_GT(predictedRv, 0.5f);
@@ -355,8 +355,8 @@ TEST_F(CurvesInTheirFrames, TheBoxCalibration) {
   Open(MEASURE_PLETHY);
   WriteBoxCalibrationRecordings(*Window);
   Window->SetInstrument(4);
-  Window->SyringeVolume = 3;
-  Window->MeasureMode = MEASURE_CALIBRATION;
+  Window->Data().SyringeVolume = 3;
+  Window->Data().MeasureMode = MEASURE_CALIBRATION;
   PrepareBoxCalibration();
   Attach(BoxCalibrationOptions());
   Record();
@@ -369,7 +369,7 @@ TEST_F(CurvesInTheirFrames, TheBoxCalibration) {
     ADD_FAILURE() << fault;
   EveryZoomStep({PressureChartFrame, StrokesFrame});
   Picture("curves-in-frames-box-calibration.png");
-  Window->MeasureMode = MEASURE_FVC;
+  Window->Data().MeasureMode = MEASURE_FVC;
 }
 
 }  // namespace

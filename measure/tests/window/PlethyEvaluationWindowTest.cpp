@@ -50,7 +50,7 @@ protected:
   const float* Evaluate(const pl::testing::AnalyticTrial& trial) {
     TMeasure& w = *Window;
     w.AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
-    w.TrialIndex = 0;
+    w.Data().TrialIndex = 0;
     PutAnalyticTrial(w, trial);
     w.CurveMove();
     return w.Buffers().GetAktBuffer(MEASURE_PLETHY, 0);

@@ -35,10 +35,10 @@ protected:
     TMeasureSettings settings = BoxModelSettings();
     settings.Plethysmograph.EndOfMeasurementWithIVC = 1;
     Window->ApplySettings(settings);
-    Window->InstrumentType = 0x11;  // the body box, sensors on the wide scale
+    Window->Data().InstrumentType = 0x11;  // the body box, sensors on the wide scale
     Window->SetInstrument(4);
     Window->ShutterParams().MetronomEnable = 0;
-    Window->CalibrationInterval = 0;
+    Window->Data().CalibrationInterval = 0;
   }
 
   void Start() {
@@ -54,7 +54,7 @@ protected:
   void PlayWhile(const std::function<bool()>& more, long passes) {
     Rig.RunEventLoopWhile(
         [&] {
-          if (Window->FlagBegin && !Window->PlethysmographState().ShutterRequested && Window->TestMode == 0)
+          if (Window->Data().FlagBegin && !Window->PlethysmographState().ShutterRequested && Window->Data().TestMode == 0)
             Window->DispatchCommand(CM_SHUTTER);
           return Window->IsRunning() && more();
         },
@@ -67,13 +67,13 @@ protected:
     long ended = -1;
     PlayWhile(
         [&] {
-          if (ended < 0 && Window->EndMark != 0)
+          if (ended < 0 && Window->Data().EndMark != 0)
             ended = Rig.Steps();
           return ended < 0 || Rig.Steps() < ended + 150;
         },
         20000);
     ASSERT_TRUE(Window->IsRunning());
-    ASSERT_NE(Window->EndMark, 0) << "the panting ended";
+    ASSERT_NE(Window->Data().EndMark, 0) << "the panting ended";
   }
 
   // On to TLC and back, then the operator stops.
@@ -107,11 +107,11 @@ protected:
 
   void Pictures(const std::string& name) {
     for (const short zoom : {short{0}, short{3}}) {
-      Window->ZoomLevel = zoom;
+      Window->Data().ZoomLevel = zoom;
       Window->GetView().SetCurrentFactor();
       Picture(name + "-zoom" + std::to_string(zoom) + ".png");
     }
-    Window->ZoomLevel = 1;
+    Window->Data().ZoomLevel = 1;
     Window->GetView().SetCurrentFactor();
   }
 
@@ -184,8 +184,8 @@ TEST_F(PlethyWindow, TheLoopsRecordedSoFarAreRepaintedDuringTheTest) {
   const TColor first = PenColour(1);
   ASSERT_EQ(PixelsIn(Grab(), PlethyGeometry::ResistanceFrame(1).Area, first), 0) << "no loop before the test";
   Start();
-  PlayWhile([&] { return Window->ResistanceStartMark == 0; }, 20000);
-  ASSERT_NE(Window->ResistanceStartMark, 0) << "the loops never began";
+  PlayWhile([&] { return Window->Data().ResistanceStartMark == 0; }, 20000);
+  ASSERT_NE(Window->Data().ResistanceStartMark, 0) << "the loops never began";
   const long from = Rig.Steps();
   PlayWhile([&] { return Rig.Steps() < from + 300; }, 1000);
   ASSERT_TRUE(Window->IsRunning());
@@ -289,13 +289,13 @@ TEST_F(PlethyWindow, AStopWithNoTestRunningLeavesTheTrialAsItIs) {
   PlayToTheEnd();
   const float* r = Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
   const std::vector<float> record(r, r + PLETHY_PARAMETER_COUNT);
-  const std::vector<float> box(Window->BoxPressure[0].begin(), Window->BoxPressure[0].end());
+  const std::vector<float> box(Window->Data().BoxPressure[0].begin(), Window->Data().BoxPressure[0].end());
   Window->Contract().SetUnsavedResults(false);
   Window->NewResult[MEASURE_PLETHY] = false;
   Window->DispatchCommand(CM_STOP);
   RunUntilIdle(50);
   EXPECT_EQ(std::vector<float>(r, r + PLETHY_PARAMETER_COUNT), record);
-  EXPECT_EQ(std::vector<float>(Window->BoxPressure[0].begin(), Window->BoxPressure[0].end()), box);
+  EXPECT_EQ(std::vector<float>(Window->Data().BoxPressure[0].begin(), Window->Data().BoxPressure[0].end()), box);
   EXPECT_FALSE(Window->HasUnsavedResults());
   EXPECT_FALSE(Window->NewResult[MEASURE_PLETHY]);
 }

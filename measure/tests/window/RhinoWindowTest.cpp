@@ -58,9 +58,9 @@ TEST_F(RhinoWindow, BothPairsInTheListAndTheDiagram) {
   w.CmScreen();  // the enlarged diagram
   w.Contract().Repaint();
   SavePicture(w, "measure-window-rhino-enlarged.png");
-  for (int k = 0; k < 4 && w.ZoomLevel != 3; ++k)
+  for (int k = 0; k < 4 && w.Data().ZoomLevel != 3; ++k)
     w.CmZoom();  // scale index 3: the flow axis reads ±150 mL/s
-  EXPECT_EQ(w.ZoomLevel, 3);
+  EXPECT_EQ(w.Data().ZoomLevel, 3);
   w.Contract().Repaint();
   SavePicture(w, "measure-window-rhino-enlarged-zoom3.png");
 }

@@ -35,8 +35,8 @@ protected:
     patient.Height = 175;
     patient.Weight = 75;
     Open(MEASURE_SHUTTER, patient, false, 1.6f, 1.3333f);
-    Window->InstrumentType = 0;
-    Window->CalibrationInterval = 0;
+    Window->Data().InstrumentType = 0;
+    Window->Data().CalibrationInterval = 0;
     TSimulatorOptions options;
     options.Capabilities = InstrumentProtocol::CapabilityShutter;
     options.Manoeuvre = "tidal";
@@ -94,7 +94,7 @@ TEST_F(ShutterWindow, TheEnlargedLayoutDuringTheTest) {
   EXPECT_LE(Window->height(), 800);
   // The crosses redrawn at the smallest and the largest scale.
   for (const short zoom : {short{0}, short{3}}) {
-    Window->ZoomLevel = zoom;
+    Window->Data().ZoomLevel = zoom;
     Picture("shutter-enlarged-during-zoom" + std::to_string(zoom) + ".png");
   }
   Window->DispatchCommand(CM_STOP);
@@ -142,7 +142,7 @@ TEST_F(ShutterWindow, TheFinishedCurveFillsItsDiagramAndTheStripKeepsItsBackgrou
   Play(20 * 40 + 5);
   Window->DispatchCommand(CM_STOP);
   ASSERT_FALSE(Window->IsRunning());
-  EXPECT_EQ(Window->ZoomLevel, 3) << "the largest scale that holds the curve";
+  EXPECT_EQ(Window->Data().ZoomLevel, 3) << "the largest scale that holds the curve";
 
   const TUtil colours;
   const TRecordingSurface screen = PaintedScreen(*Window, Texts, colours);
@@ -200,9 +200,9 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   SavePicture(*Window, "shutter-during.png");
   Window->DispatchCommand(CM_STOP);
   ASSERT_FALSE(Window->IsRunning());
-  EXPECT_NEAR(Window->AktParams[MEASURE_SHUTTER][0][0], 0.3f, 0.03f) << "Raw";
+  EXPECT_NEAR(Window->Data().AktParams[MEASURE_SHUTTER][0][0], 0.3f, 0.03f) << "Raw";
   for (const short zoom : {short{0}, short{3}}) {
-    Window->ZoomLevel = zoom;
+    Window->Data().ZoomLevel = zoom;
     Picture("shutter-after-zoom" + std::to_string(zoom) + ".png");
   }
   EXPECT_LE(Window->width(), 1280);
@@ -214,19 +214,19 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   Window->CmScreen();
   ASSERT_EQ(Window->ScreenMode, 0);
   for (const short zoom : {short{0}, short{3}}) {
-    Window->ZoomLevel = zoom;
+    Window->Data().ZoomLevel = zoom;
     Picture("shutter-enlarged-zoom" + std::to_string(zoom) + ".png");
   }
   Window->CmScreen();
   ASSERT_EQ(Window->ScreenMode, 1);
-  Window->ZoomLevel = 1;
-  const short points = Window->SampleCount[MEASURE_SHUTTER][0];
+  Window->Data().ZoomLevel = 1;
+  const short points = Window->Data().SampleCount[MEASURE_SHUTTER][0];
   ASSERT_TRUE(Window->AllocateSpiroBuffer(3, MEASURE_SHUTTER, true));
   for (std::size_t i = 0; i < static_cast<std::size_t>(points); ++i) {
-    Window->Flow[3][i] = Window->Flow[0][i];
-    Window->Third[3][i] = 0.5f * Window->Third[0][i];
+    Window->Data().Flow[3][i] = Window->Data().Flow[0][i];
+    Window->Data().Third[3][i] = 0.5f * Window->Data().Third[0][i];
   }
-  Window->SampleCount[MEASURE_SHUTTER][3] = points;
+  Window->Data().SampleCount[MEASURE_SHUTTER][3] = points;
   std::copy_n(Window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 0), 5,
               Window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 3));
   Window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 3)[0] *= 0.5f;

@@ -30,7 +30,7 @@ protected:
     }
     Core.Buffers().SetBufferSize(kind, 0, 300);
     Core.Buffers().GetAktBuffer(kind, 0)[0] = 3.0f;
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().TrialOrder = {1, 0, 0};
     Core.SetMeasureMode(MEASURE_FVC);
   }
 
@@ -39,7 +39,7 @@ protected:
   // against box -20 sin(a) Pa).
   void BothLoops() {
     Core.SetMeasureMode(MEASURE_PLETHY);
-    for (auto* curve : {&Core.Flow[0], &Core.Volume[0], &Core.BoxPressure[0], &Core.MouthPressure[0]})
+    for (auto* curve : {&Core.Data().Flow[0], &Core.Data().Volume[0], &Core.Data().BoxPressure[0], &Core.Data().MouthPressure[0]})
       curve->assign(6010, 0.0f);
     TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(0);
     slot.BeginResistanceLoop = 10;
@@ -48,17 +48,17 @@ protected:
     slot.EndTGVLoop = 220;
     for (std::size_t i = 10; i < 110; ++i) {
       const double a = 2.0 * std::numbers::pi * static_cast<double>(i - 10) / 100.0;
-      Core.Flow[0][i] = static_cast<float>(0.8 * std::sin(a));
-      Core.BoxPressure[0][i] = static_cast<float>(0.5 * std::sin(a + 0.3));
+      Core.Data().Flow[0][i] = static_cast<float>(0.8 * std::sin(a));
+      Core.Data().BoxPressure[0][i] = static_cast<float>(0.5 * std::sin(a + 0.3));
     }
     for (std::size_t i = 120; i < 220; ++i) {
       const double a = 2.0 * std::numbers::pi * static_cast<double>(i - 120) / 100.0;
-      Core.MouthPressure[0][i] = static_cast<float>(std::sin(a));
-      Core.BoxPressure[0][i] = static_cast<float>(-20.0 * std::sin(a));
+      Core.Data().MouthPressure[0][i] = static_cast<float>(std::sin(a));
+      Core.Data().BoxPressure[0][i] = static_cast<float>(-20.0 * std::sin(a));
     }
     Core.Buffers().SetBufferSize(MEASURE_PLETHY, 0, 300);
     Core.Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;
-    Core.TrialOrder = {1, 0, 0};
+    Core.Data().TrialOrder = {1, 0, 0};
   }
 };
 
@@ -92,7 +92,7 @@ TEST_F(SpiroBitmapExportTest, TheShutterPictureHoldsItsCurve) {
   Core.SetMeasureMode(MEASURE_SHUTTER);
   ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_SHUTTER, true));
   Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
-  Core.TrialOrder = {1, 0, 0};
+  Core.Data().TrialOrder = {1, 0, 0};
   const auto dark = [&](short points) {
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     float* pressure = Core.Buffers().GetSpiroPressureBuffer(0);

@@ -67,7 +67,7 @@ TEST_F(ZeroCalibrationWindow, TheZeroHandRisesFrameByFrameAndGoesWhenTheZeroIsRe
   EXPECT_TRUE(handDuringRead) << "the last hand stays up while the zero is read";
   EXPECT_FALSE(screen.GetZero().IsLoaded()) << "and goes when it is done";
   EXPECT_FALSE(Window->ZeroNeeded);
-  EXPECT_NEAR(Window->FlowZero, 2 * 8.7890625f, 8.8f);
+  EXPECT_NEAR(Window->Data().FlowZero, 2 * 8.7890625f, 8.8f);
 }
 
 TEST_F(ZeroCalibrationWindow, TheCalibrationScreenShowsTheStickThenTheResult) {
@@ -78,7 +78,7 @@ TEST_F(ZeroCalibrationWindow, TheCalibrationScreenShowsTheStickThenTheResult) {
   options.Patient.SyringeStrokes = 22;
   options.InspirationGain = 0.97;
   Attach(options);
-  Window->SyringeVolume = 3;
+  Window->Data().SyringeVolume = 3;
   Window->CreateZeroTimer();
   Window->DispatchCommand(CM_CALIBRATION);
   ASSERT_TRUE(Window->IsRunning());
@@ -91,7 +91,7 @@ TEST_F(ZeroCalibrationWindow, TheCalibrationScreenShowsTheStickThenTheResult) {
   Window->GetView().RedrawScreenBmp();
   SavePicture(*Window, "measure-calibration-spirometer.png");
   EXPECT_EQ(Window->ResultKind, 0);
-  EXPECT_NEAR(Window->InspFactor, 0.97, 0.97 * 0.005);
+  EXPECT_NEAR(Window->Data().InspFactor, 0.97, 0.97 * 0.005);
 }
 
 // The calibration page printed after a calibration on the instrument
@@ -104,7 +104,7 @@ TEST_F(ZeroCalibrationWindow, TheCalibrationPagePrintsTheStrokesItMeasured) {
   options.LeadInS = 0.5;
   options.Patient.SyringeStrokes = 22;
   Attach(options);
-  Window->SyringeVolume = 3;
+  Window->Data().SyringeVolume = 3;
   Window->CreateZeroTimer();
   Window->DispatchCommand(CM_CALIBRATION);
   RunUntilIdle(100000);
@@ -150,13 +150,13 @@ TEST_F(ZeroCalibrationWindow, ThePressureChartIsDrawnLiveDuringTheHold) {
   options.LeadInS = 0.5;
   options.Patient.SyringeStrokes = 18;
   Attach(options);
-  Window->SyringeVolume = 3;
+  Window->Data().SyringeVolume = 3;
   Window->CalStrokes = 6;
-  Window->InstrumentType = 0x70;
+  Window->Data().InstrumentType = 0x70;
   Window->SetInstrument(3);
-  Window->Diffusion.OriginalCoConcentration = 0.3f;
-  Window->Diffusion.OriginalHeConcentration = 4.8f;
-  Window->Diffusion.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
+  Window->Data().Diffusion.OriginalCoConcentration = 0.3f;
+  Window->Data().Diffusion.OriginalHeConcentration = 4.8f;
+  Window->Data().Diffusion.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
   Window->CreateZeroTimer();
   Window->DispatchCommand(CM_CALIBRATION);
   ASSERT_TRUE(Window->IsRunning());
@@ -187,13 +187,13 @@ TEST_F(ZeroCalibrationWindow, TheDiffusionUnitsCalibrationScreenHasItsPressureCh
   options.Patient.SyringeStrokes = 18;
   options.LineLeakPercent = 25.0;  // the Fleisch line does not hold
   Attach(options);
-  Window->SyringeVolume = 3;
+  Window->Data().SyringeVolume = 3;
   Window->CalStrokes = 6;
-  Window->InstrumentType = 0x70;
+  Window->Data().InstrumentType = 0x70;
   Window->SetInstrument(3);
-  Window->Diffusion.OriginalCoConcentration = 0.3f;
-  Window->Diffusion.OriginalHeConcentration = 4.8f;
-  Window->Diffusion.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
+  Window->Data().Diffusion.OriginalCoConcentration = 0.3f;
+  Window->Data().Diffusion.OriginalHeConcentration = 4.8f;
+  Window->Data().Diffusion.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
   Window->CreateZeroTimer();
   Window->DispatchCommand(CM_CALIBRATION);
   ASSERT_TRUE(Window->IsRunning());

@@ -11,7 +11,7 @@
 TMeasurePrintRun::TMeasurePrintRun(TMeasure& window, TMeasureAccess& access, TMeasureWorkFiles& files,
                                    const TMessage& texts)
     : W(window), Access(access), Files(files), Texts(texts), Kind(window.GetMeasureMode()),
-      Mode(window.MeasureMode), Printed(std::make_unique<TMeasurePrintout>(window, texts)) {
+      Mode(window.Data().MeasureMode), Printed(std::make_unique<TMeasurePrintout>(window, texts)) {
   // The shown test waits in its work file while the report loads the
   // examination's kinds into the window one after the other.
   if (Mode != MEASURE_CALIBRATION && !RunsOnRhinomanometer(Kind))

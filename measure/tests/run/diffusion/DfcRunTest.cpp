@@ -22,8 +22,8 @@ protected:
   DfcRun() : LinkedCoreTest(MEASURE_DFC) {
     Core.SetIniFile("");
     Core.SetMeasureMode(MEASURE_DFC);
-    Core.HasInstrument = true;
-    Core.InstrumentType = 0x70;  // the diffusion unit, newer sensor scale
+    Core.Data().HasInstrument = true;
+    Core.Data().InstrumentType = 0x70;  // the diffusion unit, newer sensor scale
 
     // The patient: VA 5.20 L, Tlco 7.50 mmol/min/kPa, dead space 0.33 L,
     // and the quiet breaths, ERV 1.5 L, TV 0.6 L and IRV 2.2 L of the model.
@@ -42,14 +42,14 @@ protected:
     // "CorrectionOfHeLSB" of 106 undo. On top, the gas path reads 4 % high
     // and the analysers 3 % high and low, as the calibration's constants
     // undo; room air the window divides by the BTPS factor 0.92.
-    Core.ConstansOfBTPS.fill(0.92f);
+    Core.Data().ConstansOfBTPS.fill(0.92f);
     Options.Sensors = {20.0, 1013.25, 50.0};
-    Core.InspGasFactor = 1.04f;
+    Core.Data().InspGasFactor = 1.04f;
     Options.GasPathGain = 1.04;
     Options.Analyser.HeliumGain = 1.03;
     Options.Analyser.CoGain = 0.97;
-    Core.HeConstans = 1.03f;
-    Core.CoConstans = 0.97f;
+    Core.Data().HeConstans = 1.03f;
+    Core.Data().CoConstans = 0.97f;
     Settings.HeLsbCorrection = 100.0f / 106.0f;
 
     Settings.PreparationTimeTicks = 300;
@@ -66,7 +66,7 @@ protected:
       if (line == "patient waits for the wash-out")
         Waited = true;
     });
-    Rig.Connect(Core, "simulated instrument");
+    Rig.Connect(Core.Link(), "simulated instrument");
     Rig.OnStep([] { ProcessPosted(); });
     Core.CmStart(CM_START);
     ProcessPosted();
@@ -108,7 +108,7 @@ protected:
 TEST_F(DfcRun, AKnownPatientComesBackFromTheBreath) {
   Start();
   PlayToTheEnd();
-  const auto& r = Core.AktParams[MEASURE_DFC][0];
+  const auto& r = Core.Data().AktParams[MEASURE_DFC][0];
   // By hand from the model's parameters:
   // - VI = ERV + TV + IRV = 1.5 + 0.6 + 2.2 = 4.30 L (BTPS once the window
   //   has taken the dry gas from ATPD and divided by the gas path's constant);
@@ -128,7 +128,7 @@ TEST_F(DfcRun, AKnownPatientComesBackFromTheBreath) {
   EXPECT_NEAR(r[diffusion::Klco], 1.4423f, 1.4423f * 0.02f);
   EXPECT_NEAR(r[diffusion::BHtime], 13.2685f, 0.1f);
   EXPECT_NEAR(r[diffusion::RV], r[diffusion::TLC] - r[diffusion::IVC], 1e-5f);
-  EXPECT_EQ(Core.TrialOrder[0], 1);
+  EXPECT_EQ(Core.Data().TrialOrder[0], 1);
 
   // The instrument was told each step in turn: autozero, the high- and
   // low-speed wash-out, the delay, the test gas, the breath hold, the end of
@@ -137,7 +137,7 @@ TEST_F(DfcRun, AKnownPatientComesBackFromTheBreath) {
                                           "0xEF6E", "0xEF6F", "0xEF7E", "0xEF6F", "0xEE4F"};
   EXPECT_EQ(Words(), expected);
   EXPECT_TRUE(Rig.Logged("autozero"));
-  EXPECT_EQ(Core.TestMode, 0) << "no step left behind for the next test";
+  EXPECT_EQ(Core.Data().TestMode, 0) << "no step left behind for the next test";
 }
 
 // One simulator run, two trials: the patient comes back for the second
@@ -147,7 +147,7 @@ TEST_F(DfcRun, ASecondTrialOnTheSameInstrumentGivesItsResult) {
   Start();
   PlayToTheEnd();
   ASSERT_FALSE(HasFailure());
-  ASSERT_NEAR(Core.AktParams[MEASURE_DFC][0][diffusion::IVC], 4.300f, 0.025f);
+  ASSERT_NEAR(Core.Data().AktParams[MEASURE_DFC][0][diffusion::IVC], 4.300f, 0.025f);
   PatientAt = -1;
   Waited = false;
   Core.CmStart(CM_START2);
@@ -155,11 +155,11 @@ TEST_F(DfcRun, ASecondTrialOnTheSameInstrumentGivesItsResult) {
   ASSERT_EQ(Core.StartId, CM_START2);
   PlayToTheEnd();
   ASSERT_GE(PatientAt, 0) << "the patient came back to the mouthpiece";
-  const auto& r = Core.AktParams[MEASURE_DFC][1];
+  const auto& r = Core.Data().AktParams[MEASURE_DFC][1];
   EXPECT_NEAR(r[diffusion::IVC], 4.300f, 0.025f);
   EXPECT_NEAR(r[diffusion::TLC] - 0.33f, 5.2f, 5.2f * 0.02f) << "VA";
   EXPECT_NEAR(r[diffusion::Tlco], 7.5f, 7.5f * 0.02f);
-  EXPECT_NEAR(Core.AktParams[MEASURE_DFC][0][diffusion::Tlco], 7.5f, 7.5f * 0.02f) << "the first trial stays";
+  EXPECT_NEAR(Core.Data().AktParams[MEASURE_DFC][0][diffusion::Tlco], 7.5f, 7.5f * 0.02f) << "the first trial stays";
 }
 
 TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
@@ -169,8 +169,8 @@ TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
   Start();
   PlayToTheEnd();
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(461));
-  EXPECT_EQ(Core.AktParams[MEASURE_DFC][0][diffusion::Tlco], 0.0f);
-  EXPECT_EQ(Core.SampleCount[MEASURE_DFC][0], 0);
+  EXPECT_EQ(Core.Data().AktParams[MEASURE_DFC][0][diffusion::Tlco], 0.0f);
+  EXPECT_EQ(Core.Data().SampleCount[MEASURE_DFC][0], 0);
   const std::vector<std::string> words = Words();
   EXPECT_EQ(std::find(words.begin(), words.end(), "0xEE4F"), words.end()) << "no analysis of a sample not taken";
 }
@@ -189,14 +189,14 @@ protected:
       : Texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang"),
         Core(&Texts, &Client, MEASURE_DFC) {
     Texts.SetSink(&Sink);
-    Core.ConstansOfBTPS.fill(1.0f);
-    Core.FlagBegin = false;
-    Core.TestMode = 0;
-    Core.LastSentData = 0xEF7F;
+    Core.Data().ConstansOfBTPS.fill(1.0f);
+    Core.Data().FlagBegin = false;
+    Core.Data().TestMode = 0;
+    Core.Data().LastSentData = 0xEF7F;
   }
   ~DfcOverTerminal() override {
-    Core.RestoreSerialPort();
-    Core.pThis = nullptr;
+    Core.Link().RestoreSerialPort();
+    Core.Data().pThis = nullptr;
   }
   void TearDown() override {
     for (const TUserMessage& message : Sink.Messages)
@@ -220,11 +220,11 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
                   "--temperature", "20", "--pressure", "1013.25"},
       Folder / "simulator.log");
   ASSERT_FALSE(Simulator->Path.empty()) << "the simulator printed no device";
-  Core.SerialPortsIniFile = Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path + "\n").string();
-  Core.PortConfig.Port = 0;
-  Core.HasInstrument = true;
-  ASSERT_TRUE(Core.TestSerialPort()) << Core.LastPortError;
-  EXPECT_EQ(Core.InstrumentType, 0x70);
+  Core.Data().SerialPortsIniFile = Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM1=" + Simulator->Path + "\n").string();
+  Core.Data().PortConfig.Port = 0;
+  Core.Data().HasInstrument = true;
+  ASSERT_TRUE(Core.Link().TestSerialPort()) << Core.Data().LastPortError;
+  EXPECT_EQ(Core.Data().InstrumentType, 0x70);
   Core.SetMeasureMode(MEASURE_DFC);
   TDiffusionSettings settings;
   settings.PreparationTimeTicks = 300;
@@ -242,7 +242,7 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
   bool gasGiven = false;
   const bool ended = RunUntil(
       [&] {
-        if (!gasGiven && Core.SampleCount[MEASURE_DFC][0] >= 2390) {
+        if (!gasGiven && Core.Data().SampleCount[MEASURE_DFC][0] >= 2390) {
           SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
           gasGiven = true;
         }
@@ -251,7 +251,7 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
       60000);
   ASSERT_TRUE(ended) << "the run ended within a minute";
   EXPECT_TRUE(gasGiven);
-  const auto& r = Core.AktParams[MEASURE_DFC][0];
+  const auto& r = Core.Data().AktParams[MEASURE_DFC][0];
   // The values worked by hand above: VI 4.30 L, VA 5.20 L, Tlco 7.50,
   // Klco 1.4423, BHtime 13.2685 s for a 10-s hold. Over the terminal the
   // hold ends when the end word reaches the simulator, which on a busy

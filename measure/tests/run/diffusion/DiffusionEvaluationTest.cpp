@@ -26,11 +26,11 @@ protected:
     Core.KindSequence<TDiffusionSequence>().Gas.GasSamplingLimit = false;
     Core.SetMeasureMode(MEASURE_DFC);
     EXPECT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_DFC, true));
-    diffusion::testing::RecordWorkedSingleBreath(Core);
+    diffusion::testing::RecordWorkedSingleBreath(Core.Data());
     Core.KindSequence<TDiffusionSequence>().Gas.GasSampleTaken = true;
   }
 
-  float Param(std::size_t i) const { return Core.AktParams[MEASURE_DFC][0][i]; }
+  float Param(std::size_t i) const { return Core.Data().AktParams[MEASURE_DFC][0][i]; }
 
   std::string TakeMessage() {
     if (Sink.Messages.empty()) return {};
@@ -49,8 +49,8 @@ TEST_F(DiffusionEvaluation, TheWorkedExampleThroughTheWindowsEvaluation) {
   EXPECT_NEAR(Param(Tlco), 6.890, 6.890 * 0.003);
   EXPECT_NEAR(Param(Klco), 1.189, 1.189 * 0.003);
   // The volume curve is lifted so that its lowest point lies at RV.
-  const auto n = static_cast<std::size_t>(Core.SampleCount[MEASURE_DFC][0]);
-  const float lowest = *std::min_element(Core.Volume[0].begin(), Core.Volume[0].begin() + static_cast<long>(n));
+  const auto n = static_cast<std::size_t>(Core.Data().SampleCount[MEASURE_DFC][0]);
+  const float lowest = *std::min_element(Core.Data().Volume[0].begin(), Core.Data().Volume[0].begin() + static_cast<long>(n));
   EXPECT_NEAR(lowest, Param(Rv), 0.01);
 }
 
@@ -63,11 +63,11 @@ TEST_F(DiffusionEvaluation, FailuresClearTheTrialWithTheirText) {
   const Case cases[] = {
       {"no gas buffers", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.GasBufferFailure = true; }, 3},
       {"too little test gas for the sample", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.GasSamplingLimit = true; }, 461},
-      {"inspired volume within the dead space", [](TMeasureCore& c) { c.GasStartVolume = c.GasTurnVolume + 0.30f; },
+      {"inspired volume within the dead space", [](TMeasureCore& c) { c.Data().GasStartVolume = c.Data().GasTurnVolume + 0.30f; },
        9213},
-      {"no CO reading", [](TMeasureCore& c) { c.MeasuredCo = 0.0f; }, 9214},
-      {"no CO uptake", [](TMeasureCore& c) { c.MeasuredCo = 0.2f; }, 9215},
-      {"no sample window", [](TMeasureCore& c) { c.GasSampleEndIndex = c.GasSampleStartIndex; }, 9212},
+      {"no CO reading", [](TMeasureCore& c) { c.Data().MeasuredCo = 0.0f; }, 9214},
+      {"no CO uptake", [](TMeasureCore& c) { c.Data().MeasuredCo = 0.2f; }, 9215},
+      {"no sample window", [](TMeasureCore& c) { c.Data().GasSampleEndIndex = c.Data().GasSampleStartIndex; }, 9212},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +92,7 @@ TEST_F(DiffusionEvaluation, PushedSettingsGiveTheGasPhaseLimits) {
   EXPECT_FLOAT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.GasVolumeLimit, 0.75f);
   EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.BelowCountLimit, 15);
   EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.BetweenCountLimit, 30);
-  EXPECT_FLOAT_EQ(Core.Diffusion.DeadSpaceL, 0.2f);
+  EXPECT_FLOAT_EQ(Core.Data().Diffusion.DeadSpaceL, 0.2f);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ protected:
   GasSequence() : LinkedCoreTest(MEASURE_DFC) {
     Core.SetIniFile("");
     Core.SetMeasureMode(MEASURE_DFC);
-    Core.HasInstrument = true;
-    Core.InstrumentType = 0x70;
+    Core.Data().HasInstrument = true;
+    Core.Data().InstrumentType = 0x70;
   }
 
   void StartDfc(const TDiffusionSettings& settings) {
@@ -32,10 +32,10 @@ protected:
 
   // `n` samples of the same raw value.
   void Feed(long value, int n) {
-    for (int k = 0; k < n && Core.StopRequest == 0; ++k) {
-      Core.CmReady(Core.InterruptIndex, value);
-      if (Core.FlagBegin)
-        ++Core.InterruptIndex;
+    for (int k = 0; k < n && Core.Data().StopRequest == 0; ++k) {
+      Core.CmReady(Core.Data().InterruptIndex, value);
+      if (Core.Data().FlagBegin)
+        ++Core.Data().InterruptIndex;
     }
   }
 
@@ -57,7 +57,7 @@ TEST_F(GasSequence, TheWashOutCountsDownAllItsPreparations) {
   StartDfc(settings);
   EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.LowSpeedTicks, 2000);
   EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.WashOutCountDown, 4500);
-  EXPECT_EQ(Core.TestMode, 9);
+  EXPECT_EQ(Core.Data().TestMode, 9);
   EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.AutoZeroFlag);
   // The wash-out word with its autozero bit pulsed clear.
   EXPECT_EQ(Device->WrittenWords().back(), 0xEB3F);
@@ -81,26 +81,26 @@ TEST_F(GasSequence, TheBagsTimeOutsStopTheTestWithoutASample) {
     SCOPED_TRACE(c.what);
     StartDfc(Quick());
     Feed(0, 30);  // the automatic zero
-    ASSERT_EQ(Core.TestMode, 6);
+    ASSERT_EQ(Core.Data().TestMode, 6);
     Feed(c.highSpeedPa, 301);
     if (!c.openTimeout) {
-      ASSERT_EQ(Core.TestMode, 7);
+      ASSERT_EQ(Core.Data().TestMode, 7);
       Feed(c.lowSpeedPa, c.closeTimeout ? 1000 : 201);
     }
     EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout, c.openTimeout);
     EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.BagCloseTimeout, c.closeTimeout);
     const bool failed = c.openTimeout || c.closeTimeout;
-    EXPECT_EQ(Core.StopRequest != 0, failed);
+    EXPECT_EQ(Core.Data().StopRequest != 0, failed);
     EXPECT_EQ(Core.KindSequence<TDiffusionSequence>().Gas.GasSampleTaken, !failed);
     if (!failed) {
       // Q = 900: 301 ticks fast, 200 slow leave 399 < T1 = 600: washed out,
       // on to the delay with the sampling word.
-      EXPECT_EQ(Core.TestMode, 10);
-      EXPECT_EQ(Core.LastSentData, 0xEF6F);
+      EXPECT_EQ(Core.Data().TestMode, 10);
+      EXPECT_EQ(Core.Data().LastSentData, 0xEF6F);
     }
     Core.CmStop();
     TakeMessage();  // the cleared trial says why
-    EXPECT_EQ(Core.TestMode, 0);
+    EXPECT_EQ(Core.Data().TestMode, 0);
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(GasSequence, TheDelayZeroesTheAnalysersOnTheLastHundredReadings) {
   Feed(0, 30);
   Feed(600, 301);
   Feed(1200, 201);
-  ASSERT_EQ(Core.TestMode, 10);
+  ASSERT_EQ(Core.Data().TestMode, 10);
   // Helium in the low word, CO in the high word; the delay ends with its
   // 200th reading. The first 100 fall out of the ring; of the last 100, 50
   // read 120 and 50 read 121 helium (mean 120.5, 120 as an integer) and
@@ -118,11 +118,11 @@ TEST_F(GasSequence, TheDelayZeroesTheAnalysersOnTheLastHundredReadings) {
   Feed((37L << 16) | 120, 50);
   EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.DelayPending);
   Feed((37L << 16) | 121, 50);
-  EXPECT_EQ(Core.HeZero, 120);
-  EXPECT_EQ(Core.CoZero, 37);
+  EXPECT_EQ(Core.Data().HeZero, 120);
+  EXPECT_EQ(Core.Data().CoZero, 37);
   EXPECT_FALSE(Core.KindSequence<TDiffusionSequence>().Gas.DelayPending);
-  EXPECT_EQ(Core.TestMode, 0);
-  EXPECT_FALSE(Core.FlagBegin) << "the trial waits for its breath";
+  EXPECT_EQ(Core.Data().TestMode, 0);
+  EXPECT_FALSE(Core.Data().FlagBegin) << "the trial waits for its breath";
 }
 
 TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
@@ -135,7 +135,7 @@ TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
   Feed(1200, 201);
   Feed(0, 200);
   Feed(-20, 1);  // an expiration of 176 mL/s starts the trial
-  ASSERT_TRUE(Core.FlagBegin);
+  ASSERT_TRUE(Core.Data().FlagBegin);
   TCommandEnabler during(CM_GAS);
   Core.CommandEnable(during);
   EXPECT_TRUE(during.GetEnabled());
@@ -145,8 +145,8 @@ TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
   EXPECT_FALSE(Core.KindSequence<TDiffusionSequence>().Gas.GasPhaseStarted) << "the expiration goes on";
   Feed(100, 1);
   EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.GasPhaseStarted) << "the first inspiration is the test gas";
-  EXPECT_EQ(Core.LastSentData, 0xEF62);
-  EXPECT_EQ(Core.GasTurnIndex, 11);
+  EXPECT_EQ(Core.Data().LastSentData, 0xEF62);
+  EXPECT_EQ(Core.Data().GasTurnIndex, 11);
   TCommandEnabler after(CM_GAS);
   Core.CommandEnable(after);
   EXPECT_FALSE(after.GetEnabled());
@@ -223,12 +223,12 @@ TEST_F(GasSequence, TheWashOutCountDownKeepsToTheClock) {
   EXPECT_EQ(count(), 185) << "15 s of the first fast phase";
   Feed(600, 1);
   Feed(1200, 201);
-  ASSERT_EQ(Core.TestMode, 6) << "the next round";
+  ASSERT_EQ(Core.Data().TestMode, 6) << "the next round";
   long elapsed = 0;  // samples since the first round ended
   int first = -1;
-  while (Core.TestMode == 6 || Core.TestMode == 7) {
-    Feed(Core.TestMode == 6 ? 600 : 1200, 1);
-    if (Core.TestMode != 6 && Core.TestMode != 7)
+  while (Core.Data().TestMode == 6 || Core.Data().TestMode == 7) {
+    Feed(Core.Data().TestMode == 6 ? 600 : 1200, 1);
+    if (Core.Data().TestMode != 6 && Core.Data().TestMode != 7)
       break;
     ++elapsed;
     if (first < 0)
@@ -244,7 +244,7 @@ TEST_F(GasSequence, TheWashOutCountDownKeepsToTheClock) {
   EXPECT_EQ(first, 68);
   EXPECT_EQ(elapsed, 4 * 1702 - 1) << "four rounds, the last sample ending the wash-out";
   EXPECT_LE(count(), 1);
-  EXPECT_EQ(Core.TestMode, 10) << "washed out, on to the delay";
+  EXPECT_EQ(Core.Data().TestMode, 10) << "washed out, on to the delay";
   Core.CmStop();
   TakeMessage();
   Core.SetView(nullptr);
@@ -252,21 +252,21 @@ TEST_F(GasSequence, TheWashOutCountDownKeepsToTheClock) {
 
 TEST_F(GasSequence, SkippingACalibrationPointDuringTheWashOutRunsTheDelay) {
   Core.SetMeasureMode(MEASURE_CALIBRATION);
-  Core.MeasureMode = MEASURE_CALIBRATION;
+  Core.Data().MeasureMode = MEASURE_CALIBRATION;
   Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(Quick());
-  Core.InitHandler();
+  Core.Link().InitHandler();
   Core.StartId = CM_CALIBRATION;
   Core.CalibrationStep = 0;
   Core.KindSequence<TDiffusionSequence>().DemandAutoZero(6);
   Feed(0, 30);
-  ASSERT_EQ(Core.TestMode, 6);
+  ASSERT_EQ(Core.Data().TestMode, 6);
   Core.CmSkipNextPoint();
-  EXPECT_EQ(Core.TestMode, 10) << "the delay that zeroes the analysers";
+  EXPECT_EQ(Core.Data().TestMode, 10) << "the delay that zeroes the analysers";
   EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.DelayPending);
   EXPECT_FALSE(Core.SkipMark) << "the flow strokes are not skipped by it";
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7F);
   Core.StartId = 0;
-  Core.KillHandler();
+  Core.Link().KillHandler();
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ using namespace plethysmography;
 class BoxRun : public SimulatedCoreTest {
 protected:
   BoxRun() : SimulatedCoreTest(MEASURE_PLETHY) {
-    Core.InstrumentType = 0x11;  // the body box, sensors on the wide scale
+    Core.Data().InstrumentType = 0x11;  // the body box, sensors on the wide scale
     Core.SetInstrument(4);
     Core.ShutterParams().MetronomEnable = 0;     // its words would stand between the box's
     Core.ReferenceIvc = 4.4f;    // a VC trial was shown
-    Core.PredictedData.Weight = 75;
+    Core.Data().PredictedData.Weight = 75;
     Core.ApplySettings(BoxModelSettings());
   }
 
@@ -65,9 +65,9 @@ protected:
     long ended = -1;
     Rig.PlayWhile(
         [&] {
-          if (Core.FlagBegin && !Core.PlethysmographState().ShutterRequested && Core.TestMode == 0)
+          if (Core.Data().FlagBegin && !Core.PlethysmographState().ShutterRequested && Core.Data().TestMode == 0)
             Core.CmShutter();
-          if (ended < 0 && Core.EndMark != 0)
+          if (ended < 0 && Core.Data().EndMark != 0)
             ended = Rig.Steps();
           return Core.IsRunning() && (ended < 0 || Rig.Steps() < ended + 1300);
         },
@@ -79,9 +79,9 @@ protected:
   // Each trial's stop writes its box log into Bad\, and keeps it.
   void LogEveryTrial() {
     Core.HomeFolder = Folder.Path();
-    Core.LogWriteEnable = 1;
-    Core.LogMeasureMode = MEASURE_PLETHY;
-    Core.LogSaveAll = 1;
+    Core.Data().LogWriteEnable = 1;
+    Core.Data().LogMeasureMode = MEASURE_PLETHY;
+    Core.Data().LogSaveAll = 1;
   }
 
   TSimulatorOptions Options = BoxModelOptions(25.0);
@@ -89,12 +89,12 @@ protected:
 
 TEST_F(BoxRun, AWholeTestGivesTheModelPatientBack) {
   Start();
-  EXPECT_EQ(Core.TestMode, StepBoxDoor) << "the box was never settled";
+  EXPECT_EQ(Core.Data().TestMode, StepBoxDoor) << "the box was never settled";
   PlayTrial();
   ASSERT_FALSE(Core.IsRunning());
-  ASSERT_NE(Core.EndMark, 0) << "the panting ended";
+  ASSERT_NE(Core.Data().EndMark, 0) << "the panting ended";
   EXPECT_FALSE(Core.DoorFlag);
-  EXPECT_EQ(Core.HandlerStep, 50) << "the handler's samples made the trial";
+  EXPECT_EQ(Core.Data().HandlerStep, 50) << "the handler's samples made the trial";
 
   // The words, each once where it repeats: the polled BTPS reading (request,
   // then breathing), the BTPS sensors during the test and back, the
@@ -119,7 +119,7 @@ TEST_F(BoxRun, AWholeTestGivesTheModelPatientBack) {
   // The window's evaluation at the stop. The model: FRC (TGV) 3.2 L, RV
   // 1.6 L, TLC = RV + IVC = 1.6 + 4.4 = 6.0 L, Raw 0.15 kPa·s/L, sGaw =
   // 1 / (0.15 × 3.2) = 2.083.
-  const auto& shown = Core.AktParams[MEASURE_PLETHY][0];
+  const auto& shown = Core.Data().AktParams[MEASURE_PLETHY][0];
   EXPECT_NEAR(shown[TGV], 3.2, 3.2 * 0.02);
   EXPECT_NEAR(shown[RV], 1.6, 1.6 * 0.02);
   EXPECT_NEAR(shown[TLC], 6.0, 6.0 * 0.02);
@@ -154,7 +154,7 @@ TEST_F(BoxRun, TheBoxReceivesTheManoeuvresWordsOfTheMetronomesRate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
-    Core.BreathingRate = c.rate;
+    Core.Data().BreathingRate = c.rate;
     Start();
     PlayTrial();
     ASSERT_FALSE(Core.IsRunning());
@@ -175,8 +175,8 @@ TEST_F(BoxRun, TheClosedBoxSettlesForAsLongAsItsAirNeedsToWarm) {
     Options.Sensors.TemperatureC = c.temperatureC;
     Core.DoorFlag = true;
     Start();
-    Rig.PlayWhile([this] { return Core.TestMode != StepBoxSettling; }, 1000);
-    const long settling = Rig.PlayWhile([this] { return Core.TestMode == StepBoxSettling; }, 10000);
+    Rig.PlayWhile([this] { return Core.Data().TestMode != StepBoxSettling; }, 1000);
+    const long settling = Rig.PlayWhile([this] { return Core.Data().TestMode == StepBoxSettling; }, 10000);
     EXPECT_NEAR(settling, c.samples, 1);
     Core.DispatchCommand(CM_STOP);
   }
@@ -186,7 +186,7 @@ TEST_F(BoxRun, TheStopKeepsTheRawSamplesAndMarksInTheBoxLog) {
   LogEveryTrial();
   Start();
   PlayTrial();
-  ASSERT_NE(Core.EndMark, 0);
+  ASSERT_NE(Core.Data().EndMark, 0);
   std::ifstream file(Folder / "Bad" / "Plethy.001", std::ios::binary);
   ASSERT_TRUE(file) << "the log was written";
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -205,16 +205,16 @@ TEST_F(BoxRun, TheStopKeepsTheRawSamplesAndMarksInTheBoxLog) {
   // end and the loops' start at 133, 137 and 141, n at 145, then three
   // channels of n 16-bit samples.
   const std::uint32_t n = u32(145);
-  EXPECT_EQ(n, static_cast<std::uint32_t>(Core.SampleCount[MEASURE_PLETHY][0]));
+  EXPECT_EQ(n, static_cast<std::uint32_t>(Core.Data().SampleCount[MEASURE_PLETHY][0]));
   EXPECT_EQ(bytes.size(), 149 + 6 * std::size_t{n} + FileSeal::Size);  // and its seal
   EXPECT_TRUE(FileSeal::Open(bytes).value_or(FileSeal::TOpened{}).Sealed);
-  EXPECT_EQ(u32(105), static_cast<std::uint32_t>(Core.ResistanceEndMark));
-  EXPECT_EQ(u32(133), static_cast<std::uint32_t>(Core.TGVStartMark));
-  EXPECT_EQ(u32(137), static_cast<std::uint32_t>(Core.EndMark));
-  EXPECT_EQ(u32(141), static_cast<std::uint32_t>(Core.ResistanceStartMark));
-  EXPECT_FLOAT_EQ(f32(121), Core.FlowZero);
-  EXPECT_FLOAT_EQ(f32(125), Core.BoxZero);
-  EXPECT_FLOAT_EQ(f32(129), Core.MouthZero);
+  EXPECT_EQ(u32(105), static_cast<std::uint32_t>(Core.Data().ResistanceEndMark));
+  EXPECT_EQ(u32(133), static_cast<std::uint32_t>(Core.Data().TGVStartMark));
+  EXPECT_EQ(u32(137), static_cast<std::uint32_t>(Core.Data().EndMark));
+  EXPECT_EQ(u32(141), static_cast<std::uint32_t>(Core.Data().ResistanceStartMark));
+  EXPECT_FLOAT_EQ(f32(121), Core.Data().FlowZero);
+  EXPECT_FLOAT_EQ(f32(125), Core.Data().BoxZero);
+  EXPECT_FLOAT_EQ(f32(129), Core.Data().MouthZero);
 }
 
 TEST_F(BoxRun, TheDoorOpenedMidTestStopsItAndTheNextStartWaitsForTheDoor) {
@@ -223,17 +223,17 @@ TEST_F(BoxRun, TheDoorOpenedMidTestStopsItAndTheNextStartWaitsForTheDoor) {
   PlayTrial();
   ASSERT_FALSE(Core.IsRunning());
   EXPECT_TRUE(Core.DoorFlag);
-  EXPECT_EQ(Core.EndMark, 0) << "stopped before the panting ended";
+  EXPECT_EQ(Core.Data().EndMark, 0) << "stopped before the panting ended";
   // Twenty seconds of breathing came before the door opened: no result,
   // but the samples stay to be seen.
-  EXPECT_EQ(Core.AktParams[MEASURE_PLETHY][0][TGV], 0.0f);
-  EXPECT_GT(Core.SampleCount[MEASURE_PLETHY][0], 1000);
+  EXPECT_EQ(Core.Data().AktParams[MEASURE_PLETHY][0][TGV], 0.0f);
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_PLETHY][0], 1000);
 
   Core.DispatchCommand(CM_START);
   ProcessPosted();
   ASSERT_TRUE(Core.IsRunning());
   Rig.Play(500);
-  EXPECT_EQ(Core.TestMode, StepBoxDoor) << "the door is still open";
+  EXPECT_EQ(Core.Data().TestMode, StepBoxDoor) << "the door is still open";
   Core.DispatchCommand(CM_STOP);
 }
 
@@ -248,7 +248,7 @@ TEST_F(BoxRun, SensorsOutOfRangeStopTheTestAndWriteNothing) {
   EXPECT_EQ(TakeMessage(), Texts.Format(TPlethysmographSequence::BtpsOutOfRangeText, {"25.0", "2100", "50"}));
   const TProfile btps("BTPS", Core.GetIniFile());
   EXPECT_EQ(btps.GetInt("PRESSURE", -1), -1) << "nothing written";
-  EXPECT_EQ(Core.SampleCount[MEASURE_PLETHY][0], 0) << "no breath recorded";
+  EXPECT_EQ(Core.Data().SampleCount[MEASURE_PLETHY][0], 0) << "no breath recorded";
 }
 
 // Words the sensors can give that no room gives: 12 °C is what the box's
@@ -275,7 +275,7 @@ TEST_F(BoxRun, AReadingNoRoomCanGiveStopsTheTestAndIsNeverWritten) {
     EXPECT_EQ(btps.GetInt("TEMPERATURE", -1), -1) << "nothing written";
     EXPECT_EQ(btps.GetInt("PRESSURE", -1), -1) << "nothing written";
     EXPECT_FALSE(Core.PlethysmographState().Sensors.has_value()) << "no reading taken";
-    EXPECT_EQ(Core.SampleCount[MEASURE_PLETHY][0], 0) << "no breath recorded";
+    EXPECT_EQ(Core.Data().SampleCount[MEASURE_PLETHY][0], 0) << "no breath recorded";
   }
 }
 
@@ -287,8 +287,8 @@ TEST_F(BoxRun, AReadingNoRoomCanGiveStopsTheTestAndIsNeverWritten) {
 TEST_F(BoxRun, ASensorReplyLateOnABusyLineIsStillTakenAndWritten) {
   Options.SensorReplyLagSamples = 40;
   Start();
-  Rig.PlayWhile([this] { return Core.TestMode != StepZeroUnderMeasurement; }, 20000);
-  ASSERT_EQ(Core.TestMode, StepZeroUnderMeasurement);
+  Rig.PlayWhile([this] { return Core.Data().TestMode != StepZeroUnderMeasurement; }, 20000);
+  ASSERT_EQ(Core.Data().TestMode, StepZeroUnderMeasurement);
   ASSERT_TRUE(Core.PlethysmographState().Sensors.has_value());
   EXPECT_NEAR(Core.PlethysmographState().Sensors->temperatureC, 25.0, 0.03);
   const TProfile btps("BTPS", Core.GetIniFile());
@@ -304,9 +304,9 @@ TEST_F(BoxRun, ASensorReplyLateOnABusyLineIsStillTakenAndWritten) {
 TEST_F(BoxRun, SensorsThatNeverAnswerWriteNothingAndTheTestGoesOnWithThePanel) {
   Options.SensorsSilent = true;
   Start();
-  Rig.PlayWhile([this] { return Core.TestMode != StepBoxBtpsWriting; }, 20000);
-  ASSERT_EQ(Core.TestMode, StepBoxBtpsWriting);
-  Rig.PlayWhile([this] { return Core.TestMode == StepBoxBtpsWriting; }, 1000);
+  Rig.PlayWhile([this] { return Core.Data().TestMode != StepBoxBtpsWriting; }, 20000);
+  ASSERT_EQ(Core.Data().TestMode, StepBoxBtpsWriting);
+  Rig.PlayWhile([this] { return Core.Data().TestMode == StepBoxBtpsWriting; }, 1000);
   EXPECT_TRUE(Core.IsRunning());
   const TProfile btps("BTPS", Core.GetIniFile());
   EXPECT_EQ(btps.GetInt("PRESSURE", -1), -1) << "nothing written";
@@ -315,11 +315,11 @@ TEST_F(BoxRun, SensorsThatNeverAnswerWriteNothingAndTheTestGoesOnWithThePanel) {
 }
 
 TEST_F(BoxRun, ALinkThatFallsSilentInTheZeroStopsTheTestAndKeepsTheOldZero) {
-  Core.FlowZero = 12.5f;  // an earlier zero
+  Core.Data().FlowZero = 12.5f;  // an earlier zero
   Start();
-  Rig.PlayWhile([this] { return Core.TestMode != StepZeroUnderMeasurement; }, 20000);
-  ASSERT_EQ(Core.TestMode, StepZeroUnderMeasurement);
-  EXPECT_EQ(Core.HandlerStep, 25) << "the handler's samples make the zero";
+  Rig.PlayWhile([this] { return Core.Data().TestMode != StepZeroUnderMeasurement; }, 20000);
+  ASSERT_EQ(Core.Data().TestMode, StepZeroUnderMeasurement);
+  EXPECT_EQ(Core.Data().HandlerStep, 25) << "the handler's samples make the zero";
   Rig.Play(50);
   // The line goes silent: only the clock moves.
   for (int k = 0; k < 400 && Core.IsRunning(); ++k) {
@@ -329,8 +329,8 @@ TEST_F(BoxRun, ALinkThatFallsSilentInTheZeroStopsTheTestAndKeepsTheOldZero) {
   EXPECT_FALSE(Core.IsRunning());
   const std::string message = TakeMessage();
   EXPECT_NE(message.find("COM1"), std::string::npos) << message;
-  EXPECT_FLOAT_EQ(Core.FlowZero, 12.5f) << "the zero was never taken";
-  EXPECT_EQ(Core.SampleCount[MEASURE_PLETHY][0], 0);
+  EXPECT_FLOAT_EQ(Core.Data().FlowZero, 12.5f) << "the zero was never taken";
+  EXPECT_EQ(Core.Data().SampleCount[MEASURE_PLETHY][0], 0);
 }
 
 TEST_F(BoxRun, SettingsTheBoxCannotWorkWithRefuseTheStart) {
@@ -366,7 +366,7 @@ TEST_F(BoxRun, ASettingBroughtIntoRangeIsNamedWhenTheSettingsArrive) {
 // from; a box whose trial ends with its own IVC starts at once.
 TEST_F(BoxRun, ALiveBoxStartsAfterItsZeroWhenItsTrialMeasuresTheIvc) {
   Core.ReferenceIvc = 0.0f;
-  Core.StatusWord = 0;
+  Core.Data().StatusWord = 0;
   Core.CalibrationRecord().BoxCalibrationStored = true;
   Core.CalibrationRecord().Calibrated = true;
   Attach(Options);
@@ -395,10 +395,10 @@ TEST_F(BoxRun, TheShutterCommandIsOffOnceAskedForAndAfterTheClosure) {
   ASSERT_TRUE(shutterOn()) << "the breath has begun";
   Core.DispatchCommand(CM_SHUTTER);
   EXPECT_FALSE(shutterOn()) << "asked for";
-  Rig.PlayWhile([&] { return Core.IsRunning() && Core.TGVStartMark == 0; }, 30000);
-  ASSERT_NE(Core.TGVStartMark, 0) << "the shutter closed";
-  Rig.PlayWhile([&] { return Core.IsRunning() && Core.EndMark == 0; }, 30000);
-  ASSERT_NE(Core.EndMark, 0) << "and opened again";
+  Rig.PlayWhile([&] { return Core.IsRunning() && Core.Data().TGVStartMark == 0; }, 30000);
+  ASSERT_NE(Core.Data().TGVStartMark, 0) << "the shutter closed";
+  Rig.PlayWhile([&] { return Core.IsRunning() && Core.Data().EndMark == 0; }, 30000);
+  ASSERT_NE(Core.Data().EndMark, 0) << "and opened again";
   EXPECT_FALSE(shutterOn()) << "the closure is behind";
   Core.DispatchCommand(CM_STOP);
 }
@@ -411,9 +411,9 @@ TEST_F(BoxRun, TheShownTrialFillsTheReferenceFieldsAndTheNextLogCarriesItsTlc) {
   Core.CreateParamList(0, 1.0f);
   Start();
   PlayTrial();
-  ASSERT_NE(Core.EndMark, 0);
+  ASSERT_NE(Core.Data().EndMark, 0);
   EXPECT_NEAR(Core.PlethysmographState().Shared, 6.0f, 6.0f * 0.02f);
-  EXPECT_EQ(Core.PlethysmographState().Shared, Core.AktParams[MEASURE_PLETHY][0][TLC]);
+  EXPECT_EQ(Core.PlethysmographState().Shared, Core.Data().AktParams[MEASURE_PLETHY][0][TLC]);
   EXPECT_NEAR(Core.ReferenceRv, 1.6f, 1.6f * 0.02f);
   const float first = Core.PlethysmographState().Shared;
 
@@ -444,7 +444,7 @@ TEST_F(BoxRun, ATrialStoppedDuringItsIvcHasNoTlcAndSaysWhy) {
   Core.CreateParamList(0, 1.0f);
   Start();
   PlayTrial();
-  ASSERT_NEAR(Core.AktParams[MEASURE_PLETHY][0][TLC], 6.0f, 6.0f * 0.02f);
+  ASSERT_NEAR(Core.Data().AktParams[MEASURE_PLETHY][0][TLC], 6.0f, 6.0f * 0.02f);
 
   Core.DispatchCommand(CM_START2);
   ProcessPosted();
@@ -453,12 +453,12 @@ TEST_F(BoxRun, ATrialStoppedDuringItsIvcHasNoTlcAndSaysWhy) {
   float lowest = 1e9f;
   Rig.PlayWhile(
       [&] {
-        if (Core.FlagBegin && !Core.PlethysmographState().ShutterRequested && Core.TestMode == 0)
+        if (Core.Data().FlagBegin && !Core.PlethysmographState().ShutterRequested && Core.Data().TestMode == 0)
           Core.CmShutter();
-        const short n = Core.SampleCount[MEASURE_PLETHY][1];
-        if (Core.EndMark == 0 || n < Core.EndMark + 20)
+        const short n = Core.Data().SampleCount[MEASURE_PLETHY][1];
+        if (Core.Data().EndMark == 0 || n < Core.Data().EndMark + 20)
           return Core.IsRunning();
-        const float volume = Core.Volume[1][static_cast<std::size_t>(n - 1)];
+        const float volume = Core.Data().Volume[1][static_cast<std::size_t>(n - 1)];
         lowest = std::min(lowest, volume);
         return Core.IsRunning() && volume < lowest + 1.5f;
       },
@@ -466,12 +466,12 @@ TEST_F(BoxRun, ATrialStoppedDuringItsIvcHasNoTlcAndSaysWhy) {
   ASSERT_TRUE(Core.IsRunning()) << "stopped by the operator, not by the trial's end";
   Core.DispatchCommand(CM_STOP);
 
-  const auto& cut = Core.AktParams[MEASURE_PLETHY][1];
+  const auto& cut = Core.Data().AktParams[MEASURE_PLETHY][1];
   EXPECT_NEAR(cut[RV], 1.6f, 1.6f * 0.02f);
   EXPECT_EQ(cut[TLC], 0.0f);
   EXPECT_EQ(cut[RV_TLC], 0.0f);
   EXPECT_EQ(Core.TlcRefusalOf(1), TlcRefusal::InspirationCut);
-  EXPECT_EQ(Core.TrialOrder[0], 1);
+  EXPECT_EQ(Core.Data().TrialOrder[0], 1);
   const std::vector<std::string>& lines = Core.GetParamList()->GetLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Trial 2: no TLC, IVC cut by trial end"), lines.end());
 }
@@ -488,10 +488,10 @@ TEST_F(BoxRun, ATrialTheShutterNeverClosedOnSaysItHasNoResult) {
   Core.DispatchCommand(CM_START);
   ProcessPosted();
   ASSERT_TRUE(Core.IsRunning());
-  Rig.PlayWhile([&] { return Core.IsRunning() && Core.SampleCount[MEASURE_PLETHY][0] < 800; }, 30000);
+  Rig.PlayWhile([&] { return Core.IsRunning() && Core.Data().SampleCount[MEASURE_PLETHY][0] < 800; }, 30000);
   ASSERT_TRUE(Core.IsRunning());
   Core.DispatchCommand(CM_STOP);
-  EXPECT_EQ(Core.AktParams[MEASURE_PLETHY][0][TGV], 0.0f);
+  EXPECT_EQ(Core.Data().AktParams[MEASURE_PLETHY][0][TGV], 0.0f);
   EXPECT_FALSE(Core.HasUnsavedResults());
   EXPECT_EQ(Core.NextStepText(), Texts.Format(9774, {"1"}));
   const std::vector<std::string>& lines = Core.GetParamList()->GetLines();
@@ -509,7 +509,7 @@ TEST_F(BoxRun, TheZeroRemindsOfTheBoxCalibrationOnlyWhenNoneIsStored) {
   for (const Case c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
     SCOPED_TRACE(::testing::Message() << "stored " << c.stored << ", instrument " << c.instrument);
     Core.CalibrationRecord().BoxCalibrationStored = c.stored;
-    Core.HasInstrument = c.instrument;
+    Core.Data().HasInstrument = c.instrument;
     Attach(Options);
     Sink.Answer = IDOK;
     Core.DispatchCommand(CM_ZERO);
@@ -528,7 +528,7 @@ protected:
     Options.LeadInS = 4.0;  // the operator takes the syringe once the zero is read
     Options.Box.Box.LeakTauS = 5.0;
     Core.CalStrokes = 10;
-    Core.SyringeVolume = 3;
+    Core.Data().SyringeVolume = 3;
   }
 
   void Calibrate() {
@@ -562,7 +562,7 @@ TEST_F(BoxCalibrationRun, TheBoxConstantsMatchTheModel) {
   for (std::size_t k = 1; k < table.size(); ++k)
     EXPECT_NEAR(table[k] - table[k - 1], k % 2 == 1 ? -3.0 : 3.0, 3.0 * 0.02) << "stroke " << k;
   // The box tests followed a zero: the handler's step stayed the zero's.
-  EXPECT_EQ(Core.HandlerStep, 25);
+  EXPECT_EQ(Core.Data().HandlerStep, 25);
   // The box tests' words, as the box's table has them: pump position 0
   // with 0x0010 (the mask alone, then 0xEE6D), the leak test at 40 breaths
   // a minute (0xEF6D, 0x0002 clear), pump position 1 (0xED6D); the stop.
@@ -591,13 +591,13 @@ TEST_F(BoxCalibrationRun, TheBoxConstantsMatchTheModel) {
 // y = 246).
 TEST_F(BoxCalibrationRun, TheScreenChartsTheLeakAndTheSwingInPascals) {
   Calibrate();
-  Core.MeasureMode = MEASURE_CALIBRATION;
+  Core.Data().MeasureMode = MEASURE_CALIBRATION;
   const TUtil colours;
   TMeasurePainter painter(Core, colours, Texts, nullptr);
   painter.Display.ScreenMode = 1;
   TRecordingSurface surface({800, 600});
   painter.MeasurePaint(surface, false);
-  Core.MeasureMode = MEASURE_PLETHY;
+  Core.Data().MeasureMode = MEASURE_PLETHY;
 
   const auto pens = painter.Pens();
   std::vector<TPoint> leak, pump;
@@ -666,8 +666,8 @@ TEST_F(BoxCalibrationRun, ThePageShowsTheBoxConstantsOfTheRun) {
 // into the new ones and save them).
 TEST_F(BoxCalibrationRun, AShortStrokeTableGivesItsMessageAndKeepsTheFlowFactors) {
   Options.Patient.SyringeStrokes = 4;
-  Core.InspFactor = 1.1f;
-  Core.ExpFactor = 0.9f;
+  Core.Data().InspFactor = 1.1f;
+  Core.Data().ExpFactor = 0.9f;
   Attach(Options);
   Core.DispatchCommand(CM_CALIBRATION);
   ASSERT_EQ(Core.StartId, CM_CALIBRATION);
@@ -682,8 +682,8 @@ TEST_F(BoxCalibrationRun, AShortStrokeTableGivesItsMessageAndKeepsTheFlowFactors
   EXPECT_EQ(TakeMessage(), Texts.Format(20, {"10"}));
   for (std::string text = TakeMessage(); !text.empty(); text = TakeMessage())
     ADD_FAILURE() << "message: " << text;
-  EXPECT_EQ(Core.InspFactor, 1.1f);
-  EXPECT_EQ(Core.ExpFactor, 0.9f);
+  EXPECT_EQ(Core.Data().InspFactor, 1.1f);
+  EXPECT_EQ(Core.Data().ExpFactor, 0.9f);
   // The box tests themselves were sound: their constants are stored with
   // the flow factors that were in use.
   EXPECT_TRUE(Core.CalibrationRecord().CalibrationWritten);

@@ -19,7 +19,7 @@ class RhinoRun : public LinkedCoreTest<TMeasureCore> {
 protected:
   RhinoRun() : LinkedCoreTest(MEASURE_RHINO) {
     Core.SetMeasureMode(MEASURE_RHINO);
-    Core.HasInstrument = true;
+    Core.Data().HasInstrument = true;
     Core.ReadWindowSettings();
     Options.Capabilities = 0x01;
     Options.Manoeuvre = "rhino";
@@ -29,7 +29,7 @@ protected:
     // Left, right, then after the hand-over again left and right.
     Options.Rhino.FlowsAt150PaMlps = {400.0, 350.0, 300.0, 260.0};
     Rig.Attach(Options);
-    Rig.Connect(Core, "simulated instrument");
+    Rig.Connect(Core.Link(), "simulated instrument");
     Rig.OnStep([] { ProcessPosted(); });
   }
 
@@ -53,7 +53,7 @@ TEST_F(RhinoRun, LeftAndRightNostrilsGiveTheModelsFlowAt150Pa) {
   // The left nostril: 400 mL/s at 150 Pa, within 2 %; column 1.
   EXPECT_NEAR(akt[3][1], 400.0f, 8.0f);
   EXPECT_EQ(akt[3][0], 0.0f);
-  EXPECT_GT(Core.SampleCount[MEASURE_RHINO][0], 0);
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_RHINO][0], 0);
   EXPECT_TRUE(Core.Dirty);
   EXPECT_TRUE(Core.RhinoState().Anterior);
 
@@ -77,8 +77,8 @@ TEST_F(RhinoRun, ALoadedResultMovesToTheSecondPairAtTheNextStart) {
   Record(CM_START);
   EXPECT_EQ(Core.RhinoState().ParamsPre.Flows, first.Flows) << "the second pair holds the loaded result";
   EXPECT_NEAR(Core.RhinoState().ParamsAkt.Flows[3][1], 300.0f, 6.0f);
-  EXPECT_EQ(Core.SampleCount[MEASURE_RHINO][1], 0) << "the right nostril is measured again";
-  EXPECT_GT(Core.SampleCount[MEASURE_RHINO][3], 0);
+  EXPECT_EQ(Core.Data().SampleCount[MEASURE_RHINO][1], 0) << "the right nostril is measured again";
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_RHINO][3], 0);
 }
 
 TEST_F(RhinoRun, PosteriorKeepsOnlyTheTotal) {
@@ -104,25 +104,25 @@ TEST_F(RhinoRun, ARecordingWithoutABreathIsNoResult) {
 
 TEST_F(RhinoRun, TheZeroOfBothFlowScales) {
   for (std::size_t i = 0; i < TMeasureData::ZeroSamples; ++i) {
-    Core.ZeroBuffer[i] = 600.0f;
-    Core.ZeroPressureBuffer[i] = 3.0f;
+    Core.Data().ZeroBuffer[i] = 600.0f;
+    Core.Data().ZeroPressureBuffer[i] = 3.0f;
   }
   // 600 mL/s is within the spirometric head's 3600, past the fine scale's
   // 500.96.
-  Core.FlowScaleVariant = 1;
+  Core.Data().FlowScaleVariant = 1;
   EXPECT_FALSE(Core.KindSequence<TRhinoSequence>().CalculateZero());
   EXPECT_NE(TakeMessage().find('\n'), std::string::npos);
-  EXPECT_FLOAT_EQ(Core.FlowZero, 600.0f);
-  Core.FlowScaleVariant = 0;
+  EXPECT_FLOAT_EQ(Core.Data().FlowZero, 600.0f);
+  Core.Data().FlowScaleVariant = 0;
   EXPECT_TRUE(Core.KindSequence<TRhinoSequence>().CalculateZero());
   EXPECT_FLOAT_EQ(Core.RhinoState().PressureZero, 3.0f);
 }
 
 TEST_F(RhinoRun, DatesOfBothPairsAndTheAlgorithmNames) {
-  Core.SampleCount[MEASURE_RHINO][1] = 5;
-  Core.MeasureDate[MEASURE_RHINO][1] = {2026, 11, 12};
-  Core.MeasureTime[MEASURE_RHINO][1] = {30, 0, 0, 15};  // 00:30:15
-  Core.SampleCount[MEASURE_RHINO][2] = 5;               // a slot without a date
+  Core.Data().SampleCount[MEASURE_RHINO][1] = 5;
+  Core.Data().MeasureDate[MEASURE_RHINO][1] = {2026, 11, 12};
+  Core.Data().MeasureTime[MEASURE_RHINO][1] = {30, 0, 0, 15};  // 00:30:15
+  Core.Data().SampleCount[MEASURE_RHINO][2] = 5;               // a slot without a date
   std::string aktDate, preDate, aktTime, preTime;
   Core.SetRhinoDateTimeStr(aktDate, preDate, aktTime, preTime);
   EXPECT_EQ(aktDate, "2026.12.11.");
@@ -172,14 +172,14 @@ TEST_F(RhinoProvocation, TheFirstEntrySavesTheBaseAndEmptiesTheSecondPair) {
   Record(CM_START);
   Record(CM_START2);
   // A previous result in slot 3 goes.
-  Core.SampleCount[MEASURE_RHINO][3] = 40;
+  Core.Data().SampleCount[MEASURE_RHINO][3] = 40;
   Core.RhinoState().ParamsPre.Flows[3] = {250.0f, 0.0f, 250.0f};
   View.Answer = TRhinoProvocationEntry{"Histamine", "2.5", "0.1"};
   SendMessage(&Core, WM_COMMAND, CM_RHINO_PROVOCATION, 0);
   EXPECT_EQ(Saves, 1);
   EXPECT_TRUE(Core.RhinoState().Provoked);
   EXPECT_FALSE(Core.RhinoState().SavingBase);
-  EXPECT_EQ(Core.SampleCount[MEASURE_RHINO][3], 0);
+  EXPECT_EQ(Core.Data().SampleCount[MEASURE_RHINO][3], 0);
   EXPECT_EQ(Core.RhinoState().ParamsPre.Flows[3][0], 0.0f);
   EXPECT_EQ(Core.RhinoState().ProvocationMaterial, "Histamine");
   EXPECT_FLOAT_EQ(Core.RhinoState().ProvocationConcentration, 2.5f);
@@ -189,7 +189,7 @@ TEST_F(RhinoProvocation, TheFirstEntrySavesTheBaseAndEmptiesTheSecondPair) {
   const RHINO_PARAMS base = Core.RhinoState().ParamsAkt;
   Record(CM_START);
   EXPECT_NEAR(Core.RhinoState().ParamsPre.Flows[3][1], 300.0f, 6.0f);
-  EXPECT_GT(Core.SampleCount[MEASURE_RHINO][2], 0);
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_RHINO][2], 0);
   EXPECT_EQ(Core.RhinoState().ParamsAkt.Flows, base.Flows) << "the base stays";
 
   // A second entry saves nothing and clears nothing; an empty dose keeps
@@ -197,7 +197,7 @@ TEST_F(RhinoProvocation, TheFirstEntrySavesTheBaseAndEmptiesTheSecondPair) {
   View.Answer = TRhinoProvocationEntry{"Allergen", "5", ""};
   SendMessage(&Core, WM_COMMAND, CM_RHINO_PROVOCATION, 0);
   EXPECT_EQ(Saves, 1);
-  EXPECT_GT(Core.SampleCount[MEASURE_RHINO][2], 0);
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_RHINO][2], 0);
   EXPECT_EQ(Core.RhinoState().ProvocationMaterial, "Allergen");
   EXPECT_FLOAT_EQ(Core.RhinoState().ProvocationConcentration, 5.0f);
   EXPECT_FLOAT_EQ(Core.RhinoState().ProvocationDose, 0.1f);
@@ -217,7 +217,7 @@ TEST_F(RhinoProvocation, AFailedSaveOrCancelChangesNothing) {
   EXPECT_FALSE(Core.RhinoState().Provoked);
   EXPECT_TRUE(Core.RhinoState().ProvocationMaterial.empty());
   Record(CM_START2);
-  EXPECT_GT(Core.SampleCount[MEASURE_RHINO][1], 0) << "the next start still measures the first pair";
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_RHINO][1], 0) << "the next start still measures the first pair";
 }
 
 }  // namespace

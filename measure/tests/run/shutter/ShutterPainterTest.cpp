@@ -18,23 +18,23 @@ namespace {
 class ShutterPainterTest : public MeasureCoreTest {
 protected:
   ShutterPainterTest() : Painter(Core, Colours, Texts, nullptr) {
-    Core.MeasureMode = MEASURE_SHUTTER;
-    Core.ZoomLevel = 1;
+    Core.Data().MeasureMode = MEASURE_SHUTTER;
+    Core.Data().ZoomLevel = 1;
     Painter.Display.ScreenMode = 1;
     Painter.Display.Grid = 0;
-    Core.Flow[0].assign(6010, 0.0f);
-    Core.Third[0].assign(6010, 0.0f);
+    Core.Data().Flow[0].assign(6010, 0.0f);
+    Core.Data().Third[0].assign(6010, 0.0f);
   }
-  ~ShutterPainterTest() override { Core.MeasureMode = MEASURE_FVC; }
+  ~ShutterPainterTest() override { Core.Data().MeasureMode = MEASURE_FVC; }
 
   void Curve(std::initializer_list<std::pair<float, float>> points) {
     std::size_t i = 0;
     for (const auto& [flow, pressure] : points) {
-      Core.Flow[0][i] = flow;
-      Core.Third[0][i] = pressure;
+      Core.Data().Flow[0][i] = flow;
+      Core.Data().Third[0][i] = pressure;
       ++i;
     }
-    Core.SampleCount[MEASURE_SHUTTER][0] = static_cast<short>(i);
+    Core.Data().SampleCount[MEASURE_SHUTTER][0] = static_cast<short>(i);
   }
 
   TUtil Colours;
@@ -67,7 +67,7 @@ TEST_F(ShutterPainterTest, AfterTheTestTheCurveIsDrawnAsSegments) {
 TEST_F(ShutterPainterTest, DuringTheTestCrossesOnlyInsideTheDiagram) {
   Curve({{0.5f, -0.15f}, {0.5f, -3.0f}});
   Core.StartId = 2011;
-  Core.TrialIndex = 0;
+  Core.Data().TrialIndex = 0;
   TRecordingSurface surface({800, 600});
   ShutterPainter::DrawAcross(Painter, surface, 0, 0);
   EXPECT_EQ(surface.OfKind(TRecordingSurface::TKind::Line).size(), 2u) << "a cross of two strokes";
@@ -82,23 +82,23 @@ TEST_F(ShutterPainterTest, DuringTheTestCrossesOnlyInsideTheDiagram) {
 // line 42 units above the time axis (416 - 42 = 374, to 365.6). After the
 // run the strip stays as the run drew it, until the slot's curve changes.
 TEST_F(ShutterPainterTest, TheStripKeepsItsLitresAtEveryScaleAndStaysAfterTheRun) {
-  Core.Volume[0].assign(6010, 0.0f);
+  Core.Data().Volume[0].assign(6010, 0.0f);
   for (std::size_t i = 0; i < 200; ++i)
-    Core.Volume[0][i] = 0.6f * static_cast<float>(i % 50) / 49.0f;
-  Core.Volume[0][1] = 0.6f;
+    Core.Data().Volume[0][i] = 0.6f * static_cast<float>(i % 50) / 49.0f;
+  Core.Data().Volume[0][1] = 0.6f;
   for (short zoom = 0; zoom < 4; ++zoom) {
     SCOPED_TRACE(zoom);
-    Core.ZoomLevel = zoom;
+    Core.Data().ZoomLevel = zoom;
     TRecordingSurface surface({800, 600});
     ShutterPainter::DrawVolumeSegment(Painter, surface, 0, 1);
     const auto lines = surface.OfKind(TRecordingSurface::TKind::Line);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().Points[1].Y, 365) << "0.6 L above the rest line";
   }
-  Core.ZoomLevel = 1;
+  Core.Data().ZoomLevel = 1;
   Core.StartId = 2011;
   for (std::size_t i = 0; i < 200; ++i)
-    Painter.Strip.Follow(0, i, Core.Volume[0]);
+    Painter.Strip.Follow(0, i, Core.Data().Volume[0]);
   Core.StartId = 0;
   const auto stripLines = [&] {
     TRecordingSurface surface({800, 600});
@@ -109,7 +109,7 @@ TEST_F(ShutterPainterTest, TheStripKeepsItsLitresAtEveryScaleAndStaysAfterTheRun
     return n;
   };
   EXPECT_GT(stripLines(), 5u) << "the breathing stays after the run";
-  Core.Volume[0][100] = 0.1f;  // another trial in the slot
+  Core.Data().Volume[0][100] = 0.1f;  // another trial in the slot
   EXPECT_EQ(stripLines(), 0u);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ShutterPainterTest, NoTextOfTheAxesOrTheStripStandsOnAnother) {
         Painter.Display.XScale = scale.X;
         Painter.Display.YScale = scale.Y;
         Painter.Display.ScreenMode = layout;
-        Core.ZoomLevel = zoom;
+        Core.Data().ZoomLevel = zoom;
         TRecordingSurface strip({2000, 1200});
         ShutterPainter::DrawVolumeKoordinata(Painter, strip);
         EXPECT_EQ(strip.OverlappingTexts(), std::vector<std::string>{}) << "the volume strip";
@@ -201,11 +201,11 @@ TEST_F(ShutterPainterTest, EachCurveInItsPenAndTheComparisonShowsTheChosenTrialA
   const std::array<TColor, 4> colours{Colours.GetColor(4), Colours.GetColor(5), Colours.GetColor(6),
                                       Colours.GetColor(8)};
   for (std::size_t slot = 0; slot < 4; ++slot) {
-    Core.Flow[slot].assign(6010, 0.0f);
-    Core.Third[slot].assign(6010, 0.0f);
-    Core.Flow[slot][1] = 0.5f + 0.1f * static_cast<float>(slot);
-    Core.Third[slot][1] = -0.15f;
-    Core.SampleCount[MEASURE_SHUTTER][slot] = 2;
+    Core.Data().Flow[slot].assign(6010, 0.0f);
+    Core.Data().Third[slot].assign(6010, 0.0f);
+    Core.Data().Flow[slot][1] = 0.5f + 0.1f * static_cast<float>(slot);
+    Core.Data().Third[slot][1] = -0.15f;
+    Core.Data().SampleCount[MEASURE_SHUTTER][slot] = 2;
   }
   const auto pensDrawn = [&] {
     TRecordingSurface surface({800, 600});
@@ -218,7 +218,7 @@ TEST_F(ShutterPainterTest, EachCurveInItsPenAndTheComparisonShowsTheChosenTrialA
   };
   EXPECT_EQ(pensDrawn(), (std::vector<TColor>{colours[0], colours[1], colours[2]}));
   Painter.Display.PrePost = true;
-  Core.TrialOrder = {2, 1, 3};
+  Core.Data().TrialOrder = {2, 1, 3};
   EXPECT_EQ(pensDrawn(), (std::vector<TColor>{colours[1], colours[3]})) << "trial 2 and the previous result";
   Painter.Display.PrePost = false;
 }
@@ -249,11 +249,11 @@ TEST_F(ShutterPainterTest, OnPaperTheOtherCurvesAreDashedInTheirPens) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "trial " << c.Trial << (c.Compared ? " compared" : ""));
     const auto slot = static_cast<std::size_t>(c.Trial);
-    Core.Flow[slot].assign(6010, 0.0f);
-    Core.Third[slot].assign(6010, 0.0f);
+    Core.Data().Flow[slot].assign(6010, 0.0f);
+    Core.Data().Third[slot].assign(6010, 0.0f);
     for (std::size_t i = 0; i < 8; ++i) {
-      Core.Flow[slot][i] = 0.1f * static_cast<float>(i + 1);  // every segment has a length
-      Core.Third[slot][i] = -0.03f * static_cast<float>(i + 1);
+      Core.Data().Flow[slot][i] = 0.1f * static_cast<float>(i + 1);  // every segment has a length
+      Core.Data().Third[slot][i] = -0.03f * static_cast<float>(i + 1);
     }
     Painter.Display.StageView = c.Compared;
     Painter.ResetDashes();
@@ -278,11 +278,11 @@ TEST_F(ShutterPainterTest, OnPaperTheOtherCurvesAreDashedInTheirPens) {
 // 25 units in from the left, its origin 84 below the print line.
 TEST_F(ShutterPainterTest, ThePrintedBlockTakesTheScaleThatHoldsTheCurve) {
   Curve({{-4.0f, 1.2f}, {-1.0f, 0.3f}, {1.0f, -0.3f}, {4.0f, -1.2f}, {-4.0f, 1.2f}});
-  Core.TrialOrder = {1, 0, 0};
+  Core.Data().TrialOrder = {1, 0, 0};
   Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
   TPainterCurves curves(Painter);
   curves.CalculatePrintZoom(MEASURE_SHUTTER, false, false);
-  EXPECT_EQ(Core.ZoomLevel, 1);
+  EXPECT_EQ(Core.Data().ZoomLevel, 1);
   TRecordingSurface surface({1000, 1400});
   TPrintCanvas canvas(surface, 1.0f, 1.0f);
   canvas.PrintY = 300;

@@ -23,14 +23,14 @@ class ShutterRun : public SimulatedCoreTest {
 protected:
   ShutterRun() : SimulatedCoreTest(MEASURE_SHUTTER) {
     Core.SetIniFile("");
-    Core.CalibrationInterval = 0;
-    Core.InstrumentType = 0;
-    Core.BreathingRate = 15;
+    Core.Data().CalibrationInterval = 0;
+    Core.Data().InstrumentType = 0;
+    Core.Data().BreathingRate = 15;
     // The simulator's room is 25 degC, 50 % and 1013 hPa: the air the
     // patient breathes in passes the sensor at 298.15 / 310.15 x (1013 -
     // 62.66) / (1013 - 15.845) = 0.916176 of its volume in the lungs, the
     // factor a BTPS panel at the room gives the window.
-    Core.ConstansOfBTPS[0] = 0.916176f;
+    Core.Data().ConstansOfBTPS[0] = 0.916176f;
   }
 
   // Quiet breathing of 1 L every 4 s (1.6 s in, 2.4 s out: peak flows
@@ -67,13 +67,13 @@ protected:
   void Run(double seconds) {
     Start();
     Rig.Play(2050);  // the lead-in and five breaths
-    ASSERT_TRUE(Core.FlagBegin);
+    ASSERT_TRUE(Core.Data().FlagBegin);
     Core.DispatchCommand(CM_SHUTTER);
     Rig.Play(static_cast<long>(seconds * 100.0));
     Core.DispatchCommand(CM_STOP);
   }
 
-  float Raw() const { return Core.AktParams[MEASURE_SHUTTER][0][0]; }
+  float Raw() const { return Core.Data().AktParams[MEASURE_SHUTTER][0][0]; }
 };
 
 TEST_F(ShutterRun, TheOperatorArmsTheSeriesAndTheResistanceComesBack) {
@@ -81,7 +81,7 @@ TEST_F(ShutterRun, TheOperatorArmsTheSeriesAndTheResistanceComesBack) {
   Start();
   EXPECT_FALSE(Enabled(CM_SHUTTER)) << "not before the breathing has gone on for a while";
   Rig.Play(2050);
-  ASSERT_TRUE(Core.FlagBegin);
+  ASSERT_TRUE(Core.Data().FlagBegin);
   EXPECT_TRUE(Enabled(CM_SHUTTER)) << "five breaths in";
   Core.DispatchCommand(CM_SHUTTER);
   EXPECT_FALSE(Enabled(CM_SHUTTER)) << "armed once";
@@ -95,13 +95,13 @@ TEST_F(ShutterRun, TheOperatorArmsTheSeriesAndTheResistanceComesBack) {
 
   // K1 0.1, K2 0.05: |P(±0.5)| = 0.05 + 0.0125 = 0.0625 kPa, Raw = 0.125.
   EXPECT_NEAR(Raw(), 0.125f, 0.0125f);
-  EXPECT_NEAR(Core.AktParams[MEASURE_SHUTTER][0][3], 1.0f / Raw(), 1e-3f) << "Gaw";
+  EXPECT_NEAR(Core.Data().AktParams[MEASURE_SHUTTER][0][3], 1.0f / Raw(), 1e-3f) << "Gaw";
   // 1.6 s in, 2.4 s out: a 4-s breath, 60 / 4 = 15 a minute, whatever
   // phase the test stops in.
-  EXPECT_EQ(Core.AktParams[MEASURE_SHUTTER][0][4], 15.0f) << "Rfreq";
-  EXPECT_GT(Core.SampleCount[MEASURE_SHUTTER][0], 2) << "the final curve";
+  EXPECT_EQ(Core.Data().AktParams[MEASURE_SHUTTER][0][4], 15.0f) << "Rfreq";
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_SHUTTER][0], 2) << "the final curve";
   EXPECT_TRUE(Core.ShutterState().FlowPoints.empty()) << "the raw points are freed";
-  EXPECT_EQ(Core.TrialOrder[0], 1);
+  EXPECT_EQ(Core.Data().TrialOrder[0], 1);
   EXPECT_TRUE(Core.HasUnsavedResults()) << "a new result to save, and to ask about before closing";
 
   // The next test waits for the operator again.
@@ -117,7 +117,7 @@ TEST_F(ShutterRun, AStopWithoutAClosureLeavesNoCurve) {
   Start();
   Rig.Play(1000);
   Core.DispatchCommand(CM_STOP);
-  EXPECT_EQ(Core.SampleCount[MEASURE_SHUTTER][0], 0);
+  EXPECT_EQ(Core.Data().SampleCount[MEASURE_SHUTTER][0], 0);
   EXPECT_EQ(Raw(), 0.0f);
   EXPECT_FALSE(Rig.Logged("shutter series on"));
   EXPECT_FALSE(Core.HasUnsavedResults()) << "nothing to save";
@@ -130,7 +130,7 @@ TEST_F(ShutterRun, AStopWithoutAClosureLeavesNoCurve) {
 TEST_F(ShutterRun, TheThousandthPointEndsTheTest) {
   Attach(Patient(0.2, 0.0));
   Start();
-  Core.FlagBegin = true;
+  Core.Data().FlagBegin = true;
   const auto packed = [](int flow, int pressure) {
     return static_cast<TParam2>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(pressure)) << 16) |
                                 static_cast<std::uint16_t>(flow));
@@ -143,13 +143,13 @@ TEST_F(ShutterRun, TheThousandthPointEndsTheTest) {
   for (int k = 0; k < 1000; ++k, ++index)
     Core.CmReady(index, packed(10, 100 + k % 10));
   EXPECT_EQ(Core.ShutterState().PointIndex, 999);
-  EXPECT_EQ(Core.StopRequest, 0);
+  EXPECT_EQ(Core.Data().StopRequest, 0);
   Core.CmReady(index++, packed(10, 100));
   EXPECT_EQ(Core.ShutterState().PointIndex, 999) << "the 1,001st is not stored";
-  EXPECT_EQ(Core.StopRequest, 1);
+  EXPECT_EQ(Core.Data().StopRequest, 1);
   Core.CmReady(index, packed(10, 100));  // the next sample stops the test
   EXPECT_EQ(Core.StartId, 0u);
-  EXPECT_EQ(Core.SampleCount[MEASURE_SHUTTER][0], 0) << "never armed: no point fitted";
+  EXPECT_EQ(Core.Data().SampleCount[MEASURE_SHUTTER][0], 0) << "never armed: no point fitted";
 }
 
 // ShDemo.bin replayed as the link replays it (flow and pressure counts of
@@ -161,16 +161,16 @@ TEST_F(ShutterRun, TheDemonstrationFileReplaysToACurveAndRaw) {
   const std::vector<int>& flows = demo.Flows;
   const std::vector<int>& pressures = demo.Pressures;
   const auto count = static_cast<std::uint32_t>(flows.size());
-  Core.HasInstrument = false;
+  Core.Data().HasInstrument = false;
   Client.OnMessage = [&](unsigned msg, TParam1 kind, TParam2 trial) {
     if (msg != WM_LOAD_DEMO_DATA)
       return;
     ASSERT_TRUE(Core.AllocateSpiroBuffer(static_cast<short>(trial), static_cast<short>(kind), true));
     for (std::uint32_t i = 0; i < count; ++i) {
-      Core.Flow[0][i] = static_cast<float>(flows[i]);
-      Core.Third[0][i] = static_cast<float>(pressures[i]);
+      Core.Data().Flow[0][i] = static_cast<float>(flows[i]);
+      Core.Data().Third[0][i] = static_cast<float>(pressures[i]);
     }
-    Core.SampleCount[MEASURE_SHUTTER][0] = static_cast<short>(count);
+    Core.Data().SampleCount[MEASURE_SHUTTER][0] = static_cast<short>(count);
   };
   Core.CmStart(CM_START);
   ASSERT_TRUE(Core.IsRunning());
@@ -179,7 +179,7 @@ TEST_F(ShutterRun, TheDemonstrationFileReplaysToACurveAndRaw) {
                                          static_cast<std::uint16_t>(flows[i])));
   if (Core.IsRunning())
     Core.DispatchCommand(CM_STOP);
-  EXPECT_GT(Core.SampleCount[MEASURE_SHUTTER][0], 2);
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_SHUTTER][0], 2);
   EXPECT_NEAR(Raw(), 0.15f, 0.015f);
 }
 
@@ -196,8 +196,8 @@ TEST_F(ShutterRun, ALinkThatStopsMidSeriesKeepsWhatWasFitted) {
   Rig.PlayWhile([this] { return Core.StartId != 0; }, 400);
   EXPECT_EQ(Core.StartId, 0u) << "the run ended";
   EXPECT_FALSE(TakeMessage().empty()) << "and said why";
-  EXPECT_FALSE(Core.ShutterRunning);
-  EXPECT_GT(Core.SampleCount[MEASURE_SHUTTER][0], 2);
+  EXPECT_FALSE(Core.Data().ShutterRunning);
+  EXPECT_GT(Core.Data().SampleCount[MEASURE_SHUTTER][0], 2);
   EXPECT_NEAR(Raw(), 0.3f, 0.03f);
 }
 
@@ -207,13 +207,13 @@ TEST_F(ShutterRun, ALinkThatStopsMidSeriesKeepsWhatWasFitted) {
 TEST_F(ShutterRun, EachTestStartsItsBreathingRateAfresh) {
   Attach(Patient(0.3, 0.0));
   Run(4.0);
-  ASSERT_GT(Core.ShutterBreathingRate, 0);
-  ASSERT_GT(Core.PhaseTableIndex, 4);
-  Core.TrialIndex = 1;
+  ASSERT_GT(Core.Data().ShutterBreathingRate, 0);
+  ASSERT_GT(Core.Data().PhaseTableIndex, 4);
+  Core.Data().TrialIndex = 1;
   Start();
-  EXPECT_EQ(Core.ShutterBreathingRate, 0);
-  EXPECT_EQ(Core.PhaseTableIndex, 0);
-  EXPECT_EQ(Core.PhaseState, 0);
+  EXPECT_EQ(Core.Data().ShutterBreathingRate, 0);
+  EXPECT_EQ(Core.Data().PhaseTableIndex, 0);
+  EXPECT_EQ(Core.Data().PhaseState, 0);
   EXPECT_FALSE(Core.ShutterState().SeriesRequested) << "the series waits for the operator again";
   Core.DispatchCommand(CM_STOP);
 }
@@ -236,10 +236,10 @@ TEST_F(ShutterRun, ACorrectionOfZeroReadsAsNone) {
 // points, no series byte.
 TEST_F(ShutterRun, ThePlethysmographOnlyRequestsTheShutter) {
   Core.SetMeasureMode(MEASURE_PLETHY);
-  Core.LastSentData = 0xEF7F;
+  Core.Data().LastSentData = 0xEF7F;
   Core.CmShutter();
   EXPECT_TRUE(Core.PlethysmographState().ShutterRequested);
-  EXPECT_EQ(Core.LastSentData, 0xEF7F);
+  EXPECT_EQ(Core.Data().LastSentData, 0xEF7F);
   EXPECT_FALSE(Core.ShutterState().Allocated());
 }
 
@@ -250,10 +250,10 @@ TEST_F(ShutterRun, ACalibrationInTheirWindowClosesNoShutter) {
   for (const short kind : {MEASURE_SHUTTER, MEASURE_PLETHY}) {
     SCOPED_TRACE(kind);
     Core.SetMeasureMode(kind);
-    Core.MeasureMode = MEASURE_CALIBRATION;
-    Core.LastSentData = 0xEF7F;
+    Core.Data().MeasureMode = MEASURE_CALIBRATION;
+    Core.Data().LastSentData = 0xEF7F;
     Core.CmShutter();
-    EXPECT_EQ(Core.LastSentData, 0xEF7F) << "no series switched on";
+    EXPECT_EQ(Core.Data().LastSentData, 0xEF7F) << "no series switched on";
     EXPECT_FALSE(Core.ShutterState().SeriesRequested);
     EXPECT_FALSE(Core.ShutterState().Allocated());
     EXPECT_FALSE(Core.PlethysmographState().ShutterRequested);
@@ -261,10 +261,10 @@ TEST_F(ShutterRun, ACalibrationInTheirWindowClosesNoShutter) {
 }
 
 TEST_F(ShutterRun, TheBreathingRateLineInEachTest) {
-  Core.ShutterBreathingRate = 17;
-  EXPECT_EQ(BreathingRateText(Core, Core.GetMessages()), "Breathing rate:   17 /min");
+  Core.Data().ShutterBreathingRate = 17;
+  EXPECT_EQ(BreathingRateText(Core.Data(), Core.GetMessages()), "Breathing rate:   17 /min");
   Core.SetMeasureMode(MEASURE_PLETHY);
-  EXPECT_EQ(BreathingRateText(Core, Core.GetMessages()), "17 /min");
+  EXPECT_EQ(BreathingRateText(Core.Data(), Core.GetMessages()), "17 /min");
 }
 
 // Trueness and precision in the manner of ISO 5725: ten runs with other
