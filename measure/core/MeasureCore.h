@@ -16,6 +16,7 @@
 #include "measure/core/CommandEnablers.h"
 #include "measure/core/DisplaySettings.h"
 #include "measure/core/LinkDataSettings.h"
+#include "measure/core/MeasureCommands.h"
 #include "measure/core/MeasureClient.h"
 #include "measure/core/MeasureStamp.h"
 #include "measure/core/MeasureView.h"
@@ -70,6 +71,8 @@ class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TCo
   friend class TMeasureMetronome;
   friend class TZeroAge;
   friend class TBtpsReadings;
+  // The window's parts act on the window that owns them.
+  friend class TMeasureCommands;
 
 public:
   static constexpr std::size_t IniPathLength = 254;
@@ -197,7 +200,7 @@ public:
   // The test kind shown (0 to 7): the measure mode of the link and the
   // kind whose calibration section the record uses. A running test stops
   // first.
-  void SetMeasureMode(short mode) override;
+  void SetMeasureMode(short mode) override { WindowCommands.SetMeasureMode(mode); }
   short GetMeasureMode() const override { return MeasureType; }
   bool IsStageView() const override { return StageView; }
   short GetInstrumentKind() const override { return Instrument; }
@@ -292,107 +295,26 @@ public:
   // any curve); false for what is no test kind.
   bool WasKind(short kind, short n) const;
 
-  // --- Commands of the window (MeasureCommands.cpp) ----------------------
+  // --- Commands of the window (MeasureResponses.cpp, MeasureCommands.h) ---
 
   static const TResponseTable& ResponseTable();
   const TResponseTable& GetResponseTable() const override { return ResponseTable(); }
-
-  // Where the parameter list stands for a screen index (0 to 5); `low`
-  // under the taller title of a comparison or of rhinomanometry.
-  static TListPlacement ListPlacement(short screenIndex, bool low);
-  // The screen index of a screen width: 640, 800, 1024, 1152, 1280 and
-  // 1600 pixels; any other width is laid out as 800.
-  static short ScreenIndexOf(int widthPx);
-  // Where the list stands on this window's screen (ScreenWidthPx, ScreenFactors).
-  TListPlacement ListPlacementHere(bool low) const;
+  // The window's commands and the screen's switches, which the response
+  // table reaches.
+  TMeasureCommands& Commands() { return WindowCommands; }
+  const TMeasureCommands& Commands() const { return WindowCommands; }
+  // Where the list stands on this window's screen: its width and scale.
   int ScreenWidthPx = 800;
   std::array<float, 2> ScreenFactors{1.0f, 1.0f};
-  void PlaceListByMode();
-
-  void CmChangeAktualis(unsigned id);
-  void MakeChangeAktualis(short j);
-  void CmZoom();
-  void CmScreen();
-  void CmUnit();
-  void CmCancelProv();
-  void CmPrePostCommand();
-  TResult CmPrePost(TParam1 = 0, TParam2 = 0);
-  // The running command; 1 while the link is lent, so that nothing takes
-  // the window for idle.
-  TResult GetIsStart(TParam1 = 0, TParam2 = 0) { return StartId != 0 ? StartId : LinkLent ? 1 : 0; }
-  void CmEscButton();
-  TResult CmAskHelpContext(TParam1 id, TParam2 = 0);
-  bool GetHelpContext() const;
-  // The controls' notifications arrive as messages of their own: the
-  // control id in the low word, the notification code above it.
-  static constexpr unsigned ControlNotify(unsigned control, unsigned code) { return (code << 16) | control; }
-  static constexpr unsigned PredictedListId = 5065;
-  static constexpr unsigned NoteEditId = 5400;
-  static constexpr unsigned CBN_SELCHANGE = 1;
-  static constexpr unsigned CBN_SETFOCUS = 3;
-  static constexpr unsigned EN_CHANGE = 0x300;
-  // The equation-set list's selection changed.
-  void TChangePredictedList();
-  void CmSetFocusPredictedList();
-  // The note button and the note edit.
-  void CmShowNote();
-  void EnChangeComment() { NoteChanged = true; }
-  // What the program reads when it stores the test: the note edit's text,
-  // "" without one.
-  std::string GetNote() const;
-  // The state every enabler answers from.
-  TEnablerState EnablerState() const;
-  void CommandEnable(TCommandEnabler& enabler);
   // The shown test's cells into the spreadsheet workbook, after the
   // settings dialog (MeasureDde.cpp).
   void CmDde();
   std::function<bool(TTDdeDialogStruct& settings)> RunDdeDialog;
   std::filesystem::path DdeFolder;  // the workbook's folder; empty: the working folder
-  // The rows whose commands come with the special tests, and the window
-  // messages the widget answers itself: they stay in place and do nothing
-  // here.
-  void CmNotYet() {}
-  void CmNotYetEnable(TCommandEnabler& enabler) { enabler.Enable(false); }
-  void CmStartCommand(unsigned id) { CmStart(id); }
-  TResult CmDoStartMessage(TParam1 id, TParam2) { return CmDoStart(static_cast<unsigned>(id)); }
-  TResult CmReadyMessage(TParam1 index, TParam2 sample) { return CmReady(index, sample); }
-  // The kind's own data message (WM_RHINO_DATA_READY) and commands
-  // (CM_RHINO_PROVOCATION, the box's resistance loops) go to the sequence
-  // of the kind shown.
-  TResult CmSequenceDataMessage(TParam1 index, TParam2 sample) {
-    TMeasureSequence* const shown = ShownSequence();
-    return shown ? shown->DataReady(index, sample) : 1;
-  }
-  void CmSequenceCommand(unsigned id) {
-    if (TMeasureSequence* const shown = ShownSequence())
-      shown->Command(id);
-  }
-  TResult CmMetronomMessage(TParam1 state, TParam2) {
-    DrawMetronome(static_cast<short>(state));
-    return 1;
-  }
-  TResult EvCommNotifyMessage(TParam1 device, TParam2) { return EvCommNotify(device); }
-
-  // The screen's switches (MeasureScreenCommands.cpp): the big result
-  // table, the incentive animation's button and the grid.
-  void ReadAnimationSettings();
-  void CmZoomTable();
-  TResult CmCake(TParam1 = 0, TParam2 = 0);
-  void CmCakeCommand();
-  TResult CmGrid(TParam1 = 0, TParam2 = 0);
-  void CmGridCommand();
-  short CakeEnable = 1;          // "Cake" "Enable": 0 switches the animation off for good
-  // The incentive animation through a test: prepared at set-up for the
-  // patient's age and predicted values, shown at the start of a trial,
-  // closed at its stop.
-  void LoadCake();
-  void InitCake();
   // Whether the comparison of the actual and the previous result was shown
   // last, in any window: a window opened again on both results shows it.
   static bool PrePostShown;
-  // Switches the comparison on again when it was shown last and both the
-  // actual and the previous result of the kind have samples.
-  void RestorePrePost() override;
+  void RestorePrePost() override { WindowCommands.RestorePrePost(); }
 
   short ScreenIndex = 1;
   short MeasureScreen = 1;       // 0 while a calibration's screen is up
@@ -400,7 +322,6 @@ public:
   short ScreenMode = 1;          // 1 curves beside the list, 0 the full-width curves
   short ResultKind = 1;          // 1 test results, 0 calibration results
   bool TableZoomed = false;
-  bool NoteChanged = false;
   bool ExportBusy = false;
   int ReadoutEnabled = 50;
   int ReadoutGroup = -1;
@@ -448,21 +369,8 @@ public:
   // core and its list then write nothing more when they go.
   void WriteClosingSettings(TProfileBatch& settings);
 
-  // --- The shutter (MeasureCommands.cpp) ----------------------------------
-
-  // CM_SHUTTER: the sequence of the kind shown answers it (the shutter test
-  // clears its points and arms the series); in the plethysmograph test the
-  // shutter is only requested.
-  void CmShutter();
-
   // --- The body box (run/plethysmograph) ----------------------------------
 
-  // WM_PLETHY_DATA_READY: one sample of the box (the raw flow count, or the
-  // box-pressure count in the leak and pump tests) moves its sequence on;
-  // the box's calibration sends it too, whatever kind is shown.
-  TResult CmPlethyReadyMessage(TParam1 index, TParam2 sample) {
-    return SequenceOf(MEASURE_PLETHY)->DataReady(index, sample);
-  }
   bool IsPlethysmographInstrument() const;
 
   // Shared by every window: the metronome's tone.
@@ -653,9 +561,6 @@ public:
 
   // The client's last answer to WM_LOAD_DEMO_DATA (DemoDataAnswer).
   int DemoAnswer = 0;
-  // The operator's gas command (CM_GAS) goes to the sequence of the kind
-  // shown, which it is enabled for only when that is the diffusion test.
-  void CmGasEnable(TCommandEnabler& enabler) { CommandEnable(enabler); }
 
   // --- Notes ------------------------------------------------------------
 
@@ -757,9 +662,6 @@ protected:
   TParamFlags ParamsStruct{};
 
 private:
-  // A switched tool-bar state to the client, or to the main window when
-  // the client leaves it unanswered.
-  void TellButtons(unsigned message, bool on) const;
   void UndoStart();
   void SettleThenPurge();
   void EndSettle(bool usb);
@@ -779,6 +681,7 @@ private:
   void ClearSlotCurves(short type, short trial) override;
   void RecomputePredicted(short type);
 
+  TMeasureCommands WindowCommands{*this};
   TTrialBuffers TrialBuffers{*this};
   TMeasureStamp TrialStamps{MeasureDate, MeasureTime};
   std::string IniFile;

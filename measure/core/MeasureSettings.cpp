@@ -23,7 +23,7 @@ void TMeasureCore::ReadWindowSettings() {
   LinkDataSet.ReadLimits();
   Display.ReadMeasurePenSize();
   Display.ReadDoseUnit();
-  ReadAnimationSettings();
+  WindowCommands.ReadAnimationSettings();
   if (TMeasureSequence* const kind = SequenceOf(MeasureType))
     kind->ReadSettings();
 }

@@ -138,7 +138,7 @@ void TMeasureCore::LeaveCalibrationScreen() {
     ResultKind = 1;
     if (ParamList)
       ParamList->ChangeFont(MeasureType);
-    PlaceListByMode();
+    Commands().PlaceListByMode();
     View->UpdateTableTitle();
   }
 }

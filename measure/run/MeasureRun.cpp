@@ -107,7 +107,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   FlagBegin = false;
   IsBreathIn = false;
   Extremes.Clear();
-  InitCake();
+  Commands().InitCake();
   InitHandler();
   if (shown && !shown->Start(id)) {
     if (shown->RunningButton() != 0)

@@ -195,7 +195,7 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   StageView = stageView;
   SetIniFile(iniFile);
   const QScreen* screen = QGuiApplication::primaryScreen();
-  ScreenIndex = ScreenIndexOf(screen ? screen->geometry().width() : 800);
+  ScreenIndex = TMeasureCommands::ScreenIndexOf(screen ? screen->geometry().width() : 800);
   // The list is placed for the width the window's factors stand for.
   ScreenWidthPx = static_cast<int>(std::lround(800.0f * XScale));
   ScreenFactors = {XScale, YScale};
@@ -233,8 +233,9 @@ QRect TMeasure::Scaled(int left, int top, int width, int height) const {
 void TMeasure::CreateControls() {
   NoteEdit = new TNoteEdit(this);
   NoteEdit->setGeometry(Scaled(106, 35, 489, 25));
-  QObject::connect(NoteEdit, &QLineEdit::textEdited, NoteEdit,
-                   [this] { Dispatch(ControlNotify(NoteEditId, EN_CHANGE), 0, 0); });
+  QObject::connect(NoteEdit, &QLineEdit::textEdited, NoteEdit, [this] {
+    Dispatch(TMeasureCommands::ControlNotify(TMeasureCommands::NoteEditId, TMeasureCommands::EN_CHANGE), 0, 0);
+  });
   NoteButton = new WingDingButton(this);
   NoteButton->setGeometry(Scaled(595, 37, 20, 20));
   QObject::connect(NoteButton, &QPushButton::clicked, NoteButton, [this] { DispatchCommand(5401); });
@@ -257,13 +258,15 @@ void TMeasure::SetupWindow() {
       PredictedList->AddString(QString::fromStdString(Messages->LoadStringA(190)));
       PredictedList->setCurrentIndex(ParamList->PredictedAlgorithm);
     }
-    QObject::connect(PredictedList, &QComboBox::activated, PredictedList,
-                     [this] { Dispatch(ControlNotify(PredictedListId, CBN_SELCHANGE), 0, 0); });
+    QObject::connect(PredictedList, &QComboBox::activated, PredictedList, [this] {
+      Dispatch(TMeasureCommands::ControlNotify(TMeasureCommands::PredictedListId, TMeasureCommands::CBN_SELCHANGE), 0,
+               0);
+    });
     VerifyPredictedData();
   }
   if (!StageView)
-    LoadCake();
-  PlaceListByMode();
+    Commands().LoadCake();
+  Commands().PlaceListByMode();
   UpdateParamListBox();
   RestorePrePost();
   if (!StageView && !GetNoteText(0).empty())
@@ -372,7 +375,7 @@ void TMeasure::mousePressEvent(QMouseEvent* event) {
   if (click.Cursor)
     ViewPort->SetCursor(*click.Cursor);
   switch (click.Action) {
-  case THotAction::Screen: CmScreen(); break;
+  case THotAction::Screen: Commands().CmScreen(); break;
   case THotAction::ParameterChoice:
     if (RunsOnRhinomanometer(MeasureType)) {
       ChooseRhinoRows();
@@ -386,7 +389,7 @@ void TMeasure::mousePressEvent(QMouseEvent* event) {
     UpdateParamListBox();
     Screen->RedrawScreenBmp();
     break;
-  case THotAction::ZoomTable: CmZoomTable(); break;
+  case THotAction::ZoomTable: Commands().CmZoomTable(); break;
   case THotAction::None: break;
   }
 }

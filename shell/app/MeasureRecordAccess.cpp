@@ -265,7 +265,7 @@ void TMeasureRecordAccess::SetCaption(std::string_view caption) {
 }
 
 void TMeasureRecordAccess::SetNote(int index, std::string_view note) { W.SetNote(static_cast<short>(index), note); }
-std::string TMeasureRecordAccess::GetNote() const { return W.GetNote(); }
+std::string TMeasureRecordAccess::GetNote() const { return W.Commands().GetNote(); }
 std::string TMeasureRecordAccess::GetBtpsRecord() const { return W.ShownBtpsRecord(); }
 int TMeasureRecordAccess::GetPredictedAlgorithm() const { return W.GetPredictedAlgorithm(); }
 void TMeasureRecordAccess::SetPredictedAlgorithm(int algorithm, bool recalculate) {

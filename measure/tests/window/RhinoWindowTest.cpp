@@ -55,11 +55,11 @@ TEST_F(RhinoWindow, BothPairsInTheListAndTheDiagram) {
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("[ rhino paint ] %.2f ms for the window with four curves\n", ms);
 
-  w.CmScreen();  // the enlarged diagram
+  w.Commands().CmScreen();  // the enlarged diagram
   w.Repaint();
   SavePicture(w, "measure-window-rhino-enlarged.png");
   for (int k = 0; k < 4 && w.ZoomLevel != 3; ++k)
-    w.CmZoom();  // scale index 3: the flow axis reads ±150 mL/s
+    w.Commands().CmZoom();  // scale index 3: the flow axis reads ±150 mL/s
   EXPECT_EQ(w.ZoomLevel, 3);
   w.Repaint();
   SavePicture(w, "measure-window-rhino-enlarged-zoom3.png");

@@ -211,13 +211,13 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   // The enlarged diagram, then the comparison with a previous result: the
   // same curve, as if stored at half the pressure, in the previous
   // result's slot.
-  Window->CmScreen();
+  Window->Commands().CmScreen();
   ASSERT_EQ(Window->ScreenMode, 0);
   for (const short zoom : {short{0}, short{3}}) {
     Window->ZoomLevel = zoom;
     Picture("shutter-enlarged-zoom" + std::to_string(zoom) + ".png");
   }
-  Window->CmScreen();
+  Window->Commands().CmScreen();
   ASSERT_EQ(Window->ScreenMode, 1);
   Window->ZoomLevel = 1;
   const short points = Window->SampleCount[MEASURE_SHUTTER][0];

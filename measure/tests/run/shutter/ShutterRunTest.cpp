@@ -53,7 +53,7 @@ protected:
 
   bool Enabled(unsigned id) {
     TCommandEnabler enabler(id);
-    Core.CommandEnable(enabler);
+    Core.Commands().CommandEnable(enabler);
     return enabler.GetEnabled();
   }
 
@@ -237,7 +237,7 @@ TEST_F(ShutterRun, ACorrectionOfZeroReadsAsNone) {
 TEST_F(ShutterRun, ThePlethysmographOnlyRequestsTheShutter) {
   Core.SetMeasureMode(MEASURE_PLETHY);
   Core.LastSentData = 0xEF7F;
-  Core.CmShutter();
+  Core.Commands().CmShutter();
   EXPECT_TRUE(Core.PlethysmographState().ShutterRequested);
   EXPECT_EQ(Core.LastSentData, 0xEF7F);
   EXPECT_FALSE(Core.ShutterState().Allocated());
@@ -252,7 +252,7 @@ TEST_F(ShutterRun, ACalibrationInTheirWindowClosesNoShutter) {
     Core.SetMeasureMode(kind);
     Core.MeasureMode = MEASURE_CALIBRATION;
     Core.LastSentData = 0xEF7F;
-    Core.CmShutter();
+    Core.Commands().CmShutter();
     EXPECT_EQ(Core.LastSentData, 0xEF7F) << "no series switched on";
     EXPECT_FALSE(Core.ShutterState().SeriesRequested);
     EXPECT_FALSE(Core.ShutterState().Allocated());
