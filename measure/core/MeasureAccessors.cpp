@@ -46,24 +46,6 @@ bool TMeasureCore::AllocateSpiroBuffer(short slot, short kind, bool withVolume) 
   return allocated;
 }
 
-short TMeasureCore::GetNumberOfParams(short kind) { return ValidKind(kind) ? ParameterCount(kind) : short{2}; }
-
-std::span<const short> TMeasureCore::GetIndexBuffer(short kind) const {
-  return ParamList ? ParamList->GetIndexOfParams(kind) : std::span<const short>{};
-}
-
-unsigned* TMeasureCore::GetParamStruct(short kind) {
-  return ParamsStruct.data() + ParameterOffset(ValidKind(kind) ? kind : MEASURE_FVC);
-}
-
-std::span<const std::string_view> TMeasureCore::GetParamStr(short kind) {
-  return ParameterNames(ValidKind(kind) ? kind : MEASURE_FVC);
-}
-
-std::span<const std::string_view> TMeasureCore::GetUnitStr(short kind) {
-  return ParameterUnits(ValidKind(kind) ? kind : MEASURE_FVC);
-}
-
 bool TMeasureCore::WasKind(short kind, short n) const {
   if (RunsOnRhinomanometer(kind))
     return WasRHINO();

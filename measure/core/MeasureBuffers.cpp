@@ -113,7 +113,7 @@ void TMeasureCore::ClearAktParams(short type, short trial) {
 }
 
 float TMeasureCore::GetAktValue(short type, short trial, short index) const {
-  if (!ValidKind(type) || !ValidSlot(trial) || index < 0 || index >= GetNumberOfParams(type))
+  if (!ValidKind(type) || !ValidSlot(trial) || index < 0 || index >= TParamListTables::GetNumberOfParams(type))
     return 0.0f;
   return AktParams[Index(type)][Index(trial)][Index(index)];
 }
@@ -167,17 +167,6 @@ void TMeasureCore::CopyAktToPreBuffer(short type, short trial) {
   MeasureDate[k][p] = MeasureDate[k][t];
   MeasureTime[k][p] = MeasureTime[k][t];
   ClearSlotCurves(type, trial);
-}
-
-void TMeasureCore::MoveNoteToPrevious() {
-  if (NoteSet[1]) {
-    SetNote(2, Notes[1]);
-  } else {
-    Notes[2].clear();
-    NoteSet[2] = false;
-  }
-  Notes[1].clear();
-  NoteSet[1] = false;
 }
 
 void TMeasureCore::WatchHaveToCopyAktToPre() {
@@ -245,7 +234,7 @@ bool TMeasureCore::Send(unsigned msg, short kind, short trial) {
 
 void TMeasureCore::SearchTheBest(short type) {
   if (ValidKind(type))
-    TrialOrder = RankedTrials(type, *this, WholeTrials(type));
+    TrialOrder = RankedTrials(type, *this, Reported().WholeTrials(type));
 }
 
 void TMeasureCore::DoRandom(short trial) {

@@ -73,7 +73,7 @@ void TMeasureCommands::CmChangeAktualis(unsigned id) {
   if (!Core.TableZoomed) {
     Core.GetView().UpdateTableTitle();
     Core.GetView().CopyScreen();
-    Core.UpdateParamListBox();
+    Core.Tables().UpdateParamListBox();
     Core.GetView().RedrawScreenBmp();
   } else {
     Core.GetView().RedrawScreenBmp();
@@ -105,7 +105,7 @@ void TMeasureCommands::CmScreen() {
       PlaceListByMode();
     }
     Core.GetView().ShowParamList(true);
-    Core.UpdateParamListBox();
+    Core.Tables().UpdateParamListBox();
     if (!Core.PrePostMode)
       Core.ChangeButtonColor();
   }
@@ -156,7 +156,7 @@ void TMeasureCommands::SetMeasureMode(short mode) {
       }
     }
     Core.GetView().ShowParamList(true);
-    Core.UpdateParamListBox();
+    Core.Tables().UpdateParamListBox();
     if (RunsOnDiffusionUnit(mode) && Core.Data().ZoomLevel == 1)
       Core.Data().ZoomLevel = 0;
     Core.GetView().SetCurrentFactor();
@@ -206,7 +206,7 @@ TResult TMeasureCommands::CmPrePost(TParam1, TParam2) {
   Core.GetView().ShowListScrollBar(!Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListFitsUnscrolled));
   Core.GetView().DeleteScreenBmp();
   Core.GetView().DropNotes();
-  Core.UpdateParamListBox();
+  Core.Tables().UpdateParamListBox();
   Core.GetView().RebuildToolTipObjects();
   Core.GetView().InvalidateScreen();
   return 1;
@@ -243,7 +243,7 @@ void TMeasureCommands::TChangePredictedList() {
   Core.VerifyPredictedData();
   Core.CalculatePredictedRSD();
   if (!Core.TableZoomed)
-    Core.UpdateParamListBox();
+    Core.Tables().UpdateParamListBox();
   Core.GetView().RedrawScreenBmp();
 }
 
@@ -260,7 +260,7 @@ void TMeasureCommands::CmShowNote() {
   if (Core.GetView().IsNoteWindowOpen())
     Core.GetView().DropNotes();
   else
-    Core.GetView().ShowNoteWindow(Core.PrePostNoteText(Core.GetView().GetNoteEditText()));
+    Core.GetView().ShowNoteWindow(Core.Notes().PrePostNoteText(Core.GetView().GetNoteEditText()));
 }
 
 std::string TMeasureCommands::GetNote() const {

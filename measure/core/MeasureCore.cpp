@@ -15,9 +15,7 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
       Random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
   Stamp().SetDateFormatStr("YYYY.MM.DD.");
   Stamp().SetTimeFormatStr("HH:MM:SS");
-  ParamsStruct.fill(1);
 }
-
 
 TMeasureCore::~TMeasureCore() {
   // A window closed mid-trial stops the acquisition before its buffers go.
@@ -33,4 +31,12 @@ TMeasureCore::~TMeasureCore() {
     WriteRhinoAlgorithm(IniFile, rhino.Algorithm);
 }
 
+void TMeasureCore::CreateParamList(short language, float factor) {
+  ParamList = std::make_unique<TParamList>(IniFile, language, this, MeasureType, factor);
+  Predicted = ParamList.get();
+}
 
+void TMeasureCore::ReadIndexOfParams() {
+  if (ParamList)
+    ParamList->ReadIndexOfParams();
+}

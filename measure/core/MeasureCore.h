@@ -17,6 +17,9 @@
 #include "measure/core/DisplaySettings.h"
 #include "measure/core/LinkDataSettings.h"
 #include "measure/core/MeasureCommands.h"
+#include "measure/core/MeasureNotes.h"
+#include "measure/core/ParamListTables.h"
+#include "measure/core/ReportedResults.h"
 #include "measure/core/MeasureClient.h"
 #include "measure/core/MeasureStamp.h"
 #include "measure/core/MeasureView.h"
@@ -73,6 +76,9 @@ class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TCo
   friend class TBtpsReadings;
   // The window's parts act on the window that owns them.
   friend class TMeasureCommands;
+  friend class TMeasureNotes;
+  friend class TParamListTables;
+  friend class TReportedResults;
 
 public:
   static constexpr std::size_t IniPathLength = 254;
@@ -173,7 +179,7 @@ public:
   int& SearchReadoutTrial() override { return ReadoutGroup; }
   void RankTrials(short kind) override { SearchTheBest(kind); }
   void ResultChanged(short kind) override;
-  void RefreshParamList() override { UpdateParamListBox(); }
+  void RefreshParamList() override { ListTables.UpdateParamListBox(); }
   void ClearResult(short kind, short trial) override { ClearAktParams(kind, trial); }
   std::array<short, 2> SmoothingPasses() const override { return FilterPasses; }
   bool TimedByBackExtrapolation() const override { return BackExtrapolationRule != 0; }
@@ -215,7 +221,7 @@ public:
   void KeepOpen() override { StayOpenOnce = true; }
   // Whether the next close is refused (once).
   bool TakeKeepOpen() { return std::exchange(StayOpenOnce, false); }
-  void SetNote(short which, std::string_view text) override;
+  void SetNote(short which, std::string_view text) override { WindowNotes.SetNote(which, text); }
   void SetMeasurementOfParameters() override;
   void ChangeButtonColor() override;
   void SetZeroPending() override { ZeroPending = true; }
@@ -229,7 +235,9 @@ public:
   void Repaint() override { View->RedrawScreenBmp(); }
   TProvocationResults& ProvocationResults() override { return Provocation; }
   float GetAktValue(short type, short trial, short index) const override;
-  float GetReportedValue(short type, short index) const override;
+  float GetReportedValue(short type, short index) const override {
+    return ReportedResult.GetReportedValue(type, index);
+  }
   void ClearAllTrials() override;
   void SetChanged(short type) override;
   const TMeasureSettings& GetSettings() const { return Settings; }
@@ -277,12 +285,14 @@ public:
   // The BTPS record of the window's panel (17 zero bytes without one): the
   // conditions its results were corrected with.
   std::string ShownBtpsRecord() const { return BtpsRecordBytes(); }
-  static short GetNumberOfParams(short kind);
-  // The kind's parameter order as the parameter list keeps it; empty without a list.
-  std::span<const short> GetIndexBuffer(short kind) const;
-  unsigned* GetParamStruct(short kind);
-  static std::span<const std::string_view> GetParamStr(short kind);
-  static std::span<const std::string_view> GetUnitStr(short kind);
+  // The parameter list's tables and each kind's parameters
+  // (MeasureTables.h), the notes (MeasureNotes.h) and what a test reports
+  // (ReportedResults.h).
+  TParamListTables& Tables() { return ListTables; }
+  const TParamListTables& Tables() const { return ListTables; }
+  TMeasureNotes& Notes() { return WindowNotes; }
+  const TMeasureNotes& Notes() const { return WindowNotes; }
+  const TReportedResults& Reported() const { return ReportedResult; }
 
   bool WasFVC(short n) const { return WasKind(MEASURE_FVC, n); }
   bool WasVC(short n) const { return WasKind(MEASURE_VC, n); }
@@ -332,13 +342,6 @@ public:
   // patient's predicted values.
   void CreateParamList(short language, float factor);
   TParamList* GetParamList() const { return ParamList.get(); }
-  // The test results of the current kind into the list: the shown trials
-  // beside the predicted values.
-  void WriteParamsTable();
-  // The actual result beside the previous one.
-  void WritePrePostParamsTable();
-  // Refills the list as the window shows it now.
-  virtual void UpdateParamListBox();
   // The back-extrapolated volume of each slot's FVC, L.
   std::array<float, 4> LostVolume{};
   // The IVC of the actual VC trial, which a plethysmograph start needs.
@@ -392,45 +395,17 @@ public:
   void WatchHaveToCopyAktToPre();
   // The actual result's note becomes the previous one's (an unset note
   // clears it); the actual note is empty afterwards.
-  void MoveNoteToPrevious() override;
+  void MoveNoteToPrevious() override { WindowNotes.MoveNoteToPrevious(); }
   void DoRandom(short trial);
 
   // --- Rhinomanometry: its run is TRhinoSequence (run/rhinomanometry) ------
 
-  // The dates and times of the first pair (slot 0, else 1) and the second
-  // (slot 2, else 3), in the window's pictures.
-  void SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
-                           std::string& preTime) const;
   void SeedRandom(unsigned seed) { Random.seed(seed); }
   // Sends a message of the storage subsystem to the client, once more when
   // it is not answered; true when it was.
   bool Send(unsigned msg, short kind, short trial);
   void SearchTheBest(short type);
 
-  // --- What a test reports (ReportedResults.cpp) -------------------------
-
-  // The row a kind's test reports from its trials in their order
-  // (TMeasureData::ReportedRecord: the FVC's largest FVC and FEV1, the
-  // rest of the best trial): what the list's actual column, the printout,
-  // the exports, the stored test and the provocation's step read as the
-  // result. `stages`: the slots hold a provocation's stages, each reported
-  // as it was stored.
-  TParameterRecord ReportedRecord(short kind, bool stages) const;
-  TParameterRecord ReportedRecord(short kind) const { return ReportedRecord(kind, StageView); }
-  // The kind's four slots as the tables show them: the actual trial's slot
-  // holds the reported row, the other trials and the previous result their
-  // own.
-  std::array<TParameterRecord, 4> ReportedSlots(short kind, bool stages) const;
-  std::array<TParameterRecord, 4> ReportedSlots(short kind) const { return ReportedSlots(kind, StageView); }
-  // The trials of a kind its evaluation found whole (the body box: its IVC
-  // reached its end and TLC lies above TGV).
-  std::array<bool, 3> WholeTrials(short kind) const;
-  // Why the box trial in the slot has no TLC; None when it has one.
-  plethysmography::TlcRefusal TlcRefusalOf(short slot) const;
-  // In words, the kind's trials that do not count as the standards have
-  // it, one line each (a diffusion manoeuvre that inspired too little, no
-  // acceptable manoeuvre at all, a box trial without its TLC).
-  std::vector<std::string> ResultRemarks(short kind) const;
   short GetPredictedAlgorithm() const;
 
   // --- Evaluation of a finished trial (MeasureEvaluation.cpp) -----------
@@ -482,23 +457,7 @@ public:
   static constexpr long NoBreathLimitSamples = 6000;
   static constexpr int NoBreathEndedText = 9650;
   long SamplesWithoutBreath = 0;  // samples of the live trial before its breath began
-  TLinkCutTrials LinkCut;        // trials the instrument link ended before the manoeuvre did
-  // Whether the trial now in the slot (0 to 2) of the kind was ended by the link.
-  bool TrialCutByLink(short kind, short slot) const;
-  // The text that says so, naming the trial (1 to 3) and why.
-  std::string LinkCutText(short slot) const;
-  // The text of a trial cut for `cause`, which kept its values (`kept`, the
-  // kinds whose points were measured whole) or is no result.
-  static int CutTextNumber(TLinkCutTrials::TCause cause, bool kept) {
-    constexpr int CutByLink = 9455, SensorAtEnd = 9463, CutByLinkNoResult = 9464, CutAtSensorEnd = 9465;
-    if (cause == TLinkCutTrials::TCause::Sensor)
-      return kept ? CutAtSensorEnd : SensorAtEnd;
-    return kept ? CutByLink : CutByLinkNoResult;
-  }
-  // A line below the list about a trial (1 to 3): it found no breath, or
-  // it gave no result to store.
-  static constexpr int TrialNoBreathText = 9453, TrialNoResultText = 9456;
-  void ListTrialLine(int textNumber, short trial);
+  TLinkCutTrials LinkCut;         // trials the instrument link ended before the manoeuvre did
   bool BtpsDevice = false;       // a BTPS sensor is read between trials
   bool BtpsTimerActive = false;
   bool ListVisible = true;
@@ -561,22 +520,6 @@ public:
 
   // The client's last answer to WM_LOAD_DEMO_DATA (DemoDataAnswer).
   int DemoAnswer = 0;
-
-  // --- Notes ------------------------------------------------------------
-
-  const std::string& GetNoteText(short which) const;
-  bool IsNoteSet(short which) const;
-  // The dates and times of the displayed trial (1 to 3; 0 none) and of the
-  // previous result, each in the window's picture; the bare picture where
-  // a slot has no date.
-  void SetDateTimeStr(std::string& date1, std::string& date2, std::string& time1, std::string& time2,
-                      short actualTrial) const;
-  // The same for the second and third trial slots, the provocation's steps.
-  void SetDateTimeStrForProvView(std::string& date1, std::string& time1, std::string& date2,
-                                 std::string& time2) const;
-  // What the read-only pre/post note window shows: each measurement's date
-  // and time over its note. `noteEdit` is the text of the note edit.
-  std::string PrePostNoteText(std::string_view noteEdit);
 
   // --- Predicted values -------------------------------------------------
 
@@ -657,10 +600,6 @@ protected:
   short Instrument = 1;
   mutable std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
 
-  // Which parameters are shown and printed (nonzero: shown): every kind's
-  // block in kind order, as the ini section "Params Struct" keeps them.
-  TParamFlags ParamsStruct{};
-
 private:
   void UndoStart();
   void SettleThenPurge();
@@ -682,6 +621,9 @@ private:
   void RecomputePredicted(short type);
 
   TMeasureCommands WindowCommands{*this};
+  TParamListTables ListTables{*this};
+  TMeasureNotes WindowNotes{*this};
+  TReportedResults ReportedResult{*this};
   TTrialBuffers TrialBuffers{*this};
   TMeasureStamp TrialStamps{MeasureDate, MeasureTime};
   std::string IniFile;
@@ -689,7 +631,5 @@ private:
   TShutterParams BreathingSet{IniFile, BreathingRate, SoundFrequency, SoundTime};
   TLinkDataSettings LinkDataSet{IniFile, *this};
   TCalibrationRecord Record{*this};
-  std::array<std::string, 3> Notes;
-  std::array<bool, 3> NoteSet{};
   std::mt19937 Random;
 };

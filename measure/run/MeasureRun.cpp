@@ -426,7 +426,7 @@ void TMeasureCore::CmStop() {
     std::filesystem::remove(log, ignored);
   }
   FreeLogBuffers();
-  UpdateParamListBox();
+  Tables().UpdateParamListBox();
   // The screen copy of the run (the cake, the gas sequence's count-downs)
   // gives way to the trial's curves.
   View->RedrawScreenBmp();
@@ -436,13 +436,13 @@ void TMeasureCore::CmStop() {
   // patient's: the trial is named for what ended it.
   NoBreathTrial = noBreath && !endedByLink ? static_cast<short>(TrialIndex + 1) : 0;
   NoResultTrial = noResult ? static_cast<short>(TrialIndex + 1) : 0;
-  NoResultText = own && own->NoResultText() != 0 ? own->NoResultText() : TrialNoResultText;
+  NoResultText = own && own->NoResultText() != 0 ? own->NoResultText() : TParamListTables::TrialNoResultText;
   if (noBreath && endedByLink)
-    ListTrialLine(CutTextNumber(cause, false), static_cast<short>(TrialIndex + 1));
+    Tables().ListTrialLine(TParamListTables::CutTextNumber(cause, false), static_cast<short>(TrialIndex + 1));
   else if (noBreath)
-    ListTrialLine(TrialNoBreathText, NoBreathTrial);
+    Tables().ListTrialLine(TParamListTables::TrialNoBreathText, NoBreathTrial);
   else if (noResult)
-    ListTrialLine(TrialNoResultText, static_cast<short>(TrialIndex + 1));
+    Tables().ListTrialLine(TParamListTables::TrialNoResultText, static_cast<short>(TrialIndex + 1));
 }
 
 bool TMeasureCore::AllocateLogBuffers() {

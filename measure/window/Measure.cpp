@@ -153,7 +153,7 @@ public:
   bool RunParamDialog() override {
     if (!W.Messages)
       return false;
-    TParam dialog(*W.Messages, &W, W.MeasureType, W.ParamsStruct);
+    TParam dialog(*W.Messages, &W, W.MeasureType, W.Tables().ParamsStruct);
     return dialog.exec() == QDialog::Accepted;
   }
   void SetHourGlass(bool on) override {
@@ -217,7 +217,7 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   MeasureScreen = 1;
   Btps = std::make_unique<TBTPS>(XScale, YScale, this, text, iniFile, short{0});
   SetPredictedData(patient);
-  ReadParmsStruct(GetIniFile(), ParamsStruct);
+  ReadParmsStruct(GetIniFile(), Tables().ParamsStruct);
 }
 
 TMeasure::~TMeasure() {
@@ -267,10 +267,10 @@ void TMeasure::SetupWindow() {
   if (!StageView)
     Commands().LoadCake();
   Commands().PlaceListByMode();
-  UpdateParamListBox();
+  Tables().UpdateParamListBox();
   RestorePrePost();
-  if (!StageView && !GetNoteText(0).empty())
-    SetNote(0, GetNoteText(0));
+  if (!StageView && !Notes().GetNoteText(0).empty())
+    SetNote(0, Notes().GetNoteText(0));
   if (BtpsDevice) {
     if (BtpsMeasuring)
       CreateBTPSTimer();
@@ -317,7 +317,7 @@ void TMeasure::DestroyObjects() {
   if (Btps && !Inert)
     Btps->WriteBTPSConstans(settings);
   if (!Inert && !ExportBusy && !RunsOnRhinomanometer(MeasureType))
-    WriteParmsStruct(settings, ParamsStruct);
+    WriteParmsStruct(settings, Tables().ParamsStruct);
   WriteClosingSettings(settings);
   settings.Commit();
   delete NoteWindow.data();
@@ -382,11 +382,11 @@ void TMeasure::mousePressEvent(QMouseEvent* event) {
       break;
     }
     if (ViewPort->RunParamDialog()) {
-      WriteParmsStruct(GetIniFile(), ParamsStruct);
+      WriteParmsStruct(GetIniFile(), Tables().ParamsStruct);
     } else {
-      ReadParmsStruct(GetIniFile(), ParamsStruct);
+      ReadParmsStruct(GetIniFile(), Tables().ParamsStruct);
     }
-    UpdateParamListBox();
+    Tables().UpdateParamListBox();
     Screen->RedrawScreenBmp();
     break;
   case THotAction::ZoomTable: Commands().CmZoomTable(); break;
@@ -452,7 +452,7 @@ void TMeasure::SetPredictedAlgorithm(int algorithm, bool verify) {
   }
   if (verify)
     VerifyPredictedData();
-  UpdateParamListBox();
+  Tables().UpdateParamListBox();
 }
 
 void TMeasure::ShowNote(const std::string& note) { ViewPort->SetNoteEditText(note); }
@@ -504,6 +504,6 @@ void TMeasure::ChooseRhinoRows() {
     std::vector<TRhinoSettingProblem> reported;
     ReadRhinoRows(GetIniFile(), RhinoState().RowsAnterior, RhinoState().RowsPosterior, reported);
   }
-  UpdateParamListBox();
+  Tables().UpdateParamListBox();
   Screen->RedrawScreenBmp();
 }

@@ -177,8 +177,8 @@ TEST_F(PrintPdfTest, FvcTestOnOnePageWithEveryShownValue) {
   // as the core holds them, in the formats of the printed table.
   const float* actual = Core.Buffers().GetAktBuffer(MEASURE_FVC, 0);
   const float* predicted = Core.Buffers().GetRefBuffer(MEASURE_FVC, 0);
-  const unsigned* shown = Core.GetParamStruct(MEASURE_FVC);
-  const auto names = TMeasureCore::GetParamStr(MEASURE_FVC);
+  const unsigned* shown = Core.Tables().GetParamStruct(MEASURE_FVC);
+  const auto names = TParamListTables::GetParamStr(MEASURE_FVC);
   int checked = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (shown[i] == 0)

@@ -243,7 +243,7 @@ void TMeasureRecordAccess::ShowPrePost() {
 void TMeasureRecordAccess::Repaint() {
   Sync();
   FitLoadedScale();
-  W.UpdateParamListBox();
+  W.Tables().UpdateParamListBox();
   W.Repaint();
 }
 

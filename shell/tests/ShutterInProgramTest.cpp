@@ -42,7 +42,7 @@ struct TShutterTrial {
 TShutterTrial TrialOf(TMeasure& window, short slot) {
   TShutterTrial trial;
   const float* actual = window.Buffers().GetAktBuffer(MEASURE_SHUTTER, slot);
-  const std::size_t names = TMeasureCore::GetParamStr(MEASURE_SHUTTER).size();
+  const std::size_t names = TParamListTables::GetParamStr(MEASURE_SHUTTER).size();
   if (actual)
     trial.Params.assign(actual, actual + names);
   const auto count =

@@ -118,13 +118,13 @@ TEST_F(Accessors, PicturesAreCutToTheirField) {
 TEST_F(Accessors, ParameterTablesByKind) {
   const short counts[] = {19, 5, 2, 13, 19, 5, 2, 2};
   for (short kind = 0; kind < 8; ++kind)
-    EXPECT_EQ(TMeasureCore::GetNumberOfParams(kind), counts[kind]);
-  EXPECT_EQ(TMeasureCore::GetNumberOfParams(-1), 2);
-  EXPECT_EQ(TMeasureCore::GetParamStr(6).data(), TMeasureCore::GetParamStr(MEASURE_FVC).data());
-  EXPECT_EQ(TMeasureCore::GetUnitStr(7).data(), TMeasureCore::GetUnitStr(MEASURE_FVC).data());
-  EXPECT_EQ(Core.GetParamStruct(6), Core.GetParamStruct(MEASURE_FVC));
-  EXPECT_EQ(Core.GetParamStruct(MEASURE_VC), Core.GetParamStruct(MEASURE_FVC) + 19);
-  EXPECT_EQ(Core.GetParamStruct(MEASURE_SHUTTER), Core.GetParamStruct(MEASURE_FVC) + 58);
+    EXPECT_EQ(TParamListTables::GetNumberOfParams(kind), counts[kind]);
+  EXPECT_EQ(TParamListTables::GetNumberOfParams(-1), 2);
+  EXPECT_EQ(TParamListTables::GetParamStr(6).data(), TParamListTables::GetParamStr(MEASURE_FVC).data());
+  EXPECT_EQ(TParamListTables::GetUnitStr(7).data(), TParamListTables::GetUnitStr(MEASURE_FVC).data());
+  EXPECT_EQ(Core.Tables().GetParamStruct(6), Core.Tables().GetParamStruct(MEASURE_FVC));
+  EXPECT_EQ(Core.Tables().GetParamStruct(MEASURE_VC), Core.Tables().GetParamStruct(MEASURE_FVC) + 19);
+  EXPECT_EQ(Core.Tables().GetParamStruct(MEASURE_SHUTTER), Core.Tables().GetParamStruct(MEASURE_FVC) + 58);
 
   // A name and its unit travel together.
   struct TPair {
@@ -141,11 +141,11 @@ TEST_F(Accessors, ParameterTablesByKind) {
       {4, 18, "W", "[mW]"},          {5, 3, "Gaw", "[L/kPa*s]"},  {5, 4, "Rfreq", "[1/min]"},
   };
   for (const TPair& pair : pairs) {
-    EXPECT_EQ(TMeasureCore::GetParamStr(pair.Kind)[pair.Index], pair.Name);
-    EXPECT_EQ(TMeasureCore::GetUnitStr(pair.Kind)[pair.Index], pair.Unit) << pair.Name;
+    EXPECT_EQ(TParamListTables::GetParamStr(pair.Kind)[pair.Index], pair.Name);
+    EXPECT_EQ(TParamListTables::GetUnitStr(pair.Kind)[pair.Index], pair.Unit) << pair.Name;
   }
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
-    EXPECT_EQ(TMeasureCore::GetUnitStr(kind).size(), static_cast<std::size_t>(counts[kind]));
+    EXPECT_EQ(TParamListTables::GetUnitStr(kind).size(), static_cast<std::size_t>(counts[kind]));
 }
 
 TEST_F(Accessors, WasAResultLooksOnlyAtTheLeadingValue) {

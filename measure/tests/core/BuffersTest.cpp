@@ -42,7 +42,7 @@ protected:
     std::fill_n(Window.Buffers().GetSpiroFlowBuffer(slot), samples, leading);
     std::fill_n(Window.Buffers().GetSpiroVolumeBuffer(slot), samples, leading * 2.0f);
     Window.Buffers().SetBufferSize(kind, slot, samples);
-    std::fill_n(Window.Buffers().GetAktBuffer(kind, slot), TMeasureCore::GetNumberOfParams(kind), leading);
+    std::fill_n(Window.Buffers().GetAktBuffer(kind, slot), TParamListTables::GetNumberOfParams(kind), leading);
     Window.Stamp().SetMeasureDate(kind, slot, 2025, 6, 1);
     Window.Stamp().SetMeasureTime(kind, slot, 8, 30, 0);
   }
@@ -196,7 +196,7 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
   // The trial with the larger criterion wins although its leading value is smaller.
   for (const TCase c : {TCase{MEASURE_DFC, 10}, TCase{MEASURE_PLETHY, 14}, TCase{MEASURE_SHUTTER, 3}}) {
     for (short slot = 0; slot < 3; ++slot)
-      std::fill_n(Window.Buffers().GetAktBuffer(c.Kind, slot), TMeasureCore::GetNumberOfParams(c.Kind), 1.0f);
+      std::fill_n(Window.Buffers().GetAktBuffer(c.Kind, slot), TParamListTables::GetNumberOfParams(c.Kind), 1.0f);
     Window.Buffers().GetAktBuffer(c.Kind, 0)[0] = 9.0f;
     Window.Buffers().GetAktBuffer(c.Kind, 2)[c.Index] = 5.0f;
     Window.SearchTheBest(c.Kind);
@@ -218,7 +218,7 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
 // after a VC, with them. The tie goes to the trial that measured more, so
 // the one with a TLC is shown and kept; with equal measures the earlier.
 TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
-  const auto count = static_cast<std::size_t>(TMeasureCore::GetNumberOfParams(MEASURE_PLETHY));
+  const auto count = static_cast<std::size_t>(TParamListTables::GetNumberOfParams(MEASURE_PLETHY));
   const auto trial = [&](short slot, bool withTlc) {
     float* values = Window.Buffers().GetAktBuffer(MEASURE_PLETHY, slot);
     std::fill_n(values, count, 1.0f);
@@ -284,9 +284,9 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 3), 100);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 3)[0], 3.2f);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
-  EXPECT_EQ(Window.GetNoteText(2), "after salbutamol");
-  EXPECT_TRUE(Window.IsNoteSet(2));
-  EXPECT_EQ(Window.GetNoteText(1), "");
+  EXPECT_EQ(Window.Notes().GetNoteText(2), "after salbutamol");
+  EXPECT_TRUE(Window.Notes().IsNoteSet(2));
+  EXPECT_EQ(Window.Notes().GetNoteText(1), "");
   EXPECT_EQ(Window.PreAlgorithm, PREDICTED_CRAPO_HSU);
   EXPECT_EQ(Window.IndexReads, 1);
   // The predicted values are computed afresh for the new actual test.
@@ -297,9 +297,9 @@ TEST_F(RollOver, WithoutAnActualNoteThePreviousNoteIsEmptied) {
   Window.SetNote(2, "an older note");
   Window.SetNote(1, "");
   Window.WatchHaveToCopyAktToPre();
-  EXPECT_EQ(Window.GetNoteText(2), "");
-  EXPECT_FALSE(Window.IsNoteSet(2));
-  EXPECT_EQ(Window.GetNoteText(1), "");
+  EXPECT_EQ(Window.Notes().GetNoteText(2), "");
+  EXPECT_FALSE(Window.Notes().IsNoteSet(2));
+  EXPECT_EQ(Window.Notes().GetNoteText(1), "");
 }
 
 TEST_F(RollOver, AnExistingPreviousResultStaysAndTheActualIsCleared) {
@@ -310,7 +310,7 @@ TEST_F(RollOver, AnExistingPreviousResultStaysAndTheActualIsCleared) {
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 0), 0);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 3)[0], 0.0f);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
-  EXPECT_EQ(Window.GetNoteText(1), "after salbutamol");
+  EXPECT_EQ(Window.Notes().GetNoteText(1), "after salbutamol");
   EXPECT_EQ(Window.PreAlgorithm, -1);
   EXPECT_EQ(Window.IndexReads, 0);
   EXPECT_EQ(Client.Sent.size(), 7u);
@@ -407,28 +407,28 @@ TEST_F(Buffers, DemonstrationVariationByMode) {
 
 TEST_F(Buffers, NotesAreCutAndStandInWhenEmpty) {
   Window.SetNote(1, "");
-  EXPECT_EQ(Window.GetNoteText(1), Texts.LoadStringA(84));
-  EXPECT_FALSE(Window.IsNoteSet(1));
+  EXPECT_EQ(Window.Notes().GetNoteText(1), Texts.LoadStringA(84));
+  EXPECT_FALSE(Window.Notes().IsNoteSet(1));
   Window.SetNote(2, "");
-  EXPECT_EQ(Window.GetNoteText(2), Texts.LoadStringA(85));
+  EXPECT_EQ(Window.Notes().GetNoteText(2), Texts.LoadStringA(85));
   Window.SetNote(2, "pre");
-  EXPECT_EQ(Window.GetNoteText(2), "pre");
-  EXPECT_TRUE(Window.IsNoteSet(2));
+  EXPECT_EQ(Window.Notes().GetNoteText(2), "pre");
+  EXPECT_TRUE(Window.Notes().IsNoteSet(2));
 
   const std::string long70(70, 'x');
   Window.SetNote(0, long70);
-  EXPECT_EQ(Window.GetNoteText(0), std::string(60, 'x'));
+  EXPECT_EQ(Window.Notes().GetNoteText(0), std::string(60, 'x'));
   EXPECT_EQ(Window.ShownNotes.back(), std::string(60, 'x'));
   // A character is never split: 59 letters and a two-byte letter make 61 bytes.
   Window.SetNote(1, std::string(59, 'a') + "\xC3\xA9");
-  EXPECT_EQ(Window.GetNoteText(1), std::string(59, 'a'));
+  EXPECT_EQ(Window.Notes().GetNoteText(1), std::string(59, 'a'));
 
   Window.Printing = true;
   Window.SetNote(0, "while printing");
   EXPECT_EQ(Window.ShownNotes.size(), 1u);
-  EXPECT_EQ(Window.GetNoteText(0), "while printing");
+  EXPECT_EQ(Window.Notes().GetNoteText(0), "while printing");
   Window.SetNote(3, "ignored");
-  EXPECT_EQ(Window.GetNoteText(3), "");
+  EXPECT_EQ(Window.Notes().GetNoteText(3), "");
 }
 
 }  // namespace

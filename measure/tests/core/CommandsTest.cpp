@@ -501,7 +501,7 @@ TEST_F(CommandsTest, ListShowsTheTrialsBesidePredictedValuesAndVext) {
   TMeasureSettings settings;
   settings.Spirometer.ShowLostVolume = true;
   Core.ApplySettings(settings);
-  Core.UpdateParamListBox();
+  Core.Tables().UpdateParamListBox();
   const std::vector<std::string>& lines = Core.GetParamList()->GetLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines[0].find("4.50"), std::string::npos) << lines[0];
@@ -524,7 +524,7 @@ TEST_F(CommandsTest, ProvocationReadsValuesClearsEveryTrialAndMarksNewResults) {
   EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 4, 2), 0.0f);
   EXPECT_EQ(window.GetAktValue(TEST_KIND_COUNT, 1, 2), 0.0f);
   EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, -1), 0.0f);
-  EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, TMeasureCore::GetNumberOfParams(MEASURE_FVC)), 0.0f);
+  EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, TParamListTables::GetNumberOfParams(MEASURE_FVC)), 0.0f);
 
   window.ClearAllTrials();
   EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, 2), 0.0f);

@@ -457,7 +457,7 @@ TEST_F(PainterTest, ProvocationDatesOfTheSecondAndThirdSlots) {
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 1, 2026, 3, 10);
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 1, 0, 30, 0);  // 00:30 is a time
   std::string date1, time1, date2, time2;
-  Core.SetDateTimeStrForProvView(date1, time1, date2, time2);
+  Core.Notes().SetDateTimeStrForProvView(date1, time1, date2, time2);
   EXPECT_EQ(date1, "2026.03.10.");
   EXPECT_EQ(time1, "00:30:00");
   EXPECT_EQ(date2, "YYYY.MM.DD.");
@@ -468,7 +468,7 @@ class BigTableTest : public PainterTest {
 protected:
   BigTableTest() {
     Painter.Display.BigTable = true;
-    unsigned* shown = Core.GetParamStruct(MEASURE_FVC);
+    unsigned* shown = Core.Tables().GetParamStruct(MEASURE_FVC);
     std::fill(shown, shown + 19, 1u);
     float* akt = Core.Buffers().GetAktBuffer(MEASURE_FVC, 0);
     akt[0] = 4.0f;  // FVC
@@ -517,7 +517,7 @@ TEST_F(BigTableTest, CellsOfAnFvcTest) {
 }
 
 TEST_F(BigTableTest, HiddenParametersCloseUpTheRows) {
-  unsigned* shown = Core.GetParamStruct(MEASURE_FVC);
+  unsigned* shown = Core.Tables().GetParamStruct(MEASURE_FVC);
   shown[1] = 0;  // FEV0.5 hidden: FEV1 moves up to row 1
   TRecordingSurface surface;
   Painter.MeasurePaint(surface, true);
@@ -591,7 +591,7 @@ TEST_F(BigTableTest, ProvocationStepUnderTheResults) {
 }
 
 TEST_F(BigTableTest, AllParametersHiddenLeavesHeaderFrameAndShortSeparators) {
-  unsigned* shown = Core.GetParamStruct(MEASURE_FVC);
+  unsigned* shown = Core.Tables().GetParamStruct(MEASURE_FVC);
   std::fill(shown, shown + 19, 0u);
   Painter.Display.StageView = true;
   TRecordingSurface surface;

@@ -143,7 +143,7 @@ TEST_F(RhinoScreenPicture, EachValueStandsUnderItsOwnHeadInsideThePane) {
       TMeasure& w = OpenAt(size);
       for (const short slot : c.Slots)
         Measured(slot, 400.0 - 30.0 * slot);
-      w.UpdateParamListBox();
+      w.Tables().UpdateParamListBox();
       const TRecordingSurface surface = Painted();
       if (c.Slots.size() == 4) {
         SavePicture(w, std::string("rhino-screen-") + size.Name + ".png");

@@ -61,12 +61,12 @@ TEST_F(MeasureWindow, HandsOutTheParameterOrderOfTheList) {
   TMeasure& w = Open(MEASURE_FVC);
   ASSERT_NE(w.GetParamList(), nullptr);
   for (const short kind : {MEASURE_FVC, MEASURE_PLETHY}) {
-    const std::span<const short> order = w.GetIndexBuffer(kind);
+    const std::span<const short> order = w.Tables().GetIndexBuffer(kind);
     const std::span<const short> kept = w.GetParamList()->GetIndexOfParams(kind);
-    ASSERT_EQ(order.size(), static_cast<std::size_t>(TMeasureCore::GetNumberOfParams(kind)));
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(TParamListTables::GetNumberOfParams(kind)));
     EXPECT_TRUE(std::equal(order.begin(), order.end(), kept.begin(), kept.end())) << kind;
   }
-  EXPECT_TRUE(w.GetIndexBuffer(MEASURE_RHINO).empty());
+  EXPECT_TRUE(w.Tables().GetIndexBuffer(MEASURE_RHINO).empty());
 }
 
 TEST_F(MeasureWindow, TheExportButtonOpensItsDialogInAStageViewToo) {

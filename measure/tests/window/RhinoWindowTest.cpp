@@ -40,7 +40,7 @@ TEST_F(RhinoWindow, BothPairsInTheListAndTheDiagram) {
   EXPECT_EQ(w.GetPredictedList()->currentText(), "Average") << "the algorithm of the ini file, 1 by default";
   EXPECT_NEAR(w.RhinoState().ParamsAkt.Flows[3][1], 400.0f, 6.0f);
   EXPECT_NEAR(w.RhinoState().ParamsPre.Flows[3][0], 280.0f, 4.2f);
-  w.UpdateParamListBox();
+  w.Tables().UpdateParamListBox();
   // The anterior default rows: 75, 100 and 150 Pa, flows then resistances.
   const auto lines = w.GetParamList()->GetLines();
   ASSERT_EQ(lines.size(), 6u);

@@ -470,7 +470,7 @@ TEST_F(BoxRun, ATrialStoppedDuringItsIvcHasNoTlcAndSaysWhy) {
   EXPECT_NEAR(cut[RV], 1.6f, 1.6f * 0.02f);
   EXPECT_EQ(cut[TLC], 0.0f);
   EXPECT_EQ(cut[RV_TLC], 0.0f);
-  EXPECT_EQ(Core.TlcRefusalOf(1), TlcRefusal::InspirationCut);
+  EXPECT_EQ(Core.Reported().TlcRefusalOf(1), TlcRefusal::InspirationCut);
   EXPECT_EQ(Core.TrialOrder[0], 1);
   const std::vector<std::string>& lines = Core.GetParamList()->GetLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Trial 2: no TLC, IVC cut by trial end"), lines.end());
