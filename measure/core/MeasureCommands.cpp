@@ -145,7 +145,7 @@ void TMeasureCommands::SetMeasureMode(short mode) {
     }
     if (!Core.KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && mode >= 0 && mode < TEST_KIND_COUNT) {
       if (Core.Data().TrialOrder[0] == 0 || RankedAgainstSession(mode))
-        Core.SearchTheBest(mode);
+        Core.TrialSlots().SearchTheBest(mode);
       if (!Core.StageView) {
         const bool loaded =
             std::any_of(Core.Data().AktParams[static_cast<std::size_t>(mode)].begin(),
@@ -299,7 +299,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.GasCommandGiven = gas.GasRequest || gas.GasPhaseStarted;
   s.GasAnalysis = gas.GasAnalysisPending && Core.StartId != 0;
   s.RhinoZero = Core.Data().RhinoZeroEnabled;
-  s.RhinoResults = Core.WasRHINO();
+  s.RhinoResults = Core.TrialSlots().WasRHINO();
   s.AnteriorStarted = Core.RhinoState().Anterior;
   s.PosteriorStarted = Core.RhinoState().Posterior;
   s.ShutterClosed = Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::ShutterAskedToClose);

@@ -12,7 +12,7 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
       Messages(messages),
       Client(client),
       OpenedType(static_cast<short>(measureType)),
-      Random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
+      Slots(*this, static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
   Stamp().SetDateFormatStr("YYYY.MM.DD.");
   Stamp().SetTimeFormatStr("HH:MM:SS");
 }

@@ -28,6 +28,7 @@
 #include "measure/core/PlethySlot.h"
 #include "measure/core/ShutterParams.h"
 #include "measure/core/TrialBuffers.h"
+#include "measure/core/TrialSlots.h"
 #include "measure/results/ProvocationBlock.h"
 #include "measure/run/LinkCutTrials.h"
 #include "measure/run/BtpsReadings.h"
@@ -49,7 +50,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +79,7 @@ class TMeasureCore : public TMeasureWindow, public TMeasureInterrupt, public TCo
   friend class TMeasureNotes;
   friend class TParamListTables;
   friend class TReportedResults;
+  friend class TTrialSlots;
 
 public:
   static constexpr std::size_t IniPathLength = 254;
@@ -177,13 +178,13 @@ public:
   float ReferenceIvcL() const override { return ReferenceIvc; }
   int& SearchReadoutSteps() override { return ReadoutEnabled; }
   int& SearchReadoutTrial() override { return ReadoutGroup; }
-  void RankTrials(short kind) override { SearchTheBest(kind); }
+  void RankTrials(short kind) override { Slots.SearchTheBest(kind); }
   void ResultChanged(short kind) override;
   void RefreshParamList() override { ListTables.UpdateParamListBox(); }
-  void ClearResult(short kind, short trial) override { ClearAktParams(kind, trial); }
+  void ClearResult(short kind, short trial) override { Slots.ClearAktParams(kind, trial); }
   std::array<short, 2> SmoothingPasses() const override { return FilterPasses; }
   bool TimedByBackExtrapolation() const override { return BackExtrapolationRule != 0; }
-  void ClearTrial(short kind, short trial) override { ClearAktBuffer(kind, trial); }
+  void ClearTrial(short kind, short trial) override { Slots.ClearAktBuffer(kind, trial); }
   short StoredTrial(short kind) override;
   void ShowStartVolume(float volumeL) override { DisplayedStartVolume = volumeL; }
   void KeepLostVolume(short slot, float volumeL) override;
@@ -234,12 +235,14 @@ public:
   void SetDisplayFormats(const TDisplayFormats& formats) override;
   void Repaint() override { View->RedrawScreenBmp(); }
   TProvocationResults& ProvocationResults() override { return Provocation; }
-  float GetAktValue(short type, short trial, short index) const override;
+  float GetAktValue(short type, short trial, short index) const override {
+    return Slots.GetAktValue(type, trial, index);
+  }
   float GetReportedValue(short type, short index) const override {
     return ReportedResult.GetReportedValue(type, index);
   }
-  void ClearAllTrials() override;
-  void SetChanged(short type) override;
+  void ClearAllTrials() override { Slots.ClearAllTrials(); }
+  void SetChanged(short type) override { Slots.SetChanged(type); }
   const TMeasureSettings& GetSettings() const { return Settings; }
 
   bool StageView = false;        // the stored stages of a provocation test
@@ -269,7 +272,10 @@ public:
 
   // --- Trial slots and their curves -------------------------------------
 
-  bool AllocateSpiroBuffer(short slot, short kind, bool withVolume);
+  // The trial slots: allocated, cleared, copied into the previous result
+  // and ranked (TrialSlots.h).
+  TTrialSlots& TrialSlots() { return Slots; }
+  const TTrialSlots& TrialSlots() const { return Slots; }
   // The trials' curves, counts and result records by kind and slot, and
   // their dates and times with the pictures they are shown in (the body
   // box's loop marks are its state's, PlethysmographState()).
@@ -293,17 +299,6 @@ public:
   TMeasureNotes& Notes() { return WindowNotes; }
   const TMeasureNotes& Notes() const { return WindowNotes; }
   const TReportedResults& Reported() const { return ReportedResult; }
-
-  bool WasFVC(short n) const { return WasKind(MEASURE_FVC, n); }
-  bool WasVC(short n) const { return WasKind(MEASURE_VC, n); }
-  bool WasMVV(short n) const { return WasKind(MEASURE_MVV, n); }
-  bool WasDFC(short n) const { return WasKind(MEASURE_DFC, n); }
-  bool WasPlethy(short n) const { return WasKind(MEASURE_PLETHY, n); }
-  bool WasSHUTTER(short n) const { return WasKind(MEASURE_SHUTTER, n); }
-  bool WasRHINO() const;
-  // Whether the kind holds a result in its first n slots (rhinomanometry:
-  // any curve); false for what is no test kind.
-  bool WasKind(short kind, short n) const;
 
   // --- Commands of the window (MeasureResponses.cpp, MeasureCommands.h) ---
 
@@ -387,24 +382,10 @@ public:
 
   // --- Actual and previous results --------------------------------------
 
-  bool AllocateBuffers(short trial, short type, bool flag) override;
-  void ClearAktBuffer(short type, short trial);
-  // The slot's parameters only: its curves stay to be seen.
-  void ClearAktParams(short type, short trial);
-  void CopyAktToPreBuffer(short type, short trial);
-  void WatchHaveToCopyAktToPre();
+  bool AllocateBuffers(short trial, short type, bool flag) override { return Slots.AllocateBuffers(trial, type, flag); }
   // The actual result's note becomes the previous one's (an unset note
   // clears it); the actual note is empty afterwards.
   void MoveNoteToPrevious() override { WindowNotes.MoveNoteToPrevious(); }
-  void DoRandom(short trial);
-
-  // --- Rhinomanometry: its run is TRhinoSequence (run/rhinomanometry) ------
-
-  void SeedRandom(unsigned seed) { Random.seed(seed); }
-  // Sends a message of the storage subsystem to the client, once more when
-  // it is not answered; true when it was.
-  bool Send(unsigned msg, short kind, short trial);
-  void SearchTheBest(short type);
 
   short GetPredictedAlgorithm() const;
 
@@ -617,13 +598,13 @@ private:
   TMeasureMetronome MetronomeBeat{*this};
   TZeroAge ZeroAgeTimer{*this};
   TBtpsReadings BtpsReadingTimer{*this};
-  void ClearSlotCurves(short type, short trial) override;
-  void RecomputePredicted(short type);
+  void ClearSlotCurves(short type, short trial) override { Slots.ClearSlotCurves(type, trial); }
 
   TMeasureCommands WindowCommands{*this};
   TParamListTables ListTables{*this};
   TMeasureNotes WindowNotes{*this};
   TReportedResults ReportedResult{*this};
+  TTrialSlots Slots;
   TTrialBuffers TrialBuffers{*this};
   TMeasureStamp TrialStamps{MeasureDate, MeasureTime};
   std::string IniFile;
@@ -631,5 +612,4 @@ private:
   TShutterParams BreathingSet{IniFile, BreathingRate, SoundFrequency, SoundTime};
   TLinkDataSettings LinkDataSet{IniFile, *this};
   TCalibrationRecord Record{*this};
-  std::mt19937 Random;
 };

@@ -5,6 +5,7 @@
 #include "measure/core/MeasureCore.h"
 
 #include "platform/basekit/Message.h"
+#include "measure/results/ParamList.h"
 #include "predicted/Predicted.h"
 
 #include <cmath>
@@ -62,3 +63,24 @@ void TMeasureCore::CalculatePredictedRSD() {
     FillPredictedRSD(RefParams[static_cast<std::size_t>(kind)].data(), RsdParams[static_cast<std::size_t>(kind)].data(),
                      kind);
 }
+
+void TMeasureCore::FillPredictedRSD(float* ref, float* rsd, short kind) {
+  // The list's equations know the patient's predicted-value factor.
+  if (ParamList && kind >= 0) {
+    ParamList->FillPredictedRSD(ref, rsd, static_cast<unsigned short>(kind), PredictedData);
+    return;
+  }
+  if (!Predicted)
+    return;
+  switch (kind) {
+  case MEASURE_FVC: Predicted->CalculateFvcPredicted(PredictedData, ref, rsd); break;
+  case MEASURE_VC: Predicted->CalculateVcPredicted(PredictedData, ref, rsd); break;
+  case MEASURE_MVV: Predicted->CalculateMvvPredicted(PredictedData, ref, rsd); break;
+  case MEASURE_DFC: Predicted->CalculateDfcPredicted(PredictedData, ref, rsd); break;
+  case MEASURE_PLETHY: Predicted->CalculatePlethyPredicted(PredictedData, ref, rsd); break;
+  case MEASURE_SHUTTER: Predicted->CalculateShPredicted(PredictedData, ref, rsd); break;
+  default: break;
+  }
+}
+
+short TMeasureCore::GetPredictedAlgorithm() const { return Predicted ? Predicted->PredictedAlgorithm : PREDICTED_NONE; }

@@ -70,7 +70,7 @@ void TMeasureCore::SetDirtyFlag() {
   }
   const short mode = MeasureMode;
   if (!dirty && ValidKind(mode) && SampleCount[Index(mode)][Index(TrialIndex)] == 0)
-    dirty = WasKind(mode, 3);
+    dirty = TrialSlots().WasKind(mode, 3);
   Dirty = dirty;
 }
 

@@ -65,14 +65,14 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
     trial = *slot;
     TrialIndex = trial;
   } else {
-    WatchHaveToCopyAktToPre();
+    TrialSlots().WatchHaveToCopyAktToPre();
   }
   pThis = this;
   // The kinds whose sequence says so (the shutter test, rhinomanometry)
   // draw their live volume strips from a volume curve too.
   const bool withVolume = shown && shown->DrawsLiveVolume();
   const bool started = HasInstrument ? AllocateBuffers(trial, MeasureMode, withVolume)
-                                     : Send(WM_LOAD_DEMO_DATA, MeasureMode, trial) &&
+                                     : TrialSlots().Send(WM_LOAD_DEMO_DATA, MeasureMode, trial) &&
                                            DemoAnswer == DemoDataAnswer::Replayed;
   if (!started || (!HasInstrument && DemoLimit <= 0)) {
     // Nothing to measure: the start is undone, and without an instrument
@@ -384,14 +384,14 @@ void TMeasureCore::CmStop() {
   const bool cut = trial && endedByLink && !noBreath && ValidKind(mode) && !(own && own->EvaluatesOwnTrial());
   const bool discarded = cut && !(own && own->KeepsCutTrial());
   if (noBreath) {
-    ClearAktBuffer(mode, TrialIndex);
-    SearchTheBest(mode);
+    TrialSlots().ClearAktBuffer(mode, TrialIndex);
+    TrialSlots().SearchTheBest(mode);
   } else if (!(own && own->EvaluatesOwnTrial())) {
     CurveMove();
   }
   if (discarded) {
-    ClearAktParams(mode, TrialIndex);
-    SearchTheBest(mode);
+    TrialSlots().ClearAktParams(mode, TrialIndex);
+    TrialSlots().SearchTheBest(mode);
     Dirty = dirtyBefore;
   }
   if (id == CM_CALIBRATION)

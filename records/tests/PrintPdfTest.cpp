@@ -116,7 +116,7 @@ protected:
     const std::vector<float> flow = StoredSamples(Quantise(w.Sample(0.0)), MEASURE_FVC);
     Core.SetMeasureMode(MEASURE_FVC);
     Core.TrialIndex = 0;
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
     std::copy(flow.begin(), flow.end(), Core.Flow[0].begin());
     Core.SampleCount[MEASURE_FVC][0] = static_cast<short>(flow.size());
     spirometry::IntegrateWithExtremes(std::span<const float>(flow.data(), flow.size()),

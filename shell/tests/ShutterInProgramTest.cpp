@@ -180,7 +180,7 @@ TEST_F(ShutterInProgram, TheDemonstrationReplaysToThePatientsResistance) {
     std::mt19937 draws(trial.Seed);
     ASSERT_EQ((draws() & 0x7FFFFFFF) % 75, trial.FlowDraw);
     ASSERT_EQ((draws() & 0x7FFFFFFF) % 50, trial.PressureDraw);
-    window->SeedRandom(trial.Seed);
+    window->TrialSlots().SeedRandom(trial.Seed);
     ASSERT_TRUE(Route(CM_START));
     ASSERT_TRUE(WaitFor([&] { return window->IsRunning(); }, 5000)) << "the deferred start";
     for (int step = 0; step < 20000 && window->IsRunning(); ++step) {

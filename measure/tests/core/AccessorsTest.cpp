@@ -48,7 +48,7 @@ TEST_F(Accessors, EachKindAllocatesItsBufferSet) {
   for (const TBufferSet& set : sets) {
     TMeasureCore core(&Texts, &Client);
     EXPECT_EQ(core.Buffers().GetSpiroFlowBuffer(1), nullptr);
-    ASSERT_TRUE(core.AllocateSpiroBuffer(1, set.Kind, set.WithVolume));
+    ASSERT_TRUE(core.TrialSlots().AllocateSpiroBuffer(1, set.Kind, set.WithVolume));
     SCOPED_TRACE(testing::Message() << "kind " << set.Kind << " with volume " << set.WithVolume);
     EXPECT_NE(core.Buffers().GetSpiroFlowBuffer(1), nullptr);
     EXPECT_EQ(core.Buffers().GetSpiroVolumeBuffer(1) != nullptr, set.Volume);
@@ -62,12 +62,12 @@ TEST_F(Accessors, EachKindAllocatesItsBufferSet) {
 }
 
 TEST_F(Accessors, ASecondAllocationKeepsThePointersAndZeroesAllSamples) {
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(2, MEASURE_PLETHY, false));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(2, MEASURE_PLETHY, false));
   float* const flow = Core.Buffers().GetSpiroFlowBuffer(2);
   float* const box = Core.Buffers().GetSpiroBoxPressureBuffer(2);
   std::fill_n(flow, 6010, 1.5f);
   std::fill_n(box, 6010, -2.0f);
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(2, MEASURE_PLETHY, false));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(2, MEASURE_PLETHY, false));
   EXPECT_EQ(Core.Buffers().GetSpiroFlowBuffer(2), flow);
   EXPECT_EQ(Core.Buffers().GetSpiroBoxPressureBuffer(2), box);
   EXPECT_TRUE(std::all_of(flow, flow + 6010, [](float v) { return v == 0.0f; }));
@@ -151,19 +151,19 @@ TEST_F(Accessors, ParameterTablesByKind) {
 TEST_F(Accessors, WasAResultLooksOnlyAtTheLeadingValue) {
   for (short slot = 0; slot < 4; ++slot)
     std::fill_n(Core.Buffers().GetAktBuffer(MEASURE_FVC, slot) + 1, 18, 3.0f);
-  EXPECT_FALSE(Core.WasFVC(4));
+  EXPECT_FALSE(Core.TrialSlots().WasFVC(4));
   Core.Buffers().GetAktBuffer(MEASURE_FVC, 2)[0] = 0.5f;
-  EXPECT_TRUE(Core.WasFVC(3));
-  EXPECT_FALSE(Core.WasFVC(2));
-  EXPECT_FALSE(Core.WasFVC(0));
-  EXPECT_FALSE(Core.WasFVC(-1));
+  EXPECT_TRUE(Core.TrialSlots().WasFVC(3));
+  EXPECT_FALSE(Core.TrialSlots().WasFVC(2));
+  EXPECT_FALSE(Core.TrialSlots().WasFVC(0));
+  EXPECT_FALSE(Core.TrialSlots().WasFVC(-1));
   Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 1.0f;
-  EXPECT_TRUE(Core.WasSHUTTER(1));
-  EXPECT_FALSE(Core.WasVC(4));
+  EXPECT_TRUE(Core.TrialSlots().WasSHUTTER(1));
+  EXPECT_FALSE(Core.TrialSlots().WasVC(4));
 
-  EXPECT_FALSE(Core.WasRHINO());
+  EXPECT_FALSE(Core.TrialSlots().WasRHINO());
   Core.Buffers().SetBufferSize(MEASURE_RHINO, 3, 1);
-  EXPECT_TRUE(Core.WasRHINO());
+  EXPECT_TRUE(Core.TrialSlots().WasRHINO());
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ protected:
 
   std::vector<std::string> Listed(short kind) {
     Core.SetMeasureMode(kind);
-    Core.SearchTheBest(kind);
+    Core.TrialSlots().SearchTheBest(kind);
     Core.Tables().UpdateParamListBox();
     return Core.GetParamList()->GetLines();
   }

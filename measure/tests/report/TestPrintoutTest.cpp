@@ -165,7 +165,7 @@ TEST_F(TestPrintoutTest, AShortDiffusionInspirationIsNamedUnderItsTable) {
   const int whole = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   breath(1, 3.61f, 4.96f, 1.44f);
   Core.SetMeasureMode(MEASURE_DFC);
-  Core.SearchTheBest(MEASURE_DFC);
+  Core.TrialSlots().SearchTheBest(MEASURE_DFC);
   const int marked = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   EXPECT_EQ(marked, whole + 11 + 2);  // one row and its gap
   Canvas.PrintY = 128;

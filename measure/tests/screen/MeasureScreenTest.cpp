@@ -93,7 +93,7 @@ protected:
   // 0, as the evaluation leaves a trial.
   void PutTrial(short kind, short slot, const std::vector<double>& flows) {
     TMeasure& w = *Window;
-    ASSERT_TRUE(w.AllocateSpiroBuffer(slot, kind, true));
+    ASSERT_TRUE(w.TrialSlots().AllocateSpiroBuffer(slot, kind, true));
     float* flow = w.Buffers().GetSpiroFlowBuffer(slot);
     float* volume = w.Buffers().GetSpiroVolumeBuffer(slot);
     const std::size_t n = std::min<std::size_t>(flows.size(), 6000);

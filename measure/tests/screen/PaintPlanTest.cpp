@@ -108,7 +108,7 @@ protected:
   // A forced expiration of `fvc` litres after a full breath in: flow
   // negative while breathing out, the volume falling from fvc to 0.
   void PutTrial(short slot, float fvc, std::size_t samples = 300, float peak = 8.0f) {
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(slot, MEASURE_FVC, true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(slot, MEASURE_FVC, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(slot);
     float* volume = Core.Buffers().GetSpiroVolumeBuffer(slot);
     float v = fvc;
@@ -194,7 +194,7 @@ TEST_F(PainterTest, CurvesStayInsideTheirAreasAtEveryZoomEvenBeyondTheAxes) {
 // (406 - 4.5 x 14 = 343) down to it, flat there for 12 pixels, and up
 // again.
 TEST_F(PainterTest, TheLiveFvcCurveKeepsItsPlateauInTheVolumeTimeDiagram) {
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
   float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
   float* volume = Core.Buffers().GetSpiroVolumeBuffer(0);
   constexpr int Samples = 700;
@@ -286,7 +286,7 @@ TEST_F(PainterTest, FullInspirationLiesOnTheFlowAxisAndTheExpirationEndsAtTheFvc
 // end (269 and 538), off the plot and inside the curve area (312 and 743).
 TEST_F(PainterTest, ALargeLoopIsWholeToItsEndOnTheZeroFlowLine) {
   constexpr float FvcL = 6.5f, TauS = 0.6f;
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
   float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
   float* volume = Core.Buffers().GetSpiroVolumeBuffer(0);
   constexpr int Samples = 401;
@@ -426,7 +426,7 @@ TEST_F(PainterTest, PicturesScaleByTheWindowAndAMissingOneIsSkipped) {
 
 TEST_F(PainterTest, PrintoutHalvesTheTimeScaleAndDashesTheOtherTrials) {
   Core.MeasureMode = MEASURE_VC;
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(3, MEASURE_VC, true));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(3, MEASURE_VC, true));
   float* flow = Core.Buffers().GetSpiroFlowBuffer(3);
   float* volume = Core.Buffers().GetSpiroVolumeBuffer(3);
   for (int i = 0; i < 60; ++i) {

@@ -49,7 +49,7 @@ protected:
   // The trial in the window's first slot, evaluated as at the end of a run.
   const float* Evaluate(const pl::testing::AnalyticTrial& trial) {
     TMeasure& w = *Window;
-    w.AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
+    w.TrialSlots().AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
     w.TrialIndex = 0;
     PutAnalyticTrial(w, trial);
     w.CurveMove();

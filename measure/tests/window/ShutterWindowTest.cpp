@@ -221,7 +221,7 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   ASSERT_EQ(Window->ScreenMode, 1);
   Window->ZoomLevel = 1;
   const short points = Window->SampleCount[MEASURE_SHUTTER][0];
-  ASSERT_TRUE(Window->AllocateSpiroBuffer(3, MEASURE_SHUTTER, true));
+  ASSERT_TRUE(Window->TrialSlots().AllocateSpiroBuffer(3, MEASURE_SHUTTER, true));
   for (std::size_t i = 0; i < static_cast<std::size_t>(points); ++i) {
     Window->Flow[3][i] = Window->Flow[0][i];
     Window->Third[3][i] = 0.5f * Window->Third[0][i];

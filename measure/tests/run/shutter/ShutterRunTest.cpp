@@ -165,7 +165,7 @@ TEST_F(ShutterRun, TheDemonstrationFileReplaysToACurveAndRaw) {
   Client.OnMessage = [&](unsigned msg, TParam1 kind, TParam2 trial) {
     if (msg != WM_LOAD_DEMO_DATA)
       return;
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(static_cast<short>(trial), static_cast<short>(kind), true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(static_cast<short>(trial), static_cast<short>(kind), true));
     for (std::uint32_t i = 0; i < count; ++i) {
       Core.Flow[0][i] = static_cast<float>(flows[i]);
       Core.Third[0][i] = static_cast<float>(pressures[i]);
