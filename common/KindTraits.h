@@ -3,9 +3,10 @@
 // What each test kind is, as the kinds are defined: the instrument it runs
 // on, the forced expiration, the slow vital capacity whose IVC the others
 // refer to, the menu command that opens it, its caption, its demonstration
-// file, and whether its results are stored in the measurement tables. Code
-// that asks what a kind is asks here rather than naming the kinds one by
-// one. The calibration and the transient modes are no test kind: every
+// file, its table and the examination's flag for it, its place in a save,
+// its help pages, and whether its results are stored in the measurement
+// tables. Code that asks what a kind is asks here rather than naming the
+// kinds one by one. The calibration and the transient modes are no test kind: every
 // answer is false, zero or empty for them.
 
 #include "common/CommandNumbers.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -57,6 +59,30 @@ struct TKindTraits {
   // The measure log replayed in the demonstration file's place when the
   // settings enable one; empty for the kinds that keep no log.
   std::string_view LogFile;
+  // The table that keeps the kind's results in the database folder: its
+  // file, the name the table records of itself, and the number the engine
+  // makes it by. Rhinomanometry's table has a layout of its own.
+  std::string_view TableFile;
+  std::string_view TableName;
+  short Table = -1;
+  // The examination's flag that says a test of the kind is stored with it.
+  std::int32_t MeetFlag = 0;
+  // The kind's short name: the browser's choice of tests, the provocation's
+  // settings keys.
+  std::string_view ShortName;
+  // A provocation follows the kind's parameters from stage to stage.
+  bool FollowedInProvocation = false;
+  // The kind's place in a save: the stored kinds are written, and their
+  // work files numbered, in this order; -1 for a kind without work files.
+  short StoreSlot = -1;
+  // Help while the measurement window shows the kind: whether its commands
+  // open the kind's page (the one of its menu command) rather than the
+  // index, and the page of its before-and-after comparison (0: the index).
+  bool CommandsShowKindHelp = false;
+  int PrePostHelpContext = 0;
+  // The bit of the instrument's hardware mode that says its head is
+  // fitted; 0 for the kinds whose instrument is installed on its own.
+  int HardwareModeBit = 0;
 };
 
 // One row per kind, in the order of the MEASURE_ values 0 to 6.
@@ -68,7 +94,16 @@ inline constexpr std::array<TKindTraits, 7> KindTable{{
      .CaptionText = 79,
      .DemoFile = "FvcDemo.bin",
      .DemoFileText = 39,
-     .LogFile = "BadFvc.001"},
+     .LogFile = "BadFvc.001",
+     .TableFile = "fvc.db",
+     .TableName = "fvc",
+     .Table = 1,
+     .MeetFlag = 0x001,
+     .ShortName = "FVC",
+     .FollowedInProvocation = true,
+     .StoreSlot = 0,
+     .CommandsShowKindHelp = true,
+     .PrePostHelpContext = 31},
     {.Instrument = TKindInstrument::Spirometer,
      .GivesReferenceIvc = true,
      .Stored = true,
@@ -76,14 +111,32 @@ inline constexpr std::array<TKindTraits, 7> KindTable{{
      .CaptionText = 80,
      .DemoFile = "VcDemo.bin",
      .DemoFileText = 40,
-     .LogFile = "BadVc.001"},
+     .LogFile = "BadVc.001",
+     .TableFile = "vc.db",
+     .TableName = "vc",
+     .Table = 2,
+     .MeetFlag = 0x002,
+     .ShortName = "VC",
+     .FollowedInProvocation = true,
+     .StoreSlot = 1,
+     .CommandsShowKindHelp = true,
+     .PrePostHelpContext = 32},
     {.Instrument = TKindInstrument::Spirometer,
      .Stored = true,
      .Command = CM_MEASURE_MVV,
      .CaptionText = 81,
      .DemoFile = "MvvDemo.bin",
      .DemoFileText = 41,
-     .LogFile = "BadMvv.001"},
+     .LogFile = "BadMvv.001",
+     .TableFile = "mvv.db",
+     .TableName = "mvv",
+     .Table = 3,
+     .MeetFlag = 0x004,
+     .ShortName = "MVV",
+     .FollowedInProvocation = true,
+     .StoreSlot = 2,
+     .CommandsShowKindHelp = true,
+     .PrePostHelpContext = 33},
     {.Instrument = TKindInstrument::DiffusionUnit,
      .RankedAgainstSession = true,
      .Stored = true,
@@ -91,27 +144,59 @@ inline constexpr std::array<TKindTraits, 7> KindTable{{
      .CaptionText = 426,
      .DemoFile = "DfcDemo.bin",
      .DemoFileText = 470,
-     .LogFile = {}},
+     .LogFile = {},
+     .TableFile = "dfc.db",
+     .TableName = "dfc",
+     .Table = 8,
+     .MeetFlag = 0x200,
+     .ShortName = "DFC",
+     .StoreSlot = 3,
+     .CommandsShowKindHelp = true,
+     .PrePostHelpContext = 97},
     {.Instrument = TKindInstrument::BodyBox,
      .Stored = true,
      .Command = CM_MEASURE_PLETHY,
      .CaptionText = 475,
      .DemoFile = "PlDemo.bin",
      .DemoFileText = 82,
-     .LogFile = "BadPlethy.001"},
+     .LogFile = "BadPlethy.001",
+     .TableFile = "pl.db",
+     .TableName = "pl",
+     .Table = 10,
+     .MeetFlag = 0x800,
+     .ShortName = "PL",
+     .FollowedInProvocation = true,
+     .StoreSlot = 5,
+     .CommandsShowKindHelp = true,
+     .PrePostHelpContext = 91},
     {.Instrument = TKindInstrument::ShutterHead,
      .Stored = true,
      .Command = CM_MEASURE_SHUTTER,
      .CaptionText = 474,
      .DemoFile = "ShDemo.bin",
      .DemoFileText = 481,
-     .LogFile = {}},
+     .LogFile = {},
+     .TableFile = "sh.db",
+     .TableName = "sh",
+     .Table = 9,
+     .MeetFlag = 0x400,
+     .ShortName = "SH",
+     .FollowedInProvocation = true,
+     .StoreSlot = 4,
+     .HardwareModeBit = 4},
     {.Instrument = TKindInstrument::Rhinomanometer,
      .Command = CM_MEASURE_RHINO,
      .CaptionText = 404,
      .DemoFile = "RinoDemo.bin",
      .DemoFileText = 409,
-     .LogFile = {}},
+     .LogFile = {},
+     .TableFile = "rhino.db",
+     .TableName = "rhino",
+     .Table = 7,
+     .MeetFlag = 0x080,
+     .ShortName = {},
+     .CommandsShowKindHelp = true,
+     .HardwareModeBit = 1},
 }};
 
 // Whether a number is one of the kinds of the table (an int, as a help
@@ -140,3 +225,27 @@ constexpr bool IsForcedExpiration(short kind) { return KindTraits(kind).ForcedEx
 constexpr bool GivesReferenceIvc(short kind) { return KindTraits(kind).GivesReferenceIvc; }
 constexpr bool RankedAgainstSession(short kind) { return KindTraits(kind).RankedAgainstSession; }
 constexpr bool IsStoredKind(short kind) { return KindTraits(kind).Stored; }
+
+// The kinds stored in the measurement tables. They are the first kinds,
+// so that a kind's number also indexes the per-kind blocks of the work
+// files, the parameter lists and the tables of a folder.
+inline constexpr std::size_t StoredKindCount = [] {
+  std::size_t count = 0;
+  while (count < KindTable.size() && KindTable[count].Stored)
+    ++count;
+  return count;
+}();
+static_assert([] {
+  for (std::size_t kind = StoredKindCount; kind < KindTable.size(); ++kind)
+    if (KindTable[kind].Stored)
+      return false;
+  return true;
+}(), "the stored kinds come first");
+
+// The stored kinds in the order a save writes them (their StoreSlot).
+inline constexpr std::array<short, StoredKindCount> StoreOrder = [] {
+  std::array<short, StoredKindCount> order{};
+  for (std::size_t kind = 0; kind < StoredKindCount; ++kind)
+    order.at(static_cast<std::size_t>(KindTable[kind].StoreSlot)) = static_cast<short>(kind);
+  return order;
+}();

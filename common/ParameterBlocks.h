@@ -7,6 +7,7 @@
 // "Params Struct".
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -67,18 +68,94 @@ inline constexpr std::array<std::string_view, PLETHY_PARAMETER_COUNT> PlethyPara
 inline constexpr std::array<std::string_view, SHUTTER_PARAMETER_COUNT> ShutterParameterUnits{
     "[kPa*s/L]", "[kPa*s/L]", "[kPa*s/L]", "[L/kPa*s]", "[1/min]"};
 
-// The names of a test kind's block, in index order; empty for another kind.
-constexpr std::span<const std::string_view> ParameterNames(short kind) {
-  switch (kind) {
-  case 0: return FvcParameterNames;
-  case 1: return VcParameterNames;
-  case 2: return MvvParameterNames;
-  case 3: return DfcParameterNames;
-  case 4: return PlethyParameterNames;
-  case 5: return ShutterParameterNames;
-  default: return {};
-  }
+// What the layers read of a kind's block besides its names and units.
+struct TParameterBlock {
+  std::span<const std::string_view> Names;
+  std::span<const std::string_view> Units;
+  // The decimals of a value, and the parameters (a bit per index) that are
+  // ratios or rates in whole numbers.
+  int Decimals = 2;
+  std::uint32_t WholeValues = 0;
+  // The settings file's key of a parameter is its name, with this suffix
+  // on the parameters (a bit per index) whose names another kind's block
+  // uses too.
+  std::string_view KeySuffix;
+  std::uint32_t SuffixedKeys = 0;
+  // A trial measures its TLC only from an IVC, so without one its other
+  // values are the result: any value of the record counts, not its
+  // leading one alone.
+  bool AnyValueIsResult = false;
+  // The trials are ranked by the sum of these values (the first index
+  // alone when the second is negative).
+  std::array<short, 2> RankedBy{0, -1};
+};
+
+inline constexpr std::array<TParameterBlock, TEST_KIND_COUNT> ParameterBlockTable{{
+    // FVC: the ratios FEV0.5/IVC ... FEV1/FVC are whole; ranked by FVC + FEV1.
+    {.Names = FvcParameterNames,
+     .Units = FvcParameterUnits,
+     .Decimals = 2,
+     .WholeValues = 1U << 3 | 1U << 4 | 1U << 5 | 1U << 6,
+     .KeySuffix = {},
+     .SuffixedKeys = 0,
+     .AnyValueIsResult = false,
+     .RankedBy = {0, 2}},
+    {.Names = VcParameterNames,
+     .Units = VcParameterUnits,
+     .Decimals = 2,
+     .WholeValues = 0,
+     .KeySuffix = {},
+     .SuffixedKeys = 0,
+     .AnyValueIsResult = false,
+     .RankedBy = {0, -1}},
+    {.Names = MvvParameterNames,
+     .Units = MvvParameterUnits,
+     .Decimals = 1,
+     .WholeValues = 0,
+     .KeySuffix = {},
+     .SuffixedKeys = 0,
+     .AnyValueIsResult = false,
+     .RankedBy = {0, -1}},
+    // DFC: RV/TLC and FRC/TLC are whole; IVC ... TV are also the VC's;
+    // ranked by Klco.
+    {.Names = DfcParameterNames,
+     .Units = DfcParameterUnits,
+     .Decimals = 2,
+     .WholeValues = 1U << 6 | 1U << 8,
+     .KeySuffix = " (DFC)",
+     .SuffixedKeys = 1U << 1 | 1U << 2 | 1U << 3 | 1U << 4,
+     .AnyValueIsResult = false,
+     .RankedBy = {10, -1}},
+    // The body box: RV/TLC, Rfreq and W are whole; TLC, RV and RV/TLC are
+    // also the diffusion test's; ranked by sGaw.
+    {.Names = PlethyParameterNames,
+     .Units = PlethyParameterUnits,
+     .Decimals = 2,
+     .WholeValues = 1U << 3 | 1U << 17 | 1U << 18,
+     .KeySuffix = " (PL)",
+     .SuffixedKeys = 1U << 0 | 1U << 2 | 1U << 3,
+     .AnyValueIsResult = true,
+     .RankedBy = {14, -1}},
+    // The shutter: Rfreq is whole; every name is also the body box's;
+    // ranked by Gaw.
+    {.Names = ShutterParameterNames,
+     .Units = ShutterParameterUnits,
+     .Decimals = 2,
+     .WholeValues = 1U << 4,
+     .KeySuffix = " (SH)",
+     .SuffixedKeys = (1U << SHUTTER_PARAMETER_COUNT) - 1,
+     .AnyValueIsResult = false,
+     .RankedBy = {3, -1}},
+}};
+
+// The block of a test kind; an empty one for another kind.
+constexpr TParameterBlock ParameterBlock(short kind) {
+  return kind >= 0 && kind < TEST_KIND_COUNT ? ParameterBlockTable[static_cast<std::size_t>(kind)]
+                                             : TParameterBlock{};
 }
+
+// The names of a test kind's block, in index order; empty for another kind.
+constexpr std::span<const std::string_view> ParameterNames(short kind) { return ParameterBlock(kind).Names; }
 
 // The parameter count of a test kind, 0 for another kind.
 constexpr short ParameterCount(short kind) {
@@ -86,16 +163,21 @@ constexpr short ParameterCount(short kind) {
 }
 
 // The unit texts of a test kind's block, in index order; empty for another kind.
-constexpr std::span<const std::string_view> ParameterUnits(short kind) {
-  switch (kind) {
-  case 0: return FvcParameterUnits;
-  case 1: return VcParameterUnits;
-  case 2: return MvvParameterUnits;
-  case 3: return DfcParameterUnits;
-  case 4: return PlethyParameterUnits;
-  case 5: return ShutterParameterUnits;
-  default: return {};
-  }
+constexpr std::span<const std::string_view> ParameterUnits(short kind) { return ParameterBlock(kind).Units; }
+
+// The decimals a parameter's value is shown with: 2 for an index outside
+// the block or another kind.
+constexpr int ParameterDecimals(short kind, short index) {
+  const TParameterBlock block = ParameterBlock(kind);
+  if (index >= 0 && index < 32 && (block.WholeValues >> index & 1U) != 0)
+    return 0;
+  return block.Decimals;
+}
+
+// The settings file's key suffix of a parameter: empty for most.
+constexpr std::string_view ParameterKeySuffix(short kind, short index) {
+  const TParameterBlock block = ParameterBlock(kind);
+  return index >= 0 && index < 32 && (block.SuffixedKeys >> index & 1U) != 0 ? block.KeySuffix : std::string_view{};
 }
 
 // The flags, positions and other per-parameter blocks of all kinds stand
@@ -117,11 +199,11 @@ constexpr short ParameterOffset(short kind) {
 // Whether a result record of a test kind (its ParameterCount values, or
 // null) holds a result. The leading value marks one; a body-box trial
 // measures its TLC only from an IVC, so without one its TGV and its
-// resistances are the result and any of its values counts.
+// resistances are the result and any of its values counts (AnyValueIsResult).
 inline bool RecordHoldsResult(short kind, const float* values) {
   if (values == nullptr || kind < 0 || kind >= TEST_KIND_COUNT)
     return false;
-  const short count = kind == 4 ? ParameterCount(kind) : short{1};
+  const short count = ParameterBlock(kind).AnyValueIsResult ? ParameterCount(kind) : short{1};
   for (short k = 0; k < count; ++k)
     if (values[k] != 0.0f)
       return true;
@@ -132,7 +214,7 @@ inline bool RecordHoldsResult(short kind, const float* values) {
 // body-box record holding any value (as above), another kind's leading
 // value of at least 0.01.
 inline bool RecordCountsAsResult(short kind, const float* values) {
-  if (kind == 4)
+  if (ParameterBlock(kind).AnyValueIsResult)
     return RecordHoldsResult(kind, values);
   return values != nullptr && values[0] >= 0.01f;
 }

@@ -3,6 +3,8 @@
 #include "patients/SheetEngines.h"
 #include "platform/dbkit/Engine.h"
 
+#include <cctype>
+
 TMeasureTables::TMeasureTables() = default;
 TMeasureTables::~TMeasureTables() { Close(); }
 
@@ -49,4 +51,12 @@ bool TMeasureTables::AllOpen() const {
     if (!opened)
       return false;
   return true;
+}
+
+std::string TMeasureTables::Label(std::size_t index) {
+  const std::string_view file = Tables.at(index).File;
+  std::string label(file.substr(0, file.find('.')));
+  if (!label.empty())
+    label.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(label.front())));
+  return label;
 }

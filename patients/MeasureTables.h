@@ -4,10 +4,13 @@
 // it lives, one engine each, for the rest of the program to reach the
 // current patient's examinations through it.
 
+#include "platform/dbkit/Records.h"
+
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class TEngine;
@@ -18,19 +21,23 @@ class TMeasureTables {
 public:
   struct TTable {
     std::string_view File;
-    std::string_view Label;  // how the progress window names it
+    short Kind;  // TableKind, as TEngine::CreateTable takes it
   };
-  // In the order they are opened: the examinations, the six spirometric
-  // kinds (by their index), the audiograms and the rhinomanometries.
-  static constexpr std::array<TTable, 9> Tables{{{"meet.db", "Meet"},
-                                                 {"fvc.db", "Fvc"},
-                                                 {"vc.db", "Vc"},
-                                                 {"mvv.db", "Mvv"},
-                                                 {"dfc.db", "Dfc"},
-                                                 {"pl.db", "Pl"},
-                                                 {"sh.db", "Sh"},
-                                                 {"audio.db", "Audio"},
-                                                 {"rhino.db", "Rhino"}}};
+  // In the order they are opened: the examinations, the tables of the
+  // stored test kinds (by kind), the audiograms and the rhinomanometries.
+  static constexpr std::array<TTable, 1 + StoredKindCount + 2> Tables = [] {
+    std::array<TTable, 1 + StoredKindCount + 2> tables{};
+    std::size_t i = 0;
+    tables[i++] = {"meet.db", TableKind::Meet};
+    for (std::size_t kind = 0; kind < StoredKindCount; ++kind)
+      tables[i++] = {KindTable[kind].TableFile, KindTable[kind].Table};
+    tables[i++] = {"audio.db", TableKind::Audio};
+    tables[i++] = {KindTraits(MEASURE_RHINO).TableFile, TableKind::Rhino};
+    return tables;
+  }();
+  // How the progress window names a table: its file's name, capitalised
+  // ("Meet", "Fvc").
+  static std::string Label(std::size_t index);
 
   TMeasureTables();
   ~TMeasureTables();

@@ -170,7 +170,7 @@ bool TPatient::OpenOtherTables() {
     return false;
   FillDoctorTable(*doctors);
   for (std::size_t i = 0; i < TMeasureTables::Tables.size(); ++i) {
-    Announce(TMeasureTables::Tables[i].Label);
+    Announce(TMeasureTables::Label(i));
     if (!Measures.Open(i, TextStore, DatabaseFolder, GetServer(), step))
       return false;
   }

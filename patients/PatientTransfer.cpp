@@ -8,12 +8,15 @@
 
 namespace {
 
-constexpr std::array<short, TTableSet::Count> Kinds{TableKind::Names, TableKind::Meet,    TableKind::Fvc,
-                                                    TableKind::Vc,    TableKind::Mvv,     TableKind::Dfc,
-                                                    TableKind::Plethy, TableKind::Shutter, TableKind::Audio,
-                                                    TableKind::Rhino};
-constexpr std::array<short, 6> ValueCount{TestRow::FvcValues,    TestRow::VcValues,     TestRow::MvvValues,
-                                          TestRow::DfcValues,    TestRow::PlethyValues, TestRow::ShutterValues};
+// The tables of a folder in TTableSet's order: the patients, then the
+// tables the patient sheet keeps open.
+constexpr std::array<TMeasureTables::TTable, TTableSet::Count> FolderTables = [] {
+  std::array<TMeasureTables::TTable, TTableSet::Count> tables{};
+  tables[0] = {"names.db", TableKind::Names};
+  for (std::size_t i = 0; i < TMeasureTables::Tables.size(); ++i)
+    tables[i + 1] = TMeasureTables::Tables[i];
+  return tables;
+}();
 
 // The source row of a meet key; 8710 when the examination has none.
 short FindRow(TEngine* table, std::int32_t meetKey) {
@@ -67,8 +70,12 @@ TFolderTables::TFolderTables() = default;
 TFolderTables::~TFolderTables() { Close(); }
 
 const std::array<std::string_view, TTableSet::Count>& TFolderTables::Files() {
-  static const std::array<std::string_view, TTableSet::Count> files{
-      "names.db", "meet.db", "fvc.db", "vc.db", "mvv.db", "dfc.db", "pl.db", "sh.db", "audio.db", "rhino.db"};
+  static const std::array<std::string_view, TTableSet::Count> files = [] {
+    std::array<std::string_view, TTableSet::Count> names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      names[i] = FolderTables[i].File;
+    return names;
+  }();
   return files;
 }
 
@@ -90,7 +97,7 @@ short TFolderTables::Open(const std::filesystem::path& folder, TMessage* texts, 
     }
     if (result == 0)
       result = exists && mode != TMode::Create ? engine->GetTable(cursor)
-                                               : engine->CreateTable(cursor, Kinds[i], languageDriver);
+                                               : engine->CreateTable(cursor, FolderTables[i].Kind, languageDriver);
     // A target of an older layout takes every field of what is copied into it.
     if (result == 0 && exists && mode == TMode::OpenOrCreate)
       result = engine->AddMissingFields();
@@ -101,8 +108,13 @@ short TFolderTables::Open(const std::filesystem::path& folder, TMessage* texts, 
       return result;
     opened[i] = Engines[i].get();
   }
-  Tables = {opened[0], opened[1], {opened[2], opened[3], opened[4], opened[5], opened[6], opened[7]}, opened[8],
-            opened[9]};
+  std::size_t i = 0;
+  Tables.Names = opened[i++];
+  Tables.Meet = opened[i++];
+  for (TEngine*& test : Tables.Tests)
+    test = opened[i++];
+  Tables.Audio = opened[i++];
+  Tables.Rhino = opened[i++];
   return 0;
 }
 
@@ -150,9 +162,10 @@ short CopyPatientRow(const TTableSet& from, const TTableSet& to, PatientRecordTy
 short CopyTestRows(const TTableSet& from, const TTableSet& to, std::int32_t flags, std::int32_t oldMeet,
                    std::int32_t newMeet) {
   short result = 0;
-  for (std::size_t kind = 0; kind < MeetFlag::OfKind.size() && result == 0; ++kind)
-    if (flags & MeetFlag::OfKind[kind])
-      result = CopySpiroRow(from.Tests[kind], to.Tests[kind], ValueCount[kind], oldMeet, newMeet);
+  for (std::size_t kind = 0; kind < StoredKindCount && result == 0; ++kind)
+    if (flags & KindTable[kind].MeetFlag)
+      result = CopySpiroRow(from.Tests[kind], to.Tests[kind], ParameterCount(static_cast<short>(kind)), oldMeet,
+                            newMeet);
   if (result == 0 && (flags & MeetFlag::Audiogram))
     result = CopyAudioRow(from.Audio, to.Audio, oldMeet, newMeet);
   if (result == 0 && (flags & MeetFlag::Rhino))
@@ -228,11 +241,12 @@ short TransferPatient(const TTableSet& from, const TTableSet& to, const PatientR
 TTableSet TablesOf(TEngine* names, const TMeasureTables& tables) {
   TTableSet set;
   set.Names = names;
-  set.Meet = tables.Get(0);
-  for (std::size_t kind = 0; kind < set.Tests.size(); ++kind)
-    set.Tests[kind] = tables.Get(kind + 1);
-  set.Audio = tables.Get(7);
-  set.Rhino = tables.Get(8);
+  std::size_t i = 0;
+  set.Meet = tables.Get(i++);
+  for (TEngine*& test : set.Tests)
+    test = tables.Get(i++);
+  set.Audio = tables.Get(i++);
+  set.Rhino = tables.Get(i++);
   return set;
 }
 

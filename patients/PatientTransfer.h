@@ -26,19 +26,19 @@ class TEngine;
 class TMessage;
 class TMeasureTables;
 
-// The ten tables of a database folder: names.db, meet.db, the six
-// spirometric kinds (FVC ... SHUTTER), audio.db and rhino.db. A table that
-// is not there is null (and holds no rows).
+// The tables of a database folder: names.db, meet.db, the tables of the
+// stored test kinds (by kind), audio.db and rhino.db. A table that is not
+// there is null (and holds no rows).
 struct TTableSet {
-  static constexpr std::size_t Count = 10;
+  static constexpr std::size_t Count = 2 + StoredKindCount + 2;
   TEngine* Names = nullptr;
   TEngine* Meet = nullptr;
-  std::array<TEngine*, 6> Tests{};
+  std::array<TEngine*, StoredKindCount> Tests{};
   TEngine* Audio = nullptr;
   TEngine* Rhino = nullptr;
 };
 
-// Engines of their own on the ten tables of a folder.
+// Engines of their own on the tables of a folder.
 class TFolderTables {
 public:
   enum class TMode {
@@ -57,7 +57,7 @@ public:
   void Close();
   const TTableSet& Set() const { return Tables; }
 
-  // The table files in the order they are opened.
+  // The table files in the order they are opened, as TTableSet lists them.
   static const std::array<std::string_view, TTableSet::Count>& Files();
 
 private:

@@ -77,12 +77,8 @@ TPredicted::TPredicted(const char* iniName, short language, float factor) {
         for (auto& slots : sexes)
           slots.fill(&TPredicted::DefaultCalculation);
   };
-  clear(Fvc);
-  clear(Vc);
-  clear(Mvv);
-  clear(Dfc);
-  clear(Plethy);
-  clear(Shutter);
+  for (auto& table : Kinds)
+    clear(table);
 
   InicECCSPredictedValue();
   InicFinnPredictedValue();
@@ -104,16 +100,10 @@ void TPredicted::VisitSlot(TTable& tables, short set, short kind, short group, s
   const auto g = static_cast<std::size_t>(group);
   const auto x = static_cast<std::size_t>(sex);
   const auto p = static_cast<std::size_t>(parameter);
-  const auto at = [&](auto& table) { visit(table.Rsd[s][g][x][p], table.Function[s][g][x][p]); };
-  switch (kind) {
-  case MEASURE_FVC: at(tables.Fvc); break;
-  case MEASURE_VC: at(tables.Vc); break;
-  case MEASURE_MVV: at(tables.Mvv); break;
-  case MEASURE_DFC: at(tables.Dfc); break;
-  case MEASURE_PLETHY: at(tables.Plethy); break;
-  case MEASURE_SHUTTER: at(tables.Shutter); break;
-  default: break;
-  }
+  if (!IsStoredKind(kind) || parameter < 0 || parameter >= ParameterCount(kind))
+    return;
+  auto& table = tables.Kinds[static_cast<std::size_t>(kind)];
+  visit(table.Rsd[s][g][x][p], table.Function[s][g][x][p]);
 }
 
 void TPredicted::SetSlot(short set, short kind, short group, short sex, short parameter, TCalculation function,

@@ -6,6 +6,7 @@
 // set's age, height and weight limits. The measurement window's parameter
 // list carries it as a base class.
 
+#include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "common/ParameterBlocks.h"
 #include "common/PredictedData.h"
@@ -48,6 +49,9 @@ public:
   void CalculateDfcPredicted(PREDICTED_DATA patient, float* predicted, float* rsd) const;
   void CalculatePlethyPredicted(PREDICTED_DATA patient, float* predicted, float* rsd) const;
   void CalculateShPredicted(PREDICTED_DATA patient, float* predicted, float* rsd) const;
+  // The same for a test kind given by its number; a number that is no
+  // test kind fills nothing.
+  void CalculatePredicted(short kind, const PREDICTED_DATA& patient, float* predicted, float* rsd) const;
 
   // Three characters that grade a measured value against its predicted
   // value: "+++", " ++", "  +", "   ", "  -", " --" or "---". The text is
@@ -152,7 +156,6 @@ private:
   void InicCrapoHsuPredictedValue();
   void InicAustrianPredictedValue();
 
-  void CalculatePredicted(short kind, const PREDICTED_DATA& patient, float* predicted, float* rsd) const;
   // The set the tables are read with: a number outside 0 to 7 computes nothing.
   short EffectiveAlgorithm() const;
 
@@ -162,10 +165,6 @@ private:
   // "none" and is left in the file until the user picks a set.
   bool KeepStoredAlgorithm = false;
 
-  TSlotTable<FVC_PARAMETER_COUNT> Fvc;
-  TSlotTable<VC_PARAMETER_COUNT> Vc;
-  TSlotTable<MVV_PARAMETER_COUNT> Mvv;
-  TSlotTable<DFC_PARAMETER_COUNT> Dfc;
-  TSlotTable<PLETHY_PARAMETER_COUNT> Plethy;
-  TSlotTable<SHUTTER_PARAMETER_COUNT> Shutter;
+  // By stored kind; a kind uses the first ParameterCount(kind) slots.
+  std::array<TSlotTable<MAX_PARAMETER_COUNT>, StoredKindCount> Kinds;
 };

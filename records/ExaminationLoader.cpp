@@ -166,7 +166,7 @@ void TExaminationLoader::ReportMissing(const std::vector<short>& kinds, std::str
 }
 
 short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_view time, short loadKind) {
-  std::array<bool, 6>& loaded = LoadedKinds;
+  std::array<bool, StoredKindCount>& loaded = LoadedKinds;
   loaded = {};
   if (const short refused = RefuseBadMoment(date, time))
     return refused;
@@ -190,7 +190,7 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
   std::vector<short> missing;
   // The stored kinds load in the order of their numbers.
   for (short kind = MEASURE_FVC; IsTestKind(kind) && result == 0; ++kind) {
-    if (!IsStoredKind(kind) || !(flags & MeetFlag::OfKind[Index0(kind)]))
+    if (!IsStoredKind(kind) || !(flags & KindTraits(kind).MeetFlag))
       continue;
     if (TMeasureAccess* window = Windows.Measure())
       WorkFiles.ReadMeasureFile(*window, kind, true);
@@ -199,7 +199,7 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
     TMeasureAccess* window = Windows.Measure();
     if (!window)
       continue;
-    result = LoadSpiroRecord(kind, ParameterCounts[Index0(kind)], date, time, loadKind);
+    result = LoadSpiroRecord(kind, ParameterCount(kind), date, time, loadKind);
     if (result == DbResult::NotFound) {
       // The examination names a test whose row is gone: the others load.
       missing.push_back(kind);
@@ -260,16 +260,15 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
   TMeasureAccess* window = Windows.Measure();
   if (result != 0 || !window)
     return result;
-  const auto firstLoaded = [&](std::initializer_list<short> order) -> short {
-    for (short kind : order)
-      if (loaded[Index0(kind)])
-        return kind;
-    return -1;
-  };
   if (ProvocationLoad()) {
+    // The stage files are read for the first kind a provocation follows,
+    // in the order of a save.
+    const auto followed = std::find_if(StoreOrder.begin(), StoreOrder.end(), [&](short kind) {
+      return loaded[Index0(kind)] && KindTraits(kind).FollowedInProvocation;
+    });
     if (!Windows.Provocation() && Windows.ProvocationFromDatabase)
-      if (const short kind = firstLoaded({MEASURE_FVC, MEASURE_VC, MEASURE_MVV, MEASURE_SHUTTER, MEASURE_PLETHY});
-          kind >= 0) {
+      if (followed != StoreOrder.end()) {
+        const short kind = *followed;
         WorkFiles.ReadStageFiles(*window, kind);
         // The window shows the stages now, and each kind it turns to
         // comes from its stage files.
@@ -278,10 +277,10 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
     return result;
   }
   if (loadKind == AsCurrent) {
-    const short kind = firstLoaded(
-        {MEASURE_FVC, MEASURE_VC, MEASURE_MVV, MEASURE_DFC, MEASURE_PLETHY, MEASURE_SHUTTER});
-    if (kind < 0)
+    const auto first = std::find(loaded.begin(), loaded.end(), true);
+    if (first == loaded.end())
       return result;
+    const auto kind = static_cast<short>(first - loaded.begin());
     if (Texts)
       window->SetCaption(Texts->LoadStringA(CaptionText(kind)));
     WorkFiles.ReadMeasureFile(*window, kind, true);

@@ -6,6 +6,7 @@
 // provocation examination to its stage file), from where the window's
 // later reloads take them.
 
+#include "common/KindTraits.h"
 #include "common/ProvocationSeries.h"
 #include "records/MeasuredConditions.h"
 #include "records/MeasureWorkFiles.h"
@@ -41,9 +42,9 @@ public:
   // comparison.
   std::array<std::string, 3> Notes;
   bool PrePostPending = false;
-  // The spirometric kinds (FVC ... SHUTTER) the last examination loaded
+  // The stored kinds the last examination loaded
   // brought into the measurement window.
-  std::array<bool, 6> LoadedKinds{};
+  std::array<bool, StoredKindCount> LoadedKinds{};
 
   // The provocation series a stage loaded since the caller cleared it
   // carries (the first one read).

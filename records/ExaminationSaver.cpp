@@ -45,9 +45,6 @@ std::string RhinoMeasured(TMeasureAccess& window, short first) {
   return WindowMeasured(window, MEASURE_RHINO, firstMeasured ? first : static_cast<short>(first + 1));
 }
 
-// The order in which a save stores the kinds.
-constexpr std::array<short, 6> StoreOrder{MEASURE_FVC, MEASURE_VC,      MEASURE_MVV,
-                                          MEASURE_DFC, MEASURE_SHUTTER, MEASURE_PLETHY};
 constexpr short AudiogramFlag = 7;
 constexpr const char* Version = "V1.000";
 
@@ -101,9 +98,9 @@ std::string TExaminationSaver::TimeText(int hour, int minute, int second, const 
 
 std::int32_t TExaminationSaver::NewKindBits(TMeasureAccess& window) const {
   std::int32_t bits = 0;
-  for (std::size_t kind = 0; kind < MeetFlag::OfKind.size(); ++kind)
+  for (std::size_t kind = 0; kind < StoredKindCount; ++kind)
     if (window.State().NewResult[kind])
-      bits |= MeetFlag::OfKind[kind];
+      bits |= KindTable[kind].MeetFlag;
   return bits;
 }
 
@@ -226,7 +223,7 @@ short TExaminationSaver::SaveMeasurement() {
     if (stored == 0 && rhino)
       stored = StoreRhinoRecord(true);
     for (std::size_t i = 0; stored == 0 && !rhino && i < StoreOrder.size(); ++i)
-      stored = StoreSpiroRecord(StoreOrder[i], ParameterCounts[static_cast<std::size_t>(StoreOrder[i])], true);
+      stored = StoreSpiroRecord(StoreOrder[i], ParameterCount(StoreOrder[i]), true);
     ClearChanged = stored == 0;
     return stored;
   });
@@ -306,7 +303,7 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
   if (!window || stages.empty())
     return 0;
   // The stages' kinds are marked new one stage at a time.
-  const std::array<bool, 7> newBefore = window->State().NewResult;
+  const auto newBefore = window->State().NewResult;
   // The stages pass through the window's first slot, as every save's tests
   // do: a measurement the window holds comes back from its work file, and
   // an empty window is left empty.
@@ -375,7 +372,7 @@ short TExaminationSaver::StoreStage(const TStage& stage, std::string series,
   window->State();
   short stored = StoreMeetRecord();
   for (std::size_t k = 0; stored == 0 && k < StoreOrder.size(); ++k)
-    stored = StoreSpiroRecord(StoreOrder[k], ParameterCounts[static_cast<std::size_t>(StoreOrder[k])], true);
+    stored = StoreSpiroRecord(StoreOrder[k], ParameterCount(StoreOrder[k]), true);
   return stored;
 }
 

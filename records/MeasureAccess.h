@@ -9,6 +9,7 @@
 // 0-3 (slot 3 holds the comparison test). None of the accessors redraws or
 // recalculates.
 
+#include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "common/PredictedData.h"
 
@@ -23,8 +24,8 @@ namespace MeasureLimits {
 // Samples a curve buffer of a slot holds.
 inline constexpr int CurveSamples = 6010;
 inline constexpr int Slots = 4;
-// Spirometric kinds FVC ... SHUTTER.
-inline constexpr int SpiroKinds = 6;
+// The kinds stored in the measurement tables.
+inline constexpr int SpiroKinds = static_cast<int>(StoredKindCount);
 // A stored curve expands with a leading zero: the sample at index i of the
 // curve as it was measured lies at i + ExpansionShift in the expanded one,
 // and so must every stored index applied to it.
@@ -35,8 +36,8 @@ inline constexpr int ExpansionShift = 4;
 struct TMeasureRecordState {
   // The trials the result tables 1 to 3 show: 1-based slots, 0 = none.
   std::array<std::int16_t, 3> ActualTrial{};
-  // A new result not yet stored, by kind FVC ... RHINO.
-  std::array<bool, 7> NewResult{};
+  // A new result not yet stored, by kind.
+  std::array<bool, KindTable.size()> NewResult{};
   bool ChangedData = false;  // results not yet stored
   bool OpenedWithProvocation = false;  // opened while the provocation window was open
   bool ProvocationLoaded = false;      // shows a provocation examination of the database

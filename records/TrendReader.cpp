@@ -71,7 +71,7 @@ short FillTrendList(TMeasureIndex& index, TRecordWindows& windows, std::string d
     bool used = false;
     // The stored kinds are read in the order of their numbers.
     for (short kind = MEASURE_FVC; IsTestKind(kind) && result == 0; ++kind) {
-      if (!IsStoredKind(kind) || !(flags & MeetFlag::OfKind[static_cast<std::size_t>(kind)]))
+      if (!IsStoredKind(kind) || !(flags & KindTraits(kind).MeetFlag))
         continue;
       if (!windows.Trend())
         windows.OpenTrend();

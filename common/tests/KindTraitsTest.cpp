@@ -79,4 +79,23 @@ TEST(KindTraits, EveryKindHasItsOwnCaptionAndDemonstrationFile) {
   }
 }
 
+
+// Two kinds sharing a table, a flag or a place in a save would store one
+// test over the other.
+TEST(KindTraits, EveryKindKeepsItsOwnTableFlagAndSlot) {
+  for (std::size_t a = 0; a < KindTable.size(); ++a) {
+    EXPECT_FALSE(KindTable[a].TableFile.empty()) << a;
+    EXPECT_NE(KindTable[a].MeetFlag, 0) << a;
+    EXPECT_EQ(KindTable[a].StoreSlot >= 0, KindTable[a].Stored) << a;
+    for (std::size_t b = a + 1; b < KindTable.size(); ++b) {
+      EXPECT_NE(KindTable[a].TableFile, KindTable[b].TableFile) << a << " " << b;
+      EXPECT_NE(KindTable[a].Table, KindTable[b].Table) << a << " " << b;
+      EXPECT_EQ(KindTable[a].MeetFlag & KindTable[b].MeetFlag, 0) << a << " " << b;
+      if (KindTable[a].Stored && KindTable[b].Stored) {
+        EXPECT_NE(KindTable[a].StoreSlot, KindTable[b].StoreSlot) << a << " " << b;
+      }
+    }
+  }
+}
+
 }  // namespace

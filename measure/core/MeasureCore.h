@@ -2,14 +2,15 @@
 
 // TMeasureCore: the measurement window without its widgets. It holds the
 // trials of every test kind (through the instrument data it derives from),
-// the settings kept in the ini file, the notes and the predicted values,
-// and talks to its client through numbered messages. Everything the user
-// must see goes through the message sink of the language texts.
+// the settings kept in the ini file and the predicted values, and talks to
+// its client through numbered messages. Everything the user must see goes
+// through the message sink of the language texts.
 //
-// The members are grouped by concern, each group in a file of its own:
-// MeasureAccessors.cpp, MeasureSettings.cpp,
-// MeasureBuffers.cpp, MeasureNotes.cpp and MeasurePredicted.cpp; each test
-// kind's own part of a run is its sequence's (run/Sequence.h).
+// Its parts are classes of their own that it owns and hands out: the
+// commands (MeasureCommands.h), the parameter list's tables
+// (ParamListTables.h), the notes (MeasureNotes.h), the reported results
+// (ReportedResults.h) and the trial slots (TrialSlots.h); each test kind's
+// own part of a run is its sequence's (run/Sequence.h).
 
 #include "measure/results/CalibParams.h"
 #include "measure/core/CalibrationRecord.h"
@@ -39,6 +40,7 @@
 #include "measure/run/plethysmograph/PlethyEvaluation.h"
 #include "measure/run/plethysmograph/PlethysmographState.h"
 #include "measure/run/shutter/ShutterState.h"
+#include "common/KindTraits.h"
 #include "common/PushedSettings.h"
 #include "platform/basekit/Convert.h"
 #include "platform/framework/EventHandler.h"
@@ -252,7 +254,7 @@ public:
   bool ProvocationMode = false;
   bool LinkLent = false;         // the provocation's nebulizer drives the link
   // A trial of the kind ended since its results were last stored.
-  std::array<bool, 7> NewResult{};
+  std::array<bool, KindTable.size()> NewResult{};
   // The key results a provocation step carries from this window.
   TProvocationResults Provocation;
   // The provoked stage's agent, concentration and dose and the solvent, as

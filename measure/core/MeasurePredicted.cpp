@@ -72,15 +72,7 @@ void TMeasureCore::FillPredictedRSD(float* ref, float* rsd, short kind) {
   }
   if (!Predicted)
     return;
-  switch (kind) {
-  case MEASURE_FVC: Predicted->CalculateFvcPredicted(PredictedData, ref, rsd); break;
-  case MEASURE_VC: Predicted->CalculateVcPredicted(PredictedData, ref, rsd); break;
-  case MEASURE_MVV: Predicted->CalculateMvvPredicted(PredictedData, ref, rsd); break;
-  case MEASURE_DFC: Predicted->CalculateDfcPredicted(PredictedData, ref, rsd); break;
-  case MEASURE_PLETHY: Predicted->CalculatePlethyPredicted(PredictedData, ref, rsd); break;
-  case MEASURE_SHUTTER: Predicted->CalculateShPredicted(PredictedData, ref, rsd); break;
-  default: break;
-  }
+  Predicted->CalculatePredicted(kind, PredictedData, ref, rsd);
 }
 
 short TMeasureCore::GetPredictedAlgorithm() const { return Predicted ? Predicted->PredictedAlgorithm : PREDICTED_NONE; }

@@ -8,6 +8,7 @@
 #include "platform/portkit/spirometry/BestTrial.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "predicted/Predicted.h"
 
@@ -15,7 +16,7 @@
 #include <cstring>
 
 bool TTrialSlots::AllocateBuffers(short trial, short type, bool flag) {
-  if (type >= 0 && type <= MEASURE_RHINO) {
+  if (IsTestKind(type)) {
     if (!Core.CalculatedBTPS(type))
       return false;
     return AllocateSpiroBuffer(trial, type, flag);

@@ -1,13 +1,12 @@
 #include "measure/report/PainterCurves.h"
 
-#include "measure/screen/PlethyPainter.h"
 #include "measure/screen/PlethyStrokeChart.h"
-#include "measure/screen/ShutterGeometry.h"
-#include "measure/screen/ShutterPainter.h"
 
+#include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "common/ParameterBlocks.h"
 #include "measure/core/MeasureCore.h"
+#include "measure/run/KindPresentation.h"
 #include "measure/screen/MeasureLayout.h"
 #include "measure/screen/PressureChart.h"
 #include "platform/basekit/PrintCanvas.h"
@@ -97,60 +96,42 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
     Painter.SetCurrentFactor();
     return;
   }
-  if (kind == MEASURE_PLETHY)
-    PlethyPrintLoops::StartPrintout(Painter.Display.PlethyPrint, provocation || Painter.Display.ProvocationPrint ||
-                                                                     Painter.Display.StageView);
+  const TKindPresentation& presentation = KindPresentation(kind);
+  presentation.BeginPrintScales(Painter,
+                                provocation || Painter.Display.ProvocationPrint || Painter.Display.StageView);
   for (const short slot : slots) {
-    // The loops of every printed trial widen the loops' scales.
-    if (kind == MEASURE_PLETHY)
-      PlethyPainter::CalculatePrintLoopOffset(Painter, slot, true);
+    presentation.WidenPrintScales(Painter, slot);
     const float* values = core.Buffers().GetAktBuffer(kind, slot);
     if (values == nullptr)
       continue;
-    switch (kind) {
-    case MEASURE_FVC:
+    switch (presentation.PrintZoom()) {
+    case TPrintZoom::VolumeAndPeakFlow:
       if (values[0] != 0.0f)
         fit(raised(values[0], 0), raised(values[PefIndex], PefIndex));
       break;
-    case MEASURE_VC:
-    case MEASURE_DFC:
-    case MEASURE_PLETHY:
+    case TPrintZoom::Volume:
       if (RecordHoldsResult(kind, values))
         fit(raised(values[0], 0), 0.0f);
       break;
-    case MEASURE_MVV:
-      // The ventilation graph has one scale.
+    case TPrintZoom::OneScale:
       if (values[0] != 0.0f)
         step = std::min<short>(step, 1);
       break;
-    case MEASURE_SHUTTER: {
-      // The largest picture whose area holds the slot's curve.
-      const auto s = static_cast<std::size_t>(std::clamp<short>(slot, 0, 3));
-      const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max<short>(
-                                               0, core.SampleCount[MEASURE_SHUTTER][s])),
-                                           std::min(core.Flow[s].size(), core.Third[s].size()));
-      if (n > 0)
-        step = std::min(step, ShutterGeometry::FittingScaleIndex(std::span(core.Flow[s]).first(n),
-                                                                  std::span(core.Third[s]).first(n)));
-      break;
+    case TPrintZoom::None: break;
     }
-    default:
-      break;
-    }
+    if (const auto own = presentation.DiagramZoomStep(core, slot))
+      step = std::min(step, *own);
   }
   // The time axis holds the longest printed curve (100 samples a second).
-  if (kind == MEASURE_FVC || kind == MEASURE_VC || kind == MEASURE_MVV || kind == MEASURE_DFC) {
+  if (presentation.PrintsTimeAxis()) {
     const auto k = static_cast<std::size_t>(kind);
     short longest = 0;
     for (const short slot : slots)
       longest = std::max(longest, core.SampleCount[k][static_cast<std::size_t>(std::clamp<short>(slot, 0, 3))]);
     Painter.Display.PrintTimeFactor = MeasureLayout::PrintTimeFactor(static_cast<float>(longest) * 0.01f);
   }
-  if (kind == MEASURE_PLETHY && !slots.empty()) {
-    // The axes count from the first printed trial's loops, drawn before them.
-    PlethyPainter::CalculatePrintLoopOffset(Painter, slots.front(), false);
-    PlethyPrintLoops::CountFrom(Painter.Display.PlethyPrint, slots.front());
-  }
+  if (!slots.empty())
+    presentation.EndPrintScales(Painter, slots.front());
   core.ZoomLevel = step;
   Painter.SetCurrentFactor();
 }
@@ -161,12 +142,12 @@ void TPainterCurves::Prepare(const TPrintCanvas& canvas, short kind, bool second
   d.PrintLine = canvas.PrintY;
   d.XScale = canvas.ScaleX;
   d.YScale = canvas.ScaleY;
-  // The FVC and the calibration print as the full-width picture (with the
-  // volume-time diagram beside the loop when asked), the other kinds as the
-  // curve screen.
-  d.ScreenMode = kind == MEASURE_FVC || kind == MEASURE_RHINO || kind == MEASURE_CALIBRATION ? 0 : 1;
-  d.VolumeTimeOnFullScreen = kind == MEASURE_FVC && secondDiagram;
-  d.PlethyPrint.Panels = kind == MEASURE_PLETHY && secondDiagram;
+  // The FVC, rhinomanometry and the calibration print as the full-width
+  // picture (the FVC with the volume-time diagram beside the loop when
+  // asked), the other kinds as the curve screen.
+  d.ScreenMode = KindPresentation(kind).PrintsFullWidth() || kind == MEASURE_CALIBRATION ? 0 : 1;
+  d.VolumeTimeOnFullScreen = IsForcedExpiration(kind) && secondDiagram;
+  d.PlethyPrint.Panels = RunsInBodyBox(kind) && secondDiagram;
   d.Grid = 0;
 }
 
@@ -175,14 +156,10 @@ void TPainterCurves::DrawAxes(TPrintCanvas& canvas, short kind, bool secondDiagr
   Prepare(canvas, kind, secondDiagram);
   // The labels of the blocks above stand elsewhere on the page.
   Painter.ForgetLabels();
-  if (kind == MEASURE_SHUTTER)
-    ShutterPainter::DrawKoordinata(Painter, canvas.Surface);
-  else if (kind == MEASURE_PLETHY)
-    PlethyPainter::DrawKoordinata(Painter, canvas.Surface);
-  else if (kind == MEASURE_CALIBRATION && Painter.Core().IsPlethysmographInstrument())
+  if (kind == MEASURE_CALIBRATION && Painter.Core().IsPlethysmographInstrument())
     PlethyStrokeChart::DrawKoordinata(Painter, canvas.Surface);  // the syringe strokes against time
   else
-    Painter.DrawKoordinata(canvas.Surface);
+    KindPresentation(kind).DrawAxes(Painter, canvas.Surface);
 }
 
 std::pair<int, int> TPainterCurves::LargestLoop(const spirometry::Extremes& extremes, int samples) {
@@ -209,14 +186,8 @@ void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int,
   TMeasureCore& core = Painter.Core();
   const auto s = static_cast<std::size_t>(std::clamp<short>(slot, 0, 3));
   const auto k = static_cast<std::size_t>(std::clamp<short>(kind, 0, 7));
-  if (kind == MEASURE_SHUTTER) {
-    // The pressure-flow curve, point by point; it has no volume.
-    const int points = std::max<short>(0, core.SampleCount[k][s]);
-    Painter.ResetDashes();
-    for (int i = 0; i < points; ++i)
-      ShutterPainter::DrawAcross(Painter, canvas.Surface, static_cast<short>(s), i, dotted);
+  if (KindPresentation(kind).DrawPrintedSlot(Painter, canvas.Surface, static_cast<short>(s), dotted))
     return;
-  }
   const auto count = kind == MEASURE_CALIBRATION
                          ? core.Buffers().HeldCalibrationSamples()
                          : std::min<std::size_t>(static_cast<std::size_t>(std::max<short>(0, core.SampleCount[k][s])),
@@ -229,15 +200,14 @@ void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int,
   const TKeptVolume shown(kind == MEASURE_CALIBRATION ? core.CalVolume : core.Volume[s]);
   core.ReIntegratedVolume(kind, static_cast<short>(s), static_cast<unsigned long>(count));
   std::pair<int, int> range{0, static_cast<int>(count) - 1};
-  if (kind == MEASURE_FVC && !wholeFvc && count > 1)
+  if (IsForcedExpiration(kind) && !wholeFvc && count > 1)
     range = LargestLoop(core.Extremes, static_cast<int>(count));
   core.Extremes = kept;
   if (kind == MEASURE_CALIBRATION) {
     const auto strokes = std::span<const float>(core.CalVolume).first(count);
     Painter.Display.PrintedCalibrationTopL = strokes.empty() ? 0.0f : *std::max_element(strokes.begin(), strokes.end());
   }
-  if (kind == MEASURE_PLETHY)
-    PlethyPainter::CalculatePrintLoopOffset(Painter, static_cast<short>(s), false);
+  KindPresentation(kind).BeforePrintedSlot(Painter, static_cast<short>(s));
   Painter.ResetDashes();
   for (int i = std::max(1, range.first + 1); i <= range.second; ++i)
     Painter.DrawCurve(canvas.Surface, static_cast<short>(s), i, dotted);

@@ -5,6 +5,7 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/report/SpiroExport.h"
+#include "measure/run/KindPresentation.h"
 #include "platform/basekit/CLocaleFormat.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/DatePicture.h"
@@ -15,25 +16,15 @@ using ReportLayout::TBlock;
 
 namespace {
 
-constexpr short KindCount = 6;
-constexpr std::array<int, KindCount> TableEntry{0, 1, 2, 3, 4, 6};
-constexpr std::array<int, KindCount> GraphEntry{7, 8, 9, 10, 11, 13};
-constexpr std::array<TBlock, KindCount> BlockOf{ReportLayout::Fvc, ReportLayout::Vc,     ReportLayout::Mvv,
-                                                ReportLayout::Dfc, ReportLayout::Plethy, ReportLayout::Shutter};
+// The kinds of the test printout: those with a parameter block.
+constexpr short KindCount = TEST_KIND_COUNT;
+
+const TPrintedPart& PartOf(short kind) { return KindPresentation(kind).PrintedPart(); }
 
 // The pens of the line routine.
 constexpr int FirstCurvePen = 1;
 constexpr int ThirdCurvePen = 2;
 constexpr int SecondCurvePen = 5;
-
-int BlockHeight(short kind, bool fvcBesideVolume) {
-  switch (kind) {
-  case MEASURE_FVC: return fvcBesideVolume ? ReportLayout::VolumeBlockHeight : ReportLayout::FvcBlockHeight;
-  case MEASURE_SHUTTER: return ReportLayout::ShutterBlockHeight;
-  case MEASURE_PLETHY: return 0;
-  default: return ReportLayout::VolumeBlockHeight;
-  }
-}
 
 }  // namespace
 
@@ -60,12 +51,8 @@ bool TTestPrintout::KindIncluded(short kind) const {
   // result of another kind that the window holds (a stored diffusion test
   // on a workstation without the diffusion unit) is printed too, rather
   // than left out without a word.
-  switch (kind) {
-  case MEASURE_DFC: return (ExtraTests & 1) != 0 || HoldsResult(kind);
-  case MEASURE_SHUTTER: return (ExtraTests & 2) != 0 || HoldsResult(kind);
-  case MEASURE_PLETHY: return (ExtraTests & 4) != 0 || HoldsResult(kind);
-  default: return true;
-  }
+  const int bit = PartOf(kind).ExtraTestBit;
+  return bit == 0 || (ExtraTests & bit) != 0 || HoldsResult(kind);
 }
 
 bool TTestPrintout::HoldsResult(short kind) const {
@@ -160,7 +147,8 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
   int h = PrintedTables::TitleHeight;
   for (short kind = 0; kind < KindCount; ++kind) {
     ChangeMeasureMode(kind, 0);
-    if (HaveToDraw() && Selected(TableEntry[kind]) && KindIncluded(kind) && !(Provocation && kind == MEASURE_DFC))
+    if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) &&
+        (!Provocation || KindPresentation(kind).PrintedInProvocation()))
       h += PrintedTables::TableHeight(CurrentTable()) +
            (Provocation ? 0 : PrintedTables::RemarkHeight(CurrentTableRemark()));
   }
@@ -171,11 +159,11 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
   bool any = false;
   for (short kind = 0; kind < KindCount; ++kind) {
     ChangeMeasureMode(kind, 1);
-    if (HaveToDraw() && Selected(GraphEntry[kind]) && KindIncluded(kind)) {
+    if (HaveToDraw() && Selected(PartOf(kind).GraphEntry) && KindIncluded(kind)) {
       if (!any)
         h += ReportLayout::GraphGap;
       any = true;
-      GraphPrinted[BlockOf[kind]] = true;
+      GraphPrinted[PartOf(kind).Block] = true;
     }
   }
   FvcBesideVolume = ReportLayout::FvcBesideVolume(GraphPrinted);
@@ -211,7 +199,7 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
   title.Previous = false;
   for (short kind = 0; kind < KindCount && !Provocation; ++kind) {
     ChangeMeasureMode(kind, 0);
-    if (HaveToDraw() && Selected(TableEntry[kind]) && KindIncluded(kind) && CurrentTable().PreHasResult)
+    if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) && CurrentTable().PreHasResult)
       title.Previous = true;
   }
   if (Provocation)
@@ -222,12 +210,12 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
   short rows = 0;
   for (short kind = 0; kind < KindCount; ++kind) {
     ChangeMeasureMode(kind, 0);
-    if (!HaveToDraw() || !Selected(TableEntry[kind]) || !KindIncluded(kind))
+    if (!HaveToDraw() || !Selected(PartOf(kind).TableEntry) || !KindIncluded(kind))
       continue;
     if (!Provocation) {
       PrintedTables::DrawPrePostTable(canvas, CurrentTable(), rows, title.Previous);
       PrintedTables::DrawRemark(canvas, CurrentTableRemark());
-    } else if (kind != MEASURE_DFC)
+    } else if (KindPresentation(kind).PrintedInProvocation())
       PrintedTables::DrawProvocationTable(canvas, CurrentTable(), Steps.SecondStage, rows);
   }
   SendProgress();
@@ -242,14 +230,17 @@ void TTestPrintout::PrintGraphs(TPrintCanvas& canvas, short page) {
   int graphTop = canvas.PrintY;
   if (Curves)
     Curves->SaveScreenState();
-  const auto onPage = [&](TBlock b) { return GraphPrinted[b] && BlockPage[b] == page; };
+  std::array<bool, ReportLayout::BlockCount> onPage{};
+  for (std::size_t b = 0; b < onPage.size(); ++b)
+    onPage[b] = GraphPrinted[b] && BlockPage[b] == page;
   bool first = true;
   for (short kind = 0; kind < KindCount; ++kind) {
-    const TBlock block = BlockOf[kind];
+    const TKindPresentation& presentation = KindPresentation(kind);
+    const TBlock block = presentation.PrintedPart().Block;
     if (BlockPage[block] != page || !KindIncluded(kind))
       continue;
     ChangeMeasureMode(kind, 1);
-    if (!HaveToDraw() || !Selected(GraphEntry[kind]))
+    if (!HaveToDraw() || !Selected(PartOf(kind).GraphEntry))
       continue;
     if (first) {
       canvas.PrintY += ReportLayout::GraphGap;
@@ -258,23 +249,16 @@ void TTestPrintout::PrintGraphs(TPrintCanvas& canvas, short page) {
     }
     if (Curves)
       Curves->CalculatePrintZoom(kind, Provocation, Selected(UpperLimitEntry));
-    bool plethyUnderShutter = false;
-    if (kind == MEASURE_SHUTTER) {
-      canvas.PrintY = graphTop + (onPage(ReportLayout::Fvc) ? ReportLayout::FvcBlockHeight : 0);
-    } else if (kind == MEASURE_PLETHY) {
-      const int a = onPage(ReportLayout::Fvc) ? (onPage(ReportLayout::Shutter) ? 584 : 376)
-                                              : (onPage(ReportLayout::Shutter) ? 208 : 0);
-      int b = onPage(ReportLayout::Fvc) && FvcBesideVolume ? 180 : 0;
-      for (TBlock v : {ReportLayout::Vc, ReportLayout::Mvv, ReportLayout::Dfc})
-        b += onPage(v) ? 180 : 0;
-      canvas.PrintY = graphTop + std::max(a, b);
-      plethyUnderShutter = onPage(ReportLayout::Shutter);
+    bool underShutter = false;
+    if (const auto placed = presentation.Placement(onPage, FvcBesideVolume)) {
+      canvas.PrintY = graphTop + placed->Top;
+      underShutter = placed->UnderShutter;
     }
     if (Curves)
       Curves->DrawAxes(canvas, kind, SecondDiagram(kind));
-    DrawGraph(canvas, kind, plethyUnderShutter);
-    if (kind != MEASURE_FVC || FvcBesideVolume)
-      canvas.PrintY += BlockHeight(kind, FvcBesideVolume);
+    DrawGraph(canvas, kind, underShutter);
+    if (!presentation.OthersStandBeside(FvcBesideVolume))
+      canvas.PrintY += presentation.PrintedHeight(FvcBesideVolume);
   }
   // The legend once the page's curves are known: a previous test's line
   // only when one was drawn.
@@ -322,43 +306,29 @@ void TTestPrintout::Legend(TPrintCanvas& canvas, int y) {
 }
 
 bool TTestPrintout::SecondDiagram(short kind) const {
-  return kind == MEASURE_FVC ? FvcBesideVolume : kind == MEASURE_PLETHY && Selected(SecondPlethyEntry);
+  return KindPresentation(kind).SecondDiagram(FvcBesideVolume, Selected(SecondPlethyEntry));
 }
 
-void TTestPrintout::DrawGraph(TPrintCanvas& canvas, short kind, bool plethyUnderShutter) {
+void TTestPrintout::DrawGraph(TPrintCanvas& canvas, short kind, bool underShutter) {
   if (LegendDue) {
-    LegendAt = Provocation ? canvas.PrintY - 32 : canvas.PrintY - 18 - (plethyUnderShutter ? 226 : 0);
+    LegendAt = Provocation ? canvas.PrintY - 32 : canvas.PrintY - 18 - (underShutter ? 226 : 0);
     PreviousDrawn = false;
     LegendDue = false;
   }
   const int top = Provocation ? canvas.PrintY - 21 : canvas.PrintY - 22;
   const int bottom = Provocation ? canvas.PrintY : canvas.PrintY - 11;
-  const auto title = [&](int id, int left, int right) {
-    canvas.Text(Texts.LoadStringA(id), left, top, right, bottom, TTextAlign::Left);
-  };
-  switch (kind) {
-  case MEASURE_FVC:
-    title(FvcTitle, 71, 396);
-    if (FvcBesideVolume)
-      title(VolumeTimeTitle, 376, 741);
-    break;
-  case MEASURE_VC: title(VcTitle, 376, 741); break;
-  case MEASURE_MVV: title(MvvTitle, 376, 741); break;
-  case MEASURE_DFC: title(DfcTitle, 376, 741); break;
-  case MEASURE_PLETHY:
-    title(PlethyTitles[0], 71, 396);
-    title(PlethyTitles[1], 376, 741);
-    if (Selected(SecondPlethyEntry))
-      canvas.Text(Texts.LoadStringA(PlethyTitles[2]), 376, canvas.PrintY + 238, 741, canvas.PrintY + 249,
-                  TTextAlign::Left);
-    break;
-  case MEASURE_SHUTTER: title(ShutterTitle, 71, 396); break;
-  default: break;
-  }
+  const bool beside = SecondDiagram(kind);
+  // A title under the block's top stands on a line of its own, one text
+  // line high.
+  for (const TPrintedTitle& title : KindPresentation(kind).Titles(beside))
+    if (title.Below)
+      canvas.Text(Texts.LoadStringA(title.Text), title.Left, canvas.PrintY + *title.Below, title.Right,
+                  canvas.PrintY + *title.Below + 11, TTextAlign::Left);
+    else
+      canvas.Text(Texts.LoadStringA(title.Text), title.Left, top, title.Right, bottom, TTextAlign::Left);
   if (!Curves)
     return;
   const bool whole = Selected(WholeFvcEntry);
-  const bool beside = SecondDiagram(kind);
   if (Provocation) {
     const int pens[3] = {FirstCurvePen, ThirdCurvePen, SecondCurvePen};
     for (short slot = 0; slot < (Steps.SecondStage ? 3 : 2); ++slot) {

@@ -110,17 +110,12 @@ public:
   // 4 third curve, 5 second curve; black for the frame pens).
   static TColor PenColour(int pen);
 
-  // Text id of the graph titles by kind, left and right column.
-  static constexpr int FvcTitle = 74, VcTitle = 75, MvvTitle = 76, DfcTitle = 471, ShutterTitle = 482;
-  static constexpr int PlethyTitles[3] = {494, 495, 496};
-  static constexpr int VolumeTimeTitle = 497;
-
 private:
   void SendProgress() const;
   PrintedTables::TTitleTexts TitleTexts() const;
   void PrintText(TPrintCanvas& canvas);
   void PrintGraphs(TPrintCanvas& canvas, short page);
-  void DrawGraph(TPrintCanvas& canvas, short kind, bool plethyUnderShutter);
+  void DrawGraph(TPrintCanvas& canvas, short kind, bool underShutter);
   // "Act." and, when a previous test's curve was drawn, "Pre."; or the
   // provocation stages.
   void Legend(TPrintCanvas& canvas, int y);

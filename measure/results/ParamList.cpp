@@ -13,27 +13,6 @@ namespace {
 
 constexpr std::size_t IniNameLimit = 254;
 
-// How a parameter's values are printed: ratios and rates in whole numbers,
-// MVV with one decimal, everything else with two.
-enum class TPrecision { Whole, One, Two };
-
-TPrecision PrecisionOf(unsigned short kind, unsigned short i) {
-  switch (kind) {
-  case MEASURE_FVC:
-    return i >= 3 && i <= 6 ? TPrecision::Whole : TPrecision::Two;
-  case MEASURE_MVV:
-    return TPrecision::One;
-  case MEASURE_DFC:
-    return i == 6 || i == 8 ? TPrecision::Whole : TPrecision::Two;
-  case MEASURE_PLETHY:
-    return i == 3 || i == 17 || i == 18 ? TPrecision::Whole : TPrecision::Two;
-  case MEASURE_SHUTTER:
-    return i == 4 ? TPrecision::Whole : TPrecision::Two;
-  default:
-    return TPrecision::Two;
-  }
-}
-
 // The formats of one precision: the predicted value, a line of the
 // parameter list and a line of the pre/post comparison.
 struct TFormats {
@@ -46,15 +25,15 @@ struct TFormats {
 // not run leaves its column blank instead of showing a measured-looking 0.
 constexpr const char* ListLine = "%-11s %5s %5.5s %3.3s %s %5s %5s";
 
-const TFormats& FormatsOf(TPrecision precision) {
+const TFormats& FormatsOf(ResultCells::TValueFormat format) {
   static constexpr const char* PrePostLine = "%-11s %5s %5.5s %3.3s %5s %3.3s %5.5s";
   static constexpr TFormats whole{"%5.0f", ListLine, PrePostLine};
   static constexpr TFormats one{"%5.1f", ListLine, PrePostLine};
   static constexpr TFormats two{"%5.2f", ListLine, PrePostLine};
-  switch (precision) {
-  case TPrecision::Whole: return whole;
-  case TPrecision::One: return one;
-  case TPrecision::Two: return two;
+  switch (format) {
+  case ResultCells::TValueFormat::Whole: return whole;
+  case ResultCells::TValueFormat::OneDecimal: return one;
+  case ResultCells::TValueFormat::TwoDecimals: return two;
   }
   return two;
 }
@@ -118,15 +97,7 @@ void TParamList::SetHelpTargets(TEventHandler* client, TEventHandler* mainWindow
 
 void TParamList::FillPredictedRSD(float* predicted, float* rsd, unsigned short kind,
                                   const PREDICTED_DATA& patient) const {
-  switch (kind) {
-  case MEASURE_FVC: CalculateFvcPredicted(patient, predicted, rsd); break;
-  case MEASURE_VC: CalculateVcPredicted(patient, predicted, rsd); break;
-  case MEASURE_MVV: CalculateMvvPredicted(patient, predicted, rsd); break;
-  case MEASURE_DFC: CalculateDfcPredicted(patient, predicted, rsd); break;
-  case MEASURE_PLETHY: CalculatePlethyPredicted(patient, predicted, rsd); break;
-  case MEASURE_SHUTTER: CalculateShPredicted(patient, predicted, rsd); break;
-  default: break;
-  }
+  CalculatePredicted(static_cast<short>(kind), patient, predicted, rsd);
 }
 
 void TParamList::BeginFill(unsigned short count) {
@@ -153,7 +124,7 @@ void TParamList::FillParamList(std::span<const float> actual, std::span<const fl
     const float a2 = TrialValue(actual, trials[1], count, i);
     const float a3 = TrialValue(actual, trials[2], count, i);
     const float predicted = At(reference, i);
-    const TFormats& formats = FormatsOf(PrecisionOf(kind, i));
+    const TFormats& formats = FormatsOf(ResultCells::FormatOf(static_cast<short>(kind), static_cast<short>(i)));
     std::string referenceText;
     std::string percentText;
     if (predicted != 0.0f) {
@@ -192,7 +163,7 @@ void TParamList::FillPrePostParamList(std::span<const float> actual, std::span<c
     const float pct1 = Percent(a1, predicted);
     const float pct2 = Percent(pre, prePredicted);
     const float change = pct2 != 0.0f ? (pct1 - pct2) / pct2 * 100 : 0.0f;
-    const TFormats& formats = FormatsOf(PrecisionOf(kind, i));
+    const TFormats& formats = FormatsOf(ResultCells::FormatOf(static_cast<short>(kind), static_cast<short>(i)));
     std::string referenceText;
     std::string percentText;
     std::string prePercentText;

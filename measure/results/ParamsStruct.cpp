@@ -1,20 +1,11 @@
 #include "measure/results/ParamsStruct.h"
 
-#include "common/MeasureMode.h"
+#include "common/ParameterBlocks.h"
 #include "platform/framework/ProfileBatch.h"
 
 namespace {
 
 constexpr std::string_view ParamsSection = "Params Struct";
-
-const char* SuffixOf(short kind, short i) {
-  switch (kind) {
-  case MEASURE_DFC: return i >= 1 && i <= 4 ? " (DFC)" : "";
-  case MEASURE_PLETHY: return i == 0 || i == 2 || i == 3 ? " (PL)" : "";
-  case MEASURE_SHUTTER: return " (SH)";
-  default: return "";
-  }
-}
 
 // Calls visit(key, flag index) for every parameter in kind order.
 template <class TVisit>
@@ -31,7 +22,7 @@ std::string ParamsStructKey(short kind, short i) {
   const auto names = ParameterNames(kind);
   if (i < 0 || static_cast<std::size_t>(i) >= names.size())
     return {};
-  return std::string(names[static_cast<std::size_t>(i)]) + SuffixOf(kind, i);
+  return std::string(names[static_cast<std::size_t>(i)]) + std::string(ParameterKeySuffix(kind, i));
 }
 
 // The 63 flags are read and written as one batch: a flush per key made

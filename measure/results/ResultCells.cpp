@@ -1,5 +1,6 @@
 #include "measure/results/ResultCells.h"
 
+#include "common/ParameterBlocks.h"
 #include "common/Utf8.h"
 #include "platform/basekit/CLocaleFormat.h"
 #include "predicted/Predicted.h"
@@ -78,12 +79,9 @@ std::string ChangeFromBase(float value, float base) { return FormatPercent(SafeR
 }  // namespace
 
 TValueFormat FormatOf(short kind, short index) {
-  switch (kind) {
-  case 0: return index >= 3 && index <= 6 ? TValueFormat::Whole : TValueFormat::TwoDecimals;
-  case 2: return TValueFormat::OneDecimal;
-  case 3: return index == 6 || index == 8 ? TValueFormat::Whole : TValueFormat::TwoDecimals;
-  case 4: return index == 3 || index == 17 || index == 18 ? TValueFormat::Whole : TValueFormat::TwoDecimals;
-  case 5: return index == 4 ? TValueFormat::Whole : TValueFormat::TwoDecimals;
+  switch (ParameterDecimals(kind, index)) {
+  case 0: return TValueFormat::Whole;
+  case 1: return TValueFormat::OneDecimal;
   default: return TValueFormat::TwoDecimals;
   }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // The sequence of a test kind: null for the kinds that run on the window's
-// shared path alone. A new kind with a sequence is one row here.
+// shared path alone; and its presentation (KindPresentation, declared in
+// KindPresentation.h), made here beside it. A new kind is one row in each.
 
+#include "measure/run/KindPresentation.h"
 #include "measure/run/Sequence.h"
 
 #include <memory>

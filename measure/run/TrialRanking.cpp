@@ -8,13 +8,11 @@
 spirometry::TrialOrder RankedTrials(short kind, const TMeasureData& data, const std::array<bool, 3>& whole) {
   const auto criterion = [&](std::size_t trial) {
     const TMeasureData::TParameterRecord& r = data.AktParams[Index(kind)][trial];
-    switch (kind) {
-    case MEASURE_FVC: return r[0] + r[2];  // FVC + FEV1
-    case MEASURE_DFC: return r[10];        // Klco
-    case MEASURE_PLETHY: return r[14];     // sGaw
-    case MEASURE_SHUTTER: return r[3];     // Gaw
-    default: return r[0];                  // IVC, MVV
-    }
+    const auto [first, second] = ParameterBlock(kind).RankedBy;
+    float value = r[static_cast<std::size_t>(first)];
+    if (second >= 0)
+      value += r[static_cast<std::size_t>(second)];
+    return value;
   };
   const auto count = static_cast<std::size_t>(ParameterCount(kind));
   const auto measured = [&](std::size_t trial) {

@@ -1,5 +1,6 @@
 #include "measure/screen/MeasureAnimations.h"
 
+#include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "platform/basekit/DelayClock.h"
 #include "platform/framework/Profile.h"
@@ -124,7 +125,7 @@ bool TCakeAnimation::Init(short age, short measureMode, float predicted, const T
   Active = false;
   if (!Loaded || settings.Enable == 0 || settings.State == 0)
     return false;
-  const bool spirometry = measureMode == MEASURE_FVC || measureMode == MEASURE_VC || measureMode == MEASURE_MVV;
+  const bool spirometry = IsSpirometric(measureMode);
   Active = spirometry && predicted != 0.0f && std::isfinite(predicted);
   if (!Active || age < 1 || age > MaxCandles) {
     Active = false;

@@ -1,6 +1,7 @@
 #include "measure/screen/MeasureLayout.h"
 
 #include "common/MeasureMode.h"
+#include "measure/run/KindPresentation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,16 +153,7 @@ short FitZoom(float peakFlowLps, float peakVolumeL) {
 }
 
 short PrintOffsetStep(short measureMode) {
-  switch (measureMode) {
-  case MEASURE_FVC:
-    return 376;
-  case MEASURE_SHUTTER:
-    return 168;
-  case MEASURE_PLETHY:
-    return 0;
-  default:
-    return 200;
-  }
+  return static_cast<short>(KindPresentation(measureMode).PrintedHeight(false));
 }
 
 int LinePen(int number) {
@@ -210,11 +202,12 @@ std::string ScaleLabel(float value, short measureMode) {
   if (std::fabs(value - std::round(value)) < 1.0e-4f)
     value = std::round(value);
   const bool whole = std::floor(value) == value;
-  if (measureMode == MEASURE_SHUTTER)
+  const TScaleLabels labels = KindPresentation(measureMode).ScaleLabels();
+  if (labels == TScaleLabels::Decimal)
     std::snprintf(text, sizeof text, whole ? "%4.0f" : "%4.1f", static_cast<double>(value));
   else if (!whole)
     return " ";
-  else if (measureMode == MEASURE_RHINO)
+  else if (labels == TScaleLabels::WholeWide)
     std::snprintf(text, sizeof text, "%4d", static_cast<int>(value));
   else
     std::snprintf(text, sizeof text, "%d", static_cast<int>(value));

@@ -135,7 +135,8 @@ TCurvePixels CalculateFlowVolumeAndTime(float flowLps, float volumeL, int sample
 // volume (the largest picture that shows them whole), down to 0.
 short FitZoom(float peakFlowLps, float peakVolumeL);
 
-// How far the next diagram of a printout moves down by mode.
+// How far the next diagram of a printout moves down by mode: the height of
+// the kind's printed block.
 short PrintOffsetStep(short measureMode);
 
 // --- Pens -------------------------------------------------------------------
@@ -149,8 +150,8 @@ int CurvePen(short trial, bool calibrationMode, bool printing, bool stagesShown)
 // --- Scales -----------------------------------------------------------------
 
 // A scale label: "%d" of a whole value, a blank for a value with a
-// fraction; the shutter screen writes fractions with one decimal and
-// rhinomanometry pads to four places.
+// fraction; a kind may write fractions with one decimal or pad to four
+// places (its presentation's ScaleLabels).
 std::string ScaleLabel(float value, short measureMode);
 
 struct TTick {

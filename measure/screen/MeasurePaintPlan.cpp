@@ -1,6 +1,7 @@
 #include "measure/screen/MeasurePaintPlan.h"
 
 #include "common/MeasureMode.h"
+#include "measure/run/KindPresentation.h"
 
 std::vector<TPaintStep> PaintPlan(const TPaintFlags& f) {
   using S = TPaintStep;
@@ -35,9 +36,9 @@ std::vector<TPaintStep> PaintPlan(const TPaintFlags& f) {
     }
   } else if (f.BigTable) {
     steps.insert(steps.end(), {S::DateTime, S::BigTable});
-  } else if (mode == MEASURE_SHUTTER) {
-    tableAndAxes(S::ShutterAxes);
-    steps.push_back(S::ShutterCurves);
+  } else if (const auto own = KindPresentation(mode).DiagramSteps()) {
+    tableAndAxes(own->Axes);
+    steps.push_back(own->Curves);
   } else {
     tableAndAxes(S::Axes);
     if (f.PrePost) {

@@ -2,12 +2,12 @@
 #include "measure/screen/PatientLineFit.h"
 #include "measure/screen/PlethyPainter.h"
 #include "measure/screen/PlethyStrokeChart.h"
-#include "measure/screen/RhinoChart.h"
-#include "measure/screen/ShutterPainter.h"
 
 #include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "measure/core/MeasureCore.h"
+#include "measure/run/KindPresentation.h"
+#include "measure/run/shutter/ShutterPainter.h"
 #include "measure/results/ResultCells.h"
 #include "platform/basekit/Message.h"
 
@@ -25,6 +25,11 @@ namespace {
 constexpr std::size_t BackgroundColor = 0;
 constexpr std::size_t AxisColor = 2;
 constexpr int ScalePoints = 8;
+
+// The kinds whose live trial is drawn as volume against time on a level
+// that follows the breathing: the flow head's manoeuvres, alone or with
+// the gas analyser.
+bool FollowsLiveLevel(short kind) { return IsSpirometric(kind) || RunsOnDiffusionUnit(kind); }
 
 // A pixel distance truncated as the layout truncates; a wild sample stays
 // far outside every area instead of overflowing the integer.
@@ -208,17 +213,11 @@ void TMeasurePainter::ClearMeasureScreen(TDrawSurface& surface) {
     return;
   Fill(surface, WorkArea(Display.ScreenMode), BackgroundColor);
   Fill(surface, LowerArea(Display.ScreenIndex), BackgroundColor);
-  const short mode = Core().MeasureMode;
-  if (mode == MEASURE_PLETHY) {
-    PlethyPainter::DrawKoordinata(*this, surface);
-    return;
-  }
-  if (mode == MEASURE_SHUTTER || mode == MEASURE_RHINO) {
-    const TPaintStep axes = mode == MEASURE_SHUTTER ? TPaintStep::ShutterAxes : TPaintStep::RhinoAxes;
-    RunStep(surface, axes);
-    return;
-  }
-  DrawKoordinata(surface);
+  const TKindPresentation& kind = KindPresentation(Core().MeasureMode);
+  if (const auto own = kind.DiagramSteps())
+    RunStep(surface, own->Axes);
+  else
+    kind.DrawAxes(*this, surface);
 }
 
 void TMeasurePainter::ClearHurokScreen(TDrawSurface& surface) const {
@@ -238,15 +237,8 @@ void TMeasurePainter::WriteSequenceText(TDrawSurface& surface, const TRect& rect
 
 void TMeasurePainter::ClearVolumeScreen(TDrawSurface& surface) const {
   Fill(surface, LowerArea(Display.ScreenIndex), BackgroundColor);
-  const short mode = Core().MeasureMode;
-  if (mode == MEASURE_SHUTTER) {
-    ShutterPainter::DrawVolumeKoordinata(*this, surface);
+  if (KindPresentation(Core().MeasureMode).DrawStripAxes(*this, surface))
     return;
-  }
-  if (mode == MEASURE_RHINO) {
-    RhinoChart::DrawRhinoVolumeKoordinata(*this, surface, RhinoFactors(MeasureCore.ZoomLevel));
-    return;
-  }
   if (const auto hook = Hooks.find(TPaintStep::ShutterAxes); hook != Hooks.end() && hook->second)
     hook->second(surface);
 }
@@ -438,7 +430,7 @@ void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
   ForgetLabels();
   const short mode = Core().MeasureMode;
   const bool flowVolume =
-      mode == MEASURE_FVC || (mode == MEASURE_CALIBRATION &&
+      IsForcedExpiration(mode) || (mode == MEASURE_CALIBRATION &&
                               (Display.Printing || MeasureCore.InstrumentType == 0 || !PressureCurves));
   const bool volumeTime = mode == MEASURE_VC || mode == MEASURE_MVV || mode == MEASURE_DFC ||
                           (mode == MEASURE_CALIBRATION && !flowVolume) ||
@@ -473,7 +465,7 @@ void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
     // zero-flow line near there, and its last litre would be lost under a
     // unit standing over it.
     WriteScaleUnit(surface, left + width + 4, origin.Y - 6, "[L]");
-    if (mode == MEASURE_FVC)
+    if (IsForcedExpiration(mode))
       WritePredictedValue(surface, mode);
   }
   if (volumeTime)
@@ -497,7 +489,7 @@ void TMeasurePainter::DrawVolumeTimeAxes(TDrawSurface& surface) {
   DrawLine(surface, left, top, 0, 140, 0);
   DrawScale(surface, left, top, VolumePixelsPerL, true, 8, -2, 2, zoom.Volume);
   WriteScaleUnit(surface, left + 30, top - 2, "[L]");
-  if (mode != MEASURE_FVC && mode != MEASURE_CALIBRATION)
+  if (!IsForcedExpiration(mode) && mode != MEASURE_CALIBRATION)
     WritePredictedValue(surface, mode);
 }
 
@@ -542,18 +534,8 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
   const short mode = Core().MeasureMode;
   if (trial < 0 || trial > 3 || i <= 0 || mode < MEASURE_FVC || mode > MEASURE_CALIBRATION)
     return false;
-  if (mode == MEASURE_SHUTTER) {
-    // During the test the live volume strip; the diagram's points come as
-    // they are fitted.
-    ShutterPainter::DrawVolumeSegment(*this, surface, trial, i);
-    return true;
-  }
-  if (mode == MEASURE_PLETHY) {
-    PlethyPainter::DrawCurve(*this, surface, trial, i, final);
-    return true;
-  }
-  if (mode == MEASURE_RHINO)
-    return false;
+  if (const auto drawn = KindPresentation(mode).DrawSegment(*this, surface, trial, i, final))
+    return *drawn;
   const bool calibration = mode == MEASURE_CALIBRATION;
   // The body box's syringe strokes: flow and volume against time.
   if (calibration && MeasureCore.IsPlethysmographInstrument())
@@ -614,7 +596,7 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     }
     return CurveTo(surface, pen, from, to);
   };
-  const bool volumeTime = mode != MEASURE_FVC || Display.ScreenMode == 1 || Display.VolumeTimeOnFullScreen;
+  const bool volumeTime = !IsForcedExpiration(mode) || Display.ScreenMode == 1 || Display.VolumeTimeOnFullScreen;
   if (volumeTime) {
     const int base = Display.Printing ? Display.PrintLine + 112 : VolumeTimeBase;
     const float baseLevel = Display.BaseLevel * VolumePixelsPerL / Factors[1];
@@ -626,7 +608,7 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     drawn = segment(vt(a), vt(b), VolumeTimeFrame(), PrintVolumeTimeFrame(Display.PrintLine)) || drawn;
   }
   // The loop: the FVC's, and on paper the calibration strokes' as well.
-  if (!VolumeTimeOnly && (mode == MEASURE_FVC || (calibration && Display.Printing))) {
+  if (!VolumeTimeOnly && (IsForcedExpiration(mode) || (calibration && Display.Printing))) {
     // The loop meets the flow axis at its largest volume: the FVC's, or
     // the calibration's highest turn.
     float startL = Display.PrintedCalibrationTopL;
@@ -685,13 +667,13 @@ void TMeasurePainter::DrawCurves(TDrawSurface& surface, bool prePost) {
 bool TMeasurePainter::OnLiveLevel(short trial) const {
   const short mode = Core().MeasureMode;
   return MeasureCore.IsRunning() && !Display.Printing && LiveLevel.Trial == trial &&
-         trial == MeasureCore.TrialIndex && mode >= MEASURE_FVC && mode <= MEASURE_DFC;
+         trial == MeasureCore.TrialIndex && FollowsLiveLevel(mode);
 }
 
 bool TMeasurePainter::FollowLiveLevel(short trial, int sample) {
   const short mode = Core().MeasureMode;
-  const bool volumeTime = mode != MEASURE_FVC || Display.ScreenMode == 1;
-  if (!MeasureCore.IsRunning() || Display.Printing || !volumeTime || mode < MEASURE_FVC || mode > MEASURE_DFC ||
+  const bool volumeTime = !IsForcedExpiration(mode) || Display.ScreenMode == 1;
+  if (!MeasureCore.IsRunning() || Display.Printing || !volumeTime || !FollowsLiveLevel(mode) ||
       trial < 0 || trial > 2 || sample < 0)
     return false;
   const std::vector<float>& volume = MeasureCore.Volume[static_cast<std::size_t>(trial)];

@@ -2,6 +2,7 @@
 
 #include "measure/results/ParamColumns.h"
 
+#include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "common/ParameterBlocks.h"
 #include "common/Utf8.h"
@@ -201,7 +202,7 @@ TRangeMarks NormalRanges(const TRangeGeometry& g, std::span<const float> predict
     return std::pair{value - spread, value + spread};
   };
 
-  if (g.MeasureMode == MEASURE_FVC) {
+  if (IsForcedExpiration(g.MeasureMode)) {
     if (const auto fvc = range(0); fvc && fvc->second <= d.Zoom.VolumeMaxL)
       marks.Boxes.push_back({d.Origin.X + volumePx(fvc->first), d.Origin.Y - 1, d.Origin.X + volumePx(fvc->second),
                              d.Origin.Y + 2});
@@ -223,7 +224,7 @@ TRangeMarks NormalRanges(const TRangeGeometry& g, std::span<const float> predict
   // The volume-time band: the slow vital capacity of VC and DFC, the FVC
   // beneath the loop; MVV has no volume to mark.
   std::optional<std::size_t> volume;
-  if (g.MeasureMode == MEASURE_FVC && g.ScreenMode == 1)
+  if (IsForcedExpiration(g.MeasureMode) && g.ScreenMode == 1)
     volume = 0;
   else if (g.MeasureMode == MEASURE_VC)
     volume = 0;

@@ -12,7 +12,7 @@
 
 #include "common/KindTraits.h"
 #include "measure/screen/PlethyPainter.h"
-#include "measure/screen/ShutterPainter.h"
+#include "measure/run/shutter/ShutterPainter.h"
 #include "measure/screen/PressureChart.h"
 #include "measure/screen/RhinoScreenTexts.h"
 #include "platform/basekit/Message.h"
@@ -235,10 +235,10 @@ void TMeasureFrameScreen::DrawCurve(short trial, short index, bool final) {
     return;
   bool drawn = false;
   const bool rhino = RunsOnRhinomanometer(W.MeasureMode);
-  const bool strip = rhino || W.MeasureMode == MEASURE_SHUTTER;
   const TRhinoFactors factors = RhinoFactors(W.ZoomLevel);
   bool relevel = false;
-  if (strip && W.IsRunning() && trial >= 0 && trial < 4 && index >= 0) {
+  if (W.IsRunning() && trial >= 0 && trial < 4 && index >= 0 &&
+      W.KindAnswers(W.MeasureMode, &TMeasureSequence::DrawsLiveVolume)) {
     // Rhinomanometry's strip stands on the lowest volume so far: drawn
     // again when that falls two units.
     const float stepMl = rhino ? 2.0f / 0.112f * factors.Volume : 0.0f;

@@ -65,12 +65,7 @@ void DrawGraphs(TDrawSurface& surface, TMeasureCore& core, const TMessage& texts
 }
 
 TBitmapShape ShapeOf(int kind) {
-  switch (kind) {
-  case MEASURE_FVC: return {751, 401, 0, 751};
-  case MEASURE_VC:
-  case MEASURE_MVV: return {751, 195, 330, 421};
-  default: return {751, 195, 0, 751};
-  }
+  return IsTestKind(kind) ? KindPresentation(static_cast<short>(kind)).ExportedPicture() : TBitmapShape{};
 }
 
 bool SaveTextAndBmpForSpiro(TMeasureCore& core, const TMessage& texts, int kind, const std::filesystem::path& textFile,

@@ -5,6 +5,8 @@
 // white picture saved as a BMP file. For hosts that want a plain copy of a
 // test; the program itself does not call it.
 
+#include "measure/run/KindPresentation.h"
+
 #include <filesystem>
 #include <span>
 #include <string>
@@ -15,13 +17,9 @@ class TMessage;
 
 namespace SpiroBitmapExport {
 
-// The picture's size by kind and the part saved of it.
-struct TBitmapShape {
-  int Width = 751;
-  int Height = 195;
-  int SavedLeft = 0;  // VC and MVV keep only the right 421 pixels
-  int SavedWidth = 751;
-};
+// The picture's size by kind and the part saved of it (the kind's
+// presentation says it).
+using TBitmapShape = TExportedPicture;
 TBitmapShape ShapeOf(int kind);
 
 // The picture's graphs of `kind` on any surface: the legend ("Act. ", and

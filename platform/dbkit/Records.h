@@ -7,6 +7,9 @@
 // are texts in the engine's date and time pictures. Callers zero a record
 // before they fill or read it: every record here starts zeroed.
 
+#include "common/KindTraits.h"
+#include "common/ParameterBlocks.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,40 +17,46 @@
 #include <string>
 #include <string_view>
 
-// The kinds of table, as TEngine::CreateTable takes them.
+// The kinds of table, as TEngine::CreateTable takes them; a test kind's
+// table is named by the kind (common/KindTraits.h).
 namespace TableKind {
 inline constexpr short Names = 0;
-inline constexpr short Fvc = 1;
-inline constexpr short Vc = 2;
-inline constexpr short Mvv = 3;
+inline constexpr short Fvc = KindTraits(MEASURE_FVC).Table;
+inline constexpr short Vc = KindTraits(MEASURE_VC).Table;
+inline constexpr short Mvv = KindTraits(MEASURE_MVV).Table;
 inline constexpr short Doctor = 4;
 inline constexpr short Meet = 5;
 inline constexpr short Audio = 6;
-inline constexpr short Rhino = 7;
-inline constexpr short Dfc = 8;
-inline constexpr short Shutter = 9;
-inline constexpr short Plethy = 10;
+inline constexpr short Rhino = KindTraits(MEASURE_RHINO).Table;
+inline constexpr short Dfc = KindTraits(MEASURE_DFC).Table;
+inline constexpr short Shutter = KindTraits(MEASURE_SHUTTER).Table;
+inline constexpr short Plethy = KindTraits(MEASURE_PLETHY).Table;
 inline constexpr short Count = 11;
 }  // namespace TableKind
 
 // The flag word of an examination: the kinds of test stored with it and the
 // stage of a provocation.
+// A test kind's flag is named by the kind (common/KindTraits.h).
 namespace MeetFlag {
-inline constexpr std::int32_t Fvc = 0x001;
-inline constexpr std::int32_t Vc = 0x002;
-inline constexpr std::int32_t Mvv = 0x004;
+inline constexpr std::int32_t Fvc = KindTraits(MEASURE_FVC).MeetFlag;
+inline constexpr std::int32_t Vc = KindTraits(MEASURE_VC).MeetFlag;
+inline constexpr std::int32_t Mvv = KindTraits(MEASURE_MVV).MeetFlag;
 inline constexpr std::int32_t Baseline = 0x008;
 inline constexpr std::int32_t Provoked = 0x010;
 inline constexpr std::int32_t ThirdStage = 0x020;
 inline constexpr std::int32_t Audiogram = 0x040;
-inline constexpr std::int32_t Rhino = 0x080;
+inline constexpr std::int32_t Rhino = KindTraits(MEASURE_RHINO).MeetFlag;
 inline constexpr std::int32_t PosteriorRhino = 0x100;
-inline constexpr std::int32_t Dfc = 0x200;
-inline constexpr std::int32_t Shutter = 0x400;
-inline constexpr std::int32_t Plethy = 0x800;
-inline constexpr std::int32_t Spirometric = Fvc | Vc | Mvv | Dfc | Shutter | Plethy;  // 0xE07
-// The flag of each test kind, by its measure mode (FVC 0 ... shutter 5).
-inline constexpr std::array<std::int32_t, 6> OfKind{Fvc, Vc, Mvv, Dfc, Plethy, Shutter};
+inline constexpr std::int32_t Dfc = KindTraits(MEASURE_DFC).MeetFlag;
+inline constexpr std::int32_t Shutter = KindTraits(MEASURE_SHUTTER).MeetFlag;
+inline constexpr std::int32_t Plethy = KindTraits(MEASURE_PLETHY).MeetFlag;
+// The flags of the kinds stored in the measurement tables: 0xE07.
+inline constexpr std::int32_t Spirometric = [] {
+  std::int32_t flags = 0;
+  for (const TKindTraits& kind : KindTable)
+    flags |= kind.Stored ? kind.MeetFlag : 0;
+  return flags;
+}();
 }  // namespace MeetFlag
 
 // The text of a fixed field up to its zero, and a text put into one; both
@@ -159,12 +168,12 @@ struct DoctorRecordType {
 // The test rows: how many values of each kind a row holds, and the sizes
 // the callers' buffers have.
 namespace TestRow {
-inline constexpr short FvcValues = 19;
-inline constexpr short VcValues = 5;
-inline constexpr short MvvValues = 2;
-inline constexpr short DfcValues = 13;
-inline constexpr short PlethyValues = 19;
-inline constexpr short ShutterValues = 5;
+inline constexpr short FvcValues = ParameterCount(MEASURE_FVC);
+inline constexpr short VcValues = ParameterCount(MEASURE_VC);
+inline constexpr short MvvValues = ParameterCount(MEASURE_MVV);
+inline constexpr short DfcValues = ParameterCount(MEASURE_DFC);
+inline constexpr short PlethyValues = ParameterCount(MEASURE_PLETHY);
+inline constexpr short ShutterValues = ParameterCount(MEASURE_SHUTTER);
 inline constexpr short AudioEntries = 11;
 inline constexpr std::size_t CurveBufferFloats = 6011;
 inline constexpr std::size_t RhinoBufferFloats = 12022;

@@ -4,6 +4,7 @@
 #include "platform/framework/Paths.h"
 
 #include <array>
+#include <utility>
 
 std::string ArrayColumn(std::string_view field, std::size_t index) {
   return std::string(field) + "_" + std::to_string(index + 1);
@@ -25,11 +26,11 @@ void AddNumbered(std::vector<TTableColumn>& columns, std::string_view name, int 
 
 // A table of a kind; its rows' keys are given by the engine unless the
 // caller gives them (test rows carry their examination's meet key).
-TTableSchema Base(short kind, const char* kindName, const char* fileName, bool engineGivesKey = true) {
+TTableSchema Base(short kind, std::string_view kindName, std::string_view fileName, bool engineGivesKey = true) {
   TTableSchema schema;
   schema.Kind = kind;
-  schema.KindName = kindName;
-  schema.FileName = fileName;
+  schema.KindName = std::string(kindName);
+  schema.FileName = std::string(fileName);
   schema.KeyColumn = engineGivesKey ? "key" : "meet_key";
   schema.EngineGivesKey = engineGivesKey;
   if (!engineGivesKey) {
@@ -91,8 +92,12 @@ TTableSchema Doctor() {
   return schema;
 }
 
-TTableSchema Spirometric(short kind, const char* kindName, const char* fileName, short values) {
-  TTableSchema schema = Base(kind, kindName, fileName, false);
+// A test kind's table: the parameter block's values, their predicted
+// values and deviations, and the trial's curve.
+TTableSchema Spirometric(short measureMode) {
+  const TKindTraits kind = KindTraits(measureMode);
+  const short values = ParameterCount(measureMode);
+  TTableSchema schema = Base(kind.Table, kind.TableName, kind.TableFile, false);
   AddNumbered(schema.Columns, "actual", values, Real);
   AddNumbered(schema.Columns, "reference", values, Real);
   AddNumbered(schema.Columns, "rsd", values, Real);
@@ -116,7 +121,8 @@ TTableSchema Audio() {
 }
 
 TTableSchema Rhino() {
-  TTableSchema schema = Base(TableKind::Rhino, "rhino", "rhino.db", false);
+  const TKindTraits kind = KindTraits(MEASURE_RHINO);
+  TTableSchema schema = Base(kind.Table, kind.TableName, kind.TableFile, false);
   schema.Columns = {{"data", Blob}};
   // When and in what room the pair was measured, as for a spirometric row.
   schema.Columns.push_back({"measured", AddedBlob, true});
@@ -124,20 +130,18 @@ TTableSchema Rhino() {
   return schema;
 }
 
+// Indexed by the table's kind.
 const std::array<TTableSchema, TableKind::Count>& All() {
-  static const std::array<TTableSchema, TableKind::Count> schemas = {
-      Names(),
-      Spirometric(TableKind::Fvc, "fvc", "fvc.db", TestRow::FvcValues),
-      Spirometric(TableKind::Vc, "vc", "vc.db", TestRow::VcValues),
-      Spirometric(TableKind::Mvv, "mvv", "mvv.db", TestRow::MvvValues),
-      Doctor(),
-      Meet(),
-      Audio(),
-      Rhino(),
-      Spirometric(TableKind::Dfc, "dfc", "dfc.db", TestRow::DfcValues),
-      Spirometric(TableKind::Shutter, "sh", "sh.db", TestRow::ShutterValues),
-      Spirometric(TableKind::Plethy, "pl", "pl.db", TestRow::PlethyValues),
-  };
+  static const std::array<TTableSchema, TableKind::Count> schemas = [] {
+    std::array<TTableSchema, TableKind::Count> all;
+    const auto place = [&all](TTableSchema schema) { all.at(static_cast<std::size_t>(schema.Kind)) = std::move(schema); };
+    for (TTableSchema& schema : std::array{Names(), Doctor(), Meet(), Audio(), Rhino()})
+      place(std::move(schema));
+    for (short kind = 0; IsTestKind(kind); ++kind)
+      if (IsStoredKind(kind))
+        place(Spirometric(kind));
+    return all;
+  }();
   return schemas;
 }
 

@@ -23,6 +23,8 @@
 #include "platform/framework/CommandEnabler.h"
 #include "platform/framework/WindowMessages.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
@@ -136,10 +138,6 @@ Owner<Handler>& Self(TEventHandler& handler) {
   return static_cast<Owner<Handler>&>(handler);
 }
 
-}  // namespace Detail
-
-namespace Detail {
-
 template <auto Handler, class TTarget>
 TResult InvokeCommand(TTarget& self, TParam1 p1) {
   if constexpr (std::is_invocable_v<decltype(Handler), TTarget&, unsigned>)
@@ -230,5 +228,18 @@ struct Through {
 private:
   static auto& Part(TEventHandler& h) { return std::invoke(Accessor, Detail::Self<Accessor>(h)); }
 };
+
+// Rows made in a loop joined to a table's listed ones: the first's rows
+// come first.
+template <std::size_t A, std::size_t B>
+constexpr std::array<TResponseEntry, A + B> Join(const std::array<TResponseEntry, A>& first,
+                                                 const std::array<TResponseEntry, B>& second) {
+  std::array<TResponseEntry, A + B> rows{};
+  for (std::size_t i = 0; i < A; ++i)
+    rows[i] = first[i];
+  for (std::size_t i = 0; i < B; ++i)
+    rows[A + i] = second[i];
+  return rows;
+}
 
 }  // namespace Response

@@ -91,11 +91,6 @@ public:
   // the shutter opened; TLC adds the IVC that PlethyVolumes names. False,
   // leaving the record, when the marks or TGV are missing.
   bool CalculatePlethyParams();
-  // The SHUTTER record of the actual trial from its final pressure-flow
-  // curve (flow and mouth pressure) and ShutterBreathingRate
-  // (docs/shutter.md). False, with the record untouched, when the curve
-  // lacks its inspiratory or its expiratory branch.
-  bool CalculateShParams();
   // Orders the three trials by their criteria into TrialOrder, best first,
   // leaving out those without a result; answers the best trial's number
   // (1 to 3), 0 when none has a result.

@@ -3,7 +3,6 @@
 #include "platform/portkit/diffusion/Acceptability.h"
 #include "platform/portkit/diffusion/DfcParameters.h"
 #include "platform/portkit/plethysmography/LungVolumes.h"
-#include "platform/portkit/shutter/ShutterParameters.h"
 #include "platform/portkit/spirometry/ReportedResult.h"
 #include "platform/portkit/spirometry/Spirometry.h"
 
@@ -118,21 +117,6 @@ bool TMeasureData::CalculatePlethyParams() {
   return static_cast<bool>(plethysmography::CalculatePlethyParams(
       Curve(*this, MEASURE_PLETHY, TrialIndex).volumeL, marks, PlethyVolumes,
       Record<PLETHY_PARAMETER_COUNT>(*this, MEASURE_PLETHY, TrialIndex)));
-}
-
-bool TMeasureData::CalculateShParams() {
-  if (!IsSlot(TrialIndex))
-    return false;
-  const TCurve& flow = Flow[Index(TrialIndex)];
-  const TCurve& pressure = Third[Index(TrialIndex)];
-  const short count = SampleCount[MEASURE_SHUTTER][Index(TrialIndex)];
-  const std::size_t n = std::min({static_cast<std::size_t>(std::max<short>(count, 0)), flow.size(), pressure.size()});
-  std::vector<shutter::FlowPressure> curve;
-  curve.reserve(n);
-  for (std::size_t i = 0; i < n; ++i)
-    curve.push_back({flow[i], pressure[i]});
-  return shutter::CalculateShutterParameters(curve, ShutterBreathingRate,
-                                             Record<SHUTTER_PARAMETER_COUNT>(*this, MEASURE_SHUTTER, TrialIndex));
 }
 
 short TMeasureData::CalculateTheBest(float first, float second, float third) {

@@ -1,5 +1,6 @@
 #include "platform/portkit/MeasureInterrupt.h"
 
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/DemoReplay.h"
 #include "platform/portkit/FtdiTransport.h"
@@ -197,16 +198,17 @@ std::vector<TSample> TMeasureInterrupt::DemoSamples() const {
   samples.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     TSample& s = samples[i];
-    switch (MeasureMode) {
-    case MEASURE_RHINO:  // mL/s and Pa
+    // The channels are the instrument's that recorded the trial.
+    switch (KindTraits(MeasureMode).Instrument) {
+    case TKindInstrument::Rhinomanometer:  // mL/s and Pa
       s.Set(ChannelFlow, Counts(flow[i], FlowMlpsPerCount));
       s.Set(ChannelNasalPressure, Counts(at(Third[slot], i), NasalPaPerCount));
       break;
-    case MEASURE_SHUTTER:  // the replayed shutter data are raw counts
+    case TKindInstrument::ShutterHead:  // the replayed shutter data are raw counts
       s.Set(ChannelFlow, Counts(flow[i], 1.0));
       s.Set(ChannelMouthPressure, Counts(at(Third[slot], i), 1.0));
       break;
-    case MEASURE_PLETHY:  // L/s, Pa and kPa
+    case TKindInstrument::BodyBox:  // L/s, Pa and kPa
       s.Set(ChannelFlow, Counts(flow[i] * 1000.0, FlowMlpsPerCount));
       s.Set(ChannelBoxPressure, Counts(at(BoxPressure[slot], i), BoxPaPerCount));
       s.Set(ChannelMouthPressure, Counts(at(MouthPressure[slot], i) * 1000.0, PlethysmographMouthPaPerCount));

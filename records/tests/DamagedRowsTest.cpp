@@ -73,7 +73,7 @@ protected:
     Windows.MeasureWindow = TFakeMeasure();
     if (kind != MEASURE_PLETHY && kind != MEASURE_RHINO) {
       const std::string time = "10:00:" + std::string(Now.Second < 10 ? "0" : "") + std::to_string(Now.Second);
-      StoreRows(MeetFlag::OfKind[static_cast<std::size_t>(kind)], Index.Test(kind)->GetTableName(),
+      StoreRows(KindTraits(kind).MeetFlag, Index.Test(kind)->GetTableName(),
                 ParameterCounts[static_cast<std::size_t>(kind)],
                 std::vector<float>(kind == MEASURE_SHUTTER ? 200 : 25, 2.0f), time);
       return {"2026.11.02.", time};

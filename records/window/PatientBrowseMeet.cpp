@@ -2,6 +2,7 @@
 
 #include "platform/basekit/ui/WaitCursor.h"
 
+#include "common/KindTraits.h"
 #include "patients/DialogParts.h"
 #include "patients/MeasureIndex.h"
 #include "patients/PatientDatabase.h"
@@ -96,10 +97,12 @@ TPatientBrowseMeet::TPatientBrowseMeet(TMessage& texts, TMeasureIndex& index, TS
 
   auto* tests = Named(new QGroupBox(DialogParts::Text(texts, TestsText), this), 5742);
   auto* testGrid = new QGridLayout(tests);
-  const std::array<std::pair<int, const char*>, 6> kinds{
-      {{5741, "FVC"}, {5740, "VC"}, {5739, "MVV"}, {5748, "DFC"}, {5750, "PL"}, {5749, "SH"}}};
+  // The stored kinds' boxes, by kind: their ids in the dialog.
+  constexpr std::array<int, StoredKindCount> kinds{5741, 5740, 5739, 5748, 5750, 5749};
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    auto* box = Named(new QCheckBox(QString::fromLatin1(kinds[i].second), tests), kinds[i].first);
+    const std::string_view name = KindTable[i].ShortName;
+    auto* box = Named(new QCheckBox(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), tests),
+                      kinds[i]);
     testGrid->addWidget(box, static_cast<int>(i / 3), static_cast<int>(i % 3));
     KindBoxes.push_back(box);
   }
@@ -107,7 +110,7 @@ TPatientBrowseMeet::TPatientBrowseMeet(TMessage& texts, TMeasureIndex& index, TS
   auto* provocationGrid = new QGridLayout(provocation);
   for (const auto& [id, text] : {std::pair{5737, BaselineText}, std::pair{5736, ProvokedText}}) {
     auto* box = Named(new QCheckBox(DialogParts::Text(texts, text), provocation), id);
-    provocationGrid->addWidget(box, 0, static_cast<int>(KindBoxes.size()) - 6);
+    provocationGrid->addWidget(box, 0, static_cast<int>(KindBoxes.size() - StoredKindCount));
     KindBoxes.push_back(box);
   }
   Agent = DialogParts::LineEdit(*this, 5727, 30);
@@ -246,9 +249,10 @@ void TPatientBrowseMeet::ShowInformation() {
   std::string date = selected[0].Date, time = selected[0].Time;
   MEET_INFORMATION information;
   Index.GetMeetInformation(date, time, &information, MeetStep::KeepTexts);
-  constexpr std::array<std::int32_t, 9> bits{MeetFlag::Fvc,    MeetFlag::Vc,       MeetFlag::Mvv,
-                                             MeetFlag::Dfc,    MeetFlag::Plethy,   MeetFlag::Shutter,
-                                             MeetFlag::Baseline, MeetFlag::Provoked, MeetFlag::ThirdStage};
+  std::vector<std::int32_t> bits;
+  for (std::size_t kind = 0; kind < StoredKindCount; ++kind)
+    bits.push_back(KindTable[kind].MeetFlag);
+  bits.insert(bits.end(), {MeetFlag::Baseline, MeetFlag::Provoked, MeetFlag::ThirdStage});
   for (std::size_t i = 0; i < bits.size(); ++i)
     KindBoxes[i]->setChecked((information.Flags & bits[i]) != 0);
   Agent->setText(QString::fromStdString(FieldText(information.Agent)));

@@ -112,7 +112,7 @@ private:
   QListView* ListBox;
   QLabel* Arrow;
   QLabel* Count;
-  std::vector<QCheckBox*> KindBoxes;  // FVC, VC, MVV, DFC, PL, SH, baseline, provoked, solvent
+  std::vector<QCheckBox*> KindBoxes;  // the stored kinds, baseline, provoked, solvent
   QLineEdit* Agent;
   QLineEdit* Concentration;
   QLineEdit* Dose;

@@ -173,7 +173,16 @@ THalvetraMDIClient::~THalvetraMDIClient() {
 
 const TResponseTable& THalvetraMDIClient::ResponseTable() {
   using C = THalvetraMDIClient;
-  static constexpr TResponseEntry entries[] = {
+  // Each test kind's menu command opens it in the measurement window.
+  static constexpr auto kinds = [] {
+    std::array<TResponseEntry, 2 * KindTable.size()> rows{};
+    for (std::size_t kind = 0; kind < KindTable.size(); ++kind) {
+      rows[2 * kind] = Response::Command<&C::CmMeasure>(KindTable[kind].Command);
+      rows[2 * kind + 1] = Response::Enabler<&C::CmComponentEnable>(KindTable[kind].Command);
+    }
+    return rows;
+  }();
+  static constexpr auto entries = Response::Join(kinds, std::to_array<TResponseEntry>({
       Response::Command<&C::CmOpenPatient>(CM_OPEN_PATIENT),
       Response::Enabler<&C::CmMainMenuEnable>(CM_OPEN_PATIENT),
       Response::Command<&C::CmNewDatabase>(CM_NEW_DATABASE),
@@ -222,20 +231,6 @@ const TResponseTable& THalvetraMDIClient::ResponseTable() {
       Response::Message<&C::EvMicrophoneChanged>(WM_MICROPHONE_CHANGED),
       Response::Message<&C::EvAlgorithmIndex>(WM_ALGORITHM_CHANGED),
       Response::Message<&C::EvSignalModeIndex>(WM_SIGNAL_MODE_CHANGED),
-      Response::Command<&C::CmMeasure>(CM_MEASURE_FVC),
-      Response::Command<&C::CmMeasure>(CM_MEASURE_VC),
-      Response::Command<&C::CmMeasure>(CM_MEASURE_MVV),
-      Response::Command<&C::CmMeasure>(CM_MEASURE_DFC),
-      Response::Command<&C::CmMeasure>(CM_MEASURE_PLETHY),
-      Response::Command<&C::CmMeasure>(CM_MEASURE_RHINO),
-      Response::Command<&C::CmMeasure>(CM_MEASURE_SHUTTER),
-      Response::Enabler<&C::CmComponentEnable>(CM_MEASURE_FVC),
-      Response::Enabler<&C::CmComponentEnable>(CM_MEASURE_VC),
-      Response::Enabler<&C::CmComponentEnable>(CM_MEASURE_MVV),
-      Response::Enabler<&C::CmComponentEnable>(CM_MEASURE_DFC),
-      Response::Enabler<&C::CmComponentEnable>(CM_MEASURE_PLETHY),
-      Response::Enabler<&C::CmComponentEnable>(CM_MEASURE_SHUTTER),
-      Response::Enabler<&C::CmComponentEnable>(CM_MEASURE_RHINO),
       Response::Message<&C::EvChildActivated>(WM_CHILD_ACTIVATED),
       Response::Command<&C::CmSaveMeasurement>(CM_SAVE_MEASUREMENT),
       Response::Message<&C::EvMeasureModeChanged>(WM_MEASURE_MODE_CHANGED),
@@ -275,7 +270,7 @@ const TResponseTable& THalvetraMDIClient::ResponseTable() {
       Response::Message<&C::EvCloseAllTempFiles>(WM_CLOSE_ALL_TEMP_FILES),
       Response::Message<&C::EvGetHelpMode>(WM_GET_HELP_MODE),
       Response::Message<&C::EvShowHelp>(WM_SHOW_HELP),
-  };
+  }));
   static const TResponseTable table{entries, &TEventHandler::ResponseTable()};
   return table;
 }

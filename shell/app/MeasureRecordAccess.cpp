@@ -23,7 +23,7 @@ void TMeasureRecordAccess::Sync() const {
   Step(Record.ActualTrial, Given.ActualTrial, [&] { return w.TrialOrder; },
        [&](const std::array<std::int16_t, 3>& v) { w.TrialOrder = v; });
   Step(Record.NewResult, Given.NewResult, [&] { return w.NewResult; },
-       [&](const std::array<bool, 7>& v) { w.NewResult = v; });
+       [&](const std::array<bool, KindTable.size()>& v) { w.NewResult = v; });
   Step(Record.ChangedData, Given.ChangedData, [&] { return w.Dirty; }, [&](bool v) { w.Dirty = v; });
   Step(Record.LoadedTest, Given.LoadedTest, [&] { return w.StoredTest; }, [&](bool v) { w.StoredTest = v; });
   Step(Record.LoadedRoom, Given.LoadedRoom, [&] { return w.LoadedBtpsRecord; },

@@ -1,6 +1,8 @@
 #include "shell/bars/BarLayouts.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
+#include "shell/bars/KindOffer.h"
 #include "platform/framework/Profile.h"
 
 #include <algorithm>
@@ -211,7 +213,7 @@ std::vector<TBarGadget> MainBarTestButtons(const TInstallFlags& f) {
   std::vector<unsigned> ids;
   if (any)
     ids.push_back(CM_MEASURE_MENU);
-  if (f.HardwareInstalled && (f.HardwareMode & 1) != 0)
+  if (KindOffer::InMenu(f, MEASURE_RHINO))
     ids.push_back(CM_MEASURE_RHINO);
   if (any)
     ids.push_back(CM_PROVOCATION);
@@ -274,27 +276,19 @@ void AdaptMeasurementBar(TBarLayout& bar, short measureType, const TMeasureBarVi
     for (const unsigned loop : {CM_RESISTANCE_LOOP1, CM_RESISTANCE_LOOP2, CM_RESISTANCE_LOOP3})
       RemoveMeasurementButton(bar, loop, false);
   };
-  switch (measureType) {
-  case 0:
-  case 1:
-  case 2:
+  // The spirometer's manoeuvres have the incentive cake, the body box its
+  // resistance loops; the other stored kinds neither.
+  if (IsSpirometric(measureType)) {
     removeLoops();
     InsertMeasurementButton(bar, CM_CAKE, CM_TABLE1, 6, view);
-    break;
-  case 3:
-  case 5:
-    RemoveMeasurementButton(bar, CM_CAKE, false);
-    removeLoops();
-    break;
-  case 4: {
+  } else if (RunsInBodyBox(measureType)) {
     RemoveMeasurementButton(bar, CM_CAKE, false);
     const unsigned beside = view.ProvocationOpen ? CM_GRID : CM_PREPOST;
     for (const unsigned loop : {CM_RESISTANCE_LOOP1, CM_RESISTANCE_LOOP2, CM_RESISTANCE_LOOP3})
       InsertMeasurementButton(bar, loop, beside, 0, view);
-    break;
-  }
-  default:
-    break;
+  } else if (IsStoredKind(measureType)) {
+    RemoveMeasurementButton(bar, CM_CAKE, false);
+    removeLoops();
   }
 }
 

@@ -1,6 +1,8 @@
 #include "shell/bars/ChildMenus.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
+#include "shell/bars/KindOffer.h"
 
 #include <algorithm>
 
@@ -71,16 +73,15 @@ std::vector<TMenuEntry> PatientMeasure(const TInstallFlags& f, bool withMeasure,
   const bool any = f.HardwareInstalled || f.DiffusionInstalled || f.PlethysmographInstalled;
   std::vector<E> tests;
   if (any) {
-    tests.insert(tests.end(), {E::Command(CM_MEASURE_MENU, 403), E::Command(CM_MEASURE_FVC, 79),
-                               E::Command(CM_MEASURE_VC, 80), E::Command(CM_MEASURE_MVV, 81)});
-    if (f.DiffusionInstalled)
-      tests.push_back(E::Command(CM_MEASURE_DFC, 426));
-    if (f.PlethysmographInstalled)
-      tests.push_back(E::Command(CM_MEASURE_PLETHY, 475));
-    if (f.HardwareInstalled && (f.HardwareMode & 4) != 0)
-      tests.push_back(E::Command(CM_MEASURE_SHUTTER, 474));
-    if (f.HardwareInstalled && (f.HardwareMode & 1) != 0)
-      tests.insert(tests.end(), {E::Separator(), E::Command(CM_MEASURE_RHINO, 404)});
+    tests.push_back(E::Command(CM_MEASURE_MENU, 403));
+    for (short kind = 0; IsTestKind(kind); ++kind) {
+      if (!KindOffer::InMenu(f, kind))
+        continue;
+      // A kind kept apart from the measurement tables stands apart here too.
+      if (!IsStoredKind(kind))
+        tests.push_back(E::Separator());
+      tests.push_back(E::Command(KindTraits(kind).Command, KindTraits(kind).CaptionText));
+    }
     tests.insert(tests.end(), {E::Separator(), E::Command(CM_PROVOCATION, 337), E::Separator()});
   }
   if (f.AudioInstalled)

@@ -1,17 +1,16 @@
 #include "shell/bars/TestToolBox.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
+#include "shell/bars/KindOffer.h"
 
 namespace TestToolBox {
 
 std::vector<unsigned> Buttons(const TInstallFlags& install) {
-  std::vector<unsigned> ids{CM_MEASURE_FVC, CM_MEASURE_VC, CM_MEASURE_MVV};
-  if (install.DiffusionInstalled)
-    ids.push_back(CM_MEASURE_DFC);
-  if (install.PlethysmographInstalled)
-    ids.push_back(CM_MEASURE_PLETHY);
-  if ((install.HardwareMode & 4) != 0)
-    ids.push_back(CM_MEASURE_SHUTTER);
+  std::vector<unsigned> ids;
+  for (short kind = 0; IsTestKind(kind); ++kind)
+    if (KindOffer::InToolBox(install, kind))
+      ids.push_back(KindTraits(kind).Command);
   ids.push_back(CM_MEASURE_MENU_CLOSE);
   return ids;
 }

@@ -3,6 +3,7 @@
 #include "platform/framework/Paths.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 #include "patients/DatabaseFolders.h"
 #include "platform/dbkit/ServerSettings.h"
 #include "shell/settings/DatabaseTables.h"
@@ -26,16 +27,13 @@ bool MeasurementBusy(const TClientView& v) { return v.MeasurementOpen && v.Measu
 
 bool AudiogramSavable(const TClientView& v) { return v.AudiometerOpen && !v.AudiometerBusy && v.AudiometerUnsaved; }
 
-constexpr int MeasureShutter = 5;
-constexpr int MeasureRhino = 6;
-
 // The lung-function tests other than rhinomanometry and the shutter test.
 bool SpirometryTestEnabled(const TClientView& v) {
   if (!SheetIdle(v) || v.TrendOpen || v.AudiometerOpen)
     return false;
   if (v.ProvocationOpen && (!v.MeasurementActive || v.NebulizerRunning || MeasurementBusy(v)))
     return false;
-  if (v.MeasurementOpen && !v.MeasurementStageView && (v.MeasurementBusy || v.WindowMeasureMode == MeasureRhino))
+  if (v.MeasurementOpen && !v.MeasurementStageView && (v.MeasurementBusy || RunsOnRhinomanometer(static_cast<short>(v.WindowMeasureMode))))
     return false;
   return true;
 }
@@ -49,12 +47,24 @@ bool SpecialTestEnabled(const TClientView& v, int modeBit, int windowMode, bool 
   return !v.MeasurementOpen || (!v.MeasurementBusy && (v.WindowMeasureMode == windowMode || stored));
 }
 
+// A kind's menu command: the kinds of a head of their own (a bit of the
+// hardware mode) are special tests, the others spirometry's.
+bool TestEnabled(short kind, const TClientView& v) {
+  const TKindTraits traits = KindTraits(kind);
+  if (traits.HardwareModeBit == 0)
+    return SpirometryTestEnabled(v);
+  return SpecialTestEnabled(v, traits.HardwareModeBit, kind,
+                            RunsOnShutterHead(kind) && v.MeasurementHoldsStoredShutter);
+}
+
 constexpr int MeasureCalibration = 7;
 constexpr int MeasureZeroing = -4;
 
 }  // namespace
 
 std::optional<bool> IsEnabled(unsigned command, const TClientView& v) {
+  if (const std::optional<short> kind = KindOfCommand(command))
+    return TestEnabled(*kind, v);
   switch (command) {
   case CM_OPEN_PATIENT:
     return v.DatabasePresent && !v.ProvocationOpen && (AudiometerFree(v) || v.TrendOpen) && !MeasurementBusy(v) &&
@@ -86,17 +96,8 @@ std::optional<bool> IsEnabled(unsigned command, const TClientView& v) {
     return v.SheetOpen && v.SheetShowsRecord && !v.SheetChanged && v.SheetListLibraryLoaded && !v.SheetTableDisplay;
   case CM_BROWSE_MEASUREMENTS:
     return SheetIdle(v) && v.SheetMeasurementDatabaseOpen;
-  case CM_MEASURE_FVC:
-  case CM_MEASURE_VC:
-  case CM_MEASURE_MVV:
-  case CM_MEASURE_DFC:
-  case CM_MEASURE_PLETHY:
   case CM_MEASURE_MENU:
     return SpirometryTestEnabled(v);
-  case CM_MEASURE_RHINO:
-    return SpecialTestEnabled(v, 1, MeasureRhino);
-  case CM_MEASURE_SHUTTER:
-    return SpecialTestEnabled(v, 4, MeasureShutter, v.MeasurementHoldsStoredShutter);
   case CM_SAVE_MEASUREMENT:
     // The audiometer's menu saves with this command too: with no
     // measurement window open it stores the audiogram.

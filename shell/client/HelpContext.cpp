@@ -19,24 +19,9 @@ int ContextFor(unsigned id, std::optional<int> measureType) {
   case CM_TABLE1:
   case CM_TABLE2:
   case CM_TABLE3:
-    if (!measureType)
+    if (!measureType || !IsTestKind(*measureType) || !KindTraits(static_cast<short>(*measureType)).CommandsShowKindHelp)
       return 0;
-    switch (*measureType) {
-    case 0:
-      return CM_MEASURE_FVC;
-    case 1:
-      return CM_MEASURE_VC;
-    case 2:
-      return CM_MEASURE_MVV;
-    case 3:
-      return CM_MEASURE_DFC;
-    case 4:
-      return CM_MEASURE_PLETHY;
-    case 6:
-      return CM_MEASURE_RHINO;
-    default:
-      return 0;
-    }
+    return static_cast<int>(KindTraits(static_cast<short>(*measureType)).Command);
   case CM_ABOUT:
   case CM_HELP_MODE:
   case CM_HELP_INDEX:
@@ -44,22 +29,9 @@ int ContextFor(unsigned id, std::optional<int> measureType) {
   case CM_FILEPRINTERSETUP:
     return 0;
   case CM_PREPOST:
-    if (!measureType)
+    if (!measureType || !IsTestKind(*measureType))
       return 0;
-    switch (*measureType) {
-    case 0:
-      return 31;
-    case 1:
-      return 32;
-    case 2:
-      return 33;
-    case 3:
-      return 97;
-    case 4:
-      return 91;
-    default:
-      return 0;
-    }
+    return KindTraits(static_cast<short>(*measureType)).PrePostHelpContext;
   default:
     return static_cast<int>(id);
   }

@@ -4,9 +4,11 @@
 // examinations and tests in the database folder. A new database gets every
 // table that is missing; an existing table is never touched.
 
+#include "patients/MeasureTables.h"
 #include "platform/dbkit/Records.h"
 #include "platform/dbkit/ServerSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -16,22 +18,17 @@ class TMessage;
 
 namespace DatabaseTables {
 
-struct TTable {
-  std::string_view File;
-  short Kind;  // TableKind, as TEngine::CreateTable takes it
-};
+using TTable = TMeasureTables::TTable;
 
-// The tables of the database folder, in the order they are made.
-inline constexpr std::array<TTable, 10> DataTables = {{{"names.db", TableKind::Names},
-                                                       {"meet.db", TableKind::Meet},
-                                                       {"fvc.db", TableKind::Fvc},
-                                                       {"vc.db", TableKind::Vc},
-                                                       {"mvv.db", TableKind::Mvv},
-                                                       {"audio.db", TableKind::Audio},
-                                                       {"rhino.db", TableKind::Rhino},
-                                                       {"dfc.db", TableKind::Dfc},
-                                                       {"sh.db", TableKind::Shutter},
-                                                       {"pl.db", TableKind::Plethy}}};
+// The tables of the database folder, in the order they are made: the
+// patients, the examinations, then the others by their kind.
+inline constexpr std::array<TTable, 1 + TMeasureTables::Tables.size()> DataTables = [] {
+  std::array<TTable, 1 + TMeasureTables::Tables.size()> tables{};
+  tables[0] = {"names.db", TableKind::Names};
+  std::copy(TMeasureTables::Tables.begin(), TMeasureTables::Tables.end(), tables.begin() + 1);
+  std::sort(tables.begin() + 2, tables.end(), [](const TTable& a, const TTable& b) { return a.Kind < b.Kind; });
+  return tables;
+}();
 // The doctors are shared by the databases of one common folder.
 inline constexpr TTable DoctorTable = {"doctor.db", TableKind::Doctor};
 

@@ -218,15 +218,8 @@ void TWorkFiles::MakeTempFileNames(bool mayDeleteStageFiles) {
 }
 
 int TWorkFiles::SlotOf(int testType) {
-  // Stored order: FVC, VC, MVV, DFC, SHUTTER, PLETHY.
-  switch (testType) {
-  case 4:
-    return 5;
-  case 5:
-    return 4;
-  default:
-    return testType;
-  }
+  // An unknown type stays out of range, for the caller's at() to refuse.
+  return IsStoredKind(static_cast<short>(testType)) ? KindTraits(static_cast<short>(testType)).StoreSlot : testType;
 }
 
 const std::string& TWorkFiles::WorkFile(int testType) const {

@@ -18,6 +18,8 @@
 // ends, however it ends. Clean-up leaves alone every name that a running
 // program's run file lists, and deletes run files that no program holds.
 
+#include "common/KindTraits.h"
+
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -26,7 +28,7 @@
 
 class TWorkFiles {
 public:
-  static constexpr int TestTypeCount = 6;  // FVC, VC, MVV, DFC, PLETHY, SHUTTER
+  static constexpr int TestTypeCount = static_cast<int>(StoredKindCount);
   static constexpr int StageSetCount = 3;
   static constexpr std::size_t NameSize = 15;  // with the terminating zero
 
@@ -53,12 +55,12 @@ public:
   // Deletes the six work files of this run (at program end).
   void RemoveWorkFiles() const;
 
-  // The names by test type (0 FVC, 1 VC, 2 MVV, 3 DFC, 4 PLETHY, 5 SHUTTER);
-  // empty before MakeTempFileNames.
+  // The names by test type (the stored kinds); empty before
+  // MakeTempFileNames.
   const std::string& WorkFile(int testType) const;
   const std::string& StageFile(int stageSet, int testType) const;  // stage set 0 to 2
 
-  // Names as they are stored: FVC, VC, MVV, DFC, SHUTTER, PLETHY.
+  // Names as they are stored: in the order of a save (StoreSlot).
   const std::array<std::string, TestTypeCount>& WorkFileSlots() const { return WorkFiles; }
 
   // Eight capital letters, then ".~IN" (work file) or ".~00" to ".~02"

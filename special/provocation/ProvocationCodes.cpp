@@ -1,6 +1,7 @@
 #include "special/provocation/ProvocationCodes.h"
 
-#include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
+#include "common/ParameterBlocks.h"
 
 #include <algorithm>
 #include <array>
@@ -10,40 +11,25 @@ namespace ProvocationCodes {
 
 namespace {
 
-constexpr std::string_view L = "[L]";
-constexpr std::string_view Pct = "[%]";
-constexpr std::string_view Lps = "[L/s]";
-constexpr std::string_view Sec = "[s]";
-constexpr std::string_view PerMin = "[1/min]";
-constexpr std::string_view LPerMin = "[L/min]";
-constexpr std::string_view Res = "[kPa*s/L]";
-constexpr std::string_view SRes = "[kPa*s]";
-constexpr std::string_view Cond = "[L/kPa*s]";
-constexpr std::string_view SCond = "[/kPa*s]";
+// The kinds a provocation follows, in kind order; a band's codes are its
+// kind's number x 100 plus the parameter's index in the kind's block.
+constexpr std::size_t BandCount = [] {
+  std::size_t count = 0;
+  for (const TKindTraits& kind : KindTable)
+    count += kind.FollowedInProvocation ? 1 : 0;
+  return count;
+}();
 
-constexpr std::array<TParameterName, 19> Fvc{{
-    {"FVC", L},        {"FEV*0,5", L},     {"FEV*1,0", L},       {"FEV*0,5/IVC", Pct}, {"FEV*0,5/FVC", Pct},
-    {"FEV*1,0/IVC", Pct}, {"FEV*1,0/FVC", Pct}, {"PEF", Lps},   {"FEF*25-75%", Lps},  {"MEF*75%", Lps},
-    {"MEF*50%", Lps},  {"MEF*25%", Lps},   {"FET", Sec},         {"MTT", Sec},         {"FIVC", L},
-    {"FIV*0,5", L},    {"FIV*1,0", L},     {"PIF", Lps},         {"FIF*25-75%", Lps},
-}};
-constexpr std::array<TParameterName, 5> Vc{{{"IVC", L}, {"IRV", L}, {"ERV", L}, {"TV", L}, {"SVC", L}}};
-constexpr std::array<TParameterName, 2> Mvv{{{"MVV", LPerMin}, {"MVV*f", PerMin}}};
-constexpr std::array<TParameterName, 19> Plethy{{
-    {"TLC", L},     {"TGV", L},      {"RV", L},       {"RV/TLC", Pct}, {"Raw", Res},   {"Rin", Res},  {"Rex", Res},
-    {"Req", Res},   {"sRaw", SRes},  {"sRin", SRes},  {"sRex", SRes},  {"Gaw", Cond},  {"Gin", Cond}, {"Gex", Cond},
-    {"sGaw", SCond}, {"sGin", SCond}, {"sGex", SCond}, {"Rfreq", PerMin}, {"W", "[mW]"},
-}};
-constexpr std::array<TParameterName, 5> Shutter{
-    {{"Raw", Res}, {"Rin", Res}, {"Rex", Res}, {"Gaw", Cond}, {"Rfreq", PerMin}}};
+constexpr std::array<TBand, BandCount> AllBands = [] {
+  std::array<TBand, BandCount> bands{};
+  std::size_t i = 0;
+  for (short kind = 0; IsTestKind(kind); ++kind)
+    if (const TKindTraits traits = KindTraits(kind); traits.FollowedInProvocation)
+      bands[i++] = {static_cast<short>(kind * 100), traits.ShortName, traits.Command, kind};
+  return bands;
+}();
 
-const std::array<TBand, 5> AllBands{{
-    {0, "FVC", CM_MEASURE_FVC, Fvc},
-    {100, "VC", CM_MEASURE_VC, Vc},
-    {200, "MVV", CM_MEASURE_MVV, Mvv},
-    {400, "PL", CM_MEASURE_PLETHY, Plethy},
-    {500, "SH", CM_MEASURE_SHUTTER, Shutter},
-}};
+short CountOf(const TBand& band) { return ParameterCount(band.Kind); }
 
 // The leading integer as atoi reads it: blanks, a sign, digits; 0 without.
 int LeadingInt(std::string_view text) {
@@ -65,7 +51,7 @@ std::span<const TBand> Bands() { return AllBands; }
 
 const TBand* BandOf(short code) {
   for (const TBand& band : AllBands)
-    if (code >= band.FirstCode && code < band.FirstCode + static_cast<short>(band.Names.size()))
+    if (code >= band.FirstCode && code < band.FirstCode + CountOf(band))
       return &band;
   return nullptr;
 }
@@ -74,13 +60,14 @@ std::optional<TParameterName> Parameter(short code) {
   const TBand* band = BandOf(code);
   if (!band)
     return std::nullopt;
-  return band->Names[static_cast<std::size_t>(code - band->FirstCode)];
+  const auto index = static_cast<std::size_t>(code - band->FirstCode);
+  return TParameterName{ParameterNames(band->Kind)[index], ParameterUnits(band->Kind)[index]};
 }
 
 short CodeOfListIndex(int index) {
   int first = 1;
   for (const TBand& band : AllBands) {
-    const int count = static_cast<int>(band.Names.size());
+    const int count = CountOf(band);
     if (index >= first && index < first + count)
       return static_cast<short>(band.FirstCode + index - first);
     first += count;
@@ -93,7 +80,7 @@ std::optional<int> ListIndexOfCode(short code) {
     return 0;
   int first = 1;
   for (const TBand& band : AllBands) {
-    const int count = static_cast<int>(band.Names.size());
+    const int count = CountOf(band);
     if (code >= band.FirstCode && code < band.FirstCode + count)
       return first + code - band.FirstCode;
     first += count;
@@ -122,10 +109,9 @@ std::string IniText(short code) {
 std::optional<short> CodeOfIniText(std::string_view text) {
   if (text.empty())
     return NoParameter;
-  // "FVC" before "VC": the longer prefix is tested first.
-  static constexpr std::array<std::pair<std::string_view, short>, 5> Prefixes{
-      {{"FVC", 0}, {"VC", 100}, {"MVV", 200}, {"PL", 400}, {"SH", 500}}};
-  for (const auto& [prefix, first] : Prefixes) {
+  for (const TBand& prefixed : AllBands) {
+    const std::string_view prefix = prefixed.IniPrefix;
+    const short first = prefixed.FirstCode;
     if (!text.starts_with(prefix))
       continue;
     const int index = LeadingInt(text.substr(prefix.size()));

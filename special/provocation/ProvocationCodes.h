@@ -27,10 +27,10 @@ struct TBand {
   short FirstCode;      // the band's code of index 0
   std::string_view IniPrefix;
   unsigned Command;     // the measure command of the test kind
-  std::span<const TParameterName> Names;
+  short Kind;           // whose parameter block the band names
 };
 
-// The five bands in list order.
+// The bands in list order.
 std::span<const TBand> Bands();
 
 // The band and parameter of a code; nothing for -1, the diffusion test,

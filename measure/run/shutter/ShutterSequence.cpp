@@ -3,6 +3,7 @@
 #include "measure/core/MeasureView.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/run/BreathingRate.h"
+#include "measure/run/shutter/ShutterRecord.h"
 #include "measure/run/shutter/ShutterScale.h"
 
 #include "common/CommandNumbers.h"
@@ -175,7 +176,7 @@ void TShutterSequence::StopShutterTest() {
   const auto t = static_cast<std::size_t>(data.TrialIndex);
   data.SampleCount[MEASURE_SHUTTER][t] = static_cast<short>(Shutter.Fitted.size());
   if (data.SampleCount[MEASURE_SHUTTER][t] > 0) {
-    data.CalculateShParams();
+    CalculateShutterRecord(data);
     FitShutterScale(data, Display.Screen());
   }
   Results.RankTrials(MEASURE_SHUTTER);

@@ -4,7 +4,7 @@
 
 #include "measure/report/PainterCurves.h"
 #include "measure/screen/MeasurePainter.h"
-#include "measure/screen/ShutterPainter.h"
+#include "measure/run/shutter/ShutterPainter.h"
 #include "measure/tests/MeasureCoreFixture.h"
 #include "platform/basekit/PrintCanvas.h"
 #include "testing/RecordingSurface.h"

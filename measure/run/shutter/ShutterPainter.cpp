@@ -1,4 +1,4 @@
-#include "measure/screen/ShutterPainter.h"
+#include "measure/run/shutter/ShutterPainter.h"
 
 #include "measure/core/MeasureCore.h"
 #include "measure/screen/MeasureLayout.h"
