@@ -28,7 +28,7 @@ void EvaluateASixtySecondPlethysmographTrial(benchmark::State& state) {
   const pl::testing::AnalyticTrial recorded = pl::testing::MakeTrial(patient, {});
   TPlethyBenchCore core;
   core.SetMeasureMode(MEASURE_PLETHY);
-  core.AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
+  core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
   core.Data().TrialIndex = 0;
   TMeasureSettings settings;
   settings.Plethysmograph.EndOfMeasurementWithIVC = 1;

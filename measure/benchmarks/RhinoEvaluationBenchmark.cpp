@@ -25,7 +25,7 @@ void SelectAndEvaluateAFullRecording(benchmark::State& state) {
   const LungModel::TRhinoTrial trial = LungModel::RhinoTrial(LungModel::TNose{400.0, 0.2});
   TRhinoBenchCore core;
   core.SetMeasureMode(MEASURE_RHINO);
-  core.AllocateSpiroBuffer(0, MEASURE_RHINO, true);
+  core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_RHINO, true);
   core.Data().TrialIndex = 0;
   core.RhinoState().Side = 0;
   core.RhinoState().Algorithm = static_cast<short>(state.range(0));

@@ -53,7 +53,7 @@ void EvaluateASixtySecondFvcTrial(benchmark::State& state) {
   flow.resize(std::min<std::size_t>(flow.size(), TMeasureData::CurveSamples));
   TBenchCore core;
   core.SetMeasureMode(MEASURE_FVC);
-  core.AllocateSpiroBuffer(0, MEASURE_FVC, true);
+  core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true);
   core.Data().TrialIndex = 0;
   for (auto _ : state) {
     state.PauseTiming();

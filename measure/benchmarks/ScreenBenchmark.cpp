@@ -36,7 +36,7 @@ struct TBenchWindow {
                nullptr) {
     Window.SetupWindow();
     Window.SetMeasureMode(MEASURE_FVC);
-    Window.AllocateSpiroBuffer(0, MEASURE_FVC, true);
+    Window.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true);
     float* flow = Window.Buffers().GetSpiroFlowBuffer(0);
     float* volume = Window.Buffers().GetSpiroVolumeBuffer(0);
     // A forced manoeuvre, then quiet breathing to the end of the minute.
@@ -97,7 +97,7 @@ void FillFourRhinoCurves(TMeasure& w) {
   w.SetMeasureMode(MEASURE_RHINO);
   const double k = 400.0 / std::sqrt(150.0);
   for (short slot = 0; slot < 4; ++slot) {
-    w.AllocateSpiroBuffer(slot, MEASURE_RHINO, false);
+    w.TrialSlots().AllocateSpiroBuffer(slot, MEASURE_RHINO, false);
     float* flow = w.Buffers().GetSpiroFlowBuffer(slot);
     float* pressure = w.Buffers().GetRhinoPressureBuffer(slot);
     for (int i = 0; i < Samples; ++i) {

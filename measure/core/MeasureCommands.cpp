@@ -1,7 +1,9 @@
-// The window's response table and the small commands that switch what it
-// shows: the actual trial, zoom, comparison, curves only, unit system,
-// equation set, test kind, provocation cancel, the shutter, Esc and help.
+// The small commands that switch what the window shows: the actual trial,
+// zoom, comparison, curves only, unit system, equation set, test kind,
+// provocation cancel, the shutter, Esc, notes and help; and the state
+// every enabler answers from.
 
+#include "measure/core/MeasureCommands.h"
 #include "measure/core/MeasureCore.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/Sequence.h"
@@ -16,99 +18,7 @@
 #include <array>
 #include <cstdio>
 
-namespace {
-
-constexpr unsigned WM_DESTROY_ROW = 0x0002;
-constexpr unsigned WM_LBUTTONDOWN_ROW = 0x0201;
-constexpr unsigned WM_MOUSEMOVE_ROW = 0x0200;
-constexpr unsigned WM_SIZE_ROW = 0x0005;
-constexpr unsigned WM_CTLCOLOR_ROW = 0x0019;
-constexpr unsigned WM_TIMER_ROW = 0x0113;
-constexpr unsigned NoteButton = 5401;
-
-// The parameter list's place in device pixels by screen index.
-}  // namespace
-
-const TResponseTable& TMeasureCore::ResponseTable() {
-  using C = TMeasureCore;
-  static constexpr TResponseEntry entries[] = {
-      // Window messages the widget handles itself keep their rows, so that
-      // the order stays the one the program knows.
-      Response::Message<&C::CmNotYet>(WM_DESTROY_ROW),
-      Response::Message<&C::CmNotYet>(WM_LBUTTONDOWN_ROW),
-      Response::Message<&C::CmNotYet>(WM_MOUSEMOVE_ROW),
-      Response::Message<&C::CmNotYet>(WM_SIZE_ROW),
-      Response::Message<&C::CmNotYet>(WM_CTLCOLOR_ROW),
-      Response::Command<&C::CmStartCommand>(CM_START),
-      Response::Command<&C::CmStartCommand>(CM_START2),
-      Response::Command<&C::CmStartCommand>(CM_START3),
-      Response::Message<&C::CmDoStartMessage>(WM_DO_START),
-      Response::Enabler<&C::CommandEnable>(CM_START),
-      Response::Enabler<&C::CommandEnable>(CM_START2),
-      Response::Enabler<&C::CommandEnable>(CM_START3),
-      Response::Command<&C::CmStop>(CM_STOP),
-      Response::Enabler<&C::CommandEnable>(CM_STOP),
-      Response::Command<&C::CmChangeAktualis>(CM_TABLE1),
-      Response::Command<&C::CmChangeAktualis>(CM_TABLE2),
-      Response::Command<&C::CmChangeAktualis>(CM_TABLE3),
-      Response::Enabler<&C::CommandEnable>(CM_TABLE1),
-      Response::Enabler<&C::CommandEnable>(CM_TABLE2),
-      Response::Enabler<&C::CommandEnable>(CM_TABLE3),
-      Response::Command<&C::CmCalibration>(CM_CALIBRATION),
-      Response::Enabler<&C::CommandEnable>(CM_CALIBRATION),
-      Response::Command<&C::CmZoom>(CM_ZOOM),
-      Response::Enabler<&C::CommandEnable>(CM_ZOOM),
-      Response::Command<&C::CmZero>(CM_ZERO),
-      Response::Enabler<&C::CommandEnable>(CM_ZERO),
-      Response::Command<&C::CmPrePostCommand>(CM_PREPOST),
-      Response::Command<&C::CmCancelProv>(CM_CANCEL_PROV),
-      Response::Enabler<&C::CommandEnable>(CM_CANCEL_PROV),
-      Response::Message<&C::CmPrePost>(CM_PREPOST),
-      Response::Enabler<&C::CommandEnable>(CM_PREPOST),
-      Response::Command<&C::CmCakeCommand>(CM_CAKE),
-      Response::Message<&C::CmCake>(CM_CAKE),
-      Response::Enabler<&C::CommandEnable>(CM_CAKE),
-      Response::Message<&C::CmReadyMessage>(WM_DATA_READY),
-      Response::Message<&C::CmSequenceDataMessage>(WM_RHINO_DATA_READY),
-      Response::Message<&C::CmPlethyReadyMessage>(WM_PLETHY_DATA_READY),
-      Response::Command<&C::CmScreen>(CM_SCREEN),
-      Response::Command<&C::CmUnit>(CM_UNIT),
-      Response::Message<&C::CmNotYet>(WM_TIMER_ROW),
-      Response::Message<&C::TChangePredictedList>(ControlNotify(PredictedListId, CBN_SELCHANGE)),
-      Response::Message<&C::CmSetFocusPredictedList>(ControlNotify(PredictedListId, CBN_SETFOCUS)),
-      Response::Command<&C::CmZoomTable>(CM_ZOOM_TABLE),
-      Response::Message<&C::GetIsStart>(WM_GET_IS_START),
-      Response::Command<&C::CmShowNote>(NoteButton),
-      Response::Message<&C::EnChangeComment>(ControlNotify(NoteEditId, EN_CHANGE)),
-      Response::Message<&C::EvCommNotifyMessage>(WM_COMMNOTIFY),
-      Response::Command<&C::CmGridCommand>(CM_GRID),
-      Response::Message<&C::CmGrid>(CM_GRID),
-      Response::Enabler<&C::CommandEnable>(CM_GRID),
-      Response::Message<&C::CmAskHelpContext>(WM_ASK_HELP_CONTEXT),
-      Response::Command<&C::CmDde>(CM_DDE),
-      Response::Enabler<&C::CommandEnable>(CM_DDE),
-      Response::Command<&C::CmEscButton>(CM_ESC_BUTTON),
-      Response::Command<&C::CmSequenceCommand>(CM_RHINO_PROVOCATION),
-      Response::Enabler<&C::CommandEnable>(CM_RHINO_PROVOCATION),
-      Response::Command<&C::CmSequenceCommand>(CM_GAS),
-      Response::Enabler<&C::CmGasEnable>(CM_GAS),
-      Response::Command<&C::CmShutter>(CM_SHUTTER),
-      Response::Enabler<&C::CommandEnable>(CM_SHUTTER),
-      Response::Message<&C::CmMetronomMessage>(WM_METRONOME),
-      Response::Command<&C::CmSequenceCommand>(CM_RESISTANCE_LOOP1),
-      Response::Command<&C::CmSequenceCommand>(CM_RESISTANCE_LOOP2),
-      Response::Command<&C::CmSequenceCommand>(CM_RESISTANCE_LOOP3),
-      Response::Enabler<&C::CommandEnable>(CM_RESISTANCE_LOOP1),
-      Response::Enabler<&C::CommandEnable>(CM_RESISTANCE_LOOP2),
-      Response::Enabler<&C::CommandEnable>(CM_RESISTANCE_LOOP3),
-      Response::Command<&C::CmSkipNextPoint>(CM_SKIP_NEXT_POINT),
-  };
-  static_assert(std::size(entries) == 68);
-  static const TResponseTable table{entries, &TEventHandler::ResponseTable()};
-  return table;
-}
-
-TListPlacement TMeasureCore::ListPlacement(short screenIndex, bool low) {
+TListPlacement TMeasureCommands::ListPlacement(short screenIndex, bool low) {
   const auto i = static_cast<std::size_t>(std::clamp<short>(screenIndex, 0, 5));
   const TRect r = MeasureLayout::ListPlacement(MeasureLayout::ScreenWidths[i],
                                                static_cast<float>(MeasureLayout::ScreenWidths[i]) / 800.0f,
@@ -116,287 +26,314 @@ TListPlacement TMeasureCore::ListPlacement(short screenIndex, bool low) {
   return {r.Left, r.Top, r.Right, r.Bottom};
 }
 
-short TMeasureCore::ScreenIndexOf(int widthPx) { return MeasureLayout::ScreenSizeIndex(widthPx); }
+short TMeasureCommands::ScreenIndexOf(int widthPx) { return MeasureLayout::ScreenSizeIndex(widthPx); }
 
-TListPlacement TMeasureCore::ListPlacementHere(bool low) const {
+TListPlacement TMeasureCommands::ListPlacementHere(bool low) const {
   // A screen outside the table keeps the 800-pixel row, scaled as the
   // window is, so that the list stays beside the curves.
-  const TRect r = MeasureLayout::ListPlacement(ScreenWidthPx, ScreenFactors[0], ScreenFactors[1], low);
+  const TRect r = MeasureLayout::ListPlacement(Core.ScreenWidthPx, Core.ScreenFactors[0], Core.ScreenFactors[1], low);
   return {r.Left, r.Top, r.Right, r.Bottom};
 }
 
-void TMeasureCore::PlaceListByMode() {
-  View->PlaceParamList(ListPlacementHere(KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListStandsLow)), false);
-  View->ShowListScrollBar(!KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListFitsUnscrolled));
+void TMeasureCommands::PlaceListByMode() {
+  Core.GetView().PlaceParamList(
+      ListPlacementHere(Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListStandsLow)), false);
+  Core.GetView().ShowListScrollBar(!Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListFitsUnscrolled));
 }
 
-bool TMeasureCore::GetHelpContext() const {
-  if (!Client)
+bool TMeasureCommands::GetHelpContext() const {
+  if (!Core.Client)
     return false;
-  return Client->SendToClient(WM_GET_HELP_MODE, 0, 0) != 0 || Client->SendToMainWindow(WM_GET_HELP_MODE, 0, 0) != 0;
+  return Core.Client->SendToClient(WM_GET_HELP_MODE, 0, 0) != 0 ||
+         Core.Client->SendToMainWindow(WM_GET_HELP_MODE, 0, 0) != 0;
 }
 
-TResult TMeasureCore::CmAskHelpContext(TParam1 id, TParam2) {
-  if (Client)
-    Client->SendToClient(WM_SHOW_HELP, id, 0);
+TResult TMeasureCommands::CmAskHelpContext(TParam1 id, TParam2) {
+  if (Core.Client)
+    Core.Client->SendToClient(WM_SHOW_HELP, id, 0);
   return 1;
 }
 
-void TMeasureCore::CmZoom() {
-  View->DeleteScreenBmp();
-  View->DropNotes();
-  InstrumentLink.ZoomLevel = static_cast<short>(InstrumentLink.ZoomLevel == 3 ? 0 : InstrumentLink.ZoomLevel + 1);
-  SavedZoomLevel = InstrumentLink.ZoomLevel;
-  View->SetCurrentFactor();
-  View->InvalidateScreen();
+void TMeasureCommands::CmZoom() {
+  Core.GetView().DeleteScreenBmp();
+  Core.GetView().DropNotes();
+  Core.Data().ZoomLevel = static_cast<short>(Core.Data().ZoomLevel == 3 ? 0 : Core.Data().ZoomLevel + 1);
+  Core.SavedZoomLevel = Core.Data().ZoomLevel;
+  Core.GetView().SetCurrentFactor();
+  Core.GetView().InvalidateScreen();
 }
 
-void TMeasureCore::CmChangeAktualis(unsigned id) {
+void TMeasureCommands::CmChangeAktualis(unsigned id) {
   const short trial = static_cast<short>(id - CM_TABLE1 + 1);
   for (short j = 0; j < 3; ++j)
-    if (InstrumentLink.TrialOrder[static_cast<std::size_t>(j)] == trial) {
+    if (Core.Data().TrialOrder[static_cast<std::size_t>(j)] == trial) {
       MakeChangeAktualis(j);
       break;
     }
-  if (!TableZoomed) {
-    View->UpdateTableTitle();
-    View->CopyScreen();
-    UpdateParamListBox();
-    View->RedrawScreenBmp();
+  if (!Core.TableZoomed) {
+    Core.GetView().UpdateTableTitle();
+    Core.GetView().CopyScreen();
+    Core.Tables().UpdateParamListBox();
+    Core.GetView().RedrawScreenBmp();
   } else {
-    View->RedrawScreenBmp();
+    Core.GetView().RedrawScreenBmp();
   }
   // What the kind shows of the trial now shown first besides the list (the
   // box: the searched share, on the status line).
-  if (TMeasureSequence* const kind = SequenceOf(InstrumentLink.MeasureMode); kind && InstrumentLink.TrialOrder[0] > 0)
-    kind->TrialShownFirst(static_cast<short>(InstrumentLink.TrialOrder[0] - 1));
+  if (TMeasureSequence* const kind = Core.SequenceOf(Core.Data().MeasureMode); kind && Core.Data().TrialOrder[0] > 0)
+    kind->TrialShownFirst(static_cast<short>(Core.Data().TrialOrder[0] - 1));
 }
 
-void TMeasureCore::MakeChangeAktualis(short j) {
-  std::swap(InstrumentLink.TrialOrder[0], InstrumentLink.TrialOrder[static_cast<std::size_t>(j)]);
-  if (!GivesReferenceIvc(InstrumentLink.MeasureMode))
+void TMeasureCommands::MakeChangeAktualis(short j) {
+  std::swap(Core.Data().TrialOrder[0], Core.Data().TrialOrder[static_cast<std::size_t>(j)]);
+  if (!GivesReferenceIvc(Core.Data().MeasureMode))
     return;
-  for (const short trial : {InstrumentLink.TrialOrder[0], InstrumentLink.TrialOrder[static_cast<std::size_t>(j)]})
+  for (const short trial : {Core.Data().TrialOrder[0], Core.Data().TrialOrder[static_cast<std::size_t>(j)]})
     if (trial != 0)
-      InstrumentLink.CalculateFEVperIVC(static_cast<short>(trial - 1), -1);
+      Core.Data().CalculateFEVperIVC(static_cast<short>(trial - 1), -1);
 }
 
-void TMeasureCore::CmScreen() {
+void TMeasureCommands::CmScreen() {
   // Curves only is the full-width screen; with the list the curves sit beside it.
-  ListVisible = !ListVisible;
-  ScreenMode = ListVisible ? 1 : 0;
-  if (!ListVisible) {
-    View->ShowParamList(false);
+  Core.ListVisible = !Core.ListVisible;
+  Core.ScreenMode = Core.ListVisible ? 1 : 0;
+  if (!Core.ListVisible) {
+    Core.GetView().ShowParamList(false);
   } else {
-    if (ResultKind == 0) {
-      ResultKind = 1;
+    if (Core.ResultKind == 0) {
+      Core.ResultKind = 1;
       PlaceListByMode();
     }
-    View->ShowParamList(true);
-    UpdateParamListBox();
-    if (!PrePostMode)
-      ChangeButtonColor();
+    Core.GetView().ShowParamList(true);
+    Core.Tables().UpdateParamListBox();
+    if (!Core.PrePostMode)
+      Core.ChangeButtonColor();
   }
-  View->DropNotes();
-  View->DeleteScreenBmp();
-  View->RebuildToolTipObjects();
-  View->InvalidateScreen();
+  Core.GetView().DropNotes();
+  Core.GetView().DeleteScreenBmp();
+  Core.GetView().RebuildToolTipObjects();
+  Core.GetView().InvalidateScreen();
 }
 
-void TMeasureCore::SetMeasureMode(short mode) {
-  const short before = InstrumentLink.MeasureType;
-  if (!StageView)
-    View->DropNotes();
-  TableZoomed = false;
-  if (!ExportBusy) {
-    if (MeasureScreen == 0) {
-      MeasureScreen = 1;
-      InstrumentLink.ZoomLevel = SavedZoomLevel;
-      View->SetCurrentFactor();
-      ResultKind = 1;
-      View->PlaceParamList(ListPlacementHere(KindAnswers(mode, &TMeasureSequence::ListStandsLow)), false);
-      View->ShowListScrollBar(!KindAnswers(mode, &TMeasureSequence::ListFitsUnscrolled));
+void TMeasureCommands::SetMeasureMode(short mode) {
+  const short before = Core.Data().MeasureType;
+  if (!Core.StageView)
+    Core.GetView().DropNotes();
+  Core.TableZoomed = false;
+  if (!Core.ExportBusy) {
+    if (Core.MeasureScreen == 0) {
+      Core.MeasureScreen = 1;
+      Core.Data().ZoomLevel = Core.SavedZoomLevel;
+      Core.GetView().SetCurrentFactor();
+      Core.ResultKind = 1;
+      Core.GetView().PlaceParamList(ListPlacementHere(Core.KindAnswers(mode, &TMeasureSequence::ListStandsLow)), false);
+      Core.GetView().ShowListScrollBar(!Core.KindAnswers(mode, &TMeasureSequence::ListFitsUnscrolled));
     }
-    if (RunsOnDiffusionUnit(before) && InstrumentLink.ZoomLevel == 0)
-      InstrumentLink.ZoomLevel = 1;
+    if (RunsOnDiffusionUnit(before) && Core.Data().ZoomLevel == 0)
+      Core.Data().ZoomLevel = 1;
   }
-  InstrumentLink.MeasureType = mode;
-  InstrumentLink.MeasureMode = mode;
-  ListVisible = true;
-  ScreenMode = 1;
-  if (!ExportBusy) {
+  Core.Data().MeasureType = mode;
+  Core.Data().MeasureMode = mode;
+  Core.ListVisible = true;
+  Core.ScreenMode = 1;
+  if (!Core.ExportBusy) {
     // A run of the kind shown before ends here.
-    if (StartId != 0) {
-      InstrumentLink.StopRequest = 1;
+    if (Core.StartId != 0) {
+      Core.Data().StopRequest = 1;
       if (!RunsOnRhinomanometer(mode))
-        CmReady(0, 0);
+        Core.CmReady(0, 0);
     }
-    if (!KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && mode >= 0 && mode < TEST_KIND_COUNT) {
-      if (InstrumentLink.TrialOrder[0] == 0 || RankedAgainstSession(mode))
-        SearchTheBest(mode);
-      if (!StageView) {
-        const bool loaded = std::any_of(InstrumentLink.AktParams[static_cast<std::size_t>(mode)].begin(),
-                                        InstrumentLink.AktParams[static_cast<std::size_t>(mode)].end(),
-                                        [mode](const TParameterRecord& r) { return RecordHoldsResult(mode, r.data()); });
+    if (!Core.KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && mode >= 0 && mode < TEST_KIND_COUNT) {
+      if (Core.Data().TrialOrder[0] == 0 || RankedAgainstSession(mode))
+        Core.TrialSlots().SearchTheBest(mode);
+      if (!Core.StageView) {
+        const bool loaded =
+            std::any_of(Core.Data().AktParams[static_cast<std::size_t>(mode)].begin(),
+                        Core.Data().AktParams[static_cast<std::size_t>(mode)].end(),
+                        [mode](const TMeasureData::TParameterRecord& r) { return RecordHoldsResult(mode, r.data()); });
         if (!loaded)
-          CalculatePredictedRSD();
+          Core.CalculatePredictedRSD();
       }
     }
-    View->ShowParamList(true);
-    UpdateParamListBox();
-    if (RunsOnDiffusionUnit(mode) && InstrumentLink.ZoomLevel == 1)
-      InstrumentLink.ZoomLevel = 0;
-    View->SetCurrentFactor();
-    View->DeleteScreenBmp();
+    Core.GetView().ShowParamList(true);
+    Core.Tables().UpdateParamListBox();
+    if (RunsOnDiffusionUnit(mode) && Core.Data().ZoomLevel == 1)
+      Core.Data().ZoomLevel = 0;
+    Core.GetView().SetCurrentFactor();
+    Core.GetView().DeleteScreenBmp();
   }
 }
 
-void TMeasureCore::CmUnit() {
+void TMeasureCommands::CmUnit() {
   if (GetHelpContext()) {
     CmAskHelpContext(CM_UNIT);
     return;
   }
-  const short unit = static_cast<short>(Display.UnitSystem == 0 ? 1 : 0);
-  if (!View->RefreshMeasureUnit(unit))
+  const short unit = static_cast<short>(Core.Display.UnitSystem == 0 ? 1 : 0);
+  if (!Core.GetView().RefreshMeasureUnit(unit))
     return;
-  Display.SwitchUnitSystem(unit);
+  Core.Display.SwitchUnitSystem(unit);
 }
 
-void TMeasureCore::CmCancelProv() {
+void TMeasureCommands::CmCancelProv() {
   // The series closes only when the user says so.
-  if (!Messages || Messages->MessageBox(362, 2, TMessageIcon::Question, TMessageButtons::YesNo) != IDYES)
+  if (!Core.Messages || Core.Messages->MessageBox(362, 2, TMessageIcon::Question, TMessageButtons::YesNo) != IDYES)
     return;
-  if (Client)
-    Client->SendToClient(WM_CLOSE_CHILD_WINDOWS, 0, 0);
+  if (Core.Client)
+    Core.Client->SendToClient(WM_CLOSE_CHILD_WINDOWS, 0, 0);
 }
 
-void TMeasureCore::CmPrePostCommand() {
+void TMeasureCommands::CmPrePostCommand() {
   if (GetHelpContext())
     return;
   CmPrePost();
-  if (Client && Client->SendToClient(WM_PREPOST_CHANGED, PrePostMode ? 1 : 0, 0) == 0)
-    Client->SendToClient(WM_PREPOST_CHANGED, PrePostMode ? 1 : 0, 0);
+  if (Core.Client && Core.Client->SendToClient(WM_PREPOST_CHANGED, Core.PrePostMode ? 1 : 0, 0) == 0)
+    Core.Client->SendToClient(WM_PREPOST_CHANGED, Core.PrePostMode ? 1 : 0, 0);
 }
 
-TResult TMeasureCore::CmPrePost(TParam1, TParam2) {
+TResult TMeasureCommands::CmPrePost(TParam1, TParam2) {
   if (GetHelpContext())
     return 1;
-  PrePostMode = !PrePostMode;
-  Shared().PrePostShown = PrePostMode;
-  if (PrePostMode) {
-    View->PlaceParamList(ListPlacementHere(true), true);
+  Core.PrePostMode = !Core.PrePostMode;
+  Core.Shared().PrePostShown = Core.PrePostMode;
+  if (Core.PrePostMode) {
+    Core.GetView().PlaceParamList(ListPlacementHere(true), true);
   } else {
-    ChangeButtonColor();
-    View->PlaceParamList(ListPlacementHere(KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListStandsLow)), true);
+    Core.ChangeButtonColor();
+    Core.GetView().PlaceParamList(
+        ListPlacementHere(Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListStandsLow)), true);
   }
-  View->ShowListScrollBar(!KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListFitsUnscrolled));
-  View->DeleteScreenBmp();
-  View->DropNotes();
-  UpdateParamListBox();
-  View->RebuildToolTipObjects();
-  View->InvalidateScreen();
+  Core.GetView().ShowListScrollBar(!Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListFitsUnscrolled));
+  Core.GetView().DeleteScreenBmp();
+  Core.GetView().DropNotes();
+  Core.Tables().UpdateParamListBox();
+  Core.GetView().RebuildToolTipObjects();
+  Core.GetView().InvalidateScreen();
   return 1;
 }
 
-void TMeasureCore::CmShutter() {
+void TMeasureCommands::CmShutter() {
   // The sequence of the kind that runs takes the command: the box asks for
   // its shutter, the shutter test arms its series. A calibration run in
   // their window has no shutter to close.
-  if (TMeasureSequence* const running = RunningSequence())
+  if (TMeasureSequence* const running = Core.RunningSequence())
     running->Command(CM_SHUTTER);
 }
 
-void TMeasureCore::CmEscButton() {
-  if (StartId != 0)
-    InstrumentLink.StopRequest = 1;
+void TMeasureCommands::CmEscButton() {
+  if (Core.StartId != 0)
+    Core.Data().StopRequest = 1;
 }
 
-void TMeasureCore::TChangePredictedList() {
+void TMeasureCommands::TChangePredictedList() {
   if (GetHelpContext())
     return;
-  View->DropNotes();
-  const short index = View->GetPredictedSelection();
+  Core.GetView().DropNotes();
+  const short index = Core.GetView().GetPredictedSelection();
   // A kind may let the list choose the algorithm of its next evaluation.
-  if (KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListChoosesAlgorithm)) {
-    SequenceOf(InstrumentLink.MeasureType)->ChooseAlgorithm(index);
+  if (Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListChoosesAlgorithm)) {
+    Core.SequenceOf(Core.Data().MeasureType)->ChooseAlgorithm(index);
     return;
   }
-  if (!Predicted || index < 0 || index == Predicted->PredictedAlgorithm)
+  if (!Core.Predicted || index < 0 || index == Core.Predicted->PredictedAlgorithm)
     return;
-  Predicted->PredictedAlgorithm = index;
+  Core.Predicted->PredictedAlgorithm = index;
   if (index != 7)
-    Predicted->WriteAlgorithmConstans();
-  VerifyPredictedData();
-  CalculatePredictedRSD();
-  if (!TableZoomed)
-    UpdateParamListBox();
-  View->RedrawScreenBmp();
+    Core.Predicted->WriteAlgorithmConstans();
+  Core.VerifyPredictedData();
+  Core.CalculatePredictedRSD();
+  if (!Core.TableZoomed)
+    Core.Tables().UpdateParamListBox();
+  Core.GetView().RedrawScreenBmp();
 }
 
-void TMeasureCore::CmSetFocusPredictedList() {
+void TMeasureCommands::CmSetFocusPredictedList() {
   if (GetHelpContext())
-    CmAskHelpContext(KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ListChoosesAlgorithm) ? 63 : 5065);
+    CmAskHelpContext(Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListChoosesAlgorithm) ? 63 : 5065);
 }
 
-void TMeasureCore::CmShowNote() {
+void TMeasureCommands::CmShowNote() {
   if (GetHelpContext()) {
     CmAskHelpContext(5401);
     return;
   }
-  if (View->IsNoteWindowOpen())
-    View->DropNotes();
+  if (Core.GetView().IsNoteWindowOpen())
+    Core.GetView().DropNotes();
   else
-    View->ShowNoteWindow(PrePostNoteText(View->GetNoteEditText()));
+    Core.GetView().ShowNoteWindow(Core.Notes().PrePostNoteText(Core.GetView().GetNoteEditText()));
 }
 
-std::string TMeasureCore::GetNote() const {
-  return StageView ? std::string() : View->GetNoteEditText();
+std::string TMeasureCommands::GetNote() const {
+  return Core.StageView ? std::string() : Core.GetView().GetNoteEditText();
 }
 
-TEnablerState TMeasureCore::EnablerState() const {
+TEnablerState TMeasureCommands::EnablerState() const {
   TEnablerState s;
-  s.MeasureType = InstrumentLink.MeasureType;
-  s.MeasureMode = InstrumentLink.MeasureMode;
-  s.Running = StartId != 0;
-  s.LinkLent = LinkLent;
-  s.BigTable = TableZoomed;
+  s.MeasureType = Core.Data().MeasureType;
+  s.MeasureMode = Core.Data().MeasureMode;
+  s.Running = Core.StartId != 0;
+  s.LinkLent = Core.LinkLent;
+  s.BigTable = Core.TableZoomed;
   // Without an instrument there is no zero to wait for.
-  s.ZeroDue = ZeroPending || (InstrumentLink.HasInstrument && ZeroNeeded);
-  s.ScreenMode = ScreenMode;
-  s.ResultKind = ResultKind;
-  s.PrePost = PrePostMode;
-  s.InstrumentAttached = InstrumentLink.HasInstrument;
-  s.InstrumentType = InstrumentLink.InstrumentType;
-  s.CalibrationValid = Record.Calibrated;
-  s.TrialOrder = InstrumentLink.TrialOrder;
-  s.PatientAge = InstrumentLink.PredictedData.Age;
-  s.Grid = GridOn;
+  s.ZeroDue = Core.ZeroPending || (Core.Data().HasInstrument && Core.ZeroNeeded);
+  s.ScreenMode = Core.ScreenMode;
+  s.ResultKind = Core.ResultKind;
+  s.PrePost = Core.PrePostMode;
+  s.InstrumentAttached = Core.Data().HasInstrument;
+  s.InstrumentType = Core.Data().InstrumentType;
+  s.CalibrationValid = Core.Record.Calibrated;
+  s.TrialOrder = Core.Data().TrialOrder;
+  s.PatientAge = Core.Data().PredictedData.Age;
+  s.Grid = Core.GridOn;
   s.AnimationSwitch = CakeEnable != 0;
-  s.AnimationOn = AnimationSwitch;
-  s.PatientAge = InstrumentLink.PredictedData.Age;
-  s.Dirty = Dirty;
-  s.StatusWord = InstrumentLink.StatusWord;
-  s.ReferenceIvc = ReferenceIvc;
-  s.BoxMeasuresIvc = Settings.Plethysmograph.EndOfMeasurementWithIVC != 0;
-  s.FlagBegin = InstrumentLink.FlagBegin;
-  s.TestMode = InstrumentLink.TestMode;
-  const TGasSequence& gas = KindSequence<TDiffusionSequence>().Gas;
+  s.AnimationOn = Core.AnimationSwitch;
+  s.PatientAge = Core.Data().PredictedData.Age;
+  s.Dirty = Core.Dirty;
+  s.StatusWord = Core.Data().StatusWord;
+  s.ReferenceIvc = Core.ReferenceIvc;
+  s.BoxMeasuresIvc = Core.Settings.Plethysmograph.EndOfMeasurementWithIVC != 0;
+  s.FlagBegin = Core.Data().FlagBegin;
+  s.TestMode = Core.Data().TestMode;
+  const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
   s.WashingOutDone = gas.GasSampleTaken;
   s.GasCommandGiven = gas.GasRequest || gas.GasPhaseStarted;
-  s.GasAnalysis = gas.GasAnalysisPending && StartId != 0;
-  s.RhinoZero = InstrumentLink.RhinoZeroEnabled;
-  s.RhinoResults = WasRHINO();
-  s.AnteriorStarted = RhinoState().Anterior;
-  s.PosteriorStarted = RhinoState().Posterior;
-  s.ShutterClosed = KindAnswers(InstrumentLink.MeasureMode, &TMeasureSequence::ShutterAskedToClose);
-  s.ProgressCounter = InstrumentLink.ProgressCounter;
+  s.GasAnalysis = gas.GasAnalysisPending && Core.StartId != 0;
+  s.RhinoZero = Core.Data().RhinoZeroEnabled;
+  s.RhinoResults = Core.TrialSlots().WasRHINO();
+  s.AnteriorStarted = Core.RhinoState().Anterior;
+  s.PosteriorStarted = Core.RhinoState().Posterior;
+  s.ShutterClosed = Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::ShutterAskedToClose);
+  s.ProgressCounter = Core.Data().ProgressCounter;
   // A trial holds a loop to step to once its evaluation found one.
   for (std::size_t k = 0; k < s.ResistanceLoop.size(); ++k)
-    s.ResistanceLoop[k] = PlethysmographState().Slots[k].LoopCount > 0;
+    s.ResistanceLoop[k] = Core.PlethysmographState().Slots[k].LoopCount > 0;
   return s;
 }
 
-void TMeasureCore::CommandEnable(TCommandEnabler& enabler) {
-  if (const auto answer = ::CommandEnable(EnablerState(), enabler.GetId(), Messages))
+void TMeasureCommands::CommandEnable(TCommandEnabler& enabler) {
+  if (const auto answer = ::CommandEnable(EnablerState(), enabler.GetId(), Core.Messages))
     Apply(*answer, enabler);
+}
+
+TResult TMeasureCommands::GetIsStart(TParam1, TParam2) const {
+  return Core.StartId != 0 ? Core.StartId : Core.LinkLent ? 1 : 0;
+}
+
+TResult TMeasureCommands::CmSequenceDataMessage(TParam1 index, TParam2 sample) {
+  TMeasureSequence* const shown = Core.ShownSequence();
+  return shown ? shown->DataReady(index, sample) : 1;
+}
+
+void TMeasureCommands::CmSequenceCommand(unsigned id) {
+  if (TMeasureSequence* const shown = Core.ShownSequence())
+    shown->Command(id);
+}
+
+TResult TMeasureCommands::CmPlethyReadyMessage(TParam1 index, TParam2 sample) {
+  return Core.SequenceOf(MEASURE_PLETHY)->DataReady(index, sample);
+}
+
+TResult TMeasureCommands::CmMetronomMessage(TParam1 state, TParam2) {
+  Core.DrawMetronome(static_cast<short>(state));
+  return 1;
 }

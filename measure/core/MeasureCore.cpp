@@ -14,11 +14,10 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
       Client(client),
       ProgramContract(*this, static_cast<short>(measureType)),
       SharedState(shared ? std::move(shared) : std::make_shared<TSharedMeasureState>()),
-      Random(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
+      Slots(*this, static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
   InstrumentLink.SetOwner(this);
   Stamp().SetDateFormatStr("YYYY.MM.DD.");
   Stamp().SetTimeFormatStr("HH:MM:SS");
-  ParamsStruct.fill(1);
 }
 
 TMeasureCore::~TMeasureCore() {
@@ -35,6 +34,10 @@ TMeasureCore::~TMeasureCore() {
     WriteRhinoAlgorithm(IniFile, rhino.Algorithm);
 }
 
+void TMeasureCore::CreateParamList(short language, float factor) {
+  ParamList = std::make_unique<TParamList>(IniFile, language, this, InstrumentLink.MeasureType, factor);
+  Predicted = &ParamList->Predicted();
+}
 
 
 bool TMeasureCore::IsPlethysmographInstrument() const {
@@ -54,4 +57,9 @@ void TMeasureCore::BtpsConditions(float& temperatureC, float& pressureHpa) const
 float TMeasureCore::BtpsHumidityPercent() const {
   const auto& sensors = PlethysmographState().Sensors;
   return sensors ? static_cast<float>(sensors->humidityPercent) : 50.0f;
+}
+
+void TMeasureCore::ReadIndexOfParams() {
+  if (ParamList)
+    ParamList->ReadIndexOfParams();
 }

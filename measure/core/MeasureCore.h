@@ -6,10 +6,11 @@
 // and talks to its client through numbered messages. Everything the user
 // must see goes through the message sink of the language texts.
 //
-// The members are grouped by concern, each group in a file of its own:
-// MeasureAccessors.cpp, MeasureSettings.cpp,
-// MeasureBuffers.cpp, MeasureNotes.cpp and MeasurePredicted.cpp; each test
-// kind's own part of a run is its sequence's (run/Sequence.h).
+// Its parts are classes of their own that it owns and hands out: the
+// commands (MeasureCommands.h), the parameter list's tables
+// (ParamListTables.h), the notes (MeasureNotes.h), the reported results
+// (ReportedResults.h) and the trial slots (TrialSlots.h); each test kind's
+// own part of a run is its sequence's (run/Sequence.h).
 
 #include "measure/results/CalibParams.h"
 #include "measure/core/CalibrationRecord.h"
@@ -17,6 +18,10 @@
 #include "measure/core/DisplaySettings.h"
 #include "measure/core/LinkDataSettings.h"
 #include "measure/core/MeasureCalibrationSource.h"
+#include "measure/core/MeasureCommands.h"
+#include "measure/core/MeasureNotes.h"
+#include "measure/core/ParamListTables.h"
+#include "measure/core/ReportedResults.h"
 #include "measure/core/MeasureClient.h"
 #include "measure/core/MeasureContract.h"
 #include "measure/core/MeasureSequenceHost.h"
@@ -28,6 +33,7 @@
 #include "measure/core/SharedMeasureState.h"
 #include "measure/core/ShutterParams.h"
 #include "measure/core/TrialBuffers.h"
+#include "measure/core/TrialSlots.h"
 #include "measure/results/ProvocationBlock.h"
 #include "measure/run/LinkCutTrials.h"
 #include "measure/run/BtpsReadings.h"
@@ -50,7 +56,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,6 +88,13 @@ class TMeasureCore : public TEventHandler {
   // counts, the zero and factors in use, and the acquisition, which the
   // other parts are made over.
   TMeasureInterrupt InstrumentLink;
+
+  // The window's parts act on the window that owns them.
+  friend class TMeasureCommands;
+  friend class TMeasureNotes;
+  friend class TParamListTables;
+  friend class TReportedResults;
+  friend class TTrialSlots;
 
 public:
   using TParameterRecord = TMeasureData::TParameterRecord;
@@ -158,7 +170,7 @@ public:
   // The test kind shown (0 to 7): the measure mode of the link and the
   // kind whose calibration section the record uses. A running test stops
   // first.
-  void SetMeasureMode(short mode);
+  void SetMeasureMode(short mode) { WindowCommands.SetMeasureMode(mode); }
   short GetMeasureMode() const { return InstrumentLink.MeasureType; }
   // What the technician does next, for the status line (TMeasureWindow).
   std::string NextStepText() const;
@@ -166,15 +178,15 @@ public:
   bool IsIdle() const { return StartId == 0 && !LinkLent; }
   // Results of a trial wait to be stored.
   bool HasUnsavedResults() const { return Dirty; }
-  void SetNote(short which, std::string_view text);
+  void SetNote(short which, std::string_view text) { WindowNotes.SetNote(which, text); }
   // The program's settings push: the values it holds, and a message for
   // each one the settings could not give as it stood.
   void ApplySettings(const TMeasureSettings& settings);
   void ChangeButtonColor();
-  float GetAktValue(short type, short trial, short index) const;
-  float GetReportedValue(short type, short index) const;
-  void ClearAllTrials();
-  void SetChanged(short type);
+  float GetAktValue(short type, short trial, short index) const { return Slots.GetAktValue(type, trial, index); }
+  float GetReportedValue(short type, short index) const { return ReportedResult.GetReportedValue(type, index); }
+  void ClearAllTrials() { Slots.ClearAllTrials(); }
+  void SetChanged(short type) { Slots.SetChanged(type); }
   const TMeasureSettings& GetSettings() const { return Settings; }
 
   bool StageView = false;        // the stored stages of a provocation test
@@ -204,7 +216,10 @@ public:
 
   // --- Trial slots and their curves -------------------------------------
 
-  bool AllocateSpiroBuffer(short slot, short kind, bool withVolume);
+  // The trial slots: allocated, cleared, copied into the previous result
+  // and ranked (TrialSlots.h).
+  TTrialSlots& TrialSlots() { return Slots; }
+  const TTrialSlots& TrialSlots() const { return Slots; }
   // The trials' curves, counts and result records by kind and slot, and
   // their dates and times with the pictures they are shown in (the body
   // box's loop marks are its state's, PlethysmographState()).
@@ -220,122 +235,32 @@ public:
   // The BTPS record of the window's panel (17 zero bytes without one): the
   // conditions its results were corrected with.
   std::string ShownBtpsRecord() const { return BtpsRecordBytes(); }
-  static short GetNumberOfParams(short kind);
-  // The kind's parameter order as the parameter list keeps it; empty without a list.
-  std::span<const short> GetIndexBuffer(short kind) const;
-  unsigned* GetParamStruct(short kind);
-  static std::span<const std::string_view> GetParamStr(short kind);
-  static std::span<const std::string_view> GetUnitStr(short kind);
+  // The parameter list's tables and each kind's parameters
+  // (MeasureTables.h), the notes (MeasureNotes.h) and what a test reports
+  // (ReportedResults.h).
+  TParamListTables& Tables() { return ListTables; }
+  const TParamListTables& Tables() const { return ListTables; }
+  TMeasureNotes& Notes() { return WindowNotes; }
+  const TMeasureNotes& Notes() const { return WindowNotes; }
+  const TReportedResults& Reported() const { return ReportedResult; }
 
-  bool WasFVC(short n) const { return WasKind(MEASURE_FVC, n); }
-  bool WasVC(short n) const { return WasKind(MEASURE_VC, n); }
-  bool WasMVV(short n) const { return WasKind(MEASURE_MVV, n); }
-  bool WasDFC(short n) const { return WasKind(MEASURE_DFC, n); }
-  bool WasPlethy(short n) const { return WasKind(MEASURE_PLETHY, n); }
-  bool WasSHUTTER(short n) const { return WasKind(MEASURE_SHUTTER, n); }
-  bool WasRHINO() const;
-  // Whether the kind holds a result in its first n slots (rhinomanometry:
-  // any curve); false for what is no test kind.
-  bool WasKind(short kind, short n) const;
-
-  // --- Commands of the window (MeasureCommands.cpp) ----------------------
+  // --- Commands of the window (MeasureResponses.cpp, MeasureCommands.h) ---
 
   static const TResponseTable& ResponseTable();
   const TResponseTable& GetResponseTable() const override { return ResponseTable(); }
-
-  // Where the parameter list stands for a screen index (0 to 5); `low`
-  // under the taller title of a comparison or of rhinomanometry.
-  static TListPlacement ListPlacement(short screenIndex, bool low);
-  // The screen index of a screen width: 640, 800, 1024, 1152, 1280 and
-  // 1600 pixels; any other width is laid out as 800.
-  static short ScreenIndexOf(int widthPx);
-  // Where the list stands on this window's screen (ScreenWidthPx, ScreenFactors).
-  TListPlacement ListPlacementHere(bool low) const;
+  // The window's commands and the screen's switches, which the response
+  // table reaches.
+  TMeasureCommands& Commands() { return WindowCommands; }
+  const TMeasureCommands& Commands() const { return WindowCommands; }
+  // Where the list stands on this window's screen: its width and scale.
   int ScreenWidthPx = 800;
   std::array<float, 2> ScreenFactors{1.0f, 1.0f};
-  void PlaceListByMode();
-
-  void CmChangeAktualis(unsigned id);
-  void MakeChangeAktualis(short j);
-  void CmZoom();
-  void CmScreen();
-  void CmUnit();
-  void CmCancelProv();
-  void CmPrePostCommand();
-  TResult CmPrePost(TParam1 = 0, TParam2 = 0);
-  // The running command; 1 while the link is lent, so that nothing takes
-  // the window for idle.
-  TResult GetIsStart(TParam1 = 0, TParam2 = 0) { return StartId != 0 ? StartId : LinkLent ? 1 : 0; }
-  void CmEscButton();
-  TResult CmAskHelpContext(TParam1 id, TParam2 = 0);
-  bool GetHelpContext() const;
-  // The controls' notifications arrive as messages of their own: the
-  // control id in the low word, the notification code above it.
-  static constexpr unsigned ControlNotify(unsigned control, unsigned code) { return (code << 16) | control; }
-  static constexpr unsigned PredictedListId = 5065;
-  static constexpr unsigned NoteEditId = 5400;
-  static constexpr unsigned CBN_SELCHANGE = 1;
-  static constexpr unsigned CBN_SETFOCUS = 3;
-  static constexpr unsigned EN_CHANGE = 0x300;
-  // The equation-set list's selection changed.
-  void TChangePredictedList();
-  void CmSetFocusPredictedList();
-  // The note button and the note edit.
-  void CmShowNote();
-  void EnChangeComment() { NoteChanged = true; }
-  // What the program reads when it stores the test: the note edit's text,
-  // "" without one.
-  std::string GetNote() const;
-  // The state every enabler answers from.
-  TEnablerState EnablerState() const;
-  void CommandEnable(TCommandEnabler& enabler);
   // The shown test's cells into the spreadsheet workbook, after the
   // settings dialog (MeasureDde.cpp).
   void CmDde();
   std::function<bool(TTDdeDialogStruct& settings)> RunDdeDialog;
   std::filesystem::path DdeFolder;  // the workbook's folder; empty: the working folder
-  // The rows whose commands come with the special tests, and the window
-  // messages the widget answers itself: they stay in place and do nothing
-  // here.
-  void CmNotYet() {}
-  void CmNotYetEnable(TCommandEnabler& enabler) { enabler.Enable(false); }
-  void CmStartCommand(unsigned id) { CmStart(id); }
-  TResult CmDoStartMessage(TParam1 id, TParam2) { return CmDoStart(static_cast<unsigned>(id)); }
-  TResult CmReadyMessage(TParam1 index, TParam2 sample) { return CmReady(index, sample); }
-  // The kind's own data message (WM_RHINO_DATA_READY) and commands
-  // (CM_RHINO_PROVOCATION, the box's resistance loops) go to the sequence
-  // of the kind shown.
-  TResult CmSequenceDataMessage(TParam1 index, TParam2 sample) {
-    TMeasureSequence* const shown = ShownSequence();
-    return shown ? shown->DataReady(index, sample) : 1;
-  }
-  void CmSequenceCommand(unsigned id) {
-    if (TMeasureSequence* const shown = ShownSequence())
-      shown->Command(id);
-  }
-  TResult CmMetronomMessage(TParam1 state, TParam2) {
-    DrawMetronome(static_cast<short>(state));
-    return 1;
-  }
-  TResult EvCommNotifyMessage(TParam1 device, TParam2) { return EvCommNotify(device); }
-
-  // The screen's switches (MeasureScreenCommands.cpp): the big result
-  // table, the incentive animation's button and the grid.
-  void ReadAnimationSettings();
-  void CmZoomTable();
-  TResult CmCake(TParam1 = 0, TParam2 = 0);
-  void CmCakeCommand();
-  TResult CmGrid(TParam1 = 0, TParam2 = 0);
-  void CmGridCommand();
-  short CakeEnable = 1;          // "Cake" "Enable": 0 switches the animation off for good
-  // The incentive animation through a test: prepared at set-up for the
-  // patient's age and predicted values, shown at the start of a trial,
-  // closed at its stop.
-  void LoadCake();
-  void InitCake();
-  // Switches the comparison on again when it was shown last and both the
-  // actual and the previous result of the kind have samples.
-  void RestorePrePost();
+  void RestorePrePost() { WindowCommands.RestorePrePost(); }
 
   short ScreenIndex = 1;
   short MeasureScreen = 1;       // 0 while a calibration's screen is up
@@ -343,24 +268,16 @@ public:
   short ScreenMode = 1;          // 1 curves beside the list, 0 the full-width curves
   short ResultKind = 1;          // 1 test results, 0 calibration results
   bool TableZoomed = false;
-  bool NoteChanged = false;
   bool ExportBusy = false;
   int ReadoutEnabled = 50;
   int ReadoutGroup = -1;
 
-  // --- The parameter list (MeasureTables.cpp) ----------------------------
+  // --- The parameter list (MeasureCore.cpp; its tables ParamListTables.h) -
 
   // Makes the window's list with its equations; `factor` scales the
   // patient's predicted values.
   void CreateParamList(short language, float factor);
   TParamList* GetParamList() const { return ParamList.get(); }
-  // The test results of the current kind into the list: the shown trials
-  // beside the predicted values.
-  void WriteParamsTable();
-  // The actual result beside the previous one.
-  void WritePrePostParamsTable();
-  // Refills the list as the window shows it now.
-  virtual void UpdateParamListBox();
   // The back-extrapolated volume of each slot's FVC, L.
   std::array<float, 4> LostVolume{};
   // The IVC of the actual VC trial, which a plethysmograph start needs.
@@ -391,21 +308,8 @@ public:
   // core and its list then write nothing more when they go.
   void WriteClosingSettings(TProfileBatch& settings);
 
-  // --- The shutter (MeasureCommands.cpp) ----------------------------------
-
-  // CM_SHUTTER: the sequence of the kind shown answers it (the shutter test
-  // clears its points and arms the series); in the plethysmograph test the
-  // shutter is only requested.
-  void CmShutter();
-
   // --- The body box (run/plethysmograph) ----------------------------------
 
-  // WM_PLETHY_DATA_READY: one sample of the box (the raw flow count, or the
-  // box-pressure count in the leak and pump tests) moves its sequence on;
-  // the box's calibration sends it too, whatever kind is shown.
-  TResult CmPlethyReadyMessage(TParam1 index, TParam2 sample) {
-    return SequenceOf(MEASURE_PLETHY)->DataReady(index, sample);
-  }
   bool IsPlethysmographInstrument() const;
 
   // What the program's measurement windows share: the comparison shown
@@ -419,53 +323,11 @@ public:
 
   // --- Actual and previous results --------------------------------------
 
-  bool AllocateBuffers(short trial, short type, bool flag);
-  void ClearAktBuffer(short type, short trial);
-  // The slot's parameters only: its curves stay to be seen.
-  void ClearAktParams(short type, short trial);
-  void CopyAktToPreBuffer(short type, short trial);
-  void WatchHaveToCopyAktToPre();
+  bool AllocateBuffers(short trial, short type, bool flag) { return Slots.AllocateBuffers(trial, type, flag); }
   // The actual result's note becomes the previous one's (an unset note
   // clears it); the actual note is empty afterwards.
-  void MoveNoteToPrevious();
-  void DoRandom(short trial);
+  void MoveNoteToPrevious() { WindowNotes.MoveNoteToPrevious(); }
 
-  // --- Rhinomanometry: its run is TRhinoSequence (run/rhinomanometry) ------
-
-  // The dates and times of the first pair (slot 0, else 1) and the second
-  // (slot 2, else 3), in the window's pictures.
-  void SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
-                           std::string& preTime) const;
-  void SeedRandom(unsigned seed) { Random.seed(seed); }
-  // Sends a message of the storage subsystem to the client, once more when
-  // it is not answered; true when it was.
-  bool Send(unsigned msg, short kind, short trial);
-  void SearchTheBest(short type);
-
-  // --- What a test reports (ReportedResults.cpp) -------------------------
-
-  // The row a kind's test reports from its trials in their order
-  // (TMeasureData::ReportedRecord: the FVC's largest FVC and FEV1, the
-  // rest of the best trial): what the list's actual column, the printout,
-  // the exports, the stored test and the provocation's step read as the
-  // result. `stages`: the slots hold a provocation's stages, each reported
-  // as it was stored.
-  TParameterRecord ReportedRecord(short kind, bool stages) const;
-  TParameterRecord ReportedRecord(short kind) const { return ReportedRecord(kind, StageView); }
-  // The kind's four slots as the tables show them: the actual trial's slot
-  // holds the reported row, the other trials and the previous result their
-  // own.
-  std::array<TParameterRecord, 4> ReportedSlots(short kind, bool stages) const;
-  std::array<TParameterRecord, 4> ReportedSlots(short kind) const { return ReportedSlots(kind, StageView); }
-  // The trials of a kind its evaluation found whole (the body box: its IVC
-  // reached its end and TLC lies above TGV).
-  std::array<bool, 3> WholeTrials(short kind) const;
-  // Why the box trial in the slot has no TLC; None when it has one.
-  plethysmography::TlcRefusal TlcRefusalOf(short slot) const;
-  // In words, the kind's trials that do not count as the standards have
-  // it, one line each (a diffusion manoeuvre that inspired too little, no
-  // acceptable manoeuvre at all, a box trial without its TLC).
-  std::vector<std::string> ResultRemarks(short kind) const;
   short GetPredictedAlgorithm() const;
 
   // --- Evaluation of a finished trial (MeasureEvaluation.cpp) -----------
@@ -517,23 +379,7 @@ public:
   static constexpr long NoBreathLimitSamples = 6000;
   static constexpr int NoBreathEndedText = 9650;
   long SamplesWithoutBreath = 0;  // samples of the live trial before its breath began
-  TLinkCutTrials LinkCut;        // trials the instrument link ended before the manoeuvre did
-  // Whether the trial now in the slot (0 to 2) of the kind was ended by the link.
-  bool TrialCutByLink(short kind, short slot) const;
-  // The text that says so, naming the trial (1 to 3) and why.
-  std::string LinkCutText(short slot) const;
-  // The text of a trial cut for `cause`, which kept its values (`kept`, the
-  // kinds whose points were measured whole) or is no result.
-  static int CutTextNumber(TLinkCutTrials::TCause cause, bool kept) {
-    constexpr int CutByLink = 9455, SensorAtEnd = 9463, CutByLinkNoResult = 9464, CutAtSensorEnd = 9465;
-    if (cause == TLinkCutTrials::TCause::Sensor)
-      return kept ? CutAtSensorEnd : SensorAtEnd;
-    return kept ? CutByLink : CutByLinkNoResult;
-  }
-  // A line below the list about a trial (1 to 3): it found no breath, or
-  // it gave no result to store.
-  static constexpr int TrialNoBreathText = 9453, TrialNoResultText = 9456;
-  void ListTrialLine(int textNumber, short trial);
+  TLinkCutTrials LinkCut;         // trials the instrument link ended before the manoeuvre did
   bool BtpsDevice = false;       // a BTPS sensor is read between trials
   bool BtpsTimerActive = false;
   bool ListVisible = true;
@@ -595,25 +441,6 @@ public:
 
   // The client's last answer to WM_LOAD_DEMO_DATA (DemoDataAnswer).
   int DemoAnswer = 0;
-  // The operator's gas command (CM_GAS) goes to the sequence of the kind
-  // shown, which it is enabled for only when that is the diffusion test.
-  void CmGasEnable(TCommandEnabler& enabler) { CommandEnable(enabler); }
-
-  // --- Notes ------------------------------------------------------------
-
-  const std::string& GetNoteText(short which) const;
-  bool IsNoteSet(short which) const;
-  // The dates and times of the displayed trial (1 to 3; 0 none) and of the
-  // previous result, each in the window's picture; the bare picture where
-  // a slot has no date.
-  void SetDateTimeStr(std::string& date1, std::string& date2, std::string& time1, std::string& time2,
-                      short actualTrial) const;
-  // The same for the second and third trial slots, the provocation's steps.
-  void SetDateTimeStrForProvView(std::string& date1, std::string& time1, std::string& date2,
-                                 std::string& time2) const;
-  // What the read-only pre/post note window shows: each measurement's date
-  // and time over its note. `noteEdit` is the text of the note edit.
-  std::string PrePostNoteText(std::string_view noteEdit);
 
   // --- Predicted values -------------------------------------------------
 
@@ -692,14 +519,7 @@ protected:
   short Instrument = 1;
   mutable std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
 
-  // Which parameters are shown and printed (nonzero: shown): every kind's
-  // block in kind order, as the ini section "Params Struct" keeps them.
-  TParamFlags ParamsStruct{};
-
 private:
-  // A switched tool-bar state to the client, or to the main window when
-  // the client leaves it unanswered.
-  void TellButtons(unsigned message, bool on) const;
   void UndoStart();
   void SettleThenPurge();
   void EndSettle(bool usb);
@@ -716,12 +536,16 @@ private:
   TMeasureMetronome MetronomeBeat{*this};
   TZeroAge ZeroAgeTimer{*this};
   TBtpsReadings BtpsReadingTimer{*this};
-  void ClearSlotCurves(short type, short trial);
-  void RecomputePredicted(short type);
+  void ClearSlotCurves(short type, short trial) { Slots.ClearSlotCurves(type, trial); }
 
   // The program's hold on the window; messages it is sent come here.
   TMeasureContract ProgramContract;
   const std::shared_ptr<TSharedMeasureState> SharedState;
+  TMeasureCommands WindowCommands{*this};
+  TParamListTables ListTables{*this};
+  TMeasureNotes WindowNotes{*this};
+  TReportedResults ReportedResult{*this};
+  TTrialSlots Slots;
   TTrialBuffers TrialBuffers{InstrumentLink};
   TMeasureStamp TrialStamps{InstrumentLink.MeasureDate, InstrumentLink.MeasureTime};
   std::string IniFile;
@@ -731,7 +555,4 @@ private:
   TMeasureSequenceHost SequenceHostPart{*this};
   TMeasureCalibrationSource CalibrationSource{*this};
   TCalibrationRecord Record{CalibrationSource};
-  std::array<std::string, 3> Notes;
-  std::array<bool, 3> NoteSet{};
-  std::mt19937 Random;
 };

@@ -5,6 +5,7 @@
 #include "measure/core/MeasureCore.h"
 
 #include "platform/basekit/Message.h"
+#include "measure/results/ParamList.h"
 #include "predicted/Predicted.h"
 
 #include <cmath>
@@ -62,3 +63,16 @@ void TMeasureCore::CalculatePredictedRSD() {
     FillPredictedRSD(InstrumentLink.RefParams[static_cast<std::size_t>(kind)].data(), InstrumentLink.RsdParams[static_cast<std::size_t>(kind)].data(),
                      kind);
 }
+
+void TMeasureCore::FillPredictedRSD(float* ref, float* rsd, short kind) {
+  // The list's equations know the patient's predicted-value factor.
+  if (ParamList && kind >= 0) {
+    ParamList->FillPredictedRSD(ref, rsd, static_cast<unsigned short>(kind), InstrumentLink.PredictedData);
+    return;
+  }
+  if (!Predicted)
+    return;
+  Predicted->CalculatePredicted(kind, InstrumentLink.PredictedData, ref, rsd);
+}
+
+short TMeasureCore::GetPredictedAlgorithm() const { return Predicted ? Predicted->PredictedAlgorithm : PREDICTED_NONE; }

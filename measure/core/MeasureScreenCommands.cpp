@@ -7,97 +7,99 @@
 #include "common/KindTraits.h"
 #include "measure/screen/CakeTargets.h"
 #include "measure/screen/MeasureAnimations.h"
+#include "measure/core/MeasureCommands.h"
 #include "measure/core/MeasureCore.h"
 
 #include <algorithm>
 #include <cmath>
 
 
-void TMeasureCore::ReadAnimationSettings() {
-  const TCakeSettings cake = AnimationSettings::ReadCake(GetIniFile());
+void TMeasureCommands::ReadAnimationSettings() {
+  const TCakeSettings cake = AnimationSettings::ReadCake(Core.GetIniFile());
   CakeEnable = cake.Enable;
-  AnimationSwitch = cake.State != 0;
-  GridOn = AnimationSettings::ReadGrid(GetIniFile()) != 0;
+  Core.AnimationSwitch = cake.State != 0;
+  Core.GridOn = AnimationSettings::ReadGrid(Core.GetIniFile()) != 0;
 }
 
-void TMeasureCore::CmZoomTable() {
-  View->DeleteScreenBmp();
-  View->DropNotes();
-  if (!TableZoomed) {
-    TableZoomed = true;
-    View->ShowParamList(false);
-    View->InvalidateScreen();
+void TMeasureCommands::CmZoomTable() {
+  Core.GetView().DeleteScreenBmp();
+  Core.GetView().DropNotes();
+  if (!Core.TableZoomed) {
+    Core.TableZoomed = true;
+    Core.GetView().ShowParamList(false);
+    Core.GetView().InvalidateScreen();
   } else {
-    TableZoomed = false;
-    View->ShowParamList(true);
-    View->SetCursor(0);
-    View->RefreshParamList();
-    View->MeasurePaint();
+    Core.TableZoomed = false;
+    Core.GetView().ShowParamList(true);
+    Core.GetView().SetCursor(0);
+    Core.GetView().RefreshParamList();
+    Core.GetView().MeasurePaint();
   }
-  View->RebuildToolTipObjects();
+  Core.GetView().RebuildToolTipObjects();
 }
 
-TResult TMeasureCore::CmCake(TParam1, TParam2) {
+TResult TMeasureCommands::CmCake(TParam1, TParam2) {
   if (GetHelpContext())
     return 0;
-  AnimationSwitch = !AnimationSwitch;
-  AnimationSettings::WriteCakeState(GetIniFile(), AnimationSwitch ? 1 : 0);
+  Core.AnimationSwitch = !Core.AnimationSwitch;
+  AnimationSettings::WriteCakeState(Core.GetIniFile(), Core.AnimationSwitch ? 1 : 0);
   return 1;
 }
 
-void TMeasureCore::CmCakeCommand() {
+void TMeasureCommands::CmCakeCommand() {
   if (GetHelpContext())
     return;
   CmCake();
-  TellButtons(WM_CAKE_CHANGED, AnimationSwitch);
+  TellButtons(WM_CAKE_CHANGED, Core.AnimationSwitch);
 }
 
-TResult TMeasureCore::CmGrid(TParam1, TParam2) {
+TResult TMeasureCommands::CmGrid(TParam1, TParam2) {
   if (GetHelpContext())
     return 0;
-  GridOn = !GridOn;
-  AnimationSettings::WriteGrid(GetIniFile(), GridOn ? 1 : 0);
-  View->DeleteScreenBmp();
-  View->InvalidateScreen();
+  Core.GridOn = !Core.GridOn;
+  AnimationSettings::WriteGrid(Core.GetIniFile(), Core.GridOn ? 1 : 0);
+  Core.GetView().DeleteScreenBmp();
+  Core.GetView().InvalidateScreen();
   return 1;
 }
 
-void TMeasureCore::CmGridCommand() {
+void TMeasureCommands::CmGridCommand() {
   if (GetHelpContext())
     return;
   CmGrid();
-  TellButtons(WM_GRID_CHANGED, GridOn);
+  TellButtons(WM_GRID_CHANGED, Core.GridOn);
 }
 
-void TMeasureCore::TellButtons(unsigned message, bool on) const {
-  if (Client && Client->SendToClient(message, on ? 1 : 0, 0) == 0)
-    Client->SendToMainWindow(message, on ? 1 : 0, 0);
+void TMeasureCommands::TellButtons(unsigned message, bool on) const {
+  if (Core.Client && Core.Client->SendToClient(message, on ? 1 : 0, 0) == 0)
+    Core.Client->SendToMainWindow(message, on ? 1 : 0, 0);
 }
 
-void TMeasureCore::LoadCake() {
+void TMeasureCommands::LoadCake() {
   // The window may not have worked out its predicted values yet when it is
   // set up: they are taken from the equations then, without keeping them.
   bool anyPredicted = false;
   for (const short kind : {short{MEASURE_FVC}, short{MEASURE_VC}, short{MEASURE_MVV}}) {
-    TParameterRecord ref{};
-    TParameterRecord rsd{};
-    if (CakePredicted(InstrumentLink, kind) == 0.0f)
-      FillPredictedRSD(ref.data(), rsd.data(), kind);
-    anyPredicted = anyPredicted || CakePredicted(InstrumentLink, kind) != 0.0f || (std::isfinite(ref[0]) && ref[0] != 0.0f);
+    TMeasureData::TParameterRecord ref{};
+    TMeasureData::TParameterRecord rsd{};
+    if (CakePredicted(Core.Data(), kind) == 0.0f)
+      Core.FillPredictedRSD(ref.data(), rsd.data(), kind);
+    anyPredicted = anyPredicted || CakePredicted(Core.Data(), kind) != 0.0f || (std::isfinite(ref[0]) && ref[0] != 0.0f);
   }
-  View->LoadCake(CakeAge(InstrumentLink), anyPredicted);
+  Core.GetView().LoadCake(CakeAge(Core.Data()), anyPredicted);
 }
 
-void TMeasureCore::InitCake() {
-  if (KindAnswers(InstrumentLink.MeasureMode, &TMeasureSequence::ShowsNoAnimation) || !ListVisible)
+void TMeasureCommands::InitCake() {
+  if (Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::ShowsNoAnimation) || !Core.ListVisible)
     return;
-  View->InitCake(CakeAge(InstrumentLink), CakePredicted(InstrumentLink, InstrumentLink.MeasureMode));
+  Core.GetView().InitCake(CakeAge(Core.Data()), CakePredicted(Core.Data(), Core.Data().MeasureMode));
 }
 
-void TMeasureCore::RestorePrePost() {
-  if (StageView || PrePostMode || !Shared().PrePostShown || InstrumentLink.MeasureType < MEASURE_FVC || InstrumentLink.MeasureType >= TEST_KIND_COUNT)
+void TMeasureCommands::RestorePrePost() {
+  if (Core.StageView || Core.PrePostMode || !Core.Shared().PrePostShown || Core.Data().MeasureType < MEASURE_FVC ||
+      Core.Data().MeasureType >= TEST_KIND_COUNT)
     return;
-  const auto& counts = InstrumentLink.SampleCount[static_cast<std::size_t>(InstrumentLink.MeasureType)];
+  const auto& counts = Core.Data().SampleCount[static_cast<std::size_t>(Core.Data().MeasureType)];
   const bool actual = std::any_of(counts.begin(), counts.begin() + 3, [](short count) { return count > 0; });
   if (actual && counts[3] > 0)
     CmPrePost();

@@ -104,16 +104,16 @@ int& TMeasureSequenceHost::SearchReadoutSteps() { return Core.ReadoutEnabled; }
 
 int& TMeasureSequenceHost::SearchReadoutTrial() { return Core.ReadoutGroup; }
 
-void TMeasureSequenceHost::RankTrials(short kind) { Core.SearchTheBest(kind); }
+void TMeasureSequenceHost::RankTrials(short kind) { Core.TrialSlots().SearchTheBest(kind); }
 
 void TMeasureSequenceHost::ResultChanged(short kind) {
   if (ValidKind(kind))
     Core.Dirty = Core.NewResult[Index(kind)] = true;
 }
 
-void TMeasureSequenceHost::RefreshParamList() { Core.UpdateParamListBox(); }
+void TMeasureSequenceHost::RefreshParamList() { Core.Tables().UpdateParamListBox(); }
 
-void TMeasureSequenceHost::ClearResult(short kind, short trial) { Core.ClearAktParams(kind, trial); }
+void TMeasureSequenceHost::ClearResult(short kind, short trial) { Core.TrialSlots().ClearAktParams(kind, trial); }
 
 void TMeasureSequenceHost::SetDirtyFlag() { Core.SetDirtyFlag(); }
 
@@ -145,7 +145,7 @@ std::array<short, 2> TMeasureSequenceHost::SmoothingPasses() const { return Core
 
 bool TMeasureSequenceHost::TimedByBackExtrapolation() const { return Core.BackExtrapolationRule != 0; }
 
-void TMeasureSequenceHost::ClearTrial(short kind, short trial) { Core.ClearAktBuffer(kind, trial); }
+void TMeasureSequenceHost::ClearTrial(short kind, short trial) { Core.TrialSlots().ClearAktBuffer(kind, trial); }
 
 short TMeasureSequenceHost::StoredTrial(short kind) {
   return static_cast<short>(

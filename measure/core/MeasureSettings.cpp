@@ -26,7 +26,7 @@ void TMeasureCore::ReadWindowSettings() {
   LinkDataSet.ReadLimits();
   Display.ReadMeasurePenSize();
   Display.ReadDoseUnit();
-  ReadAnimationSettings();
+  WindowCommands.ReadAnimationSettings();
   if (TMeasureSequence* const kind = SequenceOf(InstrumentLink.MeasureType))
     kind->ReadSettings();
 }

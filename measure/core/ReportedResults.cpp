@@ -2,6 +2,7 @@
 // printout, the exports, the stored test and the provocation's step read
 // as its result, and the reasons, in words, why a trial does not count.
 
+#include "measure/core/ReportedResults.h"
 #include "measure/core/MeasureCore.h"
 
 #include "measure/core/SlotIndex.h"
@@ -19,36 +20,45 @@ constexpr int TlcBelowTgvText = 9773;
 
 }  // namespace
 
-TMeasureData::TParameterRecord TMeasureCore::ReportedRecord(short kind, bool stages) const {
+TMeasureData::TParameterRecord TReportedResults::ReportedRecord(short kind, bool stages) const {
   if (!ValidKind(kind))
     return {};
   const std::array<short, 3> order =
-      kind == InstrumentLink.MeasureType ? InstrumentLink.TrialOrder : RankedTrials(kind, InstrumentLink, WholeTrials(kind));
+      kind == Core.Data().MeasureType ? Core.Data().TrialOrder : RankedTrials(kind, Core.Data(), WholeTrials(kind));
   // A provocation's stages each stand in their slot as they were stored:
   // nothing of one is taken into another.
   if (stages)
-    return order[0] >= 1 && order[0] <= 3 ? InstrumentLink.AktParams[Index(kind)][Index(static_cast<short>(order[0] - 1))]
+    return order[0] >= 1 && order[0] <= 3 ? Core.Data().AktParams[Index(kind)][Index(static_cast<short>(order[0] - 1))]
                                           : TParameterRecord{};
-  return InstrumentLink.ReportedRecord(kind, order);
+  return Core.Data().ReportedRecord(kind, order);
 }
 
-std::array<TMeasureData::TParameterRecord, 4> TMeasureCore::ReportedSlots(short kind, bool stages) const {
+TMeasureData::TParameterRecord TReportedResults::ReportedRecord(short kind) const {
+  return ReportedRecord(kind, Core.StageView);
+}
+
+std::array<TMeasureData::TParameterRecord, 4> TReportedResults::ReportedSlots(short kind) const {
+  return ReportedSlots(kind, Core.StageView);
+}
+
+std::array<TMeasureData::TParameterRecord, 4> TReportedResults::ReportedSlots(short kind, bool stages) const {
   if (!ValidKind(kind))
     return {};
-  std::array<TParameterRecord, 4> slots = InstrumentLink.AktParams[Index(kind)];
-  const short actual = kind == InstrumentLink.MeasureType ? InstrumentLink.TrialOrder[0] : RankedTrials(kind, InstrumentLink, WholeTrials(kind))[0];
+  std::array<TParameterRecord, 4> slots = Core.Data().AktParams[Index(kind)];
+  const short actual = kind == Core.Data().MeasureType ? Core.Data().TrialOrder[0]
+                                                       : RankedTrials(kind, Core.Data(), WholeTrials(kind))[0];
   if (actual >= 1 && actual <= 3)
     slots[Index(static_cast<short>(actual - 1))] = ReportedRecord(kind, stages);
   return slots;
 }
 
-float TMeasureCore::GetReportedValue(short type, short index) const {
-  if (!ValidKind(type) || index < 0 || index >= GetNumberOfParams(type))
+float TReportedResults::GetReportedValue(short type, short index) const {
+  if (!ValidKind(type) || index < 0 || index >= Core.Tables().GetNumberOfParams(type))
     return 0.0f;
   return ReportedRecord(type)[Index(index)];
 }
 
-std::array<bool, 3> TMeasureCore::WholeTrials(short kind) const {
+std::array<bool, 3> TReportedResults::WholeTrials(short kind) const {
   std::array<bool, 3> whole{true, true, true};
   if (kind != MEASURE_PLETHY)
     return whole;
@@ -57,37 +67,37 @@ std::array<bool, 3> TMeasureCore::WholeTrials(short kind) const {
   return whole;
 }
 
-plethysmography::TlcRefusal TMeasureCore::TlcRefusalOf(short slot) const {
-  const TPlethySlot* const box = PlethysmographState().GetPlethySlot(slot);
+plethysmography::TlcRefusal TReportedResults::TlcRefusalOf(short slot) const {
+  const TPlethySlot* const box = Core.PlethysmographState().GetPlethySlot(slot);
   if (!box || !ValidSlot(slot))
     return plethysmography::TlcRefusal::None;
-  const TParameterRecord& r = InstrumentLink.AktParams[MEASURE_PLETHY][Index(slot)];
+  const TParameterRecord& r = Core.Data().AktParams[MEASURE_PLETHY][Index(slot)];
   return box->TlcRefusalFor(r[plethysmography::TGV], r[plethysmography::RV]);
 }
 
-std::vector<std::string> TMeasureCore::ResultRemarks(short kind) const {
+std::vector<std::string> TReportedResults::ResultRemarks(short kind) const {
   std::vector<std::string> remarks;
-  if (!Messages || StageView)
+  if (!Core.Messages || Core.StageView)
     return remarks;
   const auto trial = [](std::size_t t) { return std::to_string(t + 1); };
   if (kind == MEASURE_DFC) {
-    const diffusion::InspirationChecks checks = InstrumentLink.CheckDfcInspirations();
+    const diffusion::InspirationChecks checks = Core.Data().CheckDfcInspirations();
     bool anyAccepted = false, anyMeasured = false;
     for (std::size_t t = 0; t < checks.trials.size(); ++t) {
       const diffusion::InspirationCheck& c = checks.trials[t];
       anyMeasured = anyMeasured || c.measured;
       anyAccepted = anyAccepted || (c.measured && c.acceptable);
       if (c.measured && !c.acceptable)
-        remarks.push_back(Messages->Format(ShortInspirationText, {trial(t), CLocale::Format("%.0f", c.percentOfVc),
-                                                                  CLocale::Format("%.2f", checks.largestVcL)}));
+        remarks.push_back(Core.Messages->Format(ShortInspirationText, {trial(t), CLocale::Format("%.0f", c.percentOfVc),
+                                                                       CLocale::Format("%.2f", checks.largestVcL)}));
     }
     if (anyMeasured && !anyAccepted)
-      remarks.push_back(Messages->LoadStringA(NoAcceptableTrialText));
+      remarks.push_back(Core.Messages->LoadStringA(NoAcceptableTrialText));
   } else if (kind == MEASURE_PLETHY) {
     for (short t = 0; t < 3; ++t) {
       const plethysmography::TlcRefusal refusal = TlcRefusalOf(t);
       if (refusal != plethysmography::TlcRefusal::None)
-        remarks.push_back(Messages->Format(
+        remarks.push_back(Core.Messages->Format(
             refusal == plethysmography::TlcRefusal::InspirationCut ? InspirationCutText : TlcBelowTgvText,
             {trial(static_cast<std::size_t>(t))}));
     }

@@ -11,7 +11,7 @@
 #include "platform/basekit/DdeExport.h"
 
 void TMeasureCore::CmDde() {
-  if (GetHelpContext() || Messages == nullptr)
+  if (Commands().GetHelpContext() || Messages == nullptr)
     return;
   const short kind = GetMeasureMode();
   if (kind == MEASURE_RHINO) {

@@ -48,10 +48,10 @@ void TMeasurePrintout::TakeWindowState(std::string_view noteEdit, bool provocati
                                        const PrintedTables::TProvocationSteps& steps) {
   PrintedTables::TNotes& notes = Printout.Notes;
   notes.Current = std::string(noteEdit.substr(0, TMeasureCore::NoteLength));
-  notes.Actual = Core.GetNoteText(1);
-  notes.ActualSet = Core.IsNoteSet(1);
-  notes.Pre = Core.GetNoteText(2);
-  notes.PreSet = Core.IsNoteSet(2);
+  notes.Actual = Core.Notes().GetNoteText(1);
+  notes.ActualSet = Core.Notes().IsNoteSet(1);
+  notes.Pre = Core.Notes().GetNoteText(2);
+  notes.PreSet = Core.Notes().IsNoteSet(2);
   if (const TParamList* list = Core.GetParamList())
     Printout.Positions = [list](short kind) { return SpiroExport::DisplayPositions(*list, kind); };
   Printout.Provocation = provocation;

@@ -81,7 +81,7 @@ void TRhinoPrintout::WritePrintRhinoTable(TPrintCanvas& canvas) {
 
 void TRhinoPrintout::DrawTitle(TPrintCanvas& canvas) const {
   std::string firstDate, secondDate, firstTime, secondTime;
-  Core.SetRhinoDateTimeStr(firstDate, secondDate, firstTime, secondTime);
+  Core.Notes().SetRhinoDateTimeStr(firstDate, secondDate, firstTime, secondTime);
   // A pair nothing was measured in has no date: the bare picture
   // ("YYYY.MM.DD.") would read as a test whose date was lost.
   const rhinomanometry::MeasuredCells measured = rhinomanometry::CellsMeasured(Core.Data().SampleCount[MEASURE_RHINO]);

@@ -32,7 +32,7 @@ rhinomanometry::SheetInput CoreSheetInput(const TMeasureCore& core, const TMessa
   in.weight = patient.Weight;
   in.imperial = patient.Unit != 0;
   in.algorithmName = core.KindSequence<TRhinoSequence>().AlgorithmName(1);
-  core.SetRhinoDateTimeStr(in.firstDate, in.secondDate, in.firstTime, in.secondTime);
+  core.Notes().SetRhinoDateTimeStr(in.firstDate, in.secondDate, in.firstTime, in.secondTime);
   in.rightName = texts.LoadStringA(RightNostrilName);
   in.leftName = texts.LoadStringA(LeftNostrilName);
   const TRhinoState& rhino = core.RhinoState();

@@ -124,23 +124,23 @@ TPoke PokeInto(TDDE& dde) {
 }
 
 std::vector<short> DisplayPositions(const TParamListData& list, short kind) {
-  std::vector<short> positions(static_cast<std::size_t>(TMeasureCore::GetNumberOfParams(kind)));
+  std::vector<short> positions(static_cast<std::size_t>(TParamListTables::GetNumberOfParams(kind)));
   for (std::size_t i = 0; i < positions.size(); ++i)
     positions[i] = list.GetParamIndex(kind, static_cast<short>(i));
   return positions;
 }
 
 ResultCells::TResultTable CoreTable(TMeasureCore& core, short kind, std::span<const short> positions, bool stages) {
-  const short count = TMeasureCore::GetNumberOfParams(kind);
+  const short count = TParamListTables::GetNumberOfParams(kind);
   const float* ref = core.Buffers().GetRefBuffer(kind, 0);
   const float* refPre = core.Buffers().GetRefBuffer(kind, 3);
   const float* rsd = core.Buffers().GetRsdBuffer(kind);
-  const unsigned* shown = core.GetParamStruct(kind);
+  const unsigned* shown = core.Tables().GetParamStruct(kind);
   if (count <= 0 || ref == nullptr || refPre == nullptr || rsd == nullptr || shown == nullptr)
     return {};
   const auto n = static_cast<std::size_t>(count);
   std::vector<float> results(4 * n, 0.0f);
-  const auto reported = core.ReportedSlots(kind, stages || core.StageView);
+  const auto reported = core.Reported().ReportedSlots(kind, stages || core.StageView);
   for (std::size_t slot = 0; slot < reported.size(); ++slot)
     std::copy_n(reported[slot].begin(), n, results.begin() + static_cast<std::ptrdiff_t>(slot * n));
   ResultCells::TResultSource source;
@@ -149,8 +149,8 @@ ResultCells::TResultTable CoreTable(TMeasureCore& core, short kind, std::span<co
   source.Predicted = {ref, n};
   source.PredictedPre = {refPre, n};
   source.Rsd = {rsd, n};
-  source.Names = TMeasureCore::GetParamStr(kind);
-  source.Units = TMeasureCore::GetUnitStr(kind);
+  source.Names = TParamListTables::GetParamStr(kind);
+  source.Units = TParamListTables::GetUnitStr(kind);
   source.Shown = {shown, n};
   source.Positions = positions;
   source.Trials = core.Data().TrialOrder;
@@ -160,10 +160,10 @@ ResultCells::TResultTable CoreTable(TMeasureCore& core, short kind, std::span<co
 
 TExportDates CoreDates(const TMeasureCore& core) {
   TExportDates d;
-  core.SetDateTimeStr(d.ActualDate, d.PreDate, d.ActualTime, d.PreTime, core.Data().TrialOrder[0]);
+  core.Notes().SetDateTimeStr(d.ActualDate, d.PreDate, d.ActualTime, d.PreTime, core.Data().TrialOrder[0]);
   std::string preDate, preTime;
-  core.SetDateTimeStr(d.Slot1Date, preDate, d.Slot1Time, preTime, 2);
-  core.SetDateTimeStr(d.Slot2Date, preDate, d.Slot2Time, preTime, 3);
+  core.Notes().SetDateTimeStr(d.Slot1Date, preDate, d.Slot1Time, preTime, 2);
+  core.Notes().SetDateTimeStr(d.Slot2Date, preDate, d.Slot2Time, preTime, 3);
   return d;
 }
 

@@ -88,9 +88,10 @@ ResultCells::TResultTable TTestPrintout::CurrentTable() const {
 
 std::string TTestPrintout::CurrentTableRemark() const {
   const auto slot = static_cast<short>(Core.Data().TrialOrder[0] - 1);
-  std::string remark = Core.TrialCutByLink(Core.GetMeasureMode(), slot) ? Core.LinkCutText(slot) : std::string();
+  std::string remark =
+      Core.Tables().TrialCutByLink(Core.GetMeasureMode(), slot) ? Core.Tables().LinkCutText(slot) : std::string();
   // The trials the standards do not accept, one line each.
-  for (const std::string& line : Core.ResultRemarks(Core.GetMeasureMode()))
+  for (const std::string& line : Core.Reported().ResultRemarks(Core.GetMeasureMode()))
     remark += (remark.empty() ? "" : "\n") + line;
   return remark;
 }

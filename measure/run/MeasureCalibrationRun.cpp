@@ -138,7 +138,7 @@ void TMeasureCore::LeaveCalibrationScreen() {
     ResultKind = 1;
     if (ParamList)
       ParamList->ChangeFont(InstrumentLink.MeasureType);
-    PlaceListByMode();
+    Commands().PlaceListByMode();
     View->UpdateTableTitle();
   }
 }

@@ -70,7 +70,7 @@ void TMeasureCore::SetDirtyFlag() {
   }
   const short mode = InstrumentLink.MeasureMode;
   if (!dirty && ValidKind(mode) && InstrumentLink.SampleCount[Index(mode)][Index(InstrumentLink.TrialIndex)] == 0)
-    dirty = WasKind(mode, 3);
+    dirty = TrialSlots().WasKind(mode, 3);
   Dirty = dirty;
 }
 

@@ -66,14 +66,14 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
     trial = *slot;
     InstrumentLink.TrialIndex = trial;
   } else {
-    WatchHaveToCopyAktToPre();
+    TrialSlots().WatchHaveToCopyAktToPre();
   }
   InstrumentLink.pThis = this;
   // The kinds whose sequence says so (the shutter test, rhinomanometry)
   // draw their live volume strips from a volume curve too.
   const bool withVolume = shown && shown->DrawsLiveVolume();
   const bool started = InstrumentLink.HasInstrument ? AllocateBuffers(trial, InstrumentLink.MeasureMode, withVolume)
-                                     : Send(WM_LOAD_DEMO_DATA, InstrumentLink.MeasureMode, trial) &&
+                                     : TrialSlots().Send(WM_LOAD_DEMO_DATA, InstrumentLink.MeasureMode, trial) &&
                                            DemoAnswer == DemoDataAnswer::Replayed;
   if (!started || (!InstrumentLink.HasInstrument && DemoLimit <= 0)) {
     // Nothing to measure: the start is undone, and without an instrument
@@ -108,7 +108,7 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   InstrumentLink.FlagBegin = false;
   InstrumentLink.IsBreathIn = false;
   InstrumentLink.Extremes.Clear();
-  InitCake();
+  Commands().InitCake();
   InstrumentLink.InitHandler();
   if (shown && !shown->Start(id)) {
     if (shown->RunningButton() != 0)
@@ -385,14 +385,14 @@ void TMeasureCore::CmStop() {
   const bool cut = trial && endedByLink && !noBreath && ValidKind(mode) && !(own && own->EvaluatesOwnTrial());
   const bool discarded = cut && !(own && own->KeepsCutTrial());
   if (noBreath) {
-    ClearAktBuffer(mode, InstrumentLink.TrialIndex);
-    SearchTheBest(mode);
+    TrialSlots().ClearAktBuffer(mode, InstrumentLink.TrialIndex);
+    TrialSlots().SearchTheBest(mode);
   } else if (!(own && own->EvaluatesOwnTrial())) {
     CurveMove();
   }
   if (discarded) {
-    ClearAktParams(mode, InstrumentLink.TrialIndex);
-    SearchTheBest(mode);
+    TrialSlots().ClearAktParams(mode, InstrumentLink.TrialIndex);
+    TrialSlots().SearchTheBest(mode);
     Dirty = dirtyBefore;
   }
   if (id == CM_CALIBRATION)
@@ -427,7 +427,7 @@ void TMeasureCore::CmStop() {
     std::filesystem::remove(log, ignored);
   }
   FreeLogBuffers();
-  UpdateParamListBox();
+  Tables().UpdateParamListBox();
   // The screen copy of the run (the cake, the gas sequence's count-downs)
   // gives way to the trial's curves.
   View->RedrawScreenBmp();
@@ -437,13 +437,13 @@ void TMeasureCore::CmStop() {
   // patient's: the trial is named for what ended it.
   NoBreathTrial = noBreath && !endedByLink ? static_cast<short>(InstrumentLink.TrialIndex + 1) : 0;
   NoResultTrial = noResult ? static_cast<short>(InstrumentLink.TrialIndex + 1) : 0;
-  NoResultText = own && own->NoResultText() != 0 ? own->NoResultText() : TrialNoResultText;
+  NoResultText = own && own->NoResultText() != 0 ? own->NoResultText() : TParamListTables::TrialNoResultText;
   if (noBreath && endedByLink)
-    ListTrialLine(CutTextNumber(cause, false), static_cast<short>(InstrumentLink.TrialIndex + 1));
+    Tables().ListTrialLine(TParamListTables::CutTextNumber(cause, false), static_cast<short>(InstrumentLink.TrialIndex + 1));
   else if (noBreath)
-    ListTrialLine(TrialNoBreathText, NoBreathTrial);
+    Tables().ListTrialLine(TParamListTables::TrialNoBreathText, NoBreathTrial);
   else if (noResult)
-    ListTrialLine(TrialNoResultText, static_cast<short>(InstrumentLink.TrialIndex + 1));
+    Tables().ListTrialLine(TParamListTables::TrialNoResultText, static_cast<short>(InstrumentLink.TrialIndex + 1));
 }
 
 bool TMeasureCore::AllocateLogBuffers() {

@@ -202,7 +202,7 @@ std::string TMeasureCore::NextStepText() const {
   if (ZeroPending || (InstrumentLink.HasInstrument && ZeroNeeded))
     return Messages->LoadStringA(ZeroNextText);
   // Start greyed for a reason of its own: the user is told what to do first.
-  switch (StartHold(EnablerState())) {
+  switch (StartHold(Commands().EnablerState())) {
   case TStartHold::Calibration: return Messages->LoadStringA(StartWaitsForCalibrationText);
   case TStartHold::Ivc: return Messages->LoadStringA(StartWaitsForIvcText);
   default: break;

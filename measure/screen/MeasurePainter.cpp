@@ -499,7 +499,7 @@ void TMeasurePainter::WritePredictedValue(TDrawSurface& surface, short measureMo
   const float* rsd = MeasureCore.Buffers().GetRsdBuffer(kind);
   if (!predicted || !rsd)
     return;
-  const auto count = static_cast<std::size_t>(std::max<short>(0, TMeasureCore::GetNumberOfParams(kind)));
+  const auto count = static_cast<std::size_t>(std::max<short>(0, TParamListTables::GetNumberOfParams(kind)));
   MeasureTexts::TRangeGeometry geometry{measureMode, Display.ScreenMode, MeasureCore.Data().ZoomLevel, Display.Printing,
                                         Display.PrintLine, Display.PrintOffset};
   const MeasureTexts::TRangeMarks marks = MeasureTexts::NormalRanges(geometry, {predicted, count}, {rsd, count});
@@ -740,8 +740,8 @@ void TMeasurePainter::WritePrePostTable(TDrawSurface& surface) const {
   state.ScreenIndex = Display.ScreenIndex;
   const auto modeIndex = static_cast<std::size_t>(std::clamp<short>(Core().Data().MeasureMode, 0, 7));
   state.PreviousHasSamples = MeasureCore.Data().SampleCount[modeIndex][3] > 0;
-  MeasureCore.SetDateTimeStr(state.ActualDate, state.PreviousDate, state.ActualTime, state.PreviousTime,
-                             MeasureCore.Data().TrialOrder[0]);
+  MeasureCore.Notes().SetDateTimeStr(state.ActualDate, state.PreviousDate, state.ActualTime, state.PreviousTime,
+                                     MeasureCore.Data().TrialOrder[0]);
   // A column without a test has no date: the bare picture ("YYYY.MM.DD.")
   // would read as a test whose date was lost.
   const short kind = Core().Data().MeasureMode;
@@ -908,20 +908,20 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
 
   int rows = 0;
   if (IsStoredKind(kind)) {
-    const auto count = static_cast<std::size_t>(TMeasureCore::GetNumberOfParams(kind));
+    const auto count = static_cast<std::size_t>(TParamListTables::GetNumberOfParams(kind));
     const auto k = static_cast<std::size_t>(kind);
     std::vector<float> results;
-    for (const auto& slot : MeasureCore.ReportedSlots(kind, provocation || MeasureCore.StageView))
+    for (const auto& slot : MeasureCore.Reported().ReportedSlots(kind, provocation || MeasureCore.StageView))
       results.insert(results.end(), slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(count));
-    const unsigned* shown = MeasureCore.GetParamStruct(kind);
+    const unsigned* shown = MeasureCore.Tables().GetParamStruct(kind);
     ResultCells::TResultSource source;
     source.Kind = kind;
     source.Results = results;
     source.Predicted = {MeasureCore.Data().RefParams[k].data(), count};
     source.PredictedPre = {MeasureCore.Data().PreRefParams[k].data(), count};
     source.Rsd = {MeasureCore.Data().RsdParams[k].data(), count};
-    source.Names = TMeasureCore::GetParamStr(kind);
-    source.Units = TMeasureCore::GetUnitStr(kind);
+    source.Names = TParamListTables::GetParamStr(kind);
+    source.Units = TParamListTables::GetUnitStr(kind);
     if (shown)
       source.Shown = {shown, count};
     source.Trials = MeasureCore.Data().TrialOrder;

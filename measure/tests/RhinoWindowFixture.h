@@ -20,7 +20,7 @@ protected:
   // three breaths of 300 Pa.
   void Measured(short slot, double at150) {
     TMeasure& w = *Window;
-    ASSERT_TRUE(w.AllocateSpiroBuffer(slot, MEASURE_RHINO, true));
+    ASSERT_TRUE(w.TrialSlots().AllocateSpiroBuffer(slot, MEASURE_RHINO, true));
     const auto s = static_cast<std::size_t>(slot);
     std::size_t n = 0;
     for (int half = 0; half < 6; ++half)

@@ -153,7 +153,7 @@ public:
   bool RunParamDialog() override {
     if (!W.Messages)
       return false;
-    TParam dialog(*W.Messages, &W, W.Data().MeasureType, W.ParamsStruct);
+    TParam dialog(*W.Messages, &W, W.Data().MeasureType, W.Tables().ParamsStruct);
     return dialog.exec() == QDialog::Accepted;
   }
   void SetHourGlass(bool on) override {
@@ -196,7 +196,7 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   StageView = stageView;
   SetIniFile(iniFile);
   const QScreen* screen = QGuiApplication::primaryScreen();
-  ScreenIndex = ScreenIndexOf(screen ? screen->geometry().width() : 800);
+  ScreenIndex = TMeasureCommands::ScreenIndexOf(screen ? screen->geometry().width() : 800);
   // The list is placed for the width the window's factors stand for.
   ScreenWidthPx = static_cast<int>(std::lround(800.0f * XScale));
   ScreenFactors = {XScale, YScale};
@@ -217,8 +217,8 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   Screen->SetCurrentFactor();
   MeasureScreen = 1;
   Btps = std::make_unique<TBTPS>(XScale, YScale, this, text, iniFile, short{0});
-  Data().SetPredictedData(patient);
-  ReadParmsStruct(GetIniFile(), ParamsStruct);
+  Link().SetPredictedData(patient);
+  ReadParmsStruct(GetIniFile(), Tables().ParamsStruct);
 }
 
 TMeasure::~TMeasure() {
@@ -234,8 +234,9 @@ QRect TMeasure::Scaled(int left, int top, int width, int height) const {
 void TMeasure::CreateControls() {
   NoteEdit = new TNoteEdit(this);
   NoteEdit->setGeometry(Scaled(106, 35, 489, 25));
-  QObject::connect(NoteEdit, &QLineEdit::textEdited, NoteEdit,
-                   [this] { Dispatch(ControlNotify(NoteEditId, EN_CHANGE), 0, 0); });
+  QObject::connect(NoteEdit, &QLineEdit::textEdited, NoteEdit, [this] {
+    Dispatch(TMeasureCommands::ControlNotify(TMeasureCommands::NoteEditId, TMeasureCommands::EN_CHANGE), 0, 0);
+  });
   NoteButton = new WingDingButton(this);
   NoteButton->setGeometry(Scaled(595, 37, 20, 20));
   QObject::connect(NoteButton, &QPushButton::clicked, NoteButton, [this] { DispatchCommand(5401); });
@@ -258,17 +259,19 @@ void TMeasure::SetupWindow() {
       PredictedList->AddString(QString::fromStdString(Messages->LoadStringA(190)));
       PredictedList->setCurrentIndex(ParamList->Predicted().PredictedAlgorithm);
     }
-    QObject::connect(PredictedList, &QComboBox::activated, PredictedList,
-                     [this] { Dispatch(ControlNotify(PredictedListId, CBN_SELCHANGE), 0, 0); });
+    QObject::connect(PredictedList, &QComboBox::activated, PredictedList, [this] {
+      Dispatch(TMeasureCommands::ControlNotify(TMeasureCommands::PredictedListId, TMeasureCommands::CBN_SELCHANGE), 0,
+               0);
+    });
     VerifyPredictedData();
   }
   if (!StageView)
-    LoadCake();
-  PlaceListByMode();
-  UpdateParamListBox();
+    Commands().LoadCake();
+  Commands().PlaceListByMode();
+  Tables().UpdateParamListBox();
   RestorePrePost();
-  if (!StageView && !GetNoteText(0).empty())
-    SetNote(0, GetNoteText(0));
+  if (!StageView && !Notes().GetNoteText(0).empty())
+    SetNote(0, Notes().GetNoteText(0));
   if (BtpsDevice) {
     if (BtpsMeasuring)
       CreateBTPSTimer();
@@ -315,7 +318,7 @@ void TMeasure::DestroyObjects() {
   if (Btps && !Inert)
     Btps->WriteBTPSConstans(settings);
   if (!Inert && !ExportBusy && !RunsOnRhinomanometer(Data().MeasureType))
-    WriteParmsStruct(settings, ParamsStruct);
+    WriteParmsStruct(settings, Tables().ParamsStruct);
   WriteClosingSettings(settings);
   settings.Commit();
   delete NoteWindow.data();
@@ -373,21 +376,21 @@ void TMeasure::mousePressEvent(QMouseEvent* event) {
   if (click.Cursor)
     ViewPort->SetCursor(*click.Cursor);
   switch (click.Action) {
-  case THotAction::Screen: CmScreen(); break;
+  case THotAction::Screen: Commands().CmScreen(); break;
   case THotAction::ParameterChoice:
     if (RunsOnRhinomanometer(Data().MeasureType)) {
       ChooseRhinoRows();
       break;
     }
     if (ViewPort->RunParamDialog()) {
-      WriteParmsStruct(GetIniFile(), ParamsStruct);
+      WriteParmsStruct(GetIniFile(), Tables().ParamsStruct);
     } else {
-      ReadParmsStruct(GetIniFile(), ParamsStruct);
+      ReadParmsStruct(GetIniFile(), Tables().ParamsStruct);
     }
-    UpdateParamListBox();
+    Tables().UpdateParamListBox();
     Screen->RedrawScreenBmp();
     break;
-  case THotAction::ZoomTable: CmZoomTable(); break;
+  case THotAction::ZoomTable: Commands().CmZoomTable(); break;
   case THotAction::None: break;
   }
 }
@@ -450,7 +453,7 @@ void TMeasure::SetPredictedAlgorithm(int algorithm, bool verify) {
   }
   if (verify)
     VerifyPredictedData();
-  UpdateParamListBox();
+  Tables().UpdateParamListBox();
 }
 
 void TMeasure::ShowNote(const std::string& note) { ViewPort->SetNoteEditText(note); }
@@ -502,6 +505,6 @@ void TMeasure::ChooseRhinoRows() {
     std::vector<TRhinoSettingProblem> reported;
     ReadRhinoRows(GetIniFile(), RhinoState().RowsAnterior, RhinoState().RowsPosterior, reported);
   }
-  UpdateParamListBox();
+  Tables().UpdateParamListBox();
   Screen->RedrawScreenBmp();
 }

@@ -76,7 +76,7 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
       head.ScreenIndex = W.ScreenIndex;
       head.Provoked = W.RhinoState().Provoked;
       head.PairStored = {W.RhinoState().LoadedAkt, W.RhinoState().LoadedPre};
-      W.SetRhinoDateTimeStr(head.Date[0], head.Date[1], head.Time[0], head.Time[1]);
+      W.Notes().SetRhinoDateTimeStr(head.Date[0], head.Date[1], head.Time[0], head.Time[1]);
       RhinoScreenTexts::WriteRhinoTable(*Painter, surface, *W.GetMessages(), head);
     };
     Painter->Hooks[TPaintStep::RhinoProvText] = [this](TDrawSurface& surface) {
@@ -128,7 +128,7 @@ void TMeasureFrameScreen::SyncDisplay() {
     const auto& counts = W.Data().SampleCount[MEASURE_RHINO];
     dates.SideShown = {counts[0] > 0 || counts[1] > 0, counts[2] > 0 || counts[3] > 0};
     dates.ProvocationView = W.RhinoState().Provoked;
-    W.SetRhinoDateTimeStr(dates.Date[0], dates.Date[1], dates.Time[0], dates.Time[1]);
+    W.Notes().SetRhinoDateTimeStr(dates.Date[0], dates.Date[1], dates.Time[0], dates.Time[1]);
   }
   Painter->ZeroActive = Zero.IsLoaded();
   Painter->AnyAnimationActive = Cake.IsShown() || Stick.IsLoaded() || Zero.IsLoaded();

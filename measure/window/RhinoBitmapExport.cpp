@@ -42,7 +42,7 @@ bool SaveTextAndBmpForRhino(TMeasureCore& core, const TMessage& texts, const std
   if (textFile.empty())
     return false;
   rhinomanometry::TextExportInput input;
-  core.SetRhinoDateTimeStr(input.firstDate, input.secondDate, input.firstTime, input.secondTime);
+  core.Notes().SetRhinoDateTimeStr(input.firstDate, input.secondDate, input.firstTime, input.secondTime);
   input.first = core.RhinoState().ParamsAkt;
   input.second = core.RhinoState().ParamsPre;
   input.rowFlags = core.RhinoState().ShownRows();

@@ -138,18 +138,46 @@ Owner<Handler>& Self(TEventHandler& handler) {
   return static_cast<Owner<Handler>&>(handler);
 }
 
+template <auto Handler, class TTarget>
+TResult InvokeCommand(TTarget& self, TParam1 p1) {
+  if constexpr (std::is_invocable_v<decltype(Handler), TTarget&, unsigned>)
+    std::invoke(Handler, self, CommandId(p1));
+  else
+    std::invoke(Handler, self);
+  return 0;
+}
+
+template <auto Handler, class TTarget>
+TResult InvokeEnabler(TTarget& self, TParam2 p2) {
+  std::invoke(Handler, self, *reinterpret_cast<TCommandEnabler*>(p2));
+  return 0;
+}
+
+template <auto Handler, class TTarget>
+TResult InvokeMessage(TTarget& self, TParam1 p1, TParam2 p2) {
+  using F = decltype(Handler);
+  if constexpr (std::is_invocable_v<F, TTarget&, TParam1, TParam2>) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F, TTarget&, TParam1, TParam2>>) {
+      std::invoke(Handler, self, p1, p2);
+      return 0;
+    } else {
+      return static_cast<TResult>(std::invoke(Handler, self, p1, p2));
+    }
+  } else if constexpr (std::is_void_v<std::invoke_result_t<F, TTarget&>>) {
+    std::invoke(Handler, self);
+    return 0;
+  } else {
+    return static_cast<TResult>(std::invoke(Handler, self));
+  }
+}
+
 }  // namespace Detail
 
 // A command handler: void Cm...() or void Cm...(unsigned id).
 template <auto Handler>
 constexpr TResponseEntry Command(unsigned id) {
   return {TResponseEntry::TKind::Command, id, [](TEventHandler& h, TParam1 p1, TParam2) -> TResult {
-            auto& self = Detail::Self<Handler>(h);
-            if constexpr (std::is_invocable_v<decltype(Handler), decltype(self), unsigned>)
-              std::invoke(Handler, self, CommandId(p1));
-            else
-              std::invoke(Handler, self);
-            return 0;
+            return Detail::InvokeCommand<Handler>(Detail::Self<Handler>(h), p1);
           }};
 }
 
@@ -157,8 +185,7 @@ constexpr TResponseEntry Command(unsigned id) {
 template <auto Handler>
 constexpr TResponseEntry Enabler(unsigned id) {
   return {TResponseEntry::TKind::Enabler, id, [](TEventHandler& h, TParam1, TParam2 p2) -> TResult {
-            std::invoke(Handler, Detail::Self<Handler>(h), *reinterpret_cast<TCommandEnabler*>(p2));
-            return 0;
+            return Detail::InvokeEnabler<Handler>(Detail::Self<Handler>(h), p2);
           }};
 }
 
@@ -167,23 +194,40 @@ constexpr TResponseEntry Enabler(unsigned id) {
 template <auto Handler>
 constexpr TResponseEntry Message(unsigned msg) {
   return {TResponseEntry::TKind::Message, msg, [](TEventHandler& h, TParam1 p1, TParam2 p2) -> TResult {
-            auto& self = Detail::Self<Handler>(h);
-            using F = decltype(Handler);
-            if constexpr (std::is_invocable_v<F, decltype(self), TParam1, TParam2>) {
-              if constexpr (std::is_void_v<std::invoke_result_t<F, decltype(self), TParam1, TParam2>>) {
-                std::invoke(Handler, self, p1, p2);
-                return 0;
-              } else {
-                return static_cast<TResult>(std::invoke(Handler, self, p1, p2));
-              }
-            } else if constexpr (std::is_void_v<std::invoke_result_t<F, decltype(self)>>) {
-              std::invoke(Handler, self);
-              return 0;
-            } else {
-              return static_cast<TResult>(std::invoke(Handler, self));
-            }
+            return Detail::InvokeMessage<Handler>(Detail::Self<Handler>(h), p1, p2);
           }};
 }
+
+// Rows whose handler is a member of a part the handler holds: `Accessor`
+// is the handler's member function that hands the part out by reference,
+// so a part's commands need no forwarder on its owner.
+//
+//   using Commands = Response::Through<&TFoo::Commands>;
+//   Commands::Command<&TFooCommands::CmZoom>(CM_ZOOM),
+template <auto Accessor>
+struct Through {
+  template <auto Handler>
+  static constexpr TResponseEntry Command(unsigned id) {
+    return {TResponseEntry::TKind::Command, id, [](TEventHandler& h, TParam1 p1, TParam2) -> TResult {
+              return Detail::InvokeCommand<Handler>(Part(h), p1);
+            }};
+  }
+  template <auto Handler>
+  static constexpr TResponseEntry Enabler(unsigned id) {
+    return {TResponseEntry::TKind::Enabler, id, [](TEventHandler& h, TParam1, TParam2 p2) -> TResult {
+              return Detail::InvokeEnabler<Handler>(Part(h), p2);
+            }};
+  }
+  template <auto Handler>
+  static constexpr TResponseEntry Message(unsigned msg) {
+    return {TResponseEntry::TKind::Message, msg, [](TEventHandler& h, TParam1 p1, TParam2 p2) -> TResult {
+              return Detail::InvokeMessage<Handler>(Part(h), p1, p2);
+            }};
+  }
+
+private:
+  static auto& Part(TEventHandler& h) { return std::invoke(Accessor, Detail::Self<Accessor>(h)); }
+};
 
 // Rows made in a loop joined to a table's listed ones: the first's rows
 // come first.

@@ -116,7 +116,7 @@ protected:
     const std::vector<float> flow = StoredSamples(Quantise(w.Sample(0.0)), MEASURE_FVC);
     Core.SetMeasureMode(MEASURE_FVC);
     Core.Data().TrialIndex = 0;
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
     std::copy(flow.begin(), flow.end(), Core.Data().Flow[0].begin());
     Core.Data().SampleCount[MEASURE_FVC][0] = static_cast<short>(flow.size());
     spirometry::IntegrateWithExtremes(std::span<const float>(flow.data(), flow.size()),
@@ -177,8 +177,8 @@ TEST_F(PrintPdfTest, FvcTestOnOnePageWithEveryShownValue) {
   // as the core holds them, in the formats of the printed table.
   const float* actual = Core.Buffers().GetAktBuffer(MEASURE_FVC, 0);
   const float* predicted = Core.Buffers().GetRefBuffer(MEASURE_FVC, 0);
-  const unsigned* shown = Core.GetParamStruct(MEASURE_FVC);
-  const auto names = TMeasureCore::GetParamStr(MEASURE_FVC);
+  const unsigned* shown = Core.Tables().GetParamStruct(MEASURE_FVC);
+  const auto names = TParamListTables::GetParamStr(MEASURE_FVC);
   int checked = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (shown[i] == 0)

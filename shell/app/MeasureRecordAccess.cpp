@@ -143,7 +143,7 @@ TMeasureRecordState& TMeasureRecordAccess::State() {
 }
 
 bool TMeasureRecordAccess::AllocateSpiroBuffer(short slot, short kind, bool withVolume) {
-  return W.AllocateSpiroBuffer(slot, kind, withVolume);
+  return W.TrialSlots().AllocateSpiroBuffer(slot, kind, withVolume);
 }
 float* TMeasureRecordAccess::GetSpiroFlowBuffer(short slot) { return W.Buffers().GetSpiroFlowBuffer(slot); }
 float* TMeasureRecordAccess::GetSpiroVolumeBuffer(short slot) { return W.Buffers().GetSpiroVolumeBuffer(slot); }
@@ -199,7 +199,7 @@ void TMeasureRecordAccess::SetMeasureTime(short kind, short slot, unsigned short
   W.Stamp().SetMeasureTime(kind, slot, hour, minute, second);
 }
 
-bool TMeasureRecordAccess::WasKind(short kind, short n) { return W.WasKind(kind, n); }
+bool TMeasureRecordAccess::WasKind(short kind, short n) { return W.TrialSlots().WasKind(kind, n); }
 
 const std::string& TMeasureRecordAccess::GetDatePicture() const { return DatePicture = W.Stamp().GetDateFormatStr(); }
 const std::string& TMeasureRecordAccess::GetTimePicture() const { return TimePicture = W.Stamp().GetTimeFormatStr(); }
@@ -243,7 +243,7 @@ void TMeasureRecordAccess::ShowPrePost() {
 void TMeasureRecordAccess::Repaint() {
   Sync();
   FitLoadedScale();
-  W.UpdateParamListBox();
+  W.Tables().UpdateParamListBox();
   W.Contract().Repaint();
 }
 
@@ -265,7 +265,7 @@ void TMeasureRecordAccess::SetCaption(std::string_view caption) {
 }
 
 void TMeasureRecordAccess::SetNote(int index, std::string_view note) { W.SetNote(static_cast<short>(index), note); }
-std::string TMeasureRecordAccess::GetNote() const { return W.GetNote(); }
+std::string TMeasureRecordAccess::GetNote() const { return W.Commands().GetNote(); }
 std::string TMeasureRecordAccess::GetBtpsRecord() const { return W.ShownBtpsRecord(); }
 int TMeasureRecordAccess::GetPredictedAlgorithm() const { return W.GetPredictedAlgorithm(); }
 void TMeasureRecordAccess::SetPredictedAlgorithm(int algorithm, bool recalculate) {
@@ -274,7 +274,7 @@ void TMeasureRecordAccess::SetPredictedAlgorithm(int algorithm, bool recalculate
 void TMeasureRecordAccess::DoRandom(short slot) {
   // The replay has just read the trial, with a diffusion trial's readings.
   Sync();
-  W.DoRandom(slot);
+  W.TrialSlots().DoRandom(slot);
 }
 void TMeasureRecordAccess::SetPredictedData(const PREDICTED_DATA& patient) { W.Data().SetPredictedData(patient); }
 void TMeasureRecordAccess::RedrawScreenBmp() { W.GetView().RedrawScreenBmp(); }

@@ -65,7 +65,7 @@ protected:
   void Play(TMeasure& window, short kind, long samples, unsigned start = CM_START, short slot = 0) {
     const auto clock = std::make_shared<TManualLinkClock>();
     window.Link().SetClock(clock);
-    window.SeedRandom(19271);
+    window.TrialSlots().SeedRandom(19271);
     Sink.Answer = IDOK;
     if (!Enabled(start) && Enabled(CM_ZERO)) {
       ASSERT_TRUE(Route(CM_ZERO));

@@ -27,7 +27,7 @@ struct TDemoControls {
 inline long PlayDemonstration(TMeasure& window, short kind, long samples, const TDemoControls& controls) {
   const auto clock = std::make_shared<TManualLinkClock>();
   window.Link().SetClock(clock);
-  window.SeedRandom(19271);
+  window.TrialSlots().SeedRandom(19271);
   controls.Answer(IDOK);  // the instrument left at rest for the zero
   if (!controls.Enabled(CM_START) && controls.Enabled(CM_ZERO)) {
     controls.Route(CM_ZERO);

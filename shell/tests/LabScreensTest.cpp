@@ -50,7 +50,7 @@ protected:
       auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
       ASSERT_NE(window, nullptr);
       window->Link().SetClock(LinkClock);
-      window->SeedRandom(Seed);
+      window->TrialSlots().SeedRandom(Seed);
       ExpectWhole(Client().GetMeasureFrame(), std::string(name) + "-opened");
       if (command == CM_MEASURE_DFC)
         RunDiffusionTrial(*window);
@@ -175,7 +175,7 @@ TEST_F(LabScreens, SeveralWindowsOpenEachWithItsButtonsPicture) {
   auto* fvc = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(fvc, nullptr);
   fvc->Link().SetClock(LinkClock);
-  fvc->SeedRandom(Seed);
+  fvc->TrialSlots().SeedRandom(Seed);
   RunTrial(*fvc);
   ASSERT_FALSE(HasFailure());
   Client().CmAudiometer();

@@ -199,8 +199,8 @@ TEST_F(MeasurePrint, AnFvcFromTheDemonstrationFilePrintedToAPdf) {
   // the window holds them, in the printed table's formats.
   const float* actual = window.Buffers().GetAktBuffer(MEASURE_FVC, 0);
   const float* predicted = window.Buffers().GetRefBuffer(MEASURE_FVC, 0);
-  const unsigned* shown = window.GetParamStruct(MEASURE_FVC);
-  const auto names = TMeasureCore::GetParamStr(MEASURE_FVC);
+  const unsigned* shown = window.Tables().GetParamStruct(MEASURE_FVC);
+  const auto names = TParamListTables::GetParamStr(MEASURE_FVC);
   int withPredicted = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (shown[i] == 0)

@@ -35,7 +35,7 @@ protected:
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     EXPECT_NE(window, nullptr);
     window->Link().SetClock(LinkClock);
-    window->SeedRandom(Seed);
+    window->TrialSlots().SeedRandom(Seed);
     return *window;
   }
 

@@ -82,7 +82,7 @@ TEST_F(MeasureRun, FvcOnTheDemonstrationDataBesideItsPredictedValuesSavedAndLoad
 
   // Read back as the browser asks for it: the stored result in place of a
   // cleared one.
-  window.ClearAktBuffer(MEASURE_FVC, 0);
+  window.TrialSlots().ClearAktBuffer(MEASURE_FVC, 0);
   ASSERT_EQ(window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
   LoadFirstStoredExamination();
   EXPECT_EQ(window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], measured);

@@ -151,7 +151,7 @@ TEST_F(MeasureSimulator, FvcOnTheInstrumentIsEvaluatedByTheStandardAndLogged) {
   EXPECT_EQ(lastFlowing, trial.End - trial.Start);
 
   const float* actual = window->Buffers().GetAktBuffer(MEASURE_FVC, 0);
-  const auto names = TMeasureCore::GetParamStr(MEASURE_FVC);
+  const auto names = TParamListTables::GetParamStr(MEASURE_FVC);
   auto value = [&](std::string_view name) {
     const auto at = std::find(names.begin(), names.end(), name);
     return at == names.end() ? -1.0f : actual[at - names.begin()];
@@ -199,7 +199,7 @@ TEST_F(MeasureSimulator, DamagedFramesOnTheLineLeaveTheValuesInTolerance) {
   Sink.Messages.clear();
   const float* actual = window->Buffers().GetAktBuffer(MEASURE_FVC, 0);
   EXPECT_NEAR(actual[0], ModelFvcL, std::max(0.015 * ModelFvcL, 0.025));
-  const auto names = TMeasureCore::GetParamStr(MEASURE_FVC);
+  const auto names = TParamListTables::GetParamStr(MEASURE_FVC);
   const auto pef = std::find(names.begin(), names.end(), "PEF") - names.begin();
   EXPECT_NEAR(actual[pef], ModelPefLps, std::max(0.05 * ModelPefLps, 0.15));
 }

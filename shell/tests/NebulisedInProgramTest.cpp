@@ -83,7 +83,7 @@ protected:
     // result, ranked as the evaluation ranks one.
     for (auto& trial : measure->Data().AktParams[0])
       trial[2] = fev1;
-    measure->SearchTheBest(MEASURE_FVC);
+    measure->TrialSlots().SearchTheBest(MEASURE_FVC);
     measure->Contract().SetUnsavedResults(true);
     ASSERT_TRUE(Enabled(CM_PROVOCATION_STEP));
     ASSERT_TRUE(Route(CM_PROVOCATION_STEP));

@@ -150,7 +150,7 @@ TEST_F(PlethyKept, ALoopChosenAfterTheSaveIsSavedAgain) {
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window.HasUnsavedResults());
 
-  window.ClearAktBuffer(MEASURE_PLETHY, 0);
+  window.TrialSlots().ClearAktBuffer(MEASURE_PLETHY, 0);
   LoadLastStoredExamination();
   const std::vector<float> loaded = Record(window);
   for (std::size_t p = 0; p < PLETHY_PARAMETER_COUNT; ++p)

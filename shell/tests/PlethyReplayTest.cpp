@@ -571,7 +571,7 @@ TEST_F(PlethyReplay, AStoredTrialLoadsBackUnchanged) {
   EXPECT_EQ(rows, 1);
   EXPECT_FALSE(window.HasUnsavedResults());
 
-  window.ClearAktBuffer(MEASURE_PLETHY, 0);
+  window.TrialSlots().ClearAktBuffer(MEASURE_PLETHY, 0);
   LoadFirstStoredExamination();
   const float* loaded = window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
   for (std::size_t p = 0; p < PLETHY_PARAMETER_COUNT; ++p)

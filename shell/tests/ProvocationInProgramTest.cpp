@@ -137,7 +137,7 @@ protected:
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     window->Link().SetClock(LinkClock);
-    window->SeedRandom(Seed);
+    window->TrialSlots().SeedRandom(Seed);
     // The window switched to the step's test waits for a zero.
     if (!Enabled(CM_START)) {
       ASSERT_TRUE(Route(CM_ZERO));

@@ -42,7 +42,7 @@ struct TShutterTrial {
 TShutterTrial TrialOf(TMeasure& window, short slot) {
   TShutterTrial trial;
   const float* actual = window.Buffers().GetAktBuffer(MEASURE_SHUTTER, slot);
-  const std::size_t names = TMeasureCore::GetParamStr(MEASURE_SHUTTER).size();
+  const std::size_t names = TParamListTables::GetParamStr(MEASURE_SHUTTER).size();
   if (actual)
     trial.Params.assign(actual, actual + names);
   const auto count =
@@ -180,7 +180,7 @@ TEST_F(ShutterInProgram, TheDemonstrationReplaysToThePatientsResistance) {
     std::mt19937 draws(trial.Seed);
     ASSERT_EQ((draws() & 0x7FFFFFFF) % 75, trial.FlowDraw);
     ASSERT_EQ((draws() & 0x7FFFFFFF) % 50, trial.PressureDraw);
-    window->SeedRandom(trial.Seed);
+    window->TrialSlots().SeedRandom(trial.Seed);
     ASSERT_TRUE(Route(CM_START));
     ASSERT_TRUE(WaitFor([&] { return window->IsRunning(); }, 5000)) << "the deferred start";
     for (int step = 0; step < 20000 && window->IsRunning(); ++step) {

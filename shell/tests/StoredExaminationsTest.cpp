@@ -25,7 +25,7 @@ protected:
     const float* actual = window.Buffers().GetAktBuffer(kind, 0);
     if (!actual)
       return {};
-    return {actual, actual + TMeasureCore::GetParamStr(kind).size()};
+    return {actual, actual + TParamListTables::GetParamStr(kind).size()};
   }
 
   // The measurement window closed, then the browser's only examination

@@ -140,7 +140,7 @@ void TPlethysmographSequence::LeakSample(std::size_t i, TParam2 sample) {
     PressureTest2();
     return;
   }
-  d.PressureA[i] = static_cast<float>(sample) * BoxPaPerCount - d.BoxZero;
+  d.PressureA[i] = static_cast<float>(sample) * static_cast<float>(InstrumentProtocol::BoxPaPerCount) - d.BoxZero;
   Box.LeakCount = static_cast<short>(i);
   Display.Screen().DrawPressureCurve(0, static_cast<short>(i));
 }
@@ -175,7 +175,8 @@ void TPlethysmographSequence::PumpSample(std::size_t i, TParam2 sample) {
     d.StopRequest = 1;
     return;
   }
-  d.PressureB[i] = PressureOffsetPa - (static_cast<float>(sample) * BoxPaPerCount - d.BoxZero);
+  d.PressureB[i] = PressureOffsetPa -
+                   (static_cast<float>(sample) * static_cast<float>(InstrumentProtocol::BoxPaPerCount) - d.BoxZero);
   Box.PressureCount = static_cast<short>(i);
   Display.Screen().DrawPressureCurve(1, static_cast<short>(i));
 }

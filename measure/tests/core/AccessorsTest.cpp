@@ -48,7 +48,7 @@ TEST_F(Accessors, EachKindAllocatesItsBufferSet) {
   for (const TBufferSet& set : sets) {
     TMeasureCore core(&Texts, &Client);
     EXPECT_EQ(core.Buffers().GetSpiroFlowBuffer(1), nullptr);
-    ASSERT_TRUE(core.AllocateSpiroBuffer(1, set.Kind, set.WithVolume));
+    ASSERT_TRUE(core.TrialSlots().AllocateSpiroBuffer(1, set.Kind, set.WithVolume));
     SCOPED_TRACE(testing::Message() << "kind " << set.Kind << " with volume " << set.WithVolume);
     EXPECT_NE(core.Buffers().GetSpiroFlowBuffer(1), nullptr);
     EXPECT_EQ(core.Buffers().GetSpiroVolumeBuffer(1) != nullptr, set.Volume);
@@ -62,12 +62,12 @@ TEST_F(Accessors, EachKindAllocatesItsBufferSet) {
 }
 
 TEST_F(Accessors, ASecondAllocationKeepsThePointersAndZeroesAllSamples) {
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(2, MEASURE_PLETHY, false));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(2, MEASURE_PLETHY, false));
   float* const flow = Core.Buffers().GetSpiroFlowBuffer(2);
   float* const box = Core.Buffers().GetSpiroBoxPressureBuffer(2);
   std::fill_n(flow, 6010, 1.5f);
   std::fill_n(box, 6010, -2.0f);
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(2, MEASURE_PLETHY, false));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(2, MEASURE_PLETHY, false));
   EXPECT_EQ(Core.Buffers().GetSpiroFlowBuffer(2), flow);
   EXPECT_EQ(Core.Buffers().GetSpiroBoxPressureBuffer(2), box);
   EXPECT_TRUE(std::all_of(flow, flow + 6010, [](float v) { return v == 0.0f; }));
@@ -118,13 +118,13 @@ TEST_F(Accessors, PicturesAreCutToTheirField) {
 TEST_F(Accessors, ParameterTablesByKind) {
   const short counts[] = {19, 5, 2, 13, 19, 5, 2, 2};
   for (short kind = 0; kind < 8; ++kind)
-    EXPECT_EQ(TMeasureCore::GetNumberOfParams(kind), counts[kind]);
-  EXPECT_EQ(TMeasureCore::GetNumberOfParams(-1), 2);
-  EXPECT_EQ(TMeasureCore::GetParamStr(6).data(), TMeasureCore::GetParamStr(MEASURE_FVC).data());
-  EXPECT_EQ(TMeasureCore::GetUnitStr(7).data(), TMeasureCore::GetUnitStr(MEASURE_FVC).data());
-  EXPECT_EQ(Core.GetParamStruct(6), Core.GetParamStruct(MEASURE_FVC));
-  EXPECT_EQ(Core.GetParamStruct(MEASURE_VC), Core.GetParamStruct(MEASURE_FVC) + 19);
-  EXPECT_EQ(Core.GetParamStruct(MEASURE_SHUTTER), Core.GetParamStruct(MEASURE_FVC) + 58);
+    EXPECT_EQ(TParamListTables::GetNumberOfParams(kind), counts[kind]);
+  EXPECT_EQ(TParamListTables::GetNumberOfParams(-1), 2);
+  EXPECT_EQ(TParamListTables::GetParamStr(6).data(), TParamListTables::GetParamStr(MEASURE_FVC).data());
+  EXPECT_EQ(TParamListTables::GetUnitStr(7).data(), TParamListTables::GetUnitStr(MEASURE_FVC).data());
+  EXPECT_EQ(Core.Tables().GetParamStruct(6), Core.Tables().GetParamStruct(MEASURE_FVC));
+  EXPECT_EQ(Core.Tables().GetParamStruct(MEASURE_VC), Core.Tables().GetParamStruct(MEASURE_FVC) + 19);
+  EXPECT_EQ(Core.Tables().GetParamStruct(MEASURE_SHUTTER), Core.Tables().GetParamStruct(MEASURE_FVC) + 58);
 
   // A name and its unit travel together.
   struct TPair {
@@ -141,29 +141,29 @@ TEST_F(Accessors, ParameterTablesByKind) {
       {4, 18, "W", "[mW]"},          {5, 3, "Gaw", "[L/kPa*s]"},  {5, 4, "Rfreq", "[1/min]"},
   };
   for (const TPair& pair : pairs) {
-    EXPECT_EQ(TMeasureCore::GetParamStr(pair.Kind)[pair.Index], pair.Name);
-    EXPECT_EQ(TMeasureCore::GetUnitStr(pair.Kind)[pair.Index], pair.Unit) << pair.Name;
+    EXPECT_EQ(TParamListTables::GetParamStr(pair.Kind)[pair.Index], pair.Name);
+    EXPECT_EQ(TParamListTables::GetUnitStr(pair.Kind)[pair.Index], pair.Unit) << pair.Name;
   }
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
-    EXPECT_EQ(TMeasureCore::GetUnitStr(kind).size(), static_cast<std::size_t>(counts[kind]));
+    EXPECT_EQ(TParamListTables::GetUnitStr(kind).size(), static_cast<std::size_t>(counts[kind]));
 }
 
 TEST_F(Accessors, WasAResultLooksOnlyAtTheLeadingValue) {
   for (short slot = 0; slot < 4; ++slot)
     std::fill_n(Core.Buffers().GetAktBuffer(MEASURE_FVC, slot) + 1, 18, 3.0f);
-  EXPECT_FALSE(Core.WasFVC(4));
+  EXPECT_FALSE(Core.TrialSlots().WasFVC(4));
   Core.Buffers().GetAktBuffer(MEASURE_FVC, 2)[0] = 0.5f;
-  EXPECT_TRUE(Core.WasFVC(3));
-  EXPECT_FALSE(Core.WasFVC(2));
-  EXPECT_FALSE(Core.WasFVC(0));
-  EXPECT_FALSE(Core.WasFVC(-1));
+  EXPECT_TRUE(Core.TrialSlots().WasFVC(3));
+  EXPECT_FALSE(Core.TrialSlots().WasFVC(2));
+  EXPECT_FALSE(Core.TrialSlots().WasFVC(0));
+  EXPECT_FALSE(Core.TrialSlots().WasFVC(-1));
   Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 1.0f;
-  EXPECT_TRUE(Core.WasSHUTTER(1));
-  EXPECT_FALSE(Core.WasVC(4));
+  EXPECT_TRUE(Core.TrialSlots().WasSHUTTER(1));
+  EXPECT_FALSE(Core.TrialSlots().WasVC(4));
 
-  EXPECT_FALSE(Core.WasRHINO());
+  EXPECT_FALSE(Core.TrialSlots().WasRHINO());
   Core.Buffers().SetBufferSize(MEASURE_RHINO, 3, 1);
-  EXPECT_TRUE(Core.WasRHINO());
+  EXPECT_TRUE(Core.TrialSlots().WasRHINO());
 }
 
 }  // namespace

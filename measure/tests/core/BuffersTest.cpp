@@ -38,11 +38,11 @@ protected:
 
   // A trial as the storage subsystem loads it: curves, count, record, date.
   void LoadTrial(short kind, short slot, float leading, short samples) {
-    ASSERT_TRUE(Window.AllocateSpiroBuffer(slot, kind, true));
+    ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(slot, kind, true));
     std::fill_n(Window.Buffers().GetSpiroFlowBuffer(slot), samples, leading);
     std::fill_n(Window.Buffers().GetSpiroVolumeBuffer(slot), samples, leading * 2.0f);
     Window.Buffers().SetBufferSize(kind, slot, samples);
-    std::fill_n(Window.Buffers().GetAktBuffer(kind, slot), TMeasureCore::GetNumberOfParams(kind), leading);
+    std::fill_n(Window.Buffers().GetAktBuffer(kind, slot), TParamListTables::GetNumberOfParams(kind), leading);
     Window.Stamp().SetMeasureDate(kind, slot, 2025, 6, 1);
     Window.Stamp().SetMeasureTime(kind, slot, 8, 30, 0);
   }
@@ -53,7 +53,7 @@ protected:
 TEST_F(Buffers, CopyToPreviousMovesTheWholeTrial) {
   LoadTrial(MEASURE_FVC, 1, 4.5f, 300);
   Window.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0] = 4.1f;
-  Window.CopyAktToPreBuffer(MEASURE_FVC, 1);
+  Window.TrialSlots().CopyAktToPreBuffer(MEASURE_FVC, 1);
 
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 3), 300);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[18], 4.5f);
@@ -86,7 +86,7 @@ TEST_F(Buffers, PlethysmographMembersTravelWithTheTrial) {
   Window.PlethysmographState().SetEndTGVLoop(0, 44);
   Window.PlethysmographState().Shared = 9.0f;
 
-  Window.CopyAktToPreBuffer(MEASURE_PLETHY, 0);
+  Window.TrialSlots().CopyAktToPreBuffer(MEASURE_PLETHY, 0);
   EXPECT_EQ(Window.PlethysmographState().PreValues[1], 2.5f);
   EXPECT_EQ(Window.PlethysmographState().PreShared, 9.0f);
   EXPECT_EQ(Window.PlethysmographState().GetBeginResistanceLoop(3), 11);
@@ -106,12 +106,12 @@ TEST_F(Buffers, ClearingAShutterTrialEmptiesItsPressure) {
   Window.SetMeasureMode(MEASURE_SHUTTER);
   LoadTrial(MEASURE_SHUTTER, 2, 1.0f, 10);
   std::fill_n(Window.Buffers().GetSpiroPressureBuffer(2), 10, 300.0f);
-  Window.ClearAktBuffer(MEASURE_SHUTTER, 2);
+  Window.TrialSlots().ClearAktBuffer(MEASURE_SHUTTER, 2);
   EXPECT_EQ(Window.Buffers().GetSpiroPressureBuffer(2)[9], 0.0f);
   EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(2)[9], 0.0f);
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_SHUTTER, 2), 0);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_SHUTTER, 2)[0], 0.0f);
-  Window.ClearAktBuffer(MEASURE_RHINO, 0);  // no record for that kind: nothing happens
+  Window.TrialSlots().ClearAktBuffer(MEASURE_RHINO, 0);  // no record for that kind: nothing happens
 }
 
 TEST_F(Buffers, AllocationNeedsValidBtps) {
@@ -168,21 +168,21 @@ TEST_F(Buffers, OutOfMemoryIsToldAndKeepsWhatWasAllocated) {
 
 TEST_F(Buffers, SendAsksTwiceBeforeGivingUp) {
   Client.Answers = {0, 0};
-  EXPECT_FALSE(Window.Send(WM_RESTORE_BACKUP, MEASURE_VC, 2));
+  EXPECT_FALSE(Window.TrialSlots().Send(WM_RESTORE_BACKUP, MEASURE_VC, 2));
   EXPECT_EQ(Client.Sent.size(), 2u);
   EXPECT_EQ(Window.Data().TrialIndex, 2);
   EXPECT_EQ(Window.BtpsCalls, 1);
 
   Client.Sent.clear();
   Client.Answers = {0, 5};
-  EXPECT_TRUE(Window.Send(WM_SAVE_BACKUP, MEASURE_VC, 0));
+  EXPECT_TRUE(Window.TrialSlots().Send(WM_SAVE_BACKUP, MEASURE_VC, 0));
   EXPECT_EQ(Client.Sent.size(), 2u);
 
   Client.Sent.clear();
   Client.Answers = {1};
   std::fill_n(Window.Buffers().GetAktBuffer(MEASURE_MVV, 1), 2, 100.0f);
   Window.Buffers().SetBufferSize(MEASURE_MVV, 1, 1200);
-  EXPECT_TRUE(Window.Send(WM_LOAD_DEMO_DATA, MEASURE_MVV, 1));
+  EXPECT_TRUE(Window.TrialSlots().Send(WM_LOAD_DEMO_DATA, MEASURE_MVV, 1));
   EXPECT_EQ(Client.Sent, (std::vector<TSentMessage>{{WM_LOAD_DEMO_DATA, MEASURE_MVV, 1}}));
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_MVV, 1)[0], 0.0f);  // a demonstration is evaluated afresh
   EXPECT_EQ(Window.DemoLimit, 1200);
@@ -196,10 +196,10 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
   // The trial with the larger criterion wins although its leading value is smaller.
   for (const TCase c : {TCase{MEASURE_DFC, 10}, TCase{MEASURE_PLETHY, 14}, TCase{MEASURE_SHUTTER, 3}}) {
     for (short slot = 0; slot < 3; ++slot)
-      std::fill_n(Window.Buffers().GetAktBuffer(c.Kind, slot), TMeasureCore::GetNumberOfParams(c.Kind), 1.0f);
+      std::fill_n(Window.Buffers().GetAktBuffer(c.Kind, slot), TParamListTables::GetNumberOfParams(c.Kind), 1.0f);
     Window.Buffers().GetAktBuffer(c.Kind, 0)[0] = 9.0f;
     Window.Buffers().GetAktBuffer(c.Kind, 2)[c.Index] = 5.0f;
-    Window.SearchTheBest(c.Kind);
+    Window.TrialSlots().SearchTheBest(c.Kind);
     EXPECT_EQ(Window.Data().TrialOrder[0], 3) << "kind " << c.Kind;
   }
   // FVC ranks by FVC + FEV1: 4 + 3 beats 5 + 1.
@@ -209,7 +209,7 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
   first[2] = 1.0f;
   second[0] = 4.0f;
   second[2] = 3.0f;
-  Window.SearchTheBest(MEASURE_FVC);
+  Window.TrialSlots().SearchTheBest(MEASURE_FVC);
   EXPECT_EQ(Window.Data().TrialOrder[0], 2);
 }
 
@@ -218,7 +218,7 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
 // after a VC, with them. The tie goes to the trial that measured more, so
 // the one with a TLC is shown and kept; with equal measures the earlier.
 TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
-  const auto count = static_cast<std::size_t>(TMeasureCore::GetNumberOfParams(MEASURE_PLETHY));
+  const auto count = static_cast<std::size_t>(TParamListTables::GetNumberOfParams(MEASURE_PLETHY));
   const auto trial = [&](short slot, bool withTlc) {
     float* values = Window.Buffers().GetAktBuffer(MEASURE_PLETHY, slot);
     std::fill_n(values, count, 1.0f);
@@ -240,7 +240,7 @@ TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
     trial(0, c.First);
     trial(1, c.Second);
     std::fill_n(Window.Buffers().GetAktBuffer(MEASURE_PLETHY, 2), count, 0.0f);
-    Window.SearchTheBest(MEASURE_PLETHY);
+    Window.TrialSlots().SearchTheBest(MEASURE_PLETHY);
     EXPECT_EQ(Window.Data().TrialOrder, (std::array<short, 3>{c.Best, static_cast<short>(3 - c.Best), 0}));
   }
 }
@@ -270,7 +270,7 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
   patient.Weight = 70;
   patient.Sex = 1;
   Window.Data().SetPredictedData(patient);
-  Window.WatchHaveToCopyAktToPre();
+  Window.TrialSlots().WatchHaveToCopyAktToPre();
 
   const std::vector<TSentMessage> expected{
       {WM_RESTORE_BACKUP, MEASURE_VC, 0},     {WM_SAVE_BACKUP, MEASURE_VC, 0},
@@ -284,9 +284,9 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 3), 100);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 3)[0], 3.2f);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
-  EXPECT_EQ(Window.GetNoteText(2), "after salbutamol");
-  EXPECT_TRUE(Window.IsNoteSet(2));
-  EXPECT_EQ(Window.GetNoteText(1), "");
+  EXPECT_EQ(Window.Notes().GetNoteText(2), "after salbutamol");
+  EXPECT_TRUE(Window.Notes().IsNoteSet(2));
+  EXPECT_EQ(Window.Notes().GetNoteText(1), "");
   EXPECT_EQ(Window.PreAlgorithm, PREDICTED_CRAPO_HSU);
   EXPECT_EQ(Window.IndexReads, 1);
   // The predicted values are computed afresh for the new actual test.
@@ -296,21 +296,21 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
 TEST_F(RollOver, WithoutAnActualNoteThePreviousNoteIsEmptied) {
   Window.SetNote(2, "an older note");
   Window.SetNote(1, "");
-  Window.WatchHaveToCopyAktToPre();
-  EXPECT_EQ(Window.GetNoteText(2), "");
-  EXPECT_FALSE(Window.IsNoteSet(2));
-  EXPECT_EQ(Window.GetNoteText(1), "");
+  Window.TrialSlots().WatchHaveToCopyAktToPre();
+  EXPECT_EQ(Window.Notes().GetNoteText(2), "");
+  EXPECT_FALSE(Window.Notes().IsNoteSet(2));
+  EXPECT_EQ(Window.Notes().GetNoteText(1), "");
 }
 
 TEST_F(RollOver, AnExistingPreviousResultStaysAndTheActualIsCleared) {
   std::fill_n(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3), 19, 3.0f);
-  Window.WatchHaveToCopyAktToPre();
+  Window.TrialSlots().WatchHaveToCopyAktToPre();
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0], 3.0f);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 0), 0);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 3)[0], 0.0f);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
-  EXPECT_EQ(Window.GetNoteText(1), "after salbutamol");
+  EXPECT_EQ(Window.Notes().GetNoteText(1), "after salbutamol");
   EXPECT_EQ(Window.PreAlgorithm, -1);
   EXPECT_EQ(Window.IndexReads, 0);
   EXPECT_EQ(Client.Sent.size(), 7u);
@@ -318,13 +318,13 @@ TEST_F(RollOver, AnExistingPreviousResultStaysAndTheActualIsCleared) {
 
 TEST_F(RollOver, NothingHappensUnlessAStoredTestIsShownUnchanged) {
   Window.Dirty = true;
-  Window.WatchHaveToCopyAktToPre();
+  Window.TrialSlots().WatchHaveToCopyAktToPre();
   Window.Dirty = false;
   Window.StoredTest = false;
-  Window.WatchHaveToCopyAktToPre();
+  Window.TrialSlots().WatchHaveToCopyAktToPre();
   Window.StoredTest = true;
   Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 0.0f;
-  Window.WatchHaveToCopyAktToPre();
+  Window.TrialSlots().WatchHaveToCopyAktToPre();
   EXPECT_TRUE(Client.Sent.empty());
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 0), 100);
   EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0], 0.0f);
@@ -343,7 +343,7 @@ TEST_F(Buffers, DemonstrationCurvesVaryWithinTheirRanges) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Mode);
     Window.SetMeasureMode(c.Mode);
-    ASSERT_TRUE(Window.AllocateSpiroBuffer(0, c.Mode, false));
+    ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(0, c.Mode, false));
     std::set<int> flowPercents;
     std::set<int> pressurePercents;
     for (unsigned seed = 0; seed < 3000; ++seed) {
@@ -353,8 +353,8 @@ TEST_F(Buffers, DemonstrationCurvesVaryWithinTheirRanges) {
       for (int i = 0; i < 6; ++i)
         pressure[i] = i % 2 && c.Mode == MEASURE_SHUTTER ? 5000.0f : 100.0f;
       Window.Buffers().SetBufferSize(c.Mode, 0, 4);
-      Window.SeedRandom(seed);
-      Window.DoRandom(0);
+      Window.TrialSlots().SeedRandom(seed);
+      Window.TrialSlots().DoRandom(0);
       flowPercents.insert(static_cast<int>(std::lround(flow[0] * 100.0f)));
       pressurePercents.insert(static_cast<int>(std::lround(pressure[0])));
       ASSERT_EQ(flow[0], flow[3]);
@@ -378,28 +378,28 @@ TEST_F(Buffers, DemonstrationCurvesVaryWithinTheirRanges) {
 
 TEST_F(Buffers, DemonstrationVariationByMode) {
   Window.SetMeasureMode(MEASURE_RHINO);
-  ASSERT_TRUE(Window.AllocateSpiroBuffer(1, MEASURE_RHINO, false));
+  ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(1, MEASURE_RHINO, false));
   Window.Buffers().GetSpiroPressureBuffer(1)[0] = 5000.0f;
   Window.Buffers().SetBufferSize(MEASURE_RHINO, 1, 1);
-  Window.SeedRandom(1);
-  Window.DoRandom(1);
+  Window.TrialSlots().SeedRandom(1);
+  Window.TrialSlots().DoRandom(1);
   EXPECT_LT(Window.Buffers().GetSpiroPressureBuffer(1)[0], 5000.0f);  // rhinomanometry has no markers
 
   Window.SetMeasureMode(MEASURE_PLETHY);
-  ASSERT_TRUE(Window.AllocateSpiroBuffer(0, MEASURE_PLETHY, false));
+  ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(0, MEASURE_PLETHY, false));
   Window.Buffers().GetSpiroFlowBuffer(0)[0] = 2.0f;
   Window.Buffers().SetBufferSize(MEASURE_PLETHY, 0, 1);
-  Window.DoRandom(0);
+  Window.TrialSlots().DoRandom(0);
   EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(0)[0], 2.0f);
 
   // Seeded once: two draws in a row differ somewhere.
   Window.SetMeasureMode(MEASURE_FVC);
-  ASSERT_TRUE(Window.AllocateSpiroBuffer(0, MEASURE_FVC, false));
+  ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, false));
   Window.Buffers().SetBufferSize(MEASURE_FVC, 0, 1);
   std::set<float> factors;
   for (int run = 0; run < 10; ++run) {
     Window.Buffers().GetSpiroFlowBuffer(0)[0] = 1.0f;
-    Window.DoRandom(0);
+    Window.TrialSlots().DoRandom(0);
     factors.insert(Window.Buffers().GetSpiroFlowBuffer(0)[0]);
   }
   EXPECT_GT(factors.size(), 1u);
@@ -407,28 +407,28 @@ TEST_F(Buffers, DemonstrationVariationByMode) {
 
 TEST_F(Buffers, NotesAreCutAndStandInWhenEmpty) {
   Window.SetNote(1, "");
-  EXPECT_EQ(Window.GetNoteText(1), Texts.LoadStringA(84));
-  EXPECT_FALSE(Window.IsNoteSet(1));
+  EXPECT_EQ(Window.Notes().GetNoteText(1), Texts.LoadStringA(84));
+  EXPECT_FALSE(Window.Notes().IsNoteSet(1));
   Window.SetNote(2, "");
-  EXPECT_EQ(Window.GetNoteText(2), Texts.LoadStringA(85));
+  EXPECT_EQ(Window.Notes().GetNoteText(2), Texts.LoadStringA(85));
   Window.SetNote(2, "pre");
-  EXPECT_EQ(Window.GetNoteText(2), "pre");
-  EXPECT_TRUE(Window.IsNoteSet(2));
+  EXPECT_EQ(Window.Notes().GetNoteText(2), "pre");
+  EXPECT_TRUE(Window.Notes().IsNoteSet(2));
 
   const std::string long70(70, 'x');
   Window.SetNote(0, long70);
-  EXPECT_EQ(Window.GetNoteText(0), std::string(60, 'x'));
+  EXPECT_EQ(Window.Notes().GetNoteText(0), std::string(60, 'x'));
   EXPECT_EQ(Window.ShownNotes.back(), std::string(60, 'x'));
   // A character is never split: 59 letters and a two-byte letter make 61 bytes.
   Window.SetNote(1, std::string(59, 'a') + "\xC3\xA9");
-  EXPECT_EQ(Window.GetNoteText(1), std::string(59, 'a'));
+  EXPECT_EQ(Window.Notes().GetNoteText(1), std::string(59, 'a'));
 
   Window.Printing = true;
   Window.SetNote(0, "while printing");
   EXPECT_EQ(Window.ShownNotes.size(), 1u);
-  EXPECT_EQ(Window.GetNoteText(0), "while printing");
+  EXPECT_EQ(Window.Notes().GetNoteText(0), "while printing");
   Window.SetNote(3, "ignored");
-  EXPECT_EQ(Window.GetNoteText(3), "");
+  EXPECT_EQ(Window.Notes().GetNoteText(3), "");
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ TEST_F(CommandsTest, DuringARunOnlyStopAndCancelAreEnabled) {
   Core.Data().HasInstrument = true;
   Core.CmDoStart(CM_START);
   EXPECT_EQ(enabled(), (std::vector<unsigned>{CM_STOP, CM_CANCEL_PROV}));
-  Core.CmEscButton();
+  Core.Commands().CmEscButton();
   Core.CmReady(0, 0);
   // With an instrument a zero is due before the next start or calibration.
   EXPECT_EQ(enabled(),
@@ -350,13 +350,13 @@ TEST_F(CommandsTest, ComparisonMovesTheListUnderTheTallerTitleAndTellsTheClient)
 }
 
 TEST_F(CommandsTest, ScreenIndexAndListPlacementByScreenWidth) {
-  EXPECT_EQ(TMeasureCore::ScreenIndexOf(640), 0);
-  EXPECT_EQ(TMeasureCore::ScreenIndexOf(1280), 4);
-  EXPECT_EQ(TMeasureCore::ScreenIndexOf(1600), 5);
+  EXPECT_EQ(TMeasureCommands::ScreenIndexOf(640), 0);
+  EXPECT_EQ(TMeasureCommands::ScreenIndexOf(1280), 4);
+  EXPECT_EQ(TMeasureCommands::ScreenIndexOf(1600), 5);
   // A width the layout does not know is laid out as 800.
-  EXPECT_EQ(TMeasureCore::ScreenIndexOf(1366), 1);
-  EXPECT_EQ(TMeasureCore::ListPlacement(1, false), (TListPlacement{320, 85, 742, 278}));
-  EXPECT_EQ(TMeasureCore::ListPlacement(0, true), (TListPlacement{256, 93, 594, 226}));
+  EXPECT_EQ(TMeasureCommands::ScreenIndexOf(1366), 1);
+  EXPECT_EQ(TMeasureCommands::ListPlacement(1, false), (TListPlacement{320, 85, 742, 278}));
+  EXPECT_EQ(TMeasureCommands::ListPlacement(0, true), (TListPlacement{256, 93, 594, 226}));
 }
 
 TEST_F(CommandsTest, CurvesOnlyHidesTheListAndBringsItBack) {
@@ -365,7 +365,7 @@ TEST_F(CommandsTest, CurvesOnlyHidesTheListAndBringsItBack) {
   EXPECT_FALSE(View.ListShown);
   // Curves only is the full-width screen.
   EXPECT_EQ(Core.ScreenMode, 0);
-  EXPECT_EQ(Core.EnablerState().ScreenMode, 0);
+  EXPECT_EQ(Core.Commands().EnablerState().ScreenMode, 0);
   Core.DispatchCommand(CM_SCREEN);
   EXPECT_TRUE(Core.ListVisible);
   EXPECT_TRUE(View.ListShown);
@@ -467,8 +467,8 @@ TEST_F(CommandsTest, NoteWindowShowsDatesAndNotesAndToggles) {
   Core.DispatchCommand(5401);
   EXPECT_FALSE(View.IsNoteWindowOpen());
   // The edit's change notification marks the note changed.
-  Core.Dispatch(TMeasureCore::ControlNotify(TMeasureCore::NoteEditId, TMeasureCore::EN_CHANGE), 0, 0);
-  EXPECT_TRUE(Core.NoteChanged);
+  Core.Dispatch(TMeasureCommands::ControlNotify(TMeasureCommands::NoteEditId, TMeasureCommands::EN_CHANGE), 0, 0);
+  EXPECT_TRUE(Core.Commands().NoteChanged);
 }
 
 TEST_F(CommandsTest, EquationSetChangeRecomputesThePredictedValues) {
@@ -482,7 +482,8 @@ TEST_F(CommandsTest, EquationSetChangeRecomputesThePredictedValues) {
   Core.CalculatePredictedRSD();
   const float eccs = Core.Data().RefParams[MEASURE_FVC][0];
   View.Selection = 1;  // Knudson
-  Core.Dispatch(TMeasureCore::ControlNotify(TMeasureCore::PredictedListId, TMeasureCore::CBN_SELCHANGE), 0, 0);
+  Core.Dispatch(TMeasureCommands::ControlNotify(TMeasureCommands::PredictedListId, TMeasureCommands::CBN_SELCHANGE), 0,
+                0);
   EXPECT_EQ(Core.GetParamList()->Predicted().PredictedAlgorithm, 1);
   EXPECT_NE(Core.Data().RefParams[MEASURE_FVC][0], eccs);
   EXPECT_TRUE(View.Called("RedrawScreenBmp"));
@@ -500,7 +501,7 @@ TEST_F(CommandsTest, ListShowsTheTrialsBesidePredictedValuesAndVext) {
   TMeasureSettings settings;
   settings.Spirometer.ShowLostVolume = true;
   Core.ApplySettings(settings);
-  Core.UpdateParamListBox();
+  Core.Tables().UpdateParamListBox();
   const std::vector<std::string>& lines = Core.GetParamList()->GetLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines[0].find("4.50"), std::string::npos) << lines[0];
@@ -543,7 +544,7 @@ TEST_F(CommandsTest, ProvocationReadsValuesClearsEveryTrialAndMarksNewResults) {
   EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 4, 2), 0.0f);
   EXPECT_EQ(window.GetAktValue(TEST_KIND_COUNT, 1, 2), 0.0f);
   EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, -1), 0.0f);
-  EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, TMeasureCore::GetNumberOfParams(MEASURE_FVC)), 0.0f);
+  EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, TParamListTables::GetNumberOfParams(MEASURE_FVC)), 0.0f);
 
   window.ClearAllTrials();
   EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, 2), 0.0f);

@@ -14,16 +14,16 @@ TEST_F(NotesTest, DateAndTimeOfEachSlotInTheWindowsPictures) {
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 3, 2025, 11, 2);
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 3, 14, 5, 0);
   std::string date1, date2, time1, time2;
-  Core.SetDateTimeStr(date1, date2, time1, time2, 2);
+  Core.Notes().SetDateTimeStr(date1, date2, time1, time2, 2);
   EXPECT_EQ(date1, "2026.03.09.");
   EXPECT_EQ(time1, "00:30:05");
   EXPECT_EQ(date2, "2025.11.02.");
   EXPECT_EQ(time2, "14:05:00");
   // No displayed trial, or one without a date: the bare pictures.
-  Core.SetDateTimeStr(date1, date2, time1, time2, 0);
+  Core.Notes().SetDateTimeStr(date1, date2, time1, time2, 0);
   EXPECT_EQ(date1, "YYYY.MM.DD.");
   EXPECT_EQ(time1, "HH:MM:SS");
-  Core.SetDateTimeStr(date1, date2, time1, time2, 1);
+  Core.Notes().SetDateTimeStr(date1, date2, time1, time2, 1);
   EXPECT_EQ(date1, "YYYY.MM.DD.");
 }
 
@@ -34,13 +34,13 @@ TEST_F(NotesTest, NoteWindowShowsBothNotesAndWhatWasJustTyped) {
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 9, 15, 0);
   Core.SetNote(1, "");
   Core.SetNote(2, "before salbutamol");
-  EXPECT_EQ(Core.PrePostNoteText("typed"), "2026.03.10. 09:15:00\r\n" + Texts.LoadStringA(84) +
-                                               "\r\nYYYY.MM.DD. HH:MM:SS\r\nbefore salbutamol");
-  EXPECT_FALSE(Core.IsNoteSet(1));
+  EXPECT_EQ(Core.Notes().PrePostNoteText("typed"),
+            "2026.03.10. 09:15:00\r\n" + Texts.LoadStringA(84) + "\r\nYYYY.MM.DD. HH:MM:SS\r\nbefore salbutamol");
+  EXPECT_FALSE(Core.Notes().IsNoteSet(1));
   Core.Dirty = true;
-  const std::string text = Core.PrePostNoteText(std::string(70, 'n'));
+  const std::string text = Core.Notes().PrePostNoteText(std::string(70, 'n'));
   EXPECT_NE(text.find("\r\n" + std::string(60, 'n') + "\r\n"), std::string::npos);
-  EXPECT_TRUE(Core.IsNoteSet(1));
+  EXPECT_TRUE(Core.Notes().IsNoteSet(1));
 }
 
 }  // namespace

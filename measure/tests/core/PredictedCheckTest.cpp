@@ -85,7 +85,7 @@ TEST_F(PredictedCheck, PredictedValuesOfEveryKindFromTheEquations) {
     std::array<float, MAX_PARAMETER_COUNT> ref{};
     std::array<float, MAX_PARAMETER_COUNT> rsd{};
     (Predicted.*fills[kind])(Core.Data().PredictedData, ref.data(), rsd.data());
-    for (short i = 0; i < TMeasureCore::GetNumberOfParams(kind); ++i) {
+    for (short i = 0; i < TParamListTables::GetNumberOfParams(kind); ++i) {
       EXPECT_EQ(Core.Buffers().GetRefBuffer(kind, 0)[i], ref[static_cast<std::size_t>(i)]);
       EXPECT_EQ(Core.Buffers().GetRsdBuffer(kind)[i], rsd[static_cast<std::size_t>(i)]);
     }

@@ -29,8 +29,8 @@ protected:
 
   std::vector<std::string> Listed(short kind) {
     Core.SetMeasureMode(kind);
-    Core.SearchTheBest(kind);
-    Core.UpdateParamListBox();
+    Core.TrialSlots().SearchTheBest(kind);
+    Core.Tables().UpdateParamListBox();
     return Core.GetParamList()->GetLines();
   }
   static bool Has(const std::vector<std::string>& lines, const std::string& line) {
@@ -147,7 +147,7 @@ TEST_F(ReportedResults, DiffusionTrialsAreJudgedAgainWhenTheSessionsLargestVcGro
   Core.Data().AktParams[MEASURE_VC][1][sp::IVC] = 4.60f;
   Core.Data().TrialOrder = {1, 2, 0};
   Core.SetMeasureMode(MEASURE_DFC);
-  Core.UpdateParamListBox();
+  Core.Tables().UpdateParamListBox();
   lines = Core.GetParamList()->GetLines();
   EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{2, 1, 0}));
   EXPECT_FLOAT_EQ(Core.GetReportedValue(MEASURE_DFC, df::Klco), 1.40f);
@@ -156,7 +156,7 @@ TEST_F(ReportedResults, DiffusionTrialsAreJudgedAgainWhenTheSessionsLargestVcGro
 
   Core.Data().AktParams[MEASURE_DFC][1] = {};
   Core.SetMeasureMode(MEASURE_DFC);
-  Core.UpdateParamListBox();
+  Core.Tables().UpdateParamListBox();
   EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 0, 0}));
   EXPECT_TRUE(Has(Core.GetParamList()->GetLines(), Texts.LoadStringA(9771)));
 }

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(MeasureDdeTest, TheCommandPutsTheShownTestIntoTheWorkbook) {
   TCommandEnabler enabler(CM_DDE);
-  Core.CommandEnable(enabler);
+  Core.Commands().CommandEnable(enabler);
   EXPECT_TRUE(enabler.GetEnabled()) << "idle";
 
   int asked = 0;

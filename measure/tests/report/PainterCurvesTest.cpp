@@ -292,7 +292,7 @@ TEST_F(PainterCurvesTest, TheBoxLoopCrossesZeroFlowAtTheSamePressureOnScreenAndP
 
 TEST_F(PainterCurvesTest, LargestBreathOnlyUnlessTheWholeCurveIsAsked) {
   Core.SetMeasureMode(MEASURE_FVC);
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
   float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
   // Tidal breathing (0.5 L in 1 s each way), a full breath in to 3 L,
   // the blast down to -0.5 L, back in to 3 L and breathing out again: the
@@ -595,7 +595,7 @@ TEST_F(PainterCurvesTest, CalibrationPageSaysWhichRecordingIsMissing) {
 TEST_F(PainterCurvesTest, PrintedCurvesStayInsideTheirFrames) {
   for (const short kind : {MEASURE_FVC, MEASURE_VC, MEASURE_MVV, MEASURE_DFC}) {
     Core.SetMeasureMode(kind);
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(0, kind, true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, kind, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     constexpr int Samples = 6000;
     for (int i = 0; i < Samples; ++i)
@@ -645,7 +645,7 @@ TEST_F(PainterCurvesTest, PrintedCurvesStayInsideTheirFrames) {
 // beside the axis's end (121 + 224 = 345), short of the right column (376).
 TEST_F(PainterCurvesTest, APrintedLoopIsWholeToItsEndOnTheZeroFlowLine) {
   constexpr float FvcL = 3.9f, TauS = 0.6f;
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
   float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
   constexpr int In = 200, Out = 401, After = 50;
   for (int i = 0; i < In; ++i)
@@ -711,7 +711,7 @@ TEST_F(PainterCurvesTest, APrintedTimeAxisFitsItsCurve) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Kind) + " of " + std::to_string(c.Samples) + " samples");
     Core.SetMeasureMode(c.Kind);
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(0, c.Kind, true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, c.Kind, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     // 3 L breathed in over 3 s, then a small breath every 4 s about that
     // level, clear of the time axis's numbers and unit.

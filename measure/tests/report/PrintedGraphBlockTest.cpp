@@ -23,7 +23,7 @@ protected:
     Test.PrintSelection.fill(0);
     Core.Data().TrialOrder = {1, 0, 0};
     Core.SetMeasureMode(MEASURE_FVC);
-    EXPECT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+    EXPECT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     // Quiet breathing, a full breath in and the blast out (3.5 L at 7 L/s):
     // the block's zoom step holds 4 L and 8 L/s.

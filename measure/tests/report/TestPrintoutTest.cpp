@@ -71,8 +71,8 @@ TEST_F(TestPrintoutTest, WithoutGraphsOnePageOfText) {
   Core.SetMeasureMode(MEASURE_VC);
   const int height = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   // Title 30; FVC shows its parameters by default: 11 each and 5.
-  const int shown = static_cast<int>(std::count_if(Core.GetParamStruct(0), Core.GetParamStruct(0) + 19,
-                                                   [](unsigned f) { return f != 0; }));
+  const int shown = static_cast<int>(std::count_if(
+      Core.Tables().GetParamStruct(0), Core.Tables().GetParamStruct(0) + 19, [](unsigned f) { return f != 0; }));
   EXPECT_EQ(height, 30 + 11 * shown + 5);
   EXPECT_EQ(Printout.TextHeight, height);
   EXPECT_EQ(Printout.PageCount, 1);
@@ -165,7 +165,7 @@ TEST_F(TestPrintoutTest, AShortDiffusionInspirationIsNamedUnderItsTable) {
   const int whole = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   breath(1, 3.61f, 4.96f, 1.44f);
   Core.SetMeasureMode(MEASURE_DFC);
-  Core.SearchTheBest(MEASURE_DFC);
+  Core.TrialSlots().SearchTheBest(MEASURE_DFC);
   const int marked = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   EXPECT_EQ(marked, whole + 11 + 2);  // one row and its gap
   Canvas.PrintY = 128;
@@ -261,8 +261,8 @@ TEST_F(TestPrintoutTest, AStoredDiffusionTestIsPrintedWithoutItsUnit) {
   Printout.ExtraTests = 0;
   Printout.PrintSelection[3] = 1;  // the DFC table
   Core.SetMeasureMode(MEASURE_DFC);
-  const int shown = static_cast<int>(std::count_if(Core.GetParamStruct(MEASURE_DFC),
-                                                   Core.GetParamStruct(MEASURE_DFC) + 13,
+  const int shown = static_cast<int>(std::count_if(Core.Tables().GetParamStruct(MEASURE_DFC),
+                                                   Core.Tables().GetParamStruct(MEASURE_DFC) + 13,
                                                    [](unsigned f) { return f != 0; }));
   ASSERT_GT(shown, 0);
   EXPECT_EQ(Printout.CalculateMeasureHeight(Canvas, 1000, 128), 30) << "no diffusion result: the title alone";

@@ -27,7 +27,7 @@ protected:
   void Record(short mode, short slot, const std::vector<float>& flow) {
     Core.SetMeasureMode(mode);
     Core.Data().TrialIndex = slot;
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(slot, mode, true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(slot, mode, true));
     std::copy(flow.begin(), flow.end(), Core.Data().Flow[static_cast<std::size_t>(slot)].begin());
     Core.Data().SampleCount[static_cast<std::size_t>(mode)][static_cast<std::size_t>(slot)] = static_cast<short>(flow.size());
     spirometry::IntegrateWithExtremes(std::span<const float>(flow.data(), flow.size()),
@@ -178,7 +178,7 @@ TEST_F(EvaluationTest, DirtyFlagFollowsTheResultsOfEveryKind) {
 
 TEST_F(EvaluationTest, StoredCurveIsIntegratedAndShiftedToItsLowestTurn) {
   Core.SetMeasureMode(MEASURE_VC);
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(3, MEASURE_VC, true));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(3, MEASURE_VC, true));
   // Out 2 L, in 5 L, out 1 L at 1 L/s.
   std::vector<float> flow(200, -1.0f);
   flow.insert(flow.end(), 500, 1.0f);

@@ -102,7 +102,7 @@ TEST_F(LinkFaultRun, ATrialTheLinkEndsIsNamedAndLeavesNoResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Core.ClearAktBuffer(MEASURE_FVC, 0);
+    Core.TrialSlots().ClearAktBuffer(MEASURE_FVC, 0);
     TSimulatorOptions options = Fvc();
     c.fault(options);
     Trial(options, CM_START, 3000);

@@ -269,7 +269,7 @@ TEST_F(RunTest, ReplayStopsAtItsEndAndAtTheBufferEnd) {
     Client.OnMessage = [&](unsigned msg, TParam1 kind, TParam2 trial) {
       if (msg != WM_LOAD_DEMO_DATA)
         return;
-      ASSERT_TRUE(Core.AllocateSpiroBuffer(static_cast<short>(trial), static_cast<short>(kind), true));
+      ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(static_cast<short>(trial), static_cast<short>(kind), true));
       std::fill(Core.Data().Flow[0].begin(), Core.Data().Flow[0].end(), 0.5f);
       Core.Data().SampleCount[static_cast<std::size_t>(kind)][static_cast<std::size_t>(trial)] = c.count;
     };

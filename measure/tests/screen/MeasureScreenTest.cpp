@@ -93,7 +93,7 @@ protected:
   // 0, as the evaluation leaves a trial.
   void PutTrial(short kind, short slot, const std::vector<double>& flows) {
     TMeasure& w = *Window;
-    ASSERT_TRUE(w.AllocateSpiroBuffer(slot, kind, true));
+    ASSERT_TRUE(w.TrialSlots().AllocateSpiroBuffer(slot, kind, true));
     float* flow = w.Buffers().GetSpiroFlowBuffer(slot);
     float* volume = w.Buffers().GetSpiroVolumeBuffer(slot);
     const std::size_t n = std::min<std::size_t>(flows.size(), 6000);
@@ -312,7 +312,7 @@ TEST_F(MeasureScreen, FullWidthScreenAndBack) {
   LungModel::TPatient adult;  // FVC 4.5 L, PEF 9 L/s
   Open(MEASURE_FVC);
   PutFvc(0, adult);
-  Window->UpdateParamListBox();
+  Window->Tables().UpdateParamListBox();
   const QImage before = Picture();
   ASSERT_TRUE(Window->DispatchCommand(CM_SCREEN));
   EXPECT_EQ(Window->ScreenMode, 0);
@@ -427,7 +427,7 @@ TEST_F(MeasureScreen, HeadingsStandOverTheValuesTheyName) {
       Window->Buffers().GetAktBuffer(kind, slot)[0] = 4.5f - 0.1f * static_cast<float>(slot);
       Window->Data().TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
     }
-    Window->UpdateParamListBox();
+    Window->Tables().UpdateParamListBox();
     const QImage image = Picture();
     const TParamListView& list = *Window->GetParamListView();
     ASSERT_GT(list.count(), 0);

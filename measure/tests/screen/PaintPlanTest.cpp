@@ -108,7 +108,7 @@ protected:
   // A forced expiration of `fvc` litres after a full breath in: flow
   // negative while breathing out, the volume falling from fvc to 0.
   void PutTrial(short slot, float fvc, std::size_t samples = 300, float peak = 8.0f) {
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(slot, MEASURE_FVC, true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(slot, MEASURE_FVC, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(slot);
     float* volume = Core.Buffers().GetSpiroVolumeBuffer(slot);
     float v = fvc;
@@ -194,7 +194,7 @@ TEST_F(PainterTest, CurvesStayInsideTheirAreasAtEveryZoomEvenBeyondTheAxes) {
 // (406 - 4.5 x 14 = 343) down to it, flat there for 12 pixels, and up
 // again.
 TEST_F(PainterTest, TheLiveFvcCurveKeepsItsPlateauInTheVolumeTimeDiagram) {
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
   float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
   float* volume = Core.Buffers().GetSpiroVolumeBuffer(0);
   constexpr int Samples = 700;
@@ -286,7 +286,7 @@ TEST_F(PainterTest, FullInspirationLiesOnTheFlowAxisAndTheExpirationEndsAtTheFvc
 // end (269 and 538), off the plot and inside the curve area (312 and 743).
 TEST_F(PainterTest, ALargeLoopIsWholeToItsEndOnTheZeroFlowLine) {
   constexpr float FvcL = 6.5f, TauS = 0.6f;
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_FVC, true));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
   float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
   float* volume = Core.Buffers().GetSpiroVolumeBuffer(0);
   constexpr int Samples = 401;
@@ -426,7 +426,7 @@ TEST_F(PainterTest, PicturesScaleByTheWindowAndAMissingOneIsSkipped) {
 
 TEST_F(PainterTest, PrintoutHalvesTheTimeScaleAndDashesTheOtherTrials) {
   Core.Data().MeasureMode = MEASURE_VC;
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(3, MEASURE_VC, true));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(3, MEASURE_VC, true));
   float* flow = Core.Buffers().GetSpiroFlowBuffer(3);
   float* volume = Core.Buffers().GetSpiroVolumeBuffer(3);
   for (int i = 0; i < 60; ++i) {
@@ -457,7 +457,7 @@ TEST_F(PainterTest, ProvocationDatesOfTheSecondAndThirdSlots) {
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 1, 2026, 3, 10);
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 1, 0, 30, 0);  // 00:30 is a time
   std::string date1, time1, date2, time2;
-  Core.SetDateTimeStrForProvView(date1, time1, date2, time2);
+  Core.Notes().SetDateTimeStrForProvView(date1, time1, date2, time2);
   EXPECT_EQ(date1, "2026.03.10.");
   EXPECT_EQ(time1, "00:30:00");
   EXPECT_EQ(date2, "YYYY.MM.DD.");
@@ -468,7 +468,7 @@ class BigTableTest : public PainterTest {
 protected:
   BigTableTest() {
     Painter.Display.BigTable = true;
-    unsigned* shown = Core.GetParamStruct(MEASURE_FVC);
+    unsigned* shown = Core.Tables().GetParamStruct(MEASURE_FVC);
     std::fill(shown, shown + 19, 1u);
     float* akt = Core.Buffers().GetAktBuffer(MEASURE_FVC, 0);
     akt[0] = 4.0f;  // FVC
@@ -517,7 +517,7 @@ TEST_F(BigTableTest, CellsOfAnFvcTest) {
 }
 
 TEST_F(BigTableTest, HiddenParametersCloseUpTheRows) {
-  unsigned* shown = Core.GetParamStruct(MEASURE_FVC);
+  unsigned* shown = Core.Tables().GetParamStruct(MEASURE_FVC);
   shown[1] = 0;  // FEV0.5 hidden: FEV1 moves up to row 1
   TRecordingSurface surface;
   Painter.MeasurePaint(surface, true);
@@ -591,7 +591,7 @@ TEST_F(BigTableTest, ProvocationStepUnderTheResults) {
 }
 
 TEST_F(BigTableTest, AllParametersHiddenLeavesHeaderFrameAndShortSeparators) {
-  unsigned* shown = Core.GetParamStruct(MEASURE_FVC);
+  unsigned* shown = Core.Tables().GetParamStruct(MEASURE_FVC);
   std::fill(shown, shown + 19, 0u);
   Painter.Display.StageView = true;
   TRecordingSurface surface;

@@ -143,7 +143,7 @@ TEST_F(RhinoScreenPicture, EachValueStandsUnderItsOwnHeadInsideThePane) {
       TMeasure& w = OpenAt(size);
       for (const short slot : c.Slots)
         Measured(slot, 400.0 - 30.0 * slot);
-      w.UpdateParamListBox();
+      w.Tables().UpdateParamListBox();
       const TRecordingSurface surface = Painted();
       if (c.Slots.size() == 4) {
         SavePicture(w, std::string("rhino-screen-") + size.Name + ".png");
@@ -211,12 +211,12 @@ TEST_F(RhinoScreenPicture, EveryScaleLabelIsWholeOnTheScreen) {
     Measured(1, 350.0);
     for (const bool enlarged : {false, true}) {
       if (enlarged)
-        w.CmScreen();
+        w.Commands().CmScreen();
       for (short scale = 0; scale < 4; ++scale) {
         SCOPED_TRACE(std::string(size.Name) + (enlarged ? ", enlarged" : ", normal") + ", scale " +
                      std::to_string(scale));
         for (int k = 0; k < 4 && w.Data().ZoomLevel != scale; ++k)
-          w.CmZoom();
+          w.Commands().CmZoom();
         ASSERT_EQ(w.Data().ZoomLevel, scale);
         const TRecordingSurface surface = Painted();
         const TFontSpec font = Frame().GetPainter()->ScaleFont();

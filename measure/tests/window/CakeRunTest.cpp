@@ -39,7 +39,7 @@ protected:
     if (msg != WM_LOAD_DEMO_DATA || !Window)
       return 1;
     const auto slot = static_cast<short>(trial);
-    if (!Window->AllocateSpiroBuffer(slot, static_cast<short>(kind), true))
+    if (!Window->TrialSlots().AllocateSpiroBuffer(slot, static_cast<short>(kind), true))
       return 0;
     const std::vector<double> flows = LungModel::ForcedManoeuvre(Patient);
     const std::size_t n = std::min<std::size_t>(flows.size(), 6000);

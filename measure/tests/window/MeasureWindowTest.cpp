@@ -49,7 +49,7 @@ TEST_F(MeasureWindow, FitsTheScreenWithItsControlsInPlace) {
 TEST_F(MeasureWindow, StageViewHasNoNoteAndWithoutTextsTheWindowIsInert) {
   TMeasure& w = Open(MEASURE_FVC, Adult(), true);
   EXPECT_EQ(w.GetNoteEdit(), nullptr);
-  EXPECT_EQ(w.GetNote(), "");
+  EXPECT_EQ(w.Commands().GetNote(), "");
   TMeasure inert(1.0f, 1.0f, MEASURE_FVC, nullptr, "", 0, Adult(), nullptr, 1.0f, false, &Client);
   EXPECT_EQ(inert.GetParamList(), nullptr);
   EXPECT_EQ(inert.GetNoteEdit(), nullptr);
@@ -61,12 +61,12 @@ TEST_F(MeasureWindow, HandsOutTheParameterOrderOfTheList) {
   TMeasure& w = Open(MEASURE_FVC);
   ASSERT_NE(w.GetParamList(), nullptr);
   for (const short kind : {MEASURE_FVC, MEASURE_PLETHY}) {
-    const std::span<const short> order = w.GetIndexBuffer(kind);
+    const std::span<const short> order = w.Tables().GetIndexBuffer(kind);
     const std::span<const short> kept = w.GetParamList()->GetIndexOfParams(kind);
-    ASSERT_EQ(order.size(), static_cast<std::size_t>(TMeasureCore::GetNumberOfParams(kind)));
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(TParamListTables::GetNumberOfParams(kind)));
     EXPECT_TRUE(std::equal(order.begin(), order.end(), kept.begin(), kept.end())) << kind;
   }
-  EXPECT_TRUE(w.GetIndexBuffer(MEASURE_RHINO).empty());
+  EXPECT_TRUE(w.Tables().GetIndexBuffer(MEASURE_RHINO).empty());
 }
 
 TEST_F(MeasureWindow, TheExportButtonOpensItsDialogInAStageViewToo) {
@@ -129,13 +129,13 @@ TEST_F(MeasureWindow, NoteButtonOpensAndClosesTheComparisonNotes) {
   EXPECT_EQ(w.GetNoteWindow(), nullptr);
   EXPECT_EQ(w.GetNoteButton()->text(), QString(QChar(WingDingButton::Closed)));
   // Typing marks the note changed; setting it does not.
-  EXPECT_TRUE(w.NoteChanged);
+  EXPECT_TRUE(w.Commands().NoteChanged);
 }
 
 TEST_F(MeasureWindow, NoteEditTakesSixtyCharactersAndTheListFifteen) {
   TMeasure& w = Open(MEASURE_FVC);
   QTest::keyClicks(w.GetNoteEdit(), QString(70, 'n'));
-  EXPECT_EQ(w.GetNote().size(), 60u);
+  EXPECT_EQ(w.Commands().GetNote().size(), 60u);
   static_cast<TPredictedList*>(w.GetPredictedList())->AddString(QString(20, 'y'));
   EXPECT_EQ(w.GetPredictedList()->itemText(w.GetPredictedList()->count() - 1).size(), 15);
 }

@@ -49,7 +49,7 @@ protected:
   // The trial in the window's first slot, evaluated as at the end of a run.
   const float* Evaluate(const pl::testing::AnalyticTrial& trial) {
     TMeasure& w = *Window;
-    w.AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
+    w.TrialSlots().AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
     w.Data().TrialIndex = 0;
     PutAnalyticTrial(w, trial);
     w.CurveMove();
@@ -89,7 +89,7 @@ TEST_F(PlethyEvaluationWindow, TheAirwayIsFoundAtEveryHumidityOfThePanel) {
     EXPECT_NEAR(r[pl::Rin], 0.25, 0.025 * 0.25);
     EXPECT_NEAR(r[pl::Rex], 0.25, 0.025 * 0.25);
     EXPECT_NEAR(r[pl::sGaw], 1.3333, 0.015 * 1.3333);
-    const std::string unit(Window->GetUnitStr(MEASURE_PLETHY)[pl::W]);
+    const std::string unit(TParamListTables::GetUnitStr(MEASURE_PLETHY)[pl::W]);
     ASSERT_EQ(watts.count(unit), 1u) << unit;
     EXPECT_NEAR(r[pl::W] * watts.at(unit), 0.111033, 0.02 * 0.111033) << r[pl::W] << " " << unit;
   }

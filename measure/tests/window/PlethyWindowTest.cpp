@@ -218,7 +218,7 @@ TEST_F(PlethyWindow, ATestBesideThePreviousOne) {
   Start();
   PlayIntoTheBreathToRv();
   PlayToTheEnd();
-  Window->CopyAktToPreBuffer(MEASURE_PLETHY, 0);
+  Window->TrialSlots().CopyAktToPreBuffer(MEASURE_PLETHY, 0);
   // The second test: a narrower airway, deeper and slower breaths.
   Options.Patient.RawKpaSpL *= 2.0;
   Options.Box.Box.TidalL = 1.0;
@@ -259,7 +259,7 @@ TEST_F(PlethyWindow, EveryWayATrialEndsLeavesItToSave) {
     settings.Plethysmograph.EndOfMeasurementWithIVC = c.Ivc ? 1 : 0;
     Window->ApplySettings(settings);
     Options.Box.Box.Ivc = c.Ivc;
-    Window->ClearAktBuffer(MEASURE_PLETHY, 0);
+    Window->TrialSlots().ClearAktBuffer(MEASURE_PLETHY, 0);
     Window->Contract().SetUnsavedResults(false);
     Window->NewResult[MEASURE_PLETHY] = false;
     Start();
@@ -275,7 +275,7 @@ TEST_F(PlethyWindow, EveryWayATrialEndsLeavesItToSave) {
     EXPECT_EQ(r[plethysmography::TLC] != 0.0f, c.Ivc);
     EXPECT_TRUE(Window->HasUnsavedResults());
     EXPECT_TRUE(Window->NewResult[MEASURE_PLETHY]);
-    EXPECT_TRUE(Window->WasPlethy(3));
+    EXPECT_TRUE(Window->TrialSlots().WasPlethy(3));
   }
 }
 

@@ -40,7 +40,7 @@ TEST_F(RhinoWindow, BothPairsInTheListAndTheDiagram) {
   EXPECT_EQ(w.GetPredictedList()->currentText(), "Average") << "the algorithm of the ini file, 1 by default";
   EXPECT_NEAR(w.RhinoState().ParamsAkt.Flows[3][1], 400.0f, 6.0f);
   EXPECT_NEAR(w.RhinoState().ParamsPre.Flows[3][0], 280.0f, 4.2f);
-  w.UpdateParamListBox();
+  w.Tables().UpdateParamListBox();
   // The anterior default rows: 75, 100 and 150 Pa, flows then resistances.
   const auto lines = w.GetParamList()->GetLines();
   ASSERT_EQ(lines.size(), 6u);
@@ -55,11 +55,11 @@ TEST_F(RhinoWindow, BothPairsInTheListAndTheDiagram) {
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("[ rhino paint ] %.2f ms for the window with four curves\n", ms);
 
-  w.CmScreen();  // the enlarged diagram
+  w.Commands().CmScreen();  // the enlarged diagram
   w.Contract().Repaint();
   SavePicture(w, "measure-window-rhino-enlarged.png");
   for (int k = 0; k < 4 && w.Data().ZoomLevel != 3; ++k)
-    w.CmZoom();  // scale index 3: the flow axis reads ±150 mL/s
+    w.Commands().CmZoom();  // scale index 3: the flow axis reads ±150 mL/s
   EXPECT_EQ(w.Data().ZoomLevel, 3);
   w.Contract().Repaint();
   SavePicture(w, "measure-window-rhino-enlarged-zoom3.png");

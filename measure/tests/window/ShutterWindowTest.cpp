@@ -211,17 +211,17 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   // The enlarged diagram, then the comparison with a previous result: the
   // same curve, as if stored at half the pressure, in the previous
   // result's slot.
-  Window->CmScreen();
+  Window->Commands().CmScreen();
   ASSERT_EQ(Window->ScreenMode, 0);
   for (const short zoom : {short{0}, short{3}}) {
     Window->Data().ZoomLevel = zoom;
     Picture("shutter-enlarged-zoom" + std::to_string(zoom) + ".png");
   }
-  Window->CmScreen();
+  Window->Commands().CmScreen();
   ASSERT_EQ(Window->ScreenMode, 1);
   Window->Data().ZoomLevel = 1;
   const short points = Window->Data().SampleCount[MEASURE_SHUTTER][0];
-  ASSERT_TRUE(Window->AllocateSpiroBuffer(3, MEASURE_SHUTTER, true));
+  ASSERT_TRUE(Window->TrialSlots().AllocateSpiroBuffer(3, MEASURE_SHUTTER, true));
   for (std::size_t i = 0; i < static_cast<std::size_t>(points); ++i) {
     Window->Data().Flow[3][i] = Window->Data().Flow[0][i];
     Window->Data().Third[3][i] = 0.5f * Window->Data().Third[0][i];

@@ -21,7 +21,7 @@ protected:
   // A result of `kind` in trial 1 with a short curve.
   void Result(short kind) {
     Core.SetMeasureMode(kind);
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(0, kind, true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, kind, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     float* volume = Core.Buffers().GetSpiroVolumeBuffer(0);
     for (int i = 0; i < 300; ++i) {
@@ -90,7 +90,7 @@ TEST_F(SpiroBitmapExportTest, BitmapSizesByKind) {
 // it has many more dark pixels than the axes alone.
 TEST_F(SpiroBitmapExportTest, TheShutterPictureHoldsItsCurve) {
   Core.SetMeasureMode(MEASURE_SHUTTER);
-  ASSERT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_SHUTTER, true));
+  ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_SHUTTER, true));
   Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
   Core.Data().TrialOrder = {1, 0, 0};
   const auto dark = [&](short points) {
@@ -205,7 +205,7 @@ TEST_F(SpiroBitmapExportTest, TheLegendNamesThePreviousTestOnlyBesideItsCurve) {
 
     // A previous test of the kind: its result and curve in the fourth slot.
     Core.SetMeasureMode(kind);
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(3, kind, true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(3, kind, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(3);
     float* volume = Core.Buffers().GetSpiroVolumeBuffer(3);
     for (int i = 0; i < 300; ++i) {

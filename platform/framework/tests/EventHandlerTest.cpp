@@ -155,6 +155,52 @@ TEST(EventHandler, EnablerOfTheDerivedTableAnswers) {
   EXPECT_FALSE(onBase.GetEnabled());
 }
 
+// A handler whose commands are a part's members: the rows reach the part
+// through the owner's accessor, and the part sees its own state.
+class TPartCommands {
+public:
+  void CmCount(unsigned id) { Ids.push_back(id); }
+  void CmCountEnable(TCommandEnabler& ce) { ce.Enable(Ids.empty()); }
+  TResult EvSum(TParam1 w, TParam2 l) { return static_cast<TResult>(w) + l + static_cast<TResult>(Ids.size()); }
+
+  std::vector<unsigned> Ids;
+};
+
+class TPartOwner : public TEventHandler {
+public:
+  static const TResponseTable& ResponseTable();
+  const TResponseTable& GetResponseTable() const override { return ResponseTable(); }
+  TPartCommands& Commands() { return Part; }
+
+  TPartCommands Part;
+};
+
+const TResponseTable& TPartOwner::ResponseTable() {
+  using Part = Response::Through<&TPartOwner::Commands>;
+  static constexpr TResponseEntry entries[] = {
+      Part::Command<&TPartCommands::CmCount>(CM_FIRST),
+      Part::Enabler<&TPartCommands::CmCountEnable>(CM_FIRST),
+      Part::Message<&TPartCommands::EvSum>(WM_ASK),
+  };
+  static const TResponseTable table{entries, &TEventHandler::ResponseTable()};
+  return table;
+}
+
+TEST(EventHandler, RowsThroughAnAccessorReachTheOwnersPart) {
+  TPartOwner owner;
+  TCommandEnabler before(CM_FIRST);
+  ASSERT_TRUE(owner.DispatchEnable(before));
+  EXPECT_TRUE(before.GetEnabled());
+
+  SendMessage(&owner, WM_COMMAND, (1u << 16) | CM_FIRST);
+  EXPECT_EQ(owner.Part.Ids, std::vector<unsigned>{CM_FIRST});
+  EXPECT_EQ(SendMessage(&owner, WM_ASK, 7, 5), 13);
+
+  TCommandEnabler after(CM_FIRST);
+  ASSERT_TRUE(owner.DispatchEnable(after));
+  EXPECT_FALSE(after.GetEnabled());
+}
+
 TEST(CommandChain, CommandReachesTheFirstTargetThatHandlesItAndNobodyElse) {
   TEventHandler empty;
   TDerived child;

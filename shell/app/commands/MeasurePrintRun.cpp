@@ -71,7 +71,7 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::PrepareRhino(std::unique_ptr<TP
   header->Algorithm2 = W.KindSequence<TRhinoSequence>().AlgorithmName(2);
   header->AlgorithmsEvaluate = true;
   header->NoProgress = false;
-  Printed->TakeWindowState(W.GetNote(), false, {});
+  Printed->TakeWindowState(W.Commands().GetNote(), false, {});
   TRhinoPrintout& report = Printed->Rhino();
   report.NoteFollows = header->NoteFlag != 0;
   auto manager = std::make_unique<TPrintManager>(Texts, std::move(header), TPrintManager::TKind::Measurement);
@@ -111,7 +111,7 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::Prepare(std::unique_ptr<TPrintH
   steps.VolumeMl = state.ProvokedDose;
   steps.DoseUnit = W.DisplaySettings().DoseUnit;
   steps.DoseSteps = ProvocationDoseSteps;
-  Printed->TakeWindowState(W.GetNote(), provocation, steps);
+  Printed->TakeWindowState(W.Commands().GetNote(), provocation, steps);
 
   // The whole examination prints from the FVC kind, a series from its stages.
   if (series)

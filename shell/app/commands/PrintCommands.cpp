@@ -291,8 +291,10 @@ void THalvetraMDIClient::CmPrintEnable(TCommandEnabler& ce) {
   print.MeasureMode = static_cast<short>(view.MeasureMode);
   print.Kind = static_cast<short>(view.WindowMeasureMode);
   if (const auto* window = dynamic_cast<const TMeasure*>(GetMeasureWidget()))
-    print.HasResults = window->WasFVC(3) || window->WasVC(3) || window->WasMVV(3) || window->WasDFC(3) ||
-                       window->WasSHUTTER(3) || window->WasPlethy(3) || window->WasRHINO();
+    print.HasResults = window->TrialSlots().WasFVC(3) || window->TrialSlots().WasVC(3) ||
+                       window->TrialSlots().WasMVV(3) || window->TrialSlots().WasDFC(3) ||
+                       window->TrialSlots().WasSHUTTER(3) || window->TrialSlots().WasPlethy(3) ||
+                       window->TrialSlots().WasRHINO();
   if (const auto* window = dynamic_cast<const TMeasure*>(GetMeasureWidget()))
     print.Calibrated = window->CalibrationRecord().Calibrated;
   print.ProvocationOpen = view.ProvocationOpen;

@@ -92,7 +92,7 @@ protected:
 
   bool Enabled(unsigned id) {
     TCommandEnabler enabler(id);
-    Core.CommandEnable(enabler);
+    Core.Commands().CommandEnable(enabler);
     return enabler.GetEnabled();
   }
 

@@ -25,7 +25,7 @@ protected:
     Core.KindSequence<TDiffusionSequence>().Gas.GasBufferFailure = false;
     Core.KindSequence<TDiffusionSequence>().Gas.GasSamplingLimit = false;
     Core.SetMeasureMode(MEASURE_DFC);
-    EXPECT_TRUE(Core.AllocateSpiroBuffer(0, MEASURE_DFC, true));
+    EXPECT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_DFC, true));
     diffusion::testing::RecordWorkedSingleBreath(Core.Data());
     Core.KindSequence<TDiffusionSequence>().Gas.GasSampleTaken = true;
   }

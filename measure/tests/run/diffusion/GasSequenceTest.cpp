@@ -128,7 +128,7 @@ TEST_F(GasSequence, TheDelayZeroesTheAnalysersOnTheLastHundredReadings) {
 TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
   StartDfc(Quick());
   TCommandEnabler before(CM_GAS);
-  Core.CommandEnable(before);
+  Core.Commands().CommandEnable(before);
   EXPECT_FALSE(before.GetEnabled()) << "not while the gas path is washed out";
   Feed(0, 30);
   Feed(600, 301);
@@ -137,7 +137,7 @@ TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
   Feed(-20, 1);  // an expiration of 176 mL/s starts the trial
   ASSERT_TRUE(Core.Data().FlagBegin);
   TCommandEnabler during(CM_GAS);
-  Core.CommandEnable(during);
+  Core.Commands().CommandEnable(during);
   EXPECT_TRUE(during.GetEnabled());
   SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
   EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.GasRequest);
@@ -148,7 +148,7 @@ TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
   EXPECT_EQ(Core.Data().LastSentData, 0xEF62);
   EXPECT_EQ(Core.Data().GasTurnIndex, 11);
   TCommandEnabler after(CM_GAS);
-  Core.CommandEnable(after);
+  Core.Commands().CommandEnable(after);
   EXPECT_FALSE(after.GetEnabled());
   Core.CmStop();
   TakeMessage();

@@ -66,7 +66,7 @@ protected:
     Rig.PlayWhile(
         [&] {
           if (Core.Data().FlagBegin && !Core.PlethysmographState().ShutterRequested && Core.Data().TestMode == 0)
-            Core.CmShutter();
+            Core.Commands().CmShutter();
           if (ended < 0 && Core.Data().EndMark != 0)
             ended = Rig.Steps();
           return Core.IsRunning() && (ended < 0 || Rig.Steps() < ended + 1300);
@@ -377,12 +377,12 @@ TEST_F(BoxRun, ALiveBoxStartsAfterItsZeroWhenItsTrialMeasuresTheIvc) {
     TMeasureSettings settings = BoxModelSettings();
     settings.Plethysmograph.EndOfMeasurementWithIVC = withIvc;
     Core.ApplySettings(settings);
-    EXPECT_EQ(CommandEnable(Core.EnablerState(), CM_START)->Enabled, withIvc != 0);
+    EXPECT_EQ(CommandEnable(Core.Commands().EnablerState(), CM_START)->Enabled, withIvc != 0);
     EXPECT_EQ(Core.NextStepText(), withIvc != 0 ? Texts.LoadStringA(9451) : Texts.LoadStringA(9466));
   }
   // Uncalibrated, the calibration comes first.
   Core.CalibrationRecord().Calibrated = false;
-  EXPECT_FALSE(CommandEnable(Core.EnablerState(), CM_START)->Enabled);
+  EXPECT_FALSE(CommandEnable(Core.Commands().EnablerState(), CM_START)->Enabled);
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9467));
 }
 
@@ -390,7 +390,7 @@ TEST_F(BoxRun, ALiveBoxStartsAfterItsZeroWhenItsTrialMeasuresTheIvc) {
 // closure, its command stays off until the trial ends.
 TEST_F(BoxRun, TheShutterCommandIsOffOnceAskedForAndAfterTheClosure) {
   Start();
-  const auto shutterOn = [this] { return CommandEnable(Core.EnablerState(), CM_SHUTTER)->Enabled; };
+  const auto shutterOn = [this] { return CommandEnable(Core.Commands().EnablerState(), CM_SHUTTER)->Enabled; };
   Rig.PlayWhile([&] { return Core.IsRunning() && !shutterOn(); }, 30000);
   ASSERT_TRUE(shutterOn()) << "the breath has begun";
   Core.DispatchCommand(CM_SHUTTER);
@@ -454,7 +454,7 @@ TEST_F(BoxRun, ATrialStoppedDuringItsIvcHasNoTlcAndSaysWhy) {
   Rig.PlayWhile(
       [&] {
         if (Core.Data().FlagBegin && !Core.PlethysmographState().ShutterRequested && Core.Data().TestMode == 0)
-          Core.CmShutter();
+          Core.Commands().CmShutter();
         const short n = Core.Data().SampleCount[MEASURE_PLETHY][1];
         if (Core.Data().EndMark == 0 || n < Core.Data().EndMark + 20)
           return Core.IsRunning();
@@ -470,7 +470,7 @@ TEST_F(BoxRun, ATrialStoppedDuringItsIvcHasNoTlcAndSaysWhy) {
   EXPECT_NEAR(cut[RV], 1.6f, 1.6f * 0.02f);
   EXPECT_EQ(cut[TLC], 0.0f);
   EXPECT_EQ(cut[RV_TLC], 0.0f);
-  EXPECT_EQ(Core.TlcRefusalOf(1), TlcRefusal::InspirationCut);
+  EXPECT_EQ(Core.Reported().TlcRefusalOf(1), TlcRefusal::InspirationCut);
   EXPECT_EQ(Core.Data().TrialOrder[0], 1);
   const std::vector<std::string>& lines = Core.GetParamList()->GetLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Trial 2: no TLC, IVC cut by trial end"), lines.end());

@@ -124,7 +124,7 @@ TEST_F(RhinoRun, DatesOfBothPairsAndTheAlgorithmNames) {
   Core.Data().MeasureTime[MEASURE_RHINO][1] = {30, 0, 0, 15};  // 00:30:15
   Core.Data().SampleCount[MEASURE_RHINO][2] = 5;               // a slot without a date
   std::string aktDate, preDate, aktTime, preTime;
-  Core.SetRhinoDateTimeStr(aktDate, preDate, aktTime, preTime);
+  Core.Notes().SetRhinoDateTimeStr(aktDate, preDate, aktTime, preTime);
   EXPECT_EQ(aktDate, "2026.12.11.");
   EXPECT_EQ(aktTime, "00:30:15") << "a time in the midnight hour is shown";
   EXPECT_EQ(preDate, "YYYY.MM.DD.") << "year 0 leaves the picture";

@@ -53,7 +53,7 @@ protected:
 
   bool Enabled(unsigned id) {
     TCommandEnabler enabler(id);
-    Core.CommandEnable(enabler);
+    Core.Commands().CommandEnable(enabler);
     return enabler.GetEnabled();
   }
 
@@ -165,7 +165,7 @@ TEST_F(ShutterRun, TheDemonstrationFileReplaysToACurveAndRaw) {
   Client.OnMessage = [&](unsigned msg, TParam1 kind, TParam2 trial) {
     if (msg != WM_LOAD_DEMO_DATA)
       return;
-    ASSERT_TRUE(Core.AllocateSpiroBuffer(static_cast<short>(trial), static_cast<short>(kind), true));
+    ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(static_cast<short>(trial), static_cast<short>(kind), true));
     for (std::uint32_t i = 0; i < count; ++i) {
       Core.Data().Flow[0][i] = static_cast<float>(flows[i]);
       Core.Data().Third[0][i] = static_cast<float>(pressures[i]);
@@ -237,7 +237,7 @@ TEST_F(ShutterRun, ACorrectionOfZeroReadsAsNone) {
 TEST_F(ShutterRun, ThePlethysmographOnlyRequestsTheShutter) {
   Core.SetMeasureMode(MEASURE_PLETHY);
   Core.Data().LastSentData = 0xEF7F;
-  Core.CmShutter();
+  Core.Commands().CmShutter();
   EXPECT_TRUE(Core.PlethysmographState().ShutterRequested);
   EXPECT_EQ(Core.Data().LastSentData, 0xEF7F);
   EXPECT_FALSE(Core.ShutterState().Allocated());
@@ -252,7 +252,7 @@ TEST_F(ShutterRun, ACalibrationInTheirWindowClosesNoShutter) {
     Core.SetMeasureMode(kind);
     Core.Data().MeasureMode = MEASURE_CALIBRATION;
     Core.Data().LastSentData = 0xEF7F;
-    Core.CmShutter();
+    Core.Commands().CmShutter();
     EXPECT_EQ(Core.Data().LastSentData, 0xEF7F) << "no series switched on";
     EXPECT_FALSE(Core.ShutterState().SeriesRequested);
     EXPECT_FALSE(Core.ShutterState().Allocated());

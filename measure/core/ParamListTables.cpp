@@ -1,0 +1,136 @@
+// What the parameter list shows: the evaluated trials of the current test
+// kind beside their predicted values, or the actual result beside the
+// previous one.
+
+#include "measure/core/ParamListTables.h"
+#include "measure/core/MeasureCore.h"
+
+#include "measure/core/SlotIndex.h"
+#include "measure/run/Sequence.h"
+
+#include "common/KindTraits.h"
+#include "measure/results/ParamList.h"
+#include "platform/basekit/Message.h"
+#include "platform/portkit/plethysmography/Trial.h"
+
+#include <string>
+#include <vector>
+
+void TParamListTables::UpdateParamListBox() {
+  // The enlarged table and the full-width curves show no list; a kind with
+  // a table of its own (rhinomanometry's) fills it itself.
+  if (!Core.ParamList || Core.TableZoomed || Core.ScreenMode != 1)
+    return;
+  TMeasureSequence* const kind = Core.SequenceOf(Core.Data().MeasureMode);
+  const bool ownTable = kind && kind->FillOwnList(*Core.ParamList);
+  if (!ownTable && Core.PrePostMode)
+    WritePrePostParamsTable();
+  else if (!ownTable)
+    WriteParamsTable();
+  Core.GetView().RefreshParamList();
+}
+
+namespace {
+
+// The list takes the trials one after another, `count` values each.
+std::vector<float> Trials(const std::array<TMeasureData::TParameterRecord, 4>& slots, unsigned short count) {
+  std::vector<float> values;
+  values.reserve(4u * count);
+  for (const auto& slot : slots)
+    values.insert(values.end(), slot.begin(), slot.begin() + count);
+  return values;
+}
+
+}  // namespace
+
+void TParamListTables::ListTrialLine(int textNumber, short trial) {
+  if (Core.ParamList && Core.Messages && !Core.TableZoomed && Core.ScreenMode == 1) {
+    Core.ParamList->PutString(Core.Messages->Format(textNumber, {std::to_string(trial)}), -1);
+    Core.GetView().RefreshParamList();
+  }
+}
+
+namespace {
+
+TLinkCutTrials::TCause CutCause(const TMeasureCore& core, short kind, short slot) {
+  if (kind < 0 || kind >= TEST_KIND_COUNT || slot < 0 || slot >= 3)
+    return TLinkCutTrials::TCause::None;
+  const auto k = static_cast<std::size_t>(kind), t = static_cast<std::size_t>(slot);
+  return core.LinkCut.Cause(kind, slot, {core.Data().MeasureDate[k][t], core.Data().MeasureTime[k][t]});
+}
+
+}  // namespace
+
+bool TParamListTables::TrialCutByLink(short kind, short slot) const {
+  return CutCause(Core, kind, slot) != TLinkCutTrials::TCause::None;
+}
+
+std::string TParamListTables::LinkCutText(short slot) const {
+  const short kind = Core.Data().MeasureMode;
+  const int number =
+      CutTextNumber(CutCause(Core, kind, slot), Core.KindAnswers(kind, &TMeasureSequence::KeepsCutTrial));
+  return Core.Messages ? Core.Messages->Format(number, {std::to_string(slot + 1)}) : std::string();
+}
+
+void TParamListTables::WriteParamsTable() {
+  const short mode = Core.Data().MeasureMode;
+  if (!Core.ParamList || Core.ResultKind != 1 || mode < 0 || mode >= TEST_KIND_COUNT)
+    return;
+  const std::size_t k = Index(mode);
+  const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
+  const std::vector<float> actual = Trials(Core.Reported().ReportedSlots(mode), count);
+  const short shown = Core.Data().TrialOrder[0];
+  const float vext = shown >= 1 && shown <= 3 ? Core.LostVolume[Index(static_cast<short>(shown - 1))] : 0.0f;
+  Core.ParamList->FillParamList(actual, std::span<const float>(Core.Data().RefParams[k].data(), count),
+                                std::span<const float>(Core.Data().RsdParams[k].data(), count), GetParamStr(mode),
+                                count, Core.Data().TrialOrder, static_cast<unsigned short>(mode),
+                                std::span<const unsigned>(GetParamStruct(mode), count),
+                                Core.Settings.Spirometer.ShowLostVolume, vext);
+  // A trial the link cut short is listed as such below its values.
+  for (short slot = 0; slot < 3; ++slot)
+    if (TrialCutByLink(mode, slot))
+      Core.ParamList->PutString(LinkCutText(slot), -1);
+  // So is a trial the standards do not accept, and why.
+  for (const std::string& remark : Core.Reported().ResultRemarks(mode))
+    Core.ParamList->PutString(remark, -1);
+  const TMeasureData::TParameterRecord reported = Core.Reported().ReportedRecord(mode);
+  if (GivesReferenceIvc(mode))
+    Core.ReferenceIvc = reported[0];
+  if (RunsInBodyBox(mode)) {
+    Core.PlethysmographState().Shared = reported[plethysmography::TLC];
+    Core.ReferenceRv = reported[plethysmography::RV];
+  }
+  Core.ChangeButtonColor();
+}
+
+void TParamListTables::WritePrePostParamsTable() {
+  const short mode = Core.Data().MeasureMode;
+  if (!Core.ParamList || mode < 0 || mode >= TEST_KIND_COUNT)
+    return;
+  const std::size_t k = Index(mode);
+  const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
+  const std::vector<float> actual = Trials(Core.Reported().ReportedSlots(mode), count);
+  Core.ParamList->FillPrePostParamList(actual, std::span<const float>(Core.Data().RefParams[k].data(), count),
+                                       std::span<const float>(Core.Data().PreRefParams[k].data(), count),
+                                       GetParamStr(mode), count, Core.Data().TrialOrder,
+                                       static_cast<unsigned short>(mode),
+                                       std::span<const unsigned>(GetParamStruct(mode), count));
+}
+
+short TParamListTables::GetNumberOfParams(short kind) { return ValidKind(kind) ? ParameterCount(kind) : short{2}; }
+
+std::span<const short> TParamListTables::GetIndexBuffer(short kind) const {
+  return Core.ParamList ? Core.ParamList->GetIndexOfParams(kind) : std::span<const short>{};
+}
+
+unsigned* TParamListTables::GetParamStruct(short kind) {
+  return ParamsStruct.data() + ParameterOffset(ValidKind(kind) ? kind : MEASURE_FVC);
+}
+
+std::span<const std::string_view> TParamListTables::GetParamStr(short kind) {
+  return ParameterNames(ValidKind(kind) ? kind : MEASURE_FVC);
+}
+
+std::span<const std::string_view> TParamListTables::GetUnitStr(short kind) {
+  return ParameterUnits(ValidKind(kind) ? kind : MEASURE_FVC);
+}
