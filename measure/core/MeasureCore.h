@@ -1,12 +1,15 @@
 #pragma once
 
 // TMeasureCore: the measurement window without its widgets. It holds the
-// trials of every test kind (in the instrument link it owns),
-// the settings kept in the ini file, the notes and the predicted values,
-// and talks to its client through numbered messages. Everything the user
-// must see goes through the message sink of the language texts.
+// trials of every test kind (in the instrument link it owns), the settings
+// kept in the ini file and the predicted values, and talks to its client
+// through numbered messages. Everything the user must see goes through the
+// message sink of the language texts.
 //
 // Its parts are classes of their own that it owns and hands out: the
+// instrument link (Data(), Link()), the program's contract
+// (MeasureContract.h), what the sequences and the calibration record see
+// of it (MeasureSequenceHost.h, MeasureCalibrationSource.h), the
 // commands (MeasureCommands.h), the parameter list's tables
 // (ParamListTables.h), the notes (MeasureNotes.h), the reported results
 // (ReportedResults.h) and the trial slots (TrialSlots.h); each test kind's
