@@ -74,67 +74,67 @@ std::string RunningStepText(const TMeasureCore& core) {
 
 }  // namespace
 
-bool TMeasureCore::ReadZero() {
-  if (!InstrumentLink.LinkClock())
+bool TMeasureRun::ReadZero() {
+  if (!Core.InstrumentLink.LinkClock())
     return false;
-  const short mode = InstrumentLink.MeasureMode;
-  InstrumentLink.MeasureMode = MEASURE_ZERO;
-  InstrumentLink.ZeroBufferIndex = 0;
-  InstrumentLink.ZeroBuffer.fill(0.0f);
-  InstrumentLink.ZeroPressureBuffer.fill(0.0f);
-  const bool box = IsPlethysmographInstrument();
+  const short mode = Core.InstrumentLink.MeasureMode;
+  Core.InstrumentLink.MeasureMode = MEASURE_ZERO;
+  Core.InstrumentLink.ZeroBufferIndex = 0;
+  Core.InstrumentLink.ZeroBuffer.fill(0.0f);
+  Core.InstrumentLink.ZeroPressureBuffer.fill(0.0f);
+  const bool box = Core.IsPlethysmographInstrument();
   {
-    const TPollingScope polling(InstrumentLink);
+    const TPollingScope polling(Core.InstrumentLink);
     if (box)
-      InstrumentLink.BoxZeroBuffer.fill(0.0f);
-    InstrumentLink.FlagBegin = false;
-    InstrumentLink.InitHandler();
+      Core.InstrumentLink.BoxZeroBuffer.fill(0.0f);
+    Core.InstrumentLink.FlagBegin = false;
+    Core.InstrumentLink.InitHandler();
     if (box) {
       // The box zeroes its transducers itself before they are read.
-      KindSequence<TPlethysmographSequence>().HardwareAutoZero();
-      InstrumentLink.FlagBegin = true;
-    } else if (InstrumentLink.InstrumentType != 0 && InstrumentLink.CmSendToSerialPort(WordIdle, 2)) {
-      InstrumentLink.LastSentData = WordIdle;
+      Core.KindSequence<TPlethysmographSequence>().HardwareAutoZero();
+      Core.InstrumentLink.FlagBegin = true;
+    } else if (Core.InstrumentLink.InstrumentType != 0 && Core.InstrumentLink.CmSendToSerialPort(WordIdle, 2)) {
+      Core.InstrumentLink.LastSentData = WordIdle;
     }
-    const std::int64_t started = InstrumentLink.LinkClock()->NowMs();
+    const std::int64_t started = Core.InstrumentLink.LinkClock()->NowMs();
     // A link that ends the read (a silent or garbled line, a sensor at the
     // end of its range) reads no zero; the read shows its message.
-    while (InstrumentLink.StopRequest == 0) {
-      InstrumentLink.ReadDataFromSerialPortToBuffer(InstrumentLink.IdCommDev, ZeroReadSamples);
-      if (InstrumentLink.InterruptIndex >= ZeroReadSamples || InstrumentLink.AnyEndFlag())
+    while (Core.InstrumentLink.StopRequest == 0) {
+      Core.InstrumentLink.ReadDataFromSerialPortToBuffer(Core.InstrumentLink.IdCommDev, ZeroReadSamples);
+      if (Core.InstrumentLink.InterruptIndex >= ZeroReadSamples || Core.InstrumentLink.AnyEndFlag())
         break;
-      if (InstrumentLink.LinkClock()->NowMs() - started >= ZeroReadTimeoutMs) {
-        InstrumentLink.StopRequest = 1;
+      if (Core.InstrumentLink.LinkClock()->NowMs() - started >= ZeroReadTimeoutMs) {
+        Core.InstrumentLink.StopRequest = 1;
         break;
       }
-      LetWaitingEventsThrough();
+      Core.LetWaitingEventsThrough();
     }
   }
   if (box)
-    KindSequence<TPlethysmographSequence>().EndZeroRead();
-  InstrumentLink.KillHandler();
-  const bool zeroed = InstrumentLink.StopRequest == 0 && !InstrumentLink.AnyEndFlag() && (box ? KindSequence<TPlethysmographSequence>().CalculatePlethyZero(true) : CalculateZero());
-  InstrumentLink.MeasureMode = mode;
+    Core.KindSequence<TPlethysmographSequence>().EndZeroRead();
+  Core.InstrumentLink.KillHandler();
+  const bool zeroed = Core.InstrumentLink.StopRequest == 0 && !Core.InstrumentLink.AnyEndFlag() && (box ? Core.KindSequence<TPlethysmographSequence>().CalculatePlethyZero(true) : CalculateZero());
+  Core.InstrumentLink.MeasureMode = mode;
   return zeroed;
 }
 
-bool TMeasureCore::CalculateZero() {
-  TMeasureSequence* const kind = SequenceOf(InstrumentLink.MeasureType);
+bool TMeasureRun::CalculateZero() {
+  TMeasureSequence* const kind = Core.SequenceOf(Core.InstrumentLink.MeasureType);
   if (kind && kind->TakesOwnZero())
     return kind->CalculateZero();
-  ZeroDone = true;
-  InstrumentLink.FlowZero = 0.0f;
-  InstrumentLink.MouthZero = 0.0f;
+  Core.ZeroDone = true;
+  Core.InstrumentLink.FlowZero = 0.0f;
+  Core.InstrumentLink.MouthZero = 0.0f;
   const calibration::ZeroReading zero =
-      calibration::CalculateZero(std::span<const float>(InstrumentLink.ZeroBuffer).first(TMeasureData::ZeroSamples),
-                                 std::span<const float>(InstrumentLink.ZeroPressureBuffer).first(TMeasureData::ZeroSamples),
-                                 KindAnswers(InstrumentLink.MeasureType, &TMeasureSequence::ZeroesMouthPressure));
-  InstrumentLink.FlowZero = zero.flowOffset;
-  InstrumentLink.MouthZero = zero.pressureOffset;
+      calibration::CalculateZero(std::span<const float>(Core.InstrumentLink.ZeroBuffer).first(TMeasureData::ZeroSamples),
+                                 std::span<const float>(Core.InstrumentLink.ZeroPressureBuffer).first(TMeasureData::ZeroSamples),
+                                 Core.KindAnswers(Core.InstrumentLink.MeasureType, &TMeasureSequence::ZeroesMouthPressure));
+  Core.InstrumentLink.FlowZero = zero.flowOffset;
+  Core.InstrumentLink.MouthZero = zero.pressureOffset;
   if (zero.textId != 0) {
-    if (Messages) {
-      Messages->MessageBoxText(Messages->LoadStringA(zero.textId) + "\n" +
-                                   Messages->LoadStringA(calibration::ZeroRepeatText),
+    if (Core.Messages) {
+      Core.Messages->MessageBoxText(Core.Messages->LoadStringA(zero.textId) + "\n" +
+                                   Core.Messages->LoadStringA(calibration::ZeroRepeatText),
                                0, TMessageIcon::Stop);
     }
     return false;
@@ -142,51 +142,51 @@ bool TMeasureCore::CalculateZero() {
   return CreateZeroTimer();
 }
 
-void TMeasureCore::CmZero() {
-  if (!IsIdle())
+void TMeasureRun::CmZero() {
+  if (!Core.IsIdle())
     return;
   // A box that was never calibrated reads its pressures by the defaults:
   // the operator is reminded before the zero. The demonstration has no box
   // to calibrate, and so is never asked.
-  if (KindAnswers(InstrumentLink.MeasureMode, &TMeasureSequence::ReadsBoxPressures) && InstrumentLink.HasInstrument && !Record.BoxCalibrationStored &&
-      Messages)
-    Messages->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
-  ZeroNeeded = true;
-  View->DropNotes();
-  if (ListVisible)
-    ShowZeroAnimation();
-  View->CopyScreen();
+  if (Core.KindAnswers(Core.InstrumentLink.MeasureMode, &TMeasureSequence::ReadsBoxPressures) && Core.InstrumentLink.HasInstrument && !Core.Record.BoxCalibrationStored &&
+      Core.Messages)
+    Core.Messages->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
+  Core.ZeroNeeded = true;
+  Core.View->DropNotes();
+  if (Core.ListVisible)
+    Core.ShowZeroAnimation();
+  Core.View->CopyScreen();
   const auto finish = [this] {
-    if (ListVisible)
-      RemoveZeroAnimation();
-    if (Client)
-      Client->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
-    View->RedrawScreenBmp();
+    if (Core.ListVisible)
+      Core.RemoveZeroAnimation();
+    if (Core.Client)
+      Core.Client->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
+    Core.View->RedrawScreenBmp();
   };
-  if (!InstrumentLink.HasInstrument) {
+  if (!Core.InstrumentLink.HasInstrument) {
     // Replayed data carry no offset of this sensor. The zero counts as read
     // once its question is answered, not while it is still asked.
-    if (Messages)
-      Messages->MessageBox(RestText, 1, TMessageIcon::Information);
-    InstrumentLink.FlowZero = 0.0f;
-    InstrumentLink.MouthZero = 0.0f;
-    ZeroDone = true;
-    ZeroNeeded = false;
-    ZeroPending = false;
+    if (Core.Messages)
+      Core.Messages->MessageBox(RestText, 1, TMessageIcon::Information);
+    Core.InstrumentLink.FlowZero = 0.0f;
+    Core.InstrumentLink.MouthZero = 0.0f;
+    Core.ZeroDone = true;
+    Core.ZeroNeeded = false;
+    Core.ZeroPending = false;
     finish();
     return;
   }
   // The box sets its own transducers to rest first: nobody is asked to.
-  if (!IsPlethysmographInstrument() && Messages &&
-      Messages->MessageBox(RestText, 1, TMessageIcon::Information) != IDOK) {
+  if (!Core.IsPlethysmographInstrument() && Core.Messages &&
+      Core.Messages->MessageBox(RestText, 1, TMessageIcon::Information) != IDOK) {
     finish();
     return;
   }
-  View->RedrawScreenBmp();
-  View->SetHourGlass(true);
+  Core.View->RedrawScreenBmp();
+  Core.View->SetHourGlass(true);
   if (ReadZero())
-    ZeroPending = false;
-  View->SetHourGlass(false);
+    Core.ZeroPending = false;
+  Core.View->SetHourGlass(false);
   finish();
 }
 
