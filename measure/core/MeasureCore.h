@@ -12,8 +12,11 @@
 // of it (MeasureSequenceHost.h, MeasureCalibrationSource.h), the
 // commands (MeasureCommands.h), the parameter list's tables
 // (ParamListTables.h), the notes (MeasureNotes.h), the reported results
-// (ReportedResults.h) and the trial slots (TrialSlots.h); each test kind's
-// own part of a run is its sequence's (run/Sequence.h).
+// (ReportedResults.h), the trial slots (TrialSlots.h) and the test run
+// (run/MeasureRun.h: start, samples, stop, zero, calibration and the
+// timers a run starts); each test kind's own part of a run is its
+// sequence's (run/Sequence.h). What the window over the core draws, shows
+// and allocates stays here as virtual hooks, which the run calls.
 
 #include "measure/results/CalibParams.h"
 #include "measure/core/CalibrationRecord.h"
