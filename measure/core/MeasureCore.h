@@ -348,8 +348,8 @@ public:
 
   // The start, the samples and the stop of a trial, the zero, the
   // calibration and the timers a run starts (TMeasureRun), which the
-  // response table reaches. Its state stays here, where the screens, the
-  // parts and the sequences read it.
+  // response table reaches. What the screens, the parts and the sequences
+  // read of a run stays here.
   TMeasureRun& Run() { return TestRun; }
   bool IsRunning() const { return StartId != 0; }
 
@@ -357,24 +357,14 @@ public:
   short NoBreathTrial = 0;       // the last trial, 1 to 3, stopped before any breath began; 0 none
   short NoResultTrial = 0;       // the last trial, 1 to 3, that gave no result to store; 0 none
   int NoResultText = 0;          // what the status line says of it (the trial's number in it)
-  // A live trial of the flow tests waits this many samples (60 s of the
-  // instrument's clock) for its breath; then it ends, and says so.
-  static constexpr long NoBreathLimitSamples = 6000;
-  static constexpr int NoBreathEndedText = 9650;
-  long SamplesWithoutBreath = 0;  // samples of the live trial before its breath began
   TLinkCutTrials LinkCut;         // trials the instrument link ended before the manoeuvre did
   bool BtpsDevice = false;       // a BTPS sensor is read between trials
   bool BtpsTimerActive = false;
   bool ListVisible = true;
   short DirectionFlag = 0;       // 1: expirations show the large parameter
-  short ElapsedCounter = 0;
-  short RunningDelayCounter = 0;
   short CalStrokes = 10;
   unsigned short StrokeCount = 0;
-  float LastTurnVolume = 0.0f;
   short CalDoneIndex = 0;
-  float CalFactorPos = 1.0f;
-  float CalFactorNeg = 1.0f;
   bool SkipMark = false;
   std::filesystem::path HomeFolder = ".";  // where "Bad" keeps the measure logs
 

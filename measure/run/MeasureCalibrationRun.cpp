@@ -56,12 +56,12 @@ void TMeasureRun::CmCalibration() {
   Core.KindSequence<TDiffusionSequence>().Gas.BagCloseTimeout = false;
   Core.InstrumentLink.FleischPressureLoss = 0;
   Core.InstrumentLink.BalloonPressureLoss = 0;
-  Core.ElapsedCounter = 0;
+  ElapsedCounter = 0;
   Core.CalibrationStep = 5;
   Core.StrokeCount = 0;
-  Core.CalFactorPos = 1.0f;
-  Core.CalFactorNeg = 1.0f;
-  Core.LastTurnVolume = 0.0f;
+  CalFactorPos = 1.0f;
+  CalFactorNeg = 1.0f;
+  LastTurnVolume = 0.0f;
   if (Core.DoorFlag)
     Core.CalDoneIndex = 0;
   Core.SavedZoomLevel = Core.InstrumentLink.ZoomLevel;

@@ -99,8 +99,8 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
   }
   Core.StartId = id;
   Core.Stored = false;
-  Core.ElapsedCounter = 0;
-  Core.SamplesWithoutBreath = 0;
+  ElapsedCounter = 0;
+  SamplesWithoutBreath = 0;
   const TMeasureSequence* const running = Core.RunningSequence();
   Core.DirectionFlag = Core.InstrumentLink.MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
@@ -128,7 +128,7 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
     Core.InstrumentLink.LastSentData = word;
     SettleThenPurge();
   }
-  Core.RunningDelayCounter = Core.InstrumentLink.PortConfig.DelayCounter;
+  RunningDelayCounter = Core.InstrumentLink.PortConfig.DelayCounter;
   return 1;
 }
 
@@ -232,7 +232,7 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
       liveflow::DetectBreathStart(Core.InstrumentLink, s, true);
       if (Core.InstrumentLink.FlagBegin) {
         if (Core.CalDoneIndex != 0) {
-          const float factor = s <= 0.0f ? Core.CalFactorNeg : Core.CalFactorPos;
+          const float factor = s <= 0.0f ? CalFactorNeg : CalFactorPos;
           if (factor != 0.0f)
             s /= factor;
         }
@@ -296,13 +296,13 @@ bool TMeasureRun::WaitedTooLongForTheBreath(short mode) {
   const TMeasureSequence* const own = Core.SequenceOf(mode);
   const bool liveTrial =
       Core.InstrumentLink.HasInstrument && Core.StartId >= CM_START && Core.StartId <= CM_START + 2 && own && own->WaitsForBreath();
-  if (!liveTrial || ++Core.SamplesWithoutBreath < Core.NoBreathLimitSamples)
+  if (!liveTrial || ++SamplesWithoutBreath < NoBreathLimitSamples)
     return false;
   const short trial = static_cast<short>(Core.InstrumentLink.TrialIndex + 1);
   Core.InstrumentLink.StopRequest = 1;
   CmStop();
   if (Core.Messages)
-    Core.Messages->MessageBoxText(Core.Messages->Format(Core.NoBreathEndedText, {std::to_string(Core.NoBreathLimitSamples / 100),
+    Core.Messages->MessageBoxText(Core.Messages->Format(NoBreathEndedText, {std::to_string(NoBreathLimitSamples / 100),
                                                                   std::to_string(trial)}),
                              1, TMessageIcon::Information);
   return true;
@@ -312,9 +312,9 @@ void TMeasureRun::CountStroke(std::size_t i) {
   if (i == 0)
     return;
   const bool turned = (Core.InstrumentLink.CalFlow[i] < 0.0f) != (Core.InstrumentLink.CalFlow[i - 1] < 0.0f);
-  if (!turned || std::abs(Core.InstrumentLink.CalVolume[i] - Core.LastTurnVolume) <= 0.7f * static_cast<float>(Core.InstrumentLink.SyringeVolume))
+  if (!turned || std::abs(Core.InstrumentLink.CalVolume[i] - LastTurnVolume) <= 0.7f * static_cast<float>(Core.InstrumentLink.SyringeVolume))
     return;
-  Core.LastTurnVolume = Core.InstrumentLink.CalVolume[i];
+  LastTurnVolume = Core.InstrumentLink.CalVolume[i];
   ++Core.StrokeCount;
   // A body box's calibration steps are its sequence's, whatever kind the
   // window shows.
@@ -325,8 +325,8 @@ void TMeasureRun::CountStroke(std::size_t i) {
     float positive = 1.0f;
     float negative = 1.0f;
     if (Core.CalculateCalibrationFactors(positive, negative)) {
-      Core.CalFactorPos = positive;
-      Core.CalFactorNeg = negative;
+      CalFactorPos = positive;
+      CalFactorNeg = negative;
     } else {
       Core.InstrumentLink.StopRequest = 1;
     }

@@ -102,4 +102,16 @@ private:
   TMeasureCore& Core;
   // While the instrument settles after its start word.
   std::unique_ptr<TLinkClock::TTimer> Settle;
+  // A live trial of the flow tests waits this many samples (60 s of the
+  // instrument's clock) for its breath; then it ends, and says so.
+  static constexpr long NoBreathLimitSamples = 6000;
+  static constexpr int NoBreathEndedText = 9650;
+  long SamplesWithoutBreath = 0;  // samples of the live trial before its breath began
+  short ElapsedCounter = 0;
+  short RunningDelayCounter = 0;
+  // The calibration's last turning volume and, once half its strokes are
+  // in, the factors its later samples are corrected by.
+  float LastTurnVolume = 0.0f;
+  float CalFactorPos = 1.0f;
+  float CalFactorNeg = 1.0f;
 };
