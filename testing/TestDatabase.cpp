@@ -1,11 +1,11 @@
 #include "testing/TestDatabase.h"
 
+#include "common/KindTraits.h"
 #include "platform/dbkit/Engine.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
-#include <utility>
 
 std::unique_ptr<TEngine> OpenTestDatabase(const std::filesystem::path& folder, std::string_view table,
                                           TMessage* texts) {
@@ -46,17 +46,10 @@ void CreateTestDatabase(const std::filesystem::path& commonFolder, const std::fi
     EXPECT_EQ(OpenTestDatabase(folder, table, texts)->CreateTable(cursor, kind, ""), 0) << table;
   };
   create(commonFolder, "doctor.db", TableKind::Doctor);
-  const std::pair<std::string_view, short> tables[] = {
-      {"names.db", TableKind::Names},
-      {"meet.db", TableKind::Meet},
-      {"fvc.db", TableKind::Fvc},
-      {"vc.db", TableKind::Vc},
-      {"mvv.db", KindTraits(MEASURE_MVV).Table},
-      {"dfc.db", KindTraits(MEASURE_DFC).Table},
-      {"pl.db", KindTraits(MEASURE_PLETHY).Table},
-      {"sh.db", KindTraits(MEASURE_SHUTTER).Table},
-      {"audio.db", TableKind::Audio},
-      {"rhino.db", TableKind::Rhino}};
-  for (const auto& [table, kind] : tables)
-    create(databaseFolder, table, kind);
+  create(databaseFolder, "names.db", TableKind::Names);
+  create(databaseFolder, "meet.db", TableKind::Meet);
+  // Each test kind's table, as the registry names it.
+  for (const TKindTraits& kind : KindTable)
+    create(databaseFolder, kind.TableFile, kind.Table);
+  create(databaseFolder, "audio.db", TableKind::Audio);
 }

@@ -272,6 +272,13 @@ bool TTrialSlots::WasKind(short kind, short n) const {
   return false;
 }
 
+bool TTrialSlots::HoldsAnyResult(short n) const {
+  for (std::size_t kind = 0; kind < KindTable.size(); ++kind)
+    if (WasKind(static_cast<short>(kind), n))
+      return true;
+  return false;
+}
+
 bool TTrialSlots::WasRHINO() const {
   const auto& counts = Core.Data().SampleCount[Index(MEASURE_RHINO)];
   return std::any_of(counts.begin(), counts.end(), [](short count) { return count != 0; });

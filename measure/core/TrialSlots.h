@@ -48,6 +48,8 @@ public:
   // Whether the kind holds a result in its first n slots (rhinomanometry:
   // any curve); false for what is no test kind.
   bool WasKind(short kind, short n) const;
+  // Whether any test kind holds a result in its first n slots.
+  bool HoldsAnyResult(short n) const;
   bool WasRHINO() const;
   bool WasFVC(short n) const;
   bool WasVC(short n) const;

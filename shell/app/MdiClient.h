@@ -375,9 +375,9 @@ private:
   bool StageView = false;
   bool PrePost = false;
   bool LoadedFromDatabase = false;
-  // The measurement window shows a stored examination with a shutter test,
-  // which it turns to whatever test it shows now.
-  bool StoredShutterShown = false;
+  // The test kinds of the stored examinations the measurement window has
+  // shown since it opened, whatever test it shows now.
+  std::array<bool, StoredKindCount> StoredKindsShown{};
   bool HardwareCheckMessages = true;
   bool MeasureKeptOpen = false;  // the measurement's results could not be saved as it closed
   bool MeasureStays = false;     // so it stays open when the sheet closes

@@ -527,7 +527,7 @@ void THalvetraMDIClient::FillView(TClientView& view) const {
     view.MeasurementBusy = SendMessage(window, WM_GET_IS_START) != 0;
     view.WindowMeasureMode = window->GetMeasureMode();
     view.MeasurementStageView = window->IsStageView();
-    view.MeasurementHoldsStoredShutter = StoredShutterShown;
+    view.MeasurementStoredKinds = StoredKindsShown;
     view.MeasurementUnsaved = window->HasUnsavedResults();
     view.MeasurementActive = active == Frame(TClientSlot::Measure).data();
     view.MeasureMode = window->Link().MeasureMode;
@@ -596,7 +596,7 @@ void THalvetraMDIClient::CmMeasureClosed() {
   Control.SetNote(2, "");
   Control.SetNote(1, "");
   LoadedFromDatabase = false;
-  StoredShutterShown = false;
+  StoredKindsShown = {};
   // The stored stages shown go with their window.
   StageView = false;
   Control.DeleteTempFiles();

@@ -48,13 +48,15 @@ bool SpecialTestEnabled(const TClientView& v, int modeBit, int windowMode, bool 
 }
 
 // A kind's menu command: the kinds of a head of their own (a bit of the
-// hardware mode) are special tests, the others spirometry's.
+// hardware mode) are special tests, the others spirometry's. Of those, the
+// shutter head's test is also offered while the window shows a stored
+// examination that holds one.
 bool TestEnabled(short kind, const TClientView& v) {
   const TKindTraits traits = KindTraits(kind);
   if (traits.HardwareModeBit == 0)
     return SpirometryTestEnabled(v);
-  return SpecialTestEnabled(v, traits.HardwareModeBit, kind,
-                            RunsOnShutterHead(kind) && v.MeasurementHoldsStoredShutter);
+  const bool shownStored = IsStoredKind(kind) && v.MeasurementStoredKinds[static_cast<std::size_t>(kind)];
+  return SpecialTestEnabled(v, traits.HardwareModeBit, kind, RunsOnShutterHead(kind) && shownStored);
 }
 
 constexpr int MeasureCalibration = 7;

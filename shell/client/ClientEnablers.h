@@ -5,6 +5,9 @@
 // of the patient sheet or an open provocation. The client fills a view of
 // its component windows; the rules only read it.
 
+#include "common/KindTraits.h"
+
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +27,8 @@ struct TClientView {
   int MeasureMode = 0;           // the instrument library's global measure mode
   int WindowMeasureMode = 0;     // the test the measurement window shows
   bool MeasurementStageView = false;
-  bool MeasurementHoldsStoredShutter = false;  // a stored examination with a shutter test is shown
+  // The kinds of the stored examinations the window has shown.
+  std::array<bool, StoredKindCount> MeasurementStoredKinds{};
   bool MeasurementUnsaved = false;
   bool MeasurementActive = false;  // its frame is the active child
 

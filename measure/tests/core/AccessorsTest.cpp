@@ -166,4 +166,19 @@ TEST_F(Accessors, WasAResultLooksOnlyAtTheLeadingValue) {
   EXPECT_TRUE(Core.TrialSlots().WasRHINO());
 }
 
+// File > Print asks whether any kind holds a result in its first three
+// slots: each stored kind alone is enough, and rhinomanometry by its curve.
+TEST_F(Accessors, AResultOfEveryKindCountsAsOneToPrint) {
+  EXPECT_FALSE(Core.TrialSlots().HoldsAnyResult(3));
+  for (const short kind : {MEASURE_FVC, MEASURE_VC, MEASURE_MVV, MEASURE_DFC, MEASURE_PLETHY, MEASURE_SHUTTER}) {
+    float& leading = Core.Buffers().GetAktBuffer(kind, 2)[0];
+    leading = 1.0f;
+    EXPECT_TRUE(Core.TrialSlots().HoldsAnyResult(3)) << kind;
+    EXPECT_FALSE(Core.TrialSlots().HoldsAnyResult(2)) << kind;
+    leading = 0.0f;
+  }
+  Core.Buffers().SetBufferSize(MEASURE_RHINO, 3, 1);
+  EXPECT_TRUE(Core.TrialSlots().HoldsAnyResult(3));
+}
+
 }  // namespace

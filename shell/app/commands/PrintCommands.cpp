@@ -290,13 +290,10 @@ void THalvetraMDIClient::CmPrintEnable(TCommandEnabler& ce) {
   print.MeasurementBusy = view.MeasurementBusy;
   print.MeasureMode = static_cast<short>(view.MeasureMode);
   print.Kind = static_cast<short>(view.WindowMeasureMode);
-  if (const auto* window = dynamic_cast<const TMeasure*>(GetMeasureWidget()))
-    print.HasResults = window->TrialSlots().WasFVC(3) || window->TrialSlots().WasVC(3) ||
-                       window->TrialSlots().WasMVV(3) || window->TrialSlots().WasDFC(3) ||
-                       window->TrialSlots().WasSHUTTER(3) || window->TrialSlots().WasPlethy(3) ||
-                       window->TrialSlots().WasRHINO();
-  if (const auto* window = dynamic_cast<const TMeasure*>(GetMeasureWidget()))
+  if (const auto* window = dynamic_cast<const TMeasure*>(GetMeasureWidget())) {
+    print.HasResults = window->TrialSlots().HoldsAnyResult(3);
     print.Calibrated = window->CalibrationRecord().Calibrated;
+  }
   print.ProvocationOpen = view.ProvocationOpen;
   print.ProvocationActive = view.ProvocationActive;
   print.NebulizerRunning = view.NebulizerRunning;
