@@ -32,11 +32,11 @@ void TMeasureRun::CmCalibration() {
     return;
   // An instrument of another family has no calibration this window runs.
   const bool box = Core.IsPlethysmographInstrument();
-  if (Core.InstrumentLink.HasInstrument && Core.InstrumentLink.InstrumentType != 0 && (Core.InstrumentLink.InstrumentType & FamilyMask) != FamilyDiffusion && !box) {
+  if (Link.HasInstrument && Link.InstrumentType != 0 && (Link.InstrumentType & FamilyMask) != FamilyDiffusion && !box) {
     Core.NotAvailableYet();
     return;
   }
-  if (Core.InstrumentLink.HasInstrument && box) {
+  if (Link.HasInstrument && box) {
     if (const int problem = Core.KindSequence<TPlethysmographSequence>().SettingsProblem(); problem != 0) {
       if (Core.Messages)
         Core.Messages->MessageBox(problem, 0, TMessageIcon::Stop);
@@ -47,15 +47,15 @@ void TMeasureRun::CmCalibration() {
     Core.BtpsTimerActive = false;
   Core.View->DropNotes();
   Core.View->SetHourGlass(true);
-  Core.InstrumentLink.MeasureMode = MEASURE_CALIBRATION;
+  Link.MeasureMode = MEASURE_CALIBRATION;
   Core.MeasureScreen = 0;
   Core.SkipMark = false;
   Core.KindSequence<TDiffusionSequence>().SkipFlow = false;
   Core.KindSequence<TDiffusionSequence>().Lines.PressureReached = true;
   Core.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = false;
   Core.KindSequence<TDiffusionSequence>().Gas.BagCloseTimeout = false;
-  Core.InstrumentLink.FleischPressureLoss = 0;
-  Core.InstrumentLink.BalloonPressureLoss = 0;
+  Link.FleischPressureLoss = 0;
+  Link.BalloonPressureLoss = 0;
   ElapsedCounter = 0;
   Core.CalibrationStep = 5;
   Core.StrokeCount = 0;
@@ -64,11 +64,11 @@ void TMeasureRun::CmCalibration() {
   LastTurnVolume = 0.0f;
   if (Core.DoorFlag)
     Core.CalDoneIndex = 0;
-  Core.SavedZoomLevel = Core.InstrumentLink.ZoomLevel;
-  Core.InstrumentLink.ZoomLevel = Core.ListVisible ? 2 : 1;
+  Core.SavedZoomLevel = Link.ZoomLevel;
+  Link.ZoomLevel = Core.ListVisible ? 2 : 1;
   Core.View->SetCurrentFactor();
   Core.View->ClearMeasureScreen();
-  Core.InstrumentLink.pThis = &Core;
+  Link.pThis = &Core;
   Core.View->CopyScreen();
 
   if (!Core.TrialSlots().AllocateBuffers(0, MEASURE_CALIBRATION, false)) {
@@ -78,16 +78,16 @@ void TMeasureRun::CmCalibration() {
     Core.StartId = CM_CALIBRATION;
     Core.ShowCalibAnimation();
     // The strokes wait for their own start, as every trial does.
-    Core.InstrumentLink.FlagBegin = false;
-    Core.InstrumentLink.IsBreathIn = false;
+    Link.FlagBegin = false;
+    Link.IsBreathIn = false;
     // The strokes are measured between this calibration's own turning
     // points: an earlier one's would join its strokes to these.
-    Core.InstrumentLink.Extremes.Clear();
-    Core.InstrumentLink.TestMode = 0;
-    Core.InstrumentLink.InitHandler();
-    if (Core.InstrumentLink.HasInstrument && (Core.InstrumentLink.InstrumentType & FamilyMask) == FamilyDiffusion)
+    Link.Extremes.Clear();
+    Link.TestMode = 0;
+    Link.InitHandler();
+    if (Link.HasInstrument && (Link.InstrumentType & FamilyMask) == FamilyDiffusion)
       Core.KindSequence<TDiffusionSequence>().StartDiffusionCalibration();
-    else if (Core.InstrumentLink.HasInstrument && box)
+    else if (Link.HasInstrument && box)
       Core.KindSequence<TPlethysmographSequence>().StartPlethyCalibration();
   }
   Core.View->SetHourGlass(false);
@@ -115,7 +115,7 @@ void TMeasureRun::StopCalibration() {
   Core.ResultKind = 0;
   if (Core.ParamList)
     Core.ParamList->ChangeFont(CalibrationFontSet);
-  const TListPlacement& design = Core.InstrumentLink.InstrumentType == 0 ? SpirometerResult : ExtendedResult;
+  const TListPlacement& design = Link.InstrumentType == 0 ? SpirometerResult : ExtendedResult;
   const auto scaled = [](int v, float f) { return static_cast<int>(static_cast<float>(v) * f); };
   Core.View->PlaceParamList({scaled(design.Left, Core.ScreenFactors[0]), scaled(design.Top, Core.ScreenFactors[1]),
                         scaled(design.Right, Core.ScreenFactors[0]), scaled(design.Bottom, Core.ScreenFactors[1])},
@@ -131,13 +131,13 @@ void TMeasureRun::StopCalibration() {
 
 void TMeasureRun::LeaveCalibrationScreen() {
   Core.MeasureScreen = 1;
-  Core.InstrumentLink.ZoomLevel = Core.SavedZoomLevel;
+  Link.ZoomLevel = Core.SavedZoomLevel;
   Core.View->SetCurrentFactor();
   Core.View->ClearMeasureScreen();
   if (Core.ListVisible && !Core.PrePostMode) {
     Core.ResultKind = 1;
     if (Core.ParamList)
-      Core.ParamList->ChangeFont(Core.InstrumentLink.MeasureType);
+      Core.ParamList->ChangeFont(Link.MeasureType);
     Core.Commands().PlaceListByMode();
     Core.View->UpdateTableTitle();
   }

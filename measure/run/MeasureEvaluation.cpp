@@ -23,8 +23,8 @@ void TMeasureRun::CurveMove() {
   }
   // A calibration, which runs in the window of any kind, only levels its
   // curve; every kind's trial is its sequence's to evaluate.
-  if (Core.InstrumentLink.MeasureMode == MEASURE_CALIBRATION) {
-    trialcurve::Level(Core.InstrumentLink, Core.CalibrationMaximum);
+  if (Link.MeasureMode == MEASURE_CALIBRATION) {
+    trialcurve::Level(Link, Core.CalibrationMaximum);
     return;
   }
   Core.SetDirtyFlag();
@@ -35,19 +35,19 @@ void TMeasureRun::ReIntegratedVolume(short type, short trial, unsigned long coun
     return;
   const bool oldVersion =
       type != 0 && ((trial == 0 && Core.StoredVersion[0] == "V0.000") || (trial == 3 && Core.StoredVersion[1] == "V0.000"));
-  Core.InstrumentLink.Extremes.Clear(oldVersion ? spirometry::Extremes::Rising : spirometry::Extremes::Falling);
+  Link.Extremes.Clear(oldVersion ? spirometry::Extremes::Rising : spirometry::Extremes::Falling);
   const long n = static_cast<long>(std::min<unsigned long>(count, TMeasureData::CurveBufferSamples));
-  std::vector<float>& flow = type == MEASURE_CALIBRATION ? Core.InstrumentLink.CalFlow : Core.InstrumentLink.Flow[Index(trial)];
-  std::vector<float>& volume = type == MEASURE_CALIBRATION ? Core.InstrumentLink.CalVolume : Core.InstrumentLink.Volume[Index(trial)];
+  std::vector<float>& flow = type == MEASURE_CALIBRATION ? Link.CalFlow : Link.Flow[Index(trial)];
+  std::vector<float>& volume = type == MEASURE_CALIBRATION ? Link.CalVolume : Link.Volume[Index(trial)];
   const std::span<float> flowSamples = Samples(flow, n);
   const std::span<float> volumeSamples = Samples(volume, n);
   spirometry::Integrate(std::span<const float>(flowSamples), volumeSamples,
-                        [&](float f, float v, std::uint16_t i) { Core.InstrumentLink.LocalMaxMin(f, v, i); });
+                        [&](float f, float v, std::uint16_t i) { Link.LocalMaxMin(f, v, i); });
   // Stored curves begin at an unknown level: the base line is the lowest
   // turning point that was really reached.
-  float level = Core.InstrumentLink.Extremes.points[0].volumeL == 0.0f ? 20.0f : Core.InstrumentLink.Extremes.points[0].volumeL;
-  for (int k = 1; k <= Core.InstrumentLink.Extremes.LastEntry(); ++k) {
-    const float v = Core.InstrumentLink.Extremes.points[static_cast<std::size_t>(k)].volumeL;
+  float level = Link.Extremes.points[0].volumeL == 0.0f ? 20.0f : Link.Extremes.points[0].volumeL;
+  for (int k = 1; k <= Link.Extremes.LastEntry(); ++k) {
+    const float v = Link.Extremes.points[static_cast<std::size_t>(k)].volumeL;
     if (v != 0.0f && v < level)
       level = v;
   }
@@ -57,7 +57,7 @@ void TMeasureRun::ReIntegratedVolume(short type, short trial, unsigned long coun
     if (TMeasureSequence* sequence = Core.SequenceOf(type))
       sequence->VolumeReintegrated(trial, static_cast<unsigned long>(n));
   }
-  spirometry::ShiftExtremes(Core.InstrumentLink.Extremes, level);
+  spirometry::ShiftExtremes(Link.Extremes, level);
 }
 
 void TMeasureCore::SetDirtyFlag() {
@@ -75,15 +75,15 @@ void TMeasureCore::SetDirtyFlag() {
 }
 
 void TMeasureRun::SetActualMeasureDate(short trial) {
-  if (!ValidSlot(trial) || Core.InstrumentLink.MeasureMode < 0 || Core.InstrumentLink.MeasureMode > MEASURE_CALIBRATION)
+  if (!ValidSlot(trial) || Link.MeasureMode < 0 || Link.MeasureMode > MEASURE_CALIBRATION)
     return;
   // A trial measured now was measured in the room the panel shows, not in
   // that of a test loaded before it.
   Core.LoadedBtpsRecord.clear();
   const TLocalMoment now = Core.Record.Now();
-  Core.TrialStamps.SetMeasureDate(Core.InstrumentLink.MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
+  Core.TrialStamps.SetMeasureDate(Link.MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
                              static_cast<unsigned short>(now.Day));
-  Core.TrialStamps.SetMeasureTime(Core.InstrumentLink.MeasureMode, trial, static_cast<unsigned short>(now.Hour),
+  Core.TrialStamps.SetMeasureTime(Link.MeasureMode, trial, static_cast<unsigned short>(now.Hour),
                              static_cast<unsigned short>(now.Minute), static_cast<unsigned short>(now.Second));
 }
 

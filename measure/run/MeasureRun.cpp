@@ -28,6 +28,8 @@ constexpr int SettleMs = 200;  // the instrument settles after the start word be
 
 }  // namespace
 
+TMeasureRun::TMeasureRun(TMeasureCore& core) : Core(core), Link(core.InstrumentLink) {}
+
 void TMeasureRun::CmStart(unsigned id) {
   if (!Core.IsIdle())
     return;
@@ -35,9 +37,9 @@ void TMeasureRun::CmStart(unsigned id) {
     Core.BtpsTimerActive = false;
   Core.View->DropNotes();  // they belong to the picture the new trial replaces
   // The start runs the kind shown, with its sequence.
-  Core.InstrumentLink.MeasureMode = Core.InstrumentLink.MeasureType;
+  Link.MeasureMode = Link.MeasureType;
   TMeasureSequence* const shown = Core.ShownSequence();
-  if (Core.InstrumentLink.LogMeasureMode == Core.InstrumentLink.MeasureType && Core.InstrumentLink.LogWriteEnable != 0 && !Core.AllocateLogBuffers()) {
+  if (Link.LogMeasureMode == Link.MeasureType && Link.LogWriteEnable != 0 && !Core.AllocateLogBuffers()) {
     FreeLogBuffers();
     if (Core.BtpsDevice)
       Core.BtpsTimerActive = true;
@@ -52,7 +54,7 @@ void TMeasureRun::CmStart(unsigned id) {
   if (shown && shown->DrawsLiveVolume())
     Core.View->ClearVolumeScreen();
   Core.View->CopyScreen();
-  if (Core.InstrumentLink.HasInstrument && Core.InstrumentLink.InstrumentType == 0 && Core.ListVisible && Core.Record.HaveToCalibration())
+  if (Link.HasInstrument && Link.InstrumentType == 0 && Core.ListVisible && Core.Record.HaveToCalibration())
     Core.PostToSelf(WM_COMMAND, CM_CALIBRATION, 0);
   else
     Core.PostToSelf(WM_DO_START, id, 0);
@@ -66,52 +68,52 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
     if (*slot < 0)
       return 1;
     trial = *slot;
-    Core.InstrumentLink.TrialIndex = trial;
+    Link.TrialIndex = trial;
   } else {
     Core.TrialSlots().WatchHaveToCopyAktToPre();
   }
-  Core.InstrumentLink.pThis = &Core;
+  Link.pThis = &Core;
   // The kinds whose sequence says so (the shutter test, rhinomanometry)
   // draw their live volume strips from a volume curve too.
   const bool withVolume = shown && shown->DrawsLiveVolume();
-  const bool started = Core.InstrumentLink.HasInstrument ? Core.TrialSlots().AllocateBuffers(trial, Core.InstrumentLink.MeasureMode, withVolume)
-                                     : Core.TrialSlots().Send(WM_LOAD_DEMO_DATA, Core.InstrumentLink.MeasureMode, trial) &&
+  const bool started = Link.HasInstrument ? Core.TrialSlots().AllocateBuffers(trial, Link.MeasureMode, withVolume)
+                                     : Core.TrialSlots().Send(WM_LOAD_DEMO_DATA, Link.MeasureMode, trial) &&
                                            Core.DemoAnswer == DemoDataAnswer::Replayed;
-  if (!started || (!Core.InstrumentLink.HasInstrument && Core.DemoLimit <= 0)) {
+  if (!started || (!Link.HasInstrument && Core.DemoLimit <= 0)) {
     // Nothing to measure: the start is undone, and without an instrument
     // the user learns that the demonstration data are missing, unless the
     // damaged file has been named already. An earlier curve in the slot is
     // never replayed as a new trial.
     UndoStart();
-    if (!Core.InstrumentLink.HasInstrument && Core.DemoAnswer != DemoDataAnswer::Damaged && Core.Messages)
+    if (!Link.HasInstrument && Core.DemoAnswer != DemoDataAnswer::Damaged && Core.Messages)
       Core.Messages->MessageBox(10, 0, TMessageIcon::Stop);
     return 1;
   }
-  if (Core.InstrumentLink.HasInstrument) {
+  if (Link.HasInstrument) {
     // A live start records into the slot its command names, as a replay
     // does: the other trials stay for the best-trial choice.
-    Core.InstrumentLink.TrialIndex = trial;
+    Link.TrialIndex = trial;
     // The allocation zeroed the live trial's curves: its count and the
     // result of the trial it replaces go with them.
-    if (Core.InstrumentLink.MeasureMode >= 0 && Core.InstrumentLink.MeasureMode <= MEASURE_CALIBRATION)
-      Core.InstrumentLink.SampleCount[Index(Core.InstrumentLink.MeasureMode)][Index(trial)] = 0;
-    Core.InstrumentLink.ClearParamsBuffer(Core.InstrumentLink.MeasureMode, trial);
+    if (Link.MeasureMode >= 0 && Link.MeasureMode <= MEASURE_CALIBRATION)
+      Link.SampleCount[Index(Link.MeasureMode)][Index(trial)] = 0;
+    Link.ClearParamsBuffer(Link.MeasureMode, trial);
   }
   Core.StartId = id;
   Core.Stored = false;
   ElapsedCounter = 0;
   SamplesWithoutBreath = 0;
   const TMeasureSequence* const running = Core.RunningSequence();
-  Core.DirectionFlag = Core.InstrumentLink.MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
+  Core.DirectionFlag = Link.MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
     Core.ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
   // Every trial waits for its own breath, and measures it against its own
   // turning points.
-  Core.InstrumentLink.FlagBegin = false;
-  Core.InstrumentLink.IsBreathIn = false;
-  Core.InstrumentLink.Extremes.Clear();
+  Link.FlagBegin = false;
+  Link.IsBreathIn = false;
+  Link.Extremes.Clear();
   Core.Commands().InitCake();
-  Core.InstrumentLink.InitHandler();
+  Link.InitHandler();
   if (shown && !shown->Start(id)) {
     if (shown->RunningButton() != 0)
       Core.ChangeCommandButton(shown->RunningButton(), static_cast<int>(id));
@@ -122,43 +124,43 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
   // A plain spirometer streams once the acquisition starts; the extended
   // instruments are told which stream to send. The diffusion and
   // plethysmograph sequences start their instruments themselves.
-  if (Core.InstrumentLink.HasInstrument && Core.InstrumentLink.InstrumentType != 0 && !(shown && shown->StartsInstrument())) {
-    const unsigned short word = (Core.InstrumentLink.InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
-    Core.InstrumentLink.CmSendToSerialPort(word, 2);
-    Core.InstrumentLink.LastSentData = word;
+  if (Link.HasInstrument && Link.InstrumentType != 0 && !(shown && shown->StartsInstrument())) {
+    const unsigned short word = (Link.InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
+    Link.CmSendToSerialPort(word, 2);
+    Link.LastSentData = word;
     SettleThenPurge();
   }
-  RunningDelayCounter = Core.InstrumentLink.PortConfig.DelayCounter;
+  RunningDelayCounter = Link.PortConfig.DelayCounter;
   return 1;
 }
 
 void TMeasureRun::SettleThenPurge() {
-  if (!Core.InstrumentLink.LinkClock())
+  if (!Link.LinkClock())
     return;
   // What the instrument sends while it settles is thrown away. A serial
   // port's queues are purged once it has settled; a USB device's cannot be,
   // so the link drops what arrives until then, and takes what follows.
-  const bool usb = Core.InstrumentLink.PortConfig.Port == PORT_USB;
+  const bool usb = Link.PortConfig.Port == PORT_USB;
   if (usb)
-    Core.InstrumentLink.ReceiveFlag = false;
-  Settle = Core.InstrumentLink.LinkClock()->Every(SettleMs, [this, usb] {
+    Link.ReceiveFlag = false;
+  Settle = Link.LinkClock()->Every(SettleMs, [this, usb] {
     EndSettle(usb);
   });
 }
 
 void TMeasureRun::EndSettle(bool usb) {
   if (usb)
-    Core.InstrumentLink.ReceiveFlag = true;
+    Link.ReceiveFlag = true;
   else
-    Core.InstrumentLink.ClearQueues(Core.InstrumentLink.IdCommDev);
+    Link.ClearQueues(Link.IdCommDev);
   Settle.reset();
 }
 
 void TMeasureRun::UndoStart() {
   if (Settle)
-    EndSettle(Core.InstrumentLink.PortConfig.Port == PORT_USB);
+    EndSettle(Link.PortConfig.Port == PORT_USB);
   Core.StartId = 0;
-  Core.InstrumentLink.KillHandler();
+  Link.KillHandler();
   FreeLogBuffers();
   if (Core.BtpsDevice)
     Core.BtpsTimerActive = true;
@@ -178,7 +180,7 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
   if (SampleEndsRun(Core))
     return 1;
   const auto i = static_cast<std::size_t>(index);
-  switch (Core.InstrumentLink.TestMode) {
+  switch (Link.TestMode) {
   case 0:
   case 3:
   case 8:
@@ -187,76 +189,76 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
   default:
     // The pressure probes, pumps and gas steps of the diffusion unit and
     // the calibration sequences drive these steps.
-    if (!Core.KindSequence<TDiffusionSequence>().RunGasStep(Core.InstrumentLink.TestMode, i, sample))
+    if (!Core.KindSequence<TDiffusionSequence>().RunGasStep(Link.TestMode, i, sample))
       return 1;
   }
 
-  if (Core.InstrumentLink.FlagBegin && --Core.InstrumentLink.SamplesLeft <= 0) {
-    Core.InstrumentLink.StopRequest = 1;
+  if (Link.FlagBegin && --Link.SamplesLeft <= 0) {
+    Link.StopRequest = 1;
     return 1;
   }
   // Never past the curve buffers, whatever the source of the samples; a
   // replay ends with the last sample of its slot.
-  if ((!Core.InstrumentLink.HasInstrument && static_cast<long>(i) >= Core.DemoLimit) || i >= TMeasureData::CurveBufferSamples) {
-    Core.InstrumentLink.StopRequest = 1;
+  if ((!Link.HasInstrument && static_cast<long>(i) >= Core.DemoLimit) || i >= TMeasureData::CurveBufferSamples) {
+    Link.StopRequest = 1;
     return 1;
   }
-  const short mode = Core.InstrumentLink.MeasureMode;
+  const short mode = Link.MeasureMode;
   // The sequence takes part in its kind's trials, not in a calibration run
   // in its window.
   TMeasureSequence* const own = Core.RunningSequence();
   const bool flowTest = own && own->TakesFlowSamples();
   const bool lowWord = own && own->FlowInLowWord();
   float s = static_cast<float>(lowWord ? static_cast<std::int16_t>(sample & 0xFFFF) : sample) * LinkStepMlps;
-  const std::size_t t = Index(Core.InstrumentLink.TrialIndex);
-  if (flowTest && t < 4 && !Core.InstrumentLink.Flow[t].empty() && !Core.InstrumentLink.Volume[t].empty()) {
-    if (!Core.InstrumentLink.HasInstrument) {
-      Core.InstrumentLink.FlagBegin = true;  // the flow curve already holds the demonstration trial
+  const std::size_t t = Index(Link.TrialIndex);
+  if (flowTest && t < 4 && !Link.Flow[t].empty() && !Link.Volume[t].empty()) {
+    if (!Link.HasInstrument) {
+      Link.FlagBegin = true;  // the flow curve already holds the demonstration trial
       // A replayed trial of packed samples holds raw counts: the volume
       // strip needs L/s.
       if (lowWord)
-        Core.InstrumentLink.Flow[t][i] = s * 0.001f;
+        Link.Flow[t][i] = s * 0.001f;
     } else {
-      s -= Core.InstrumentLink.FlowZero;
-      liveflow::DetectBreathStart(Core.InstrumentLink, s, own->BreathBeginsWithInspiration());
-      if (Core.InstrumentLink.FlagBegin)
-        Core.InstrumentLink.Flow[t][i] = liveflow::ScaledFlow(Core.InstrumentLink, s, Core.KindSequence<TDiffusionSequence>().DryGasBtpsFactor);
+      s -= Link.FlowZero;
+      liveflow::DetectBreathStart(Link, s, own->BreathBeginsWithInspiration());
+      if (Link.FlagBegin)
+        Link.Flow[t][i] = liveflow::ScaledFlow(Link, s, Core.KindSequence<TDiffusionSequence>().DryGasBtpsFactor);
     }
-    if (Core.InstrumentLink.FlagBegin)
-      Core.InstrumentLink.Volume[t][i] = Core.InstrumentLink.Flow[t][i] * 0.01f + (i > 0 ? Core.InstrumentLink.Volume[t][i - 1] : 0.0f);
-  } else if (mode == MEASURE_CALIBRATION && !Core.InstrumentLink.CalFlow.empty() && !Core.InstrumentLink.CalVolume.empty()) {
-    if (!Core.InstrumentLink.HasInstrument) {
-      Core.InstrumentLink.FlagBegin = true;
+    if (Link.FlagBegin)
+      Link.Volume[t][i] = Link.Flow[t][i] * 0.01f + (i > 0 ? Link.Volume[t][i - 1] : 0.0f);
+  } else if (mode == MEASURE_CALIBRATION && !Link.CalFlow.empty() && !Link.CalVolume.empty()) {
+    if (!Link.HasInstrument) {
+      Link.FlagBegin = true;
     } else {
-      s -= Core.InstrumentLink.FlowZero;
-      liveflow::DetectBreathStart(Core.InstrumentLink, s, true);
-      if (Core.InstrumentLink.FlagBegin) {
+      s -= Link.FlowZero;
+      liveflow::DetectBreathStart(Link, s, true);
+      if (Link.FlagBegin) {
         if (Core.CalDoneIndex != 0) {
           const float factor = s <= 0.0f ? CalFactorNeg : CalFactorPos;
           if (factor != 0.0f)
             s /= factor;
         }
-        Core.InstrumentLink.CalFlow[i] = s * 0.001f;
+        Link.CalFlow[i] = s * 0.001f;
       }
     }
-    if (Core.InstrumentLink.FlagBegin)
-      Core.InstrumentLink.CalVolume[i] = Core.InstrumentLink.CalFlow[i] * 0.01f + (i > 0 ? Core.InstrumentLink.CalVolume[i - 1] : 0.0f);
+    if (Link.FlagBegin)
+      Link.CalVolume[i] = Link.CalFlow[i] * 0.01f + (i > 0 ? Link.CalVolume[i - 1] : 0.0f);
   }
-  if (!Core.InstrumentLink.FlagBegin) {
+  if (!Link.FlagBegin) {
     if (WaitedTooLongForTheBreath(mode))
       return 1;
-    Core.View->MoveFlame(CakeAge(Core.InstrumentLink));
+    Core.View->MoveFlame(CakeAge(Link));
     // The stick shows the operator what to do until the strokes begin.
     if (mode == MEASURE_CALIBRATION)
       Core.MoveCalibAnimation();
     return 1;
   }
 
-  if (mode == MEASURE_CALIBRATION && (Core.StrokeCount >= calibrationstrokes::Needed(Core.CalStrokes, Core.InstrumentLink.InstrumentType) || Core.SkipMark)) {
+  if (mode == MEASURE_CALIBRATION && (Core.StrokeCount >= calibrationstrokes::Needed(Core.CalStrokes, Link.InstrumentType) || Core.SkipMark)) {
     // A spirometer is done; the diffusion unit goes on to its pressure
     // lines, the body box to its door, settling and box tests.
-    if (Core.InstrumentLink.InstrumentType == 0) {
-      Core.InstrumentLink.StopRequest = 1;
+    if (Link.InstrumentType == 0) {
+      Link.StopRequest = 1;
     } else if (Core.IsPlethysmographInstrument()) {
       Core.KindSequence<TPlethysmographSequence>().StrokesCounted();
     } else if (!Core.SkipMark) {
@@ -266,23 +268,23 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
   }
   // The count covers every sample stored, the one just in included: the
   // turning points already know it, and the evaluation must see it too.
-  Core.InstrumentLink.SampleCount[Index(mode)][t] = static_cast<short>(i + 1);
+  Link.SampleCount[Index(mode)][t] = static_cast<short>(i + 1);
   Core.DrawSample(static_cast<short>(i));
-  if (flowTest && t < 4 && !Core.InstrumentLink.Flow[t].empty()) {
-    Core.InstrumentLink.LocalMaxMin(Core.InstrumentLink.Flow[t][i], Core.InstrumentLink.Volume[t][i], static_cast<unsigned short>(i));
+  if (flowTest && t < 4 && !Link.Flow[t].empty()) {
+    Link.LocalMaxMin(Link.Flow[t][i], Link.Volume[t][i], static_cast<unsigned short>(i));
     const auto turn =
-        static_cast<std::size_t>(std::clamp<int>(Core.InstrumentLink.Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
-    Core.View->FlameOff(CakeAge(Core.InstrumentLink), Core.InstrumentLink.Extremes.points[turn].volumeL, Core.InstrumentLink.Volume[t][i]);
+        static_cast<std::size_t>(std::clamp<int>(Link.Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
+    Core.View->FlameOff(CakeAge(Link), Link.Extremes.points[turn].volumeL, Link.Volume[t][i]);
     if (own)
       own->Sample(i, sample);
     const bool onExpirations = own->LargeParameterOnExpiration();
-    if ((onExpirations && Core.InstrumentLink.Flow[t][i] < 0.0f && Core.DirectionFlag == 1) ||
-        (!onExpirations && Core.InstrumentLink.Flow[t][i] > 0.0f && Core.DirectionFlag == 0))
+    if ((onExpirations && Link.Flow[t][i] < 0.0f && Core.DirectionFlag == 1) ||
+        (!onExpirations && Link.Flow[t][i] > 0.0f && Core.DirectionFlag == 0))
       Core.WriteLargeParam();
-  } else if (mode == MEASURE_CALIBRATION && !Core.InstrumentLink.CalFlow.empty()) {
-    if (calibrationstrokes::OnDiffusionUnit(Core.InstrumentLink.InstrumentType))
+  } else if (mode == MEASURE_CALIBRATION && !Link.CalFlow.empty()) {
+    if (calibrationstrokes::OnDiffusionUnit(Link.InstrumentType))
       Core.KindSequence<TDiffusionSequence>().RouteGasStrokes(i);
-    Core.InstrumentLink.LocalMaxMin(Core.InstrumentLink.CalFlow[i], Core.InstrumentLink.CalVolume[i], static_cast<unsigned short>(i));
+    Link.LocalMaxMin(Link.CalFlow[i], Link.CalVolume[i], static_cast<unsigned short>(i));
     CountStroke(i);
   }
   return 1;
@@ -295,11 +297,11 @@ bool TMeasureRun::WaitedTooLongForTheBreath(short mode) {
   // operator learns why.
   const TMeasureSequence* const own = Core.SequenceOf(mode);
   const bool liveTrial =
-      Core.InstrumentLink.HasInstrument && Core.StartId >= CM_START && Core.StartId <= CM_START + 2 && own && own->WaitsForBreath();
+      Link.HasInstrument && Core.StartId >= CM_START && Core.StartId <= CM_START + 2 && own && own->WaitsForBreath();
   if (!liveTrial || ++SamplesWithoutBreath < NoBreathLimitSamples)
     return false;
-  const short trial = static_cast<short>(Core.InstrumentLink.TrialIndex + 1);
-  Core.InstrumentLink.StopRequest = 1;
+  const short trial = static_cast<short>(Link.TrialIndex + 1);
+  Link.StopRequest = 1;
   CmStop();
   if (Core.Messages)
     Core.Messages->MessageBoxText(Core.Messages->Format(NoBreathEndedText, {std::to_string(NoBreathLimitSamples / 100),
@@ -311,16 +313,16 @@ bool TMeasureRun::WaitedTooLongForTheBreath(short mode) {
 void TMeasureRun::CountStroke(std::size_t i) {
   if (i == 0)
     return;
-  const bool turned = (Core.InstrumentLink.CalFlow[i] < 0.0f) != (Core.InstrumentLink.CalFlow[i - 1] < 0.0f);
-  if (!turned || std::abs(Core.InstrumentLink.CalVolume[i] - LastTurnVolume) <= 0.7f * static_cast<float>(Core.InstrumentLink.SyringeVolume))
+  const bool turned = (Link.CalFlow[i] < 0.0f) != (Link.CalFlow[i - 1] < 0.0f);
+  if (!turned || std::abs(Link.CalVolume[i] - LastTurnVolume) <= 0.7f * static_cast<float>(Link.SyringeVolume))
     return;
-  LastTurnVolume = Core.InstrumentLink.CalVolume[i];
+  LastTurnVolume = Link.CalVolume[i];
   ++Core.StrokeCount;
   // A body box's calibration steps are its sequence's, whatever kind the
   // window shows.
   if (Core.IsPlethysmographInstrument())
-    Core.KindSequence<TPlethysmographSequence>().CalibrationStroke(Core.InstrumentLink.CalVolume[i]);
-  if (Core.StrokeCount == calibrationstrokes::Needed(Core.CalStrokes, Core.InstrumentLink.InstrumentType) / 2 + (calibrationstrokes::OnDiffusionUnit(Core.InstrumentLink.InstrumentType) ? 2 : 0)) {
+    Core.KindSequence<TPlethysmographSequence>().CalibrationStroke(Link.CalVolume[i]);
+  if (Core.StrokeCount == calibrationstrokes::Needed(Core.CalStrokes, Link.InstrumentType) / 2 + (calibrationstrokes::OnDiffusionUnit(Link.InstrumentType) ? 2 : 0)) {
     Core.CalDoneIndex = static_cast<short>(i + 3);
     float positive = 1.0f;
     float negative = 1.0f;
@@ -328,7 +330,7 @@ void TMeasureRun::CountStroke(std::size_t i) {
       CalFactorPos = positive;
       CalFactorNeg = negative;
     } else {
-      Core.InstrumentLink.StopRequest = 1;
+      Link.StopRequest = 1;
     }
   }
 }
@@ -344,17 +346,17 @@ void TMeasureRun::CmStop() {
   // A hang-up, a silent or garbled line, lost samples, a fault or a flow at
   // the end of the sensor's range end the run before the manoeuvre ends:
   // read before the link is released.
-  const bool endedByLink = Core.InstrumentLink.AnyEndFlag();
+  const bool endedByLink = Link.AnyEndFlag();
   const TLinkCutTrials::TCause cause = !endedByLink ? TLinkCutTrials::TCause::None
-                                       : Core.InstrumentLink.EndSaturated ? TLinkCutTrials::TCause::Sensor
+                                       : Link.EndSaturated ? TLinkCutTrials::TCause::Sensor
                                                       : TLinkCutTrials::TCause::Line;
   const bool dirtyBefore = Core.Dirty;
   std::filesystem::path log;
-  const short mode = Core.InstrumentLink.MeasureMode;
+  const short mode = Link.MeasureMode;
   // The sequence of the kind that runs (none for a calibration, which the
   // instrument's own sequence stops).
   TMeasureSequence* const own = Core.RunningSequence();
-  const bool logged = Core.InstrumentLink.LogMeasureMode == mode && Core.InstrumentLink.LogWriteEnable != 0 && own && own->KeepsFlowLog();
+  const bool logged = Link.LogMeasureMode == mode && Link.LogWriteEnable != 0 && own && own->KeepsFlowLog();
   // The instrument is told to stop (the box's BTPS sensors read once more,
   // after its trial or its calibration); a kind's own log keeps the raw
   // samples of the trial for a replay.
@@ -363,14 +365,14 @@ void TMeasureRun::CmStop() {
       Core.KindSequence<TPlethysmographSequence>().StopCalibration();
   if (own)
     own->StopInstrument(id);
-  const bool kindLogged = own && own->LogChannels() != 0 && Core.InstrumentLink.LogMeasureMode == mode && Core.InstrumentLink.LogWriteEnable != 0;
+  const bool kindLogged = own && own->LogChannels() != 0 && Link.LogMeasureMode == mode && Link.LogWriteEnable != 0;
   if (logged || kindLogged)
     log = measurelog::Write(Core);
   if (own && own->RunningButton() != 0)
     Core.ChangeCommandButton(own->RunningButton(), static_cast<int>(id));
   if (Settle)
-    EndSettle(Core.InstrumentLink.PortConfig.Port == PORT_USB);
-  Core.InstrumentLink.KillHandler();
+    EndSettle(Link.PortConfig.Port == PORT_USB);
+  Link.KillHandler();
   if (own)
     own->Finish(id);
   const bool trial = id >= CM_START && id <= CM_START + 2;
@@ -378,7 +380,7 @@ void TMeasureRun::CmStop() {
   // On an instrument the window's own start rules decide whether a breath
   // came; a trial they never saw begin holds nothing to evaluate, and an
   // empty trial must not stand in the list as a result.
-  const bool noBreath = trial && Core.InstrumentLink.HasInstrument && !Core.InstrumentLink.FlagBegin && own && own->EmptyWithoutBreath();
+  const bool noBreath = trial && Link.HasInstrument && !Link.FlagBegin && own && own->EmptyWithoutBreath();
   // A trial the link ended holds less than its manoeuvre, or values that
   // were not measured: it is no result, unless each of its points was
   // measured whole before the end. Its samples stay in its slot, its values
@@ -387,13 +389,13 @@ void TMeasureRun::CmStop() {
   const bool cut = trial && endedByLink && !noBreath && ValidKind(mode) && !(own && own->EvaluatesOwnTrial());
   const bool discarded = cut && !(own && own->KeepsCutTrial());
   if (noBreath) {
-    Core.TrialSlots().ClearAktBuffer(mode, Core.InstrumentLink.TrialIndex);
+    Core.TrialSlots().ClearAktBuffer(mode, Link.TrialIndex);
     Core.TrialSlots().SearchTheBest(mode);
   } else if (!(own && own->EvaluatesOwnTrial())) {
     CurveMove();
   }
   if (discarded) {
-    Core.TrialSlots().ClearAktParams(mode, Core.InstrumentLink.TrialIndex);
+    Core.TrialSlots().ClearAktParams(mode, Link.TrialIndex);
     Core.TrialSlots().SearchTheBest(mode);
     Core.Dirty = dirtyBefore;
   }
@@ -401,10 +403,10 @@ void TMeasureRun::CmStop() {
     StopCalibration();
   if (trial) {
     if (!noBreath)
-      SetActualMeasureDate(Core.InstrumentLink.TrialIndex);
-    if (Core.InstrumentLink.TrialIndex >= 0 && Core.InstrumentLink.TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
-      const auto k = static_cast<std::size_t>(mode), t = static_cast<std::size_t>(Core.InstrumentLink.TrialIndex);
-      Core.LinkCut.Record(mode, Core.InstrumentLink.TrialIndex, {Core.InstrumentLink.MeasureDate[k][t], Core.InstrumentLink.MeasureTime[k][t]},
+      SetActualMeasureDate(Link.TrialIndex);
+    if (Link.TrialIndex >= 0 && Link.TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
+      const auto k = static_cast<std::size_t>(mode), t = static_cast<std::size_t>(Link.TrialIndex);
+      Core.LinkCut.Record(mode, Link.TrialIndex, {Link.MeasureDate[k][t], Link.MeasureTime[k][t]},
                      cut ? cause : TLinkCutTrials::TCause::None);
     }
     const bool ownEvaluation = own && own->EvaluatesOwnTrial();
@@ -418,13 +420,13 @@ void TMeasureRun::CmStop() {
     } else if (mode >= MEASURE_FVC && mode < TEST_KIND_COUNT && !noBreath && !discarded) {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.
-      noResult = Core.InstrumentLink.TrialIndex >= 0 && Core.InstrumentLink.TrialIndex < 3 &&
-                 !RecordHoldsResult(mode, Core.InstrumentLink.AktParams[Index(mode)][Index(Core.InstrumentLink.TrialIndex)].data());
+      noResult = Link.TrialIndex >= 0 && Link.TrialIndex < 3 &&
+                 !RecordHoldsResult(mode, Link.AktParams[Index(mode)][Index(Link.TrialIndex)].data());
       if (!noResult)
         Core.NewResult[Index(mode)] = true;
     }
   }
-  if ((logged || kindLogged) && Core.InstrumentLink.LogSaveAll == 0 && !log.empty()) {
+  if ((logged || kindLogged) && Link.LogSaveAll == 0 && !log.empty()) {
     std::error_code ignored;
     std::filesystem::remove(log, ignored);
   }
@@ -437,15 +439,15 @@ void TMeasureRun::CmStop() {
     Core.BtpsTimerActive = true;
   // A breath the link never let arrive is the link's fault, not the
   // patient's: the trial is named for what ended it.
-  Core.NoBreathTrial = noBreath && !endedByLink ? static_cast<short>(Core.InstrumentLink.TrialIndex + 1) : 0;
-  Core.NoResultTrial = noResult ? static_cast<short>(Core.InstrumentLink.TrialIndex + 1) : 0;
+  Core.NoBreathTrial = noBreath && !endedByLink ? static_cast<short>(Link.TrialIndex + 1) : 0;
+  Core.NoResultTrial = noResult ? static_cast<short>(Link.TrialIndex + 1) : 0;
   Core.NoResultText = own && own->NoResultText() != 0 ? own->NoResultText() : TParamListTables::TrialNoResultText;
   if (noBreath && endedByLink)
-    Core.Tables().ListTrialLine(TParamListTables::CutTextNumber(cause, false), static_cast<short>(Core.InstrumentLink.TrialIndex + 1));
+    Core.Tables().ListTrialLine(TParamListTables::CutTextNumber(cause, false), static_cast<short>(Link.TrialIndex + 1));
   else if (noBreath)
     Core.Tables().ListTrialLine(TParamListTables::TrialNoBreathText, Core.NoBreathTrial);
   else if (noResult)
-    Core.Tables().ListTrialLine(TParamListTables::TrialNoResultText, static_cast<short>(Core.InstrumentLink.TrialIndex + 1));
+    Core.Tables().ListTrialLine(TParamListTables::TrialNoResultText, static_cast<short>(Link.TrialIndex + 1));
 }
 
 bool TMeasureCore::AllocateLogBuffers() {
@@ -461,7 +463,7 @@ bool TMeasureCore::AllocateLogBuffers() {
 }
 
 void TMeasureRun::FreeLogBuffers() {
-  for (auto& buffer : Core.InstrumentLink.LogBuffer)
+  for (auto& buffer : Link.LogBuffer)
     std::vector<std::int16_t>().swap(buffer);
 }
 

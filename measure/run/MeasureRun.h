@@ -17,11 +17,12 @@
 #include <memory>
 
 class TMeasureCore;
+class TMeasureInterrupt;
 
 class TMeasureRun {
 public:
-  // Borrows the window, which owns its run.
-  explicit TMeasureRun(TMeasureCore& core) : Core(core) {}
+  // Borrows the window, which owns its run, and the window's link.
+  explicit TMeasureRun(TMeasureCore& core);
   TMeasureRun(const TMeasureRun&) = delete;
   TMeasureRun& operator=(const TMeasureRun&) = delete;
 
@@ -100,6 +101,7 @@ private:
   void FreeLogBuffers();
 
   TMeasureCore& Core;
+  TMeasureInterrupt& Link;
   // While the instrument settles after its start word.
   std::unique_ptr<TLinkClock::TTimer> Settle;
   // A live trial of the flow tests waits this many samples (60 s of the

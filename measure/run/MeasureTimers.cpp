@@ -35,24 +35,24 @@ void TMeasureRun::SetBRate(int which) {
   const TSettingKey& key = which == 0 ? PlethysmographKeys::BreathingRate : PlethysmographKeys::BreathingRateHigh;
   // The metronome divides by the rate: a second rate of 0 (none) must not
   // reach it.
-  Core.InstrumentLink.BreathingRate = static_cast<short>(key.Within(ReadSetting(TProfile(key.Section, Core.IniFile), key)));
+  Link.BreathingRate = static_cast<short>(key.Within(ReadSetting(TProfile(key.Section, Core.IniFile), key)));
 }
 
 TResult TMeasureRun::EvCommNotify(TParam1 device, TParam2) {
-  if (device != static_cast<TParam1>(Core.InstrumentLink.IdCommDev) || Core.StartId == 0)
+  if (device != static_cast<TParam1>(Link.IdCommDev) || Core.StartId == 0)
     return 1;
-  Core.InstrumentLink.CommNotify(device);
-  if (Core.InstrumentLink.AnyEndFlag())
+  Link.CommNotify(device);
+  if (Link.AnyEndFlag())
     Core.PostToSelf(WM_COMMAND, CM_STOP, 0);
   return 0;
 }
 
 void TMeasureRun::CmSkipNextPoint() {
-  if (Core.InstrumentLink.MeasureMode != MEASURE_CALIBRATION || !Core.InstrumentLink.HasInstrument || Core.StartId == 0 || Core.InstrumentLink.InstrumentType == 0)
+  if (Link.MeasureMode != MEASURE_CALIBRATION || !Link.HasInstrument || Core.StartId == 0 || Link.InstrumentType == 0)
     return;
-  const unsigned short family = Core.InstrumentLink.InstrumentType & 0xE0;
+  const unsigned short family = Link.InstrumentType & 0xE0;
   if (family == 0x60) {
-    if (Core.InstrumentLink.TestMode == 6 || Core.InstrumentLink.TestMode == 7) {
+    if (Link.TestMode == 6 || Link.TestMode == 7) {
       // A skip during the wash-out only cuts it short: the flow strokes lie
       // behind, and starting the lines again would undo the delay.
       Core.KindSequence<TDiffusionSequence>().Gas.ExtraDelayArmed = true;
@@ -65,8 +65,8 @@ void TMeasureRun::CmSkipNextPoint() {
   if (Core.CalibrationStep > Core.CalStrokes || Core.SkipMark)
     return;
   Core.SkipMark = true;
-  Core.InstrumentLink.CmSendToSerialPort(WordIdle, 2);
-  Core.InstrumentLink.LastSentData = WordIdle;
+  Link.CmSendToSerialPort(WordIdle, 2);
+  Link.LastSentData = WordIdle;
   if (family == 0x60) {
     Core.KindSequence<TDiffusionSequence>().PressureProbe(1);
   } else {

@@ -24,36 +24,36 @@ constexpr int RestText = 4;  // leave the instrument at rest and confirm
 }  // namespace
 
 bool TMeasureRun::ReadZero() {
-  if (!Core.InstrumentLink.LinkClock())
+  if (!Link.LinkClock())
     return false;
-  const short mode = Core.InstrumentLink.MeasureMode;
-  Core.InstrumentLink.MeasureMode = MEASURE_ZERO;
-  Core.InstrumentLink.ZeroBufferIndex = 0;
-  Core.InstrumentLink.ZeroBuffer.fill(0.0f);
-  Core.InstrumentLink.ZeroPressureBuffer.fill(0.0f);
+  const short mode = Link.MeasureMode;
+  Link.MeasureMode = MEASURE_ZERO;
+  Link.ZeroBufferIndex = 0;
+  Link.ZeroBuffer.fill(0.0f);
+  Link.ZeroPressureBuffer.fill(0.0f);
   const bool box = Core.IsPlethysmographInstrument();
   {
-    const TPollingScope polling(Core.InstrumentLink);
+    const TPollingScope polling(Link);
     if (box)
-      Core.InstrumentLink.BoxZeroBuffer.fill(0.0f);
-    Core.InstrumentLink.FlagBegin = false;
-    Core.InstrumentLink.InitHandler();
+      Link.BoxZeroBuffer.fill(0.0f);
+    Link.FlagBegin = false;
+    Link.InitHandler();
     if (box) {
       // The box zeroes its transducers itself before they are read.
       Core.KindSequence<TPlethysmographSequence>().HardwareAutoZero();
-      Core.InstrumentLink.FlagBegin = true;
-    } else if (Core.InstrumentLink.InstrumentType != 0 && Core.InstrumentLink.CmSendToSerialPort(WordIdle, 2)) {
-      Core.InstrumentLink.LastSentData = WordIdle;
+      Link.FlagBegin = true;
+    } else if (Link.InstrumentType != 0 && Link.CmSendToSerialPort(WordIdle, 2)) {
+      Link.LastSentData = WordIdle;
     }
-    const std::int64_t started = Core.InstrumentLink.LinkClock()->NowMs();
+    const std::int64_t started = Link.LinkClock()->NowMs();
     // A link that ends the read (a silent or garbled line, a sensor at the
     // end of its range) reads no zero; the read shows its message.
-    while (Core.InstrumentLink.StopRequest == 0) {
-      Core.InstrumentLink.ReadDataFromSerialPortToBuffer(Core.InstrumentLink.IdCommDev, ZeroReadSamples);
-      if (Core.InstrumentLink.InterruptIndex >= ZeroReadSamples || Core.InstrumentLink.AnyEndFlag())
+    while (Link.StopRequest == 0) {
+      Link.ReadDataFromSerialPortToBuffer(Link.IdCommDev, ZeroReadSamples);
+      if (Link.InterruptIndex >= ZeroReadSamples || Link.AnyEndFlag())
         break;
-      if (Core.InstrumentLink.LinkClock()->NowMs() - started >= ZeroReadTimeoutMs) {
-        Core.InstrumentLink.StopRequest = 1;
+      if (Link.LinkClock()->NowMs() - started >= ZeroReadTimeoutMs) {
+        Link.StopRequest = 1;
         break;
       }
       Core.LetWaitingEventsThrough();
@@ -61,25 +61,25 @@ bool TMeasureRun::ReadZero() {
   }
   if (box)
     Core.KindSequence<TPlethysmographSequence>().EndZeroRead();
-  Core.InstrumentLink.KillHandler();
-  const bool zeroed = Core.InstrumentLink.StopRequest == 0 && !Core.InstrumentLink.AnyEndFlag() && (box ? Core.KindSequence<TPlethysmographSequence>().CalculatePlethyZero(true) : CalculateZero());
-  Core.InstrumentLink.MeasureMode = mode;
+  Link.KillHandler();
+  const bool zeroed = Link.StopRequest == 0 && !Link.AnyEndFlag() && (box ? Core.KindSequence<TPlethysmographSequence>().CalculatePlethyZero(true) : CalculateZero());
+  Link.MeasureMode = mode;
   return zeroed;
 }
 
 bool TMeasureRun::CalculateZero() {
-  TMeasureSequence* const kind = Core.SequenceOf(Core.InstrumentLink.MeasureType);
+  TMeasureSequence* const kind = Core.SequenceOf(Link.MeasureType);
   if (kind && kind->TakesOwnZero())
     return kind->CalculateZero();
   Core.ZeroDone = true;
-  Core.InstrumentLink.FlowZero = 0.0f;
-  Core.InstrumentLink.MouthZero = 0.0f;
+  Link.FlowZero = 0.0f;
+  Link.MouthZero = 0.0f;
   const calibration::ZeroReading zero =
-      calibration::CalculateZero(std::span<const float>(Core.InstrumentLink.ZeroBuffer).first(TMeasureData::ZeroSamples),
-                                 std::span<const float>(Core.InstrumentLink.ZeroPressureBuffer).first(TMeasureData::ZeroSamples),
-                                 Core.KindAnswers(Core.InstrumentLink.MeasureType, &TMeasureSequence::ZeroesMouthPressure));
-  Core.InstrumentLink.FlowZero = zero.flowOffset;
-  Core.InstrumentLink.MouthZero = zero.pressureOffset;
+      calibration::CalculateZero(std::span<const float>(Link.ZeroBuffer).first(TMeasureData::ZeroSamples),
+                                 std::span<const float>(Link.ZeroPressureBuffer).first(TMeasureData::ZeroSamples),
+                                 Core.KindAnswers(Link.MeasureType, &TMeasureSequence::ZeroesMouthPressure));
+  Link.FlowZero = zero.flowOffset;
+  Link.MouthZero = zero.pressureOffset;
   if (zero.textId != 0) {
     if (Core.Messages) {
       Core.Messages->MessageBoxText(Core.Messages->LoadStringA(zero.textId) + "\n" +
@@ -97,7 +97,7 @@ void TMeasureRun::CmZero() {
   // A box that was never calibrated reads its pressures by the defaults:
   // the operator is reminded before the zero. The demonstration has no box
   // to calibrate, and so is never asked.
-  if (Core.KindAnswers(Core.InstrumentLink.MeasureMode, &TMeasureSequence::ReadsBoxPressures) && Core.InstrumentLink.HasInstrument && !Core.Record.BoxCalibrationStored &&
+  if (Core.KindAnswers(Link.MeasureMode, &TMeasureSequence::ReadsBoxPressures) && Link.HasInstrument && !Core.Record.BoxCalibrationStored &&
       Core.Messages)
     Core.Messages->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
   Core.ZeroNeeded = true;
@@ -112,13 +112,13 @@ void TMeasureRun::CmZero() {
       Core.Client->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
     Core.View->RedrawScreenBmp();
   };
-  if (!Core.InstrumentLink.HasInstrument) {
+  if (!Link.HasInstrument) {
     // Replayed data carry no offset of this sensor. The zero counts as read
     // once its question is answered, not while it is still asked.
     if (Core.Messages)
       Core.Messages->MessageBox(RestText, 1, TMessageIcon::Information);
-    Core.InstrumentLink.FlowZero = 0.0f;
-    Core.InstrumentLink.MouthZero = 0.0f;
+    Link.FlowZero = 0.0f;
+    Link.MouthZero = 0.0f;
     Core.ZeroDone = true;
     Core.ZeroNeeded = false;
     Core.ZeroPending = false;
