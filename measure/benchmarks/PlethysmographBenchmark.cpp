@@ -31,12 +31,12 @@ void OneBoxSampleThroughTheReadyMachine(benchmark::State& state) {
     name = "COM1";
     return std::make_unique<TFakeTransport>(device, name);
   });
-  core.SetMeasureMode(MEASURE_PLETHY);
+  core.Commands().SetMeasureMode(MEASURE_PLETHY);
   core.Data().HasInstrument = true;
   core.Data().InstrumentType = 0x11;
   core.ShutterParams().MetronomEnable = 0;
-  core.CmStart(CM_START);
-  core.CmDoStart(CM_START);
+  core.Run().CmStart(CM_START);
+  core.Run().CmDoStart(CM_START);
   // Past the box's preparation: the patient breathes, the shutter asked for.
   core.Data().TestMode = 0;
   core.PlethysmographState().ShutterRequested = true;
@@ -63,7 +63,7 @@ void OneBoxSampleThroughTheReadyMachine(benchmark::State& state) {
   }
   if (!core.IsRunning() || core.Data().SampleCount[MEASURE_PLETHY][0] != static_cast<short>(last + 1))
     state.SkipWithError("the samples were not taken");
-  core.CmStop();
+  core.Run().CmStop();
 }
 BENCHMARK(OneBoxSampleThroughTheReadyMachine)->Unit(benchmark::kMicrosecond);
 

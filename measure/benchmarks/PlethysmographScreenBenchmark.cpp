@@ -40,7 +40,7 @@ void OneBoxSampleWithItsDrawing(benchmark::State& state) {
                   nullptr);
   window.resize(1280, 1024);
   window.SetupWindow();
-  window.SetMeasureMode(MEASURE_PLETHY);
+  window.Commands().SetMeasureMode(MEASURE_PLETHY);
   TSimulatorRig rig;
   rig.Connect(window.Link());
   window.Data().HasInstrument = true;

@@ -24,7 +24,7 @@ void SelectAndEvaluateAFullRecording(benchmark::State& state) {
   // The nose's half inspiration and six breaths, again and again.
   const LungModel::TRhinoTrial trial = LungModel::RhinoTrial(LungModel::TNose{400.0, 0.2});
   TRhinoBenchCore core;
-  core.SetMeasureMode(MEASURE_RHINO);
+  core.Commands().SetMeasureMode(MEASURE_RHINO);
   core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_RHINO, true);
   core.Data().TrialIndex = 0;
   core.RhinoState().Side = 0;

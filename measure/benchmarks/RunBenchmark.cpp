@@ -30,19 +30,19 @@ void OneSampleThroughTheReadyMachine(benchmark::State& state) {
     name = "COM1";
     return std::make_unique<TFakeTransport>(device, name);
   });
-  core.SetMeasureMode(MEASURE_FVC);
+  core.Commands().SetMeasureMode(MEASURE_FVC);
   core.Data().HasInstrument = true;
-  core.CmStart(CM_START);
-  core.CmDoStart(CM_START);
+  core.Run().CmStart(CM_START);
+  core.Run().CmDoStart(CM_START);
   unsigned index = 0;
   for (auto _ : state) {
-    core.CmReady(index, -300);
+    core.Run().CmReady(index, -300);
     if (++index == 5000) {
       index = 0;
       core.Data().SamplesLeft = 6000;
     }
   }
-  core.CmStop();
+  core.Run().CmStop();
 }
 BENCHMARK(OneSampleThroughTheReadyMachine)->Unit(benchmark::kMicrosecond);
 
@@ -52,7 +52,7 @@ void EvaluateASixtySecondFvcTrial(benchmark::State& state) {
   std::vector<float> flow = StoredSamples(counts, MEASURE_FVC);
   flow.resize(std::min<std::size_t>(flow.size(), TMeasureData::CurveSamples));
   TBenchCore core;
-  core.SetMeasureMode(MEASURE_FVC);
+  core.Commands().SetMeasureMode(MEASURE_FVC);
   core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true);
   core.Data().TrialIndex = 0;
   for (auto _ : state) {
@@ -61,7 +61,7 @@ void EvaluateASixtySecondFvcTrial(benchmark::State& state) {
     core.Data().SampleCount[MEASURE_FVC][0] = static_cast<short>(flow.size());
     spirometry::IntegrateWithExtremes(flow, std::span<float>(core.Data().Volume[0]).first(flow.size()), core.Data().Extremes);
     state.ResumeTiming();
-    core.CurveMove();
+    core.Run().CurveMove();
     benchmark::DoNotOptimize(core.Data().AktParams[MEASURE_FVC][0].data());
   }
 }

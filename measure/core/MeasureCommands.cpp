@@ -141,7 +141,7 @@ void TMeasureCommands::SetMeasureMode(short mode) {
     if (Core.StartId != 0) {
       Core.Data().StopRequest = 1;
       if (!RunsOnRhinomanometer(mode))
-        Core.CmReady(0, 0);
+        Core.Run().CmReady(0, 0);
     }
     if (!Core.KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && mode >= 0 && mode < TEST_KIND_COUNT) {
       if (Core.Data().TrialOrder[0] == 0 || RankedAgainstSession(mode))

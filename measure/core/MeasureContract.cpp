@@ -7,7 +7,7 @@
 TMeasureInterrupt& TMeasureContract::Link() { return Core.Link(); }
 
 short TMeasureContract::GetMeasureMode() const { return Core.Data().MeasureType; }
-void TMeasureContract::SetMeasureMode(short mode) { Core.SetMeasureMode(mode); }
+void TMeasureContract::SetMeasureMode(short mode) { Core.Commands().SetMeasureMode(mode); }
 bool TMeasureContract::IsStageView() const { return Core.StageView; }
 short TMeasureContract::GetInstrumentKind() const { return Core.GetInstrument(); }
 void TMeasureContract::SetInstrumentKind(short kind) { Core.SetInstrument(kind); }
@@ -22,12 +22,12 @@ void TMeasureContract::SetUnsavedResults(bool unsaved) { Core.Dirty = unsaved; }
 void TMeasureContract::ResultsStored() { Core.Stored = true; }
 bool TMeasureContract::TakeKeepOpen() { return std::exchange(StayOpenOnce, false); }
 
-void TMeasureContract::SetNote(short index, std::string_view note) { Core.SetNote(index, note); }
+void TMeasureContract::SetNote(short index, std::string_view note) { Core.Notes().SetNote(index, note); }
 
 void TMeasureContract::SetMeasurementOfParameters() {
   Core.ReadParameterSettings();
   if (Core.BtpsDevice && Core.BtpsMeasuring && !Core.BtpsTimerActive)
-    Core.CreateBTPSTimer();
+    Core.Run().CreateBTPSTimer();
 }
 
 void TMeasureContract::ChangeButtonColor() { Core.ChangeButtonColor(); }
@@ -36,9 +36,9 @@ std::string TMeasureContract::NextStepText() const { return Core.NextStepText();
 void TMeasureContract::SetProvocationMode(bool on) { Core.ProvocationMode = on; }
 bool TMeasureContract::IsIdle() const { return Core.IsIdle(); }
 void TMeasureContract::SetIdle(bool idle) { Core.LinkLent = !idle; }
-void TMeasureContract::SetBRate(short rate) { Core.SetBRate(static_cast<int>(rate)); }
+void TMeasureContract::SetBRate(short rate) { Core.Run().SetBRate(static_cast<int>(rate)); }
 
-void TMeasureContract::RestorePrePost() { Core.RestorePrePost(); }
+void TMeasureContract::RestorePrePost() { Core.Commands().RestorePrePost(); }
 
 void TMeasureContract::ApplySettings(const TMeasureSettings& settings) { Core.ApplySettings(settings); }
 
@@ -51,11 +51,11 @@ void TMeasureContract::Repaint() { Core.GetView().RedrawScreenBmp(); }
 
 TProvocationResults& TMeasureContract::ProvocationResults() { return Core.Provocation; }
 float TMeasureContract::GetAktValue(short type, short trial, short index) const {
-  return Core.GetAktValue(type, trial, index);
+  return Core.TrialSlots().GetAktValue(type, trial, index);
 }
-float TMeasureContract::GetReportedValue(short type, short index) const { return Core.GetReportedValue(type, index); }
-void TMeasureContract::ClearAllTrials() { Core.ClearAllTrials(); }
-void TMeasureContract::SetChanged(short type) { Core.SetChanged(type); }
+float TMeasureContract::GetReportedValue(short type, short index) const { return Core.Reported().GetReportedValue(type, index); }
+void TMeasureContract::ClearAllTrials() { Core.TrialSlots().ClearAllTrials(); }
+void TMeasureContract::SetChanged(short type) { Core.TrialSlots().SetChanged(type); }
 
 TResult TMeasureContract::DefaultProcessing(unsigned msg, TParam1 wParam, TParam2 lParam) {
   return Core.Dispatch(msg, wParam, lParam);

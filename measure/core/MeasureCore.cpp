@@ -4,6 +4,7 @@
 #include "measure/results/ParamList.h"
 
 #include "common/CommandNumbers.h"
+#include "platform/basekit/Message.h"
 
 #include <chrono>
 
@@ -62,4 +63,9 @@ float TMeasureCore::BtpsHumidityPercent() const {
 void TMeasureCore::ReadIndexOfParams() {
   if (ParamList)
     ParamList->ReadIndexOfParams();
+}
+
+void TMeasureCore::NotAvailableYet() const {
+  if (Messages)
+    Messages->MessageBox(9000, 1, TMessageIcon::Information);
 }

@@ -12,8 +12,11 @@
 // of it (MeasureSequenceHost.h, MeasureCalibrationSource.h), the
 // commands (MeasureCommands.h), the parameter list's tables
 // (ParamListTables.h), the notes (MeasureNotes.h), the reported results
-// (ReportedResults.h) and the trial slots (TrialSlots.h); each test kind's
-// own part of a run is its sequence's (run/Sequence.h).
+// (ReportedResults.h), the trial slots (TrialSlots.h) and the test run
+// (run/MeasureRun.h: start, samples, stop, zero, calibration and the
+// timers a run starts); each test kind's own part of a run is its
+// sequence's (run/Sequence.h). What the window over the core draws, shows
+// and allocates stays here as virtual hooks, which the run calls.
 
 #include "measure/results/CalibParams.h"
 #include "measure/core/CalibrationRecord.h"
@@ -41,6 +44,7 @@
 #include "measure/run/LinkCutTrials.h"
 #include "measure/run/BtpsReadings.h"
 #include "measure/run/MeasureMetronome.h"
+#include "measure/run/MeasureRun.h"
 #include "measure/run/ZeroAge.h"
 #include "measure/run/Sequence.h"
 #include "measure/run/diffusion/DiffusionState.h"
@@ -98,6 +102,7 @@ class TMeasureCore : public TEventHandler {
   friend class TParamListTables;
   friend class TReportedResults;
   friend class TTrialSlots;
+  friend class TMeasureRun;
 
 public:
   using TParameterRecord = TMeasureData::TParameterRecord;
@@ -171,9 +176,8 @@ public:
   TMeasureInterrupt& Link() { return InstrumentLink; }
   const TMeasureInterrupt& Link() const { return InstrumentLink; }
   // The test kind shown (0 to 7): the measure mode of the link and the
-  // kind whose calibration section the record uses. A running test stops
-  // first.
-  void SetMeasureMode(short mode) { WindowCommands.SetMeasureMode(mode); }
+  // kind whose calibration section the record uses (set through
+  // Commands(), which stops a running test first).
   short GetMeasureMode() const { return InstrumentLink.MeasureType; }
   // What the technician does next, for the status line (TMeasureWindow).
   std::string NextStepText() const;
@@ -181,15 +185,10 @@ public:
   bool IsIdle() const { return StartId == 0 && !LinkLent; }
   // Results of a trial wait to be stored.
   bool HasUnsavedResults() const { return Dirty; }
-  void SetNote(short which, std::string_view text) { WindowNotes.SetNote(which, text); }
   // The program's settings push: the values it holds, and a message for
   // each one the settings could not give as it stood.
   void ApplySettings(const TMeasureSettings& settings);
   void ChangeButtonColor();
-  float GetAktValue(short type, short trial, short index) const { return Slots.GetAktValue(type, trial, index); }
-  float GetReportedValue(short type, short index) const { return ReportedResult.GetReportedValue(type, index); }
-  void ClearAllTrials() { Slots.ClearAllTrials(); }
-  void SetChanged(short type) { Slots.SetChanged(type); }
   const TMeasureSettings& GetSettings() const { return Settings; }
 
   bool StageView = false;        // the stored stages of a provocation test
@@ -236,8 +235,9 @@ public:
   // writes them to the settings file with the rest of what it keeps, in
   // its one write when it closes.
   // The BTPS record of the window's panel (17 zero bytes without one): the
-  // conditions its results were corrected with.
-  std::string ShownBtpsRecord() const { return BtpsRecordBytes(); }
+  // conditions its results were corrected with, as the measure log keeps
+  // them.
+  virtual std::string BtpsRecordBytes() const { return std::string(17, '\0'); }
   // The parameter list's tables and each kind's parameters
   // (MeasureTables.h), the notes (MeasureNotes.h) and what a test reports
   // (ReportedResults.h).
@@ -263,7 +263,6 @@ public:
   void CmDde();
   std::function<bool(TTDdeDialogStruct& settings)> RunDdeDialog;
   std::filesystem::path DdeFolder;  // the workbook's folder; empty: the working folder
-  void RestorePrePost() { WindowCommands.RestorePrePost(); }
 
   short ScreenIndex = 1;
   short MeasureScreen = 1;       // 0 while a calibration's screen is up
@@ -324,26 +323,13 @@ public:
   TCalibrationRecord& CalibrationRecord() { return Record; }
   const TCalibrationRecord& CalibrationRecord() const { return Record; }
 
-  // --- Actual and previous results --------------------------------------
-
-  bool AllocateBuffers(short trial, short type, bool flag) { return Slots.AllocateBuffers(trial, type, flag); }
-  // The actual result's note becomes the previous one's (an unset note
-  // clears it); the actual note is empty afterwards.
-  void MoveNoteToPrevious() { WindowNotes.MoveNoteToPrevious(); }
-
   short GetPredictedAlgorithm() const;
 
-  // --- Evaluation of a finished trial (MeasureEvaluation.cpp) -----------
+  // --- Evaluation of a finished trial (MeasureEvaluation.cpp; the run's
+  // evaluation is Run().CurveMove()) ----------------------------------------
 
-  // The finished trial's evaluation: the running kind's sequence smooths,
-  // levels and calculates it and ranks the kind's trials
-  // (run/TrialCurve.h the smoothing and the base line); a calibration's
-  // curve is levelled.
-  void CurveMove();
-  // Integrates a curve read back from storage and shifts it to its base line.
-  void ReIntegratedVolume(short type, short trial, unsigned long count);
+  // Whether a result of the actual trials waits to be stored.
   void SetDirtyFlag();
-  void SetActualMeasureDate(short trial);
   // Asks the client to show a tool-bar button in a state.
   void ChangeCommandButton(int button, int state);
 
@@ -358,87 +344,40 @@ public:
   // were stored starting with an inspiration.
   std::array<std::string, 2> StoredVersion;
 
-  // --- The test run (MeasureRun.cpp) ---------------------------------------
+  // --- The test run (run/MeasureRun.h) -------------------------------------
 
-  // The start buttons (CM_START to CM_START + 2): a calibration first when
-  // one is due, else WM_DO_START to itself. Ignored while a test runs.
-  void CmStart(unsigned id);
-  // Takes the trial's buffers (the demonstration trial from the client
-  // without an instrument) and starts the acquisition.
-  TResult CmDoStart(unsigned id, TParam2 = 0);
-  // One sample of the link: stored, scaled and integrated from the start
-  // of the breath, never past the curve buffers.
-  TResult CmReady(TParam1 index, TParam2 sample);
-  // Ends the run, writes the measure log and evaluates the trial.
-  void CmStop();
+  // The start, the samples and the stop of a trial, the zero, the
+  // calibration and the timers a run starts (TMeasureRun), which the
+  // response table reaches. What the screens, the parts and the sequences
+  // read of a run stays here.
+  TMeasureRun& Run() { return TestRun; }
   bool IsRunning() const { return StartId != 0; }
 
   unsigned StartId = 0;          // the running command; 0 idle
   short NoBreathTrial = 0;       // the last trial, 1 to 3, stopped before any breath began; 0 none
   short NoResultTrial = 0;       // the last trial, 1 to 3, that gave no result to store; 0 none
   int NoResultText = 0;          // what the status line says of it (the trial's number in it)
-  // A live trial of the flow tests waits this many samples (60 s of the
-  // instrument's clock) for its breath; then it ends, and says so.
-  static constexpr long NoBreathLimitSamples = 6000;
-  static constexpr int NoBreathEndedText = 9650;
-  long SamplesWithoutBreath = 0;  // samples of the live trial before its breath began
   TLinkCutTrials LinkCut;         // trials the instrument link ended before the manoeuvre did
   bool BtpsDevice = false;       // a BTPS sensor is read between trials
   bool BtpsTimerActive = false;
   bool ListVisible = true;
   short DirectionFlag = 0;       // 1: expirations show the large parameter
-  short ElapsedCounter = 0;
-  short RunningDelayCounter = 0;
   short CalStrokes = 10;
   unsigned short StrokeCount = 0;
-  float LastTurnVolume = 0.0f;
   short CalDoneIndex = 0;
-  float CalFactorPos = 1.0f;
-  float CalFactorNeg = 1.0f;
   bool SkipMark = false;
   std::filesystem::path HomeFolder = ".";  // where "Bad" keeps the measure logs
 
-  // --- Timers (MeasureTimers.cpp; run/ZeroAge, BtpsReadings, MeasureMetronome)
+  // --- Timers (run/ZeroAge, BtpsReadings, MeasureMetronome; the run starts
+  // them) ------------------------------------------------------------------
 
-  // On the link's clock, in the user-interface thread.
-  bool CreateZeroTimer() { return ZeroAgeTimer.Start(); }
-  bool CreateBTPSTimer() { return BtpsReadingTimer.Start(); }
-  // The breathing rate of the metronome: 0 the normal, 1 the high one;
-  // kept within 20 to 200 per minute.
-  void SetBRate(int which);
   int MetronomePeriodMs() const { return MetronomeBeat.PeriodMs(); }
   TMeasureMetronome& Metronome() { return MetronomeBeat; }
-  bool CreateMetronomTimer() { return MetronomeBeat.Start(); }
-  void KillMetronomTimer() { MetronomeBeat.Stop(); }
-  TResult EvCommNotify(TParam1 device, TParam2 = 0);
-  void CmSkipNextPoint();
 
   bool ZeroNeeded = true;
   bool DoorFlag = true;
   bool BtpsPresent = false;    // the BTPS sensor answered on its port
   short CalibrationStep = 0;   // strokes of the calibration sequence so far
-
-  // --- Zero, calibration constants and gas analysis (MeasureZero.cpp,
-  // MeasureCalibrationConstants.cpp; the arithmetic is measure/calibration)
-
-  // The zero offsets from the samples of a zero read; false, with a
-  // message, when the zero is rejected, else whether the zero timer runs.
-  bool CalculateZero();
-  // Reads the zero from a resting instrument: polls the link (nobody is
-  // notified of samples meanwhile) until 225 samples are in, at most
-  // 2,500 ms on the link's clock, then computes it. A read that times out
-  // sets the stop request and keeps the previous zero. The measure mode is
-  // as before afterwards. True when a zero was computed and accepted.
-  bool ReadZero();
-  // The zero command: the zero hand while the resting instrument is read
-  // (waiting events other than user input go on meanwhile), the offsets
-  // computed, the old zero kept when the link stops. Without an instrument
-  // the zero is 0.
-  void CmZero();
-  // The calibration command (only while idle): the calibration screen and
-  // stick, the calibration buffers, the acquisition of the syringe strokes
-  // (and the diffusion unit's sequence, which its instrument starts).
-  void CmCalibration();
 
   bool ZeroDone = false;
 
@@ -468,7 +407,7 @@ public:
 protected:
   // What the parts of the window built over this core supply. Defaults:
   // BTPS factors always valid; predicted values from Predicted.
-  virtual bool CalculatedBTPS(short kind);
+  virtual bool CalculatedBTPS(short /*kind*/) { return true; }
   virtual void FillPredictedRSD(float* ref, float* rsd, short kind);
   // The parameter order changed with a new previous result.
   virtual void ReadIndexOfParams();
@@ -483,8 +422,6 @@ protected:
   // The calibration's factors once half its strokes are in (the syringe
   // strokes tested silently); false stops it.
   virtual bool CalculateCalibrationFactors(float& positive, float& negative);
-  // The BTPS panel's record as the measure log keeps it (17 bytes).
-  virtual std::string BtpsRecordBytes() const { return std::string(17, '\0'); }
   virtual bool AllocateLogBuffers();
   virtual void InvalidateScreen() { View->InvalidateScreen(); }
   virtual void Beep() { View->Beep(); }
@@ -523,23 +460,11 @@ protected:
   mutable std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
 
 private:
-  void UndoStart();
-  void SettleThenPurge();
-  void EndSettle(bool usb);
-  // Ends a live trial whose breath has not begun within its bound.
-  bool WaitedTooLongForTheBreath(short mode);
-  void CountStroke(std::size_t index);
-  // The stop of a calibration: the list shows the calibration result, the
-  // constants are tested and stored.
-  void StopCalibration();
-  // A start after a calibration brings the measuring screen back.
-  void LeaveCalibrationScreen();
-  void FreeLogBuffers();
-  std::unique_ptr<TLinkClock::TTimer> Settle;
+  // The test run and the timers it starts.
+  TMeasureRun TestRun{*this};
   TMeasureMetronome MetronomeBeat{*this};
   TZeroAge ZeroAgeTimer{*this};
   TBtpsReadings BtpsReadingTimer{*this};
-  void ClearSlotCurves(short type, short trial) { Slots.ClearSlotCurves(type, trial); }
 
   // The program's hold on the window; messages it is sent come here.
   TMeasureContract ProgramContract;

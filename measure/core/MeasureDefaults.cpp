@@ -1,5 +1,5 @@
 // What the window built over the core supplies, as the core alone does it:
-// a curve allocated and zeroed, and BTPS factors that are always valid.
+// a curve allocated and zeroed.
 
 #include "measure/core/MeasureCore.h"
 
@@ -16,5 +16,3 @@ bool TMeasureCore::AllocateCurve(TCurve& curve, std::size_t samples) {
     return false;
   }
 }
-
-bool TMeasureCore::CalculatedBTPS(short /*kind*/) { return true; }

@@ -1,6 +1,6 @@
 // The window's response table: which command or message reaches which
-// handler, the window's own or its commands' (MeasureCommands.h). The rows
-// keep the order the program knows.
+// handler, the window's own, its commands' (MeasureCommands.h) or its
+// run's (run/MeasureRun.h). The rows keep the order the program knows.
 
 #include "measure/core/MeasureCommands.h"
 #include "measure/core/MeasureCore.h"
@@ -27,6 +27,9 @@ const TResponseTable& TMeasureCore::ResponseTable() {
   // The rows of the commands reach them through the window's accessor
   // (its non-const overload).
   using Commands = Response::Through<static_cast<M& (C::*)()>(&C::Commands)>;
+  // The test run's rows reach it the same way.
+  using R = TMeasureRun;
+  using Run = Response::Through<&C::Run>;
   static constexpr TResponseEntry entries[] = {
       // Window messages the widget handles itself keep their rows, so that
       // the order stays the one the program knows.
@@ -35,14 +38,14 @@ const TResponseTable& TMeasureCore::ResponseTable() {
       Commands::Message<&M::CmNotYet>(WM_MOUSEMOVE_ROW),
       Commands::Message<&M::CmNotYet>(WM_SIZE_ROW),
       Commands::Message<&M::CmNotYet>(WM_CTLCOLOR_ROW),
-      Response::Command<&C::CmStart>(CM_START),
-      Response::Command<&C::CmStart>(CM_START2),
-      Response::Command<&C::CmStart>(CM_START3),
-      Response::Message<&C::CmDoStart>(WM_DO_START),
+      Run::Command<&R::CmStart>(CM_START),
+      Run::Command<&R::CmStart>(CM_START2),
+      Run::Command<&R::CmStart>(CM_START3),
+      Run::Message<&R::CmDoStart>(WM_DO_START),
       Commands::Enabler<&M::CommandEnable>(CM_START),
       Commands::Enabler<&M::CommandEnable>(CM_START2),
       Commands::Enabler<&M::CommandEnable>(CM_START3),
-      Response::Command<&C::CmStop>(CM_STOP),
+      Run::Command<&R::CmStop>(CM_STOP),
       Commands::Enabler<&M::CommandEnable>(CM_STOP),
       Commands::Command<&M::CmChangeAktualis>(CM_TABLE1),
       Commands::Command<&M::CmChangeAktualis>(CM_TABLE2),
@@ -50,11 +53,11 @@ const TResponseTable& TMeasureCore::ResponseTable() {
       Commands::Enabler<&M::CommandEnable>(CM_TABLE1),
       Commands::Enabler<&M::CommandEnable>(CM_TABLE2),
       Commands::Enabler<&M::CommandEnable>(CM_TABLE3),
-      Response::Command<&C::CmCalibration>(CM_CALIBRATION),
+      Run::Command<&R::CmCalibration>(CM_CALIBRATION),
       Commands::Enabler<&M::CommandEnable>(CM_CALIBRATION),
       Commands::Command<&M::CmZoom>(CM_ZOOM),
       Commands::Enabler<&M::CommandEnable>(CM_ZOOM),
-      Response::Command<&C::CmZero>(CM_ZERO),
+      Run::Command<&R::CmZero>(CM_ZERO),
       Commands::Enabler<&M::CommandEnable>(CM_ZERO),
       Commands::Command<&M::CmPrePostCommand>(CM_PREPOST),
       Commands::Command<&M::CmCancelProv>(CM_CANCEL_PROV),
@@ -64,7 +67,7 @@ const TResponseTable& TMeasureCore::ResponseTable() {
       Commands::Command<&M::CmCakeCommand>(CM_CAKE),
       Commands::Message<&M::CmCake>(CM_CAKE),
       Commands::Enabler<&M::CommandEnable>(CM_CAKE),
-      Response::Message<&C::CmReady>(WM_DATA_READY),
+      Run::Message<&R::CmReady>(WM_DATA_READY),
       Commands::Message<&M::CmSequenceDataMessage>(WM_RHINO_DATA_READY),
       Commands::Message<&M::CmPlethyReadyMessage>(WM_PLETHY_DATA_READY),
       Commands::Command<&M::CmScreen>(CM_SCREEN),
@@ -76,7 +79,7 @@ const TResponseTable& TMeasureCore::ResponseTable() {
       Commands::Message<&M::GetIsStart>(WM_GET_IS_START),
       Commands::Command<&M::CmShowNote>(NoteButton),
       Commands::Message<&M::EnChangeComment>(M::ControlNotify(M::NoteEditId, M::EN_CHANGE)),
-      Response::Message<&C::EvCommNotify>(WM_COMMNOTIFY),
+      Run::Message<&R::EvCommNotify>(WM_COMMNOTIFY),
       Commands::Command<&M::CmGridCommand>(CM_GRID),
       Commands::Message<&M::CmGrid>(CM_GRID),
       Commands::Enabler<&M::CommandEnable>(CM_GRID),
@@ -97,7 +100,7 @@ const TResponseTable& TMeasureCore::ResponseTable() {
       Commands::Enabler<&M::CommandEnable>(CM_RESISTANCE_LOOP1),
       Commands::Enabler<&M::CommandEnable>(CM_RESISTANCE_LOOP2),
       Commands::Enabler<&M::CommandEnable>(CM_RESISTANCE_LOOP3),
-      Response::Command<&C::CmSkipNextPoint>(CM_SKIP_NEXT_POINT),
+      Run::Command<&R::CmSkipNextPoint>(CM_SKIP_NEXT_POINT),
   };
   static_assert(std::size(entries) == 68);
   static const TResponseTable table{entries, &TEventHandler::ResponseTable()};

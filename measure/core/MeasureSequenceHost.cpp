@@ -29,16 +29,16 @@ TLinkClock* TMeasureSequenceHost::LinkClock() { return Core.InstrumentLink.LinkC
 long TMeasureSequenceHost::DemoSamples() const { return Core.DemoLimit; }
 
 bool TMeasureSequenceHost::AllocateBuffers(short slot, short kind, bool withVolume) {
-  return Core.AllocateBuffers(slot, kind, withVolume);
+  return Core.TrialSlots().AllocateBuffers(slot, kind, withVolume);
 }
 
-void TMeasureSequenceHost::ClearSlotCurves(short kind, short slot) { Core.ClearSlotCurves(kind, slot); }
+void TMeasureSequenceHost::ClearSlotCurves(short kind, short slot) { Core.TrialSlots().ClearSlotCurves(kind, slot); }
 
 unsigned TMeasureSequenceHost::RunningCommand() const { return Core.StartId; }
 
 bool TMeasureSequenceHost::SampleOutsideRun() { return SampleEndsRun(Core); }
 
-void TMeasureSequenceHost::StopTrial() { Core.CmStop(); }
+void TMeasureSequenceHost::StopTrial() { Core.Run().CmStop(); }
 
 void TMeasureSequenceHost::PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) {
   Core.PostToSelf(msg, wParam, lParam);
@@ -56,9 +56,9 @@ void TMeasureSequenceHost::WriteLargeParameter() { Core.WriteLargeParam(); }
 
 short TMeasureSequenceHost::LargeParameterDirection() const { return Core.DirectionFlag; }
 
-bool TMeasureSequenceHost::StartMetronome() { return Core.CreateMetronomTimer(); }
+bool TMeasureSequenceHost::StartMetronome() { return Core.Run().CreateMetronomTimer(); }
 
-void TMeasureSequenceHost::StopMetronome() { Core.KillMetronomTimer(); }
+void TMeasureSequenceHost::StopMetronome() { Core.Run().KillMetronomTimer(); }
 
 void TMeasureSequenceHost::HoldMetronome(bool held) { Core.MetronomeBeat.DisableMetronom = held; }
 
@@ -81,7 +81,7 @@ void TMeasureSequenceHost::AdoptBtpsReading(const plethysmography::SensorReading
   Core.CalculatedBTPS(Core.InstrumentLink.MeasureMode);
 }
 
-void TMeasureSequenceHost::TakeCalibrationSample(TParam1 index, TParam2 sample) { Core.CmReady(index, sample); }
+void TMeasureSequenceHost::TakeCalibrationSample(TParam1 index, TParam2 sample) { Core.Run().CmReady(index, sample); }
 
 unsigned short TMeasureSequenceHost::CountedStrokes() const { return Core.StrokeCount; }
 
@@ -96,7 +96,7 @@ void TMeasureSequenceHost::StoreBoxCalibration(bool pressureCalibrated, float re
 
 void TMeasureSequenceHost::ZeroTaken() { Core.ZeroDone = true; }
 
-bool TMeasureSequenceHost::StartZeroTimer() { return Core.CreateZeroTimer(); }
+bool TMeasureSequenceHost::StartZeroTimer() { return Core.Run().CreateZeroTimer(); }
 
 float TMeasureSequenceHost::ReferenceIvcL() const { return Core.ReferenceIvc; }
 
@@ -124,7 +124,7 @@ void TMeasureSequenceHost::SaveMeasurement() {
     Core.Client->SendToClient(WM_COMMAND, CM_SAVE_MEASUREMENT, 0);
 }
 
-void TMeasureSequenceHost::MoveNoteToPrevious() { Core.MoveNoteToPrevious(); }
+void TMeasureSequenceHost::MoveNoteToPrevious() { Core.Notes().MoveNoteToPrevious(); }
 
 bool& TMeasureSequenceHost::BoxDoorOpened() { return Core.DoorFlag; }
 

@@ -63,7 +63,7 @@ void TMeasurePrintout::TakeWindowState(std::string_view noteEdit, bool provocati
   // A loaded test prints the room it was measured in.
   if (TMessage* texts = Core.GetMessages()) {
     const std::string shown =
-        Core.LoadedBtpsRecord.size() >= 17 ? Core.LoadedBtpsRecord : Core.ShownBtpsRecord();
+        Core.LoadedBtpsRecord.size() >= 17 ? Core.LoadedBtpsRecord : Core.BtpsRecordBytes();
     if (shown.size() >= 17 && shown != std::string(shown.size(), '\0')) {
       TBinaryReader reader(shown);
       Printout.BtpsLine = BtpsLine(*texts, ReadBtpsRecord(reader), Core.DisplaySettings().UnitSystem, Core.Data().MeasureMode);

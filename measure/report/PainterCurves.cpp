@@ -198,7 +198,7 @@ void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int,
   // way. The window's own turning points and volume curve are kept.
   const spirometry::Extremes kept = core.Data().Extremes;
   const TKeptVolume shown(kind == MEASURE_CALIBRATION ? core.Data().CalVolume : core.Data().Volume[s]);
-  core.ReIntegratedVolume(kind, static_cast<short>(s), static_cast<unsigned long>(count));
+  core.Run().ReIntegratedVolume(kind, static_cast<short>(s), static_cast<unsigned long>(count));
   std::pair<int, int> range{0, static_cast<int>(count) - 1};
   if (IsForcedExpiration(kind) && !wholeFvc && count > 1)
     range = LargestLoop(core.Data().Extremes, static_cast<int>(count));

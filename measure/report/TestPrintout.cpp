@@ -77,7 +77,7 @@ void TTestPrintout::ChangeMeasureMode(short mode, short load) {
       if (client->SendToClient(WM_MEASURE_MODE_CHANGED, mode, load) == 0)
         client->SendToClient(WM_MEASURE_MODE_CHANGED, mode, load);
   }
-  Core.SetMeasureMode(mode);
+  Core.Commands().SetMeasureMode(mode);
 }
 
 ResultCells::TResultTable TTestPrintout::CurrentTable() const {

@@ -27,72 +27,72 @@ constexpr TListPlacement ExtendedResult{320, 87, 742, 167};
 
 }  // namespace
 
-void TMeasureCore::CmCalibration() {
-  if (!IsIdle())
+void TMeasureRun::CmCalibration() {
+  if (!Core.IsIdle())
     return;
   // An instrument of another family has no calibration this window runs.
-  const bool box = IsPlethysmographInstrument();
-  if (InstrumentLink.HasInstrument && InstrumentLink.InstrumentType != 0 && (InstrumentLink.InstrumentType & FamilyMask) != FamilyDiffusion && !box) {
-    NotAvailableYet();
+  const bool box = Core.IsPlethysmographInstrument();
+  if (Link.HasInstrument && Link.InstrumentType != 0 && (Link.InstrumentType & FamilyMask) != FamilyDiffusion && !box) {
+    Core.NotAvailableYet();
     return;
   }
-  if (InstrumentLink.HasInstrument && box) {
-    if (const int problem = KindSequence<TPlethysmographSequence>().SettingsProblem(); problem != 0) {
-      if (Messages)
-        Messages->MessageBox(problem, 0, TMessageIcon::Stop);
+  if (Link.HasInstrument && box) {
+    if (const int problem = Core.KindSequence<TPlethysmographSequence>().SettingsProblem(); problem != 0) {
+      if (Core.Messages)
+        Core.Messages->MessageBox(problem, 0, TMessageIcon::Stop);
       return;
     }
   }
-  if (BtpsDevice)
-    BtpsTimerActive = false;
-  View->DropNotes();
-  View->SetHourGlass(true);
-  InstrumentLink.MeasureMode = MEASURE_CALIBRATION;
-  MeasureScreen = 0;
-  SkipMark = false;
-  KindSequence<TDiffusionSequence>().SkipFlow = false;
-  KindSequence<TDiffusionSequence>().Lines.PressureReached = true;
-  KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = false;
-  KindSequence<TDiffusionSequence>().Gas.BagCloseTimeout = false;
-  InstrumentLink.FleischPressureLoss = 0;
-  InstrumentLink.BalloonPressureLoss = 0;
+  if (Core.BtpsDevice)
+    Core.BtpsTimerActive = false;
+  Core.View->DropNotes();
+  Core.View->SetHourGlass(true);
+  Link.MeasureMode = MEASURE_CALIBRATION;
+  Core.MeasureScreen = 0;
+  Core.SkipMark = false;
+  Core.KindSequence<TDiffusionSequence>().SkipFlow = false;
+  Core.KindSequence<TDiffusionSequence>().Lines.PressureReached = true;
+  Core.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = false;
+  Core.KindSequence<TDiffusionSequence>().Gas.BagCloseTimeout = false;
+  Link.FleischPressureLoss = 0;
+  Link.BalloonPressureLoss = 0;
   ElapsedCounter = 0;
-  CalibrationStep = 5;
-  StrokeCount = 0;
+  Core.CalibrationStep = 5;
+  Core.StrokeCount = 0;
   CalFactorPos = 1.0f;
   CalFactorNeg = 1.0f;
   LastTurnVolume = 0.0f;
-  if (DoorFlag)
-    CalDoneIndex = 0;
-  SavedZoomLevel = InstrumentLink.ZoomLevel;
-  InstrumentLink.ZoomLevel = ListVisible ? 2 : 1;
-  View->SetCurrentFactor();
-  View->ClearMeasureScreen();
-  InstrumentLink.pThis = this;
-  View->CopyScreen();
+  if (Core.DoorFlag)
+    Core.CalDoneIndex = 0;
+  Core.SavedZoomLevel = Link.ZoomLevel;
+  Link.ZoomLevel = Core.ListVisible ? 2 : 1;
+  Core.View->SetCurrentFactor();
+  Core.View->ClearMeasureScreen();
+  Link.pThis = &Core;
+  Core.View->CopyScreen();
 
-  if (!AllocateBuffers(0, MEASURE_CALIBRATION, false)) {
-    if (BtpsDevice)
-      BtpsTimerActive = true;
+  if (!Core.TrialSlots().AllocateBuffers(0, MEASURE_CALIBRATION, false)) {
+    if (Core.BtpsDevice)
+      Core.BtpsTimerActive = true;
   } else {
-    StartId = CM_CALIBRATION;
-    ShowCalibAnimation();
+    Core.StartId = CM_CALIBRATION;
+    Core.ShowCalibAnimation();
     // The strokes wait for their own start, as every trial does.
-    InstrumentLink.FlagBegin = false;
-    InstrumentLink.IsBreathIn = false;
+    Link.FlagBegin = false;
+    Link.IsBreathIn = false;
     // The strokes are measured between this calibration's own turning
     // points: an earlier one's would join its strokes to these.
-    InstrumentLink.Extremes.Clear();
-    InstrumentLink.TestMode = 0;
-    InstrumentLink.InitHandler();
-    if (InstrumentLink.HasInstrument && (InstrumentLink.InstrumentType & FamilyMask) == FamilyDiffusion)
-      KindSequence<TDiffusionSequence>().StartDiffusionCalibration();
-    else if (InstrumentLink.HasInstrument && box)
-      KindSequence<TPlethysmographSequence>().StartPlethyCalibration();
+    Link.Extremes.Clear();
+    Link.TestMode = 0;
+    Link.InitHandler();
+    if (Link.HasInstrument && (Link.InstrumentType & FamilyMask) == FamilyDiffusion)
+      Core.KindSequence<TDiffusionSequence>().StartDiffusionCalibration();
+    else if (Link.HasInstrument && box)
+      Core.KindSequence<TPlethysmographSequence>().StartPlethyCalibration();
   }
-  View->SetHourGlass(false);
-  if (Client)
-    Client->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
+  Core.View->SetHourGlass(false);
+  if (Core.Client)
+    Core.Client->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
 }
 
 bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative) {
@@ -110,35 +110,35 @@ bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative)
   return true;
 }
 
-void TMeasureCore::StopCalibration() {
-  RemoveCalibAnimation();
-  ResultKind = 0;
-  if (ParamList)
-    ParamList->ChangeFont(CalibrationFontSet);
-  const TListPlacement& design = InstrumentLink.InstrumentType == 0 ? SpirometerResult : ExtendedResult;
+void TMeasureRun::StopCalibration() {
+  Core.RemoveCalibAnimation();
+  Core.ResultKind = 0;
+  if (Core.ParamList)
+    Core.ParamList->ChangeFont(CalibrationFontSet);
+  const TListPlacement& design = Link.InstrumentType == 0 ? SpirometerResult : ExtendedResult;
   const auto scaled = [](int v, float f) { return static_cast<int>(static_cast<float>(v) * f); };
-  View->PlaceParamList({scaled(design.Left, ScreenFactors[0]), scaled(design.Top, ScreenFactors[1]),
-                        scaled(design.Right, ScreenFactors[0]), scaled(design.Bottom, ScreenFactors[1])},
+  Core.View->PlaceParamList({scaled(design.Left, Core.ScreenFactors[0]), scaled(design.Top, Core.ScreenFactors[1]),
+                        scaled(design.Right, Core.ScreenFactors[0]), scaled(design.Bottom, Core.ScreenFactors[1])},
                        false);
-  View->ShowListScrollBar(false);
-  calibrationconstants::Calculate(*this);
-  if (ParamList) {
+  Core.View->ShowListScrollBar(false);
+  calibrationconstants::Calculate(Core);
+  if (Core.ParamList) {
     CALIB_PARAMS params;
-    SetCalibParams(*this, params);
-    ParamList->FillCalibList(params);
+    SetCalibParams(Core, params);
+    Core.ParamList->FillCalibList(params);
   }
 }
 
-void TMeasureCore::LeaveCalibrationScreen() {
-  MeasureScreen = 1;
-  InstrumentLink.ZoomLevel = SavedZoomLevel;
-  View->SetCurrentFactor();
-  View->ClearMeasureScreen();
-  if (ListVisible && !PrePostMode) {
-    ResultKind = 1;
-    if (ParamList)
-      ParamList->ChangeFont(InstrumentLink.MeasureType);
-    Commands().PlaceListByMode();
-    View->UpdateTableTitle();
+void TMeasureRun::LeaveCalibrationScreen() {
+  Core.MeasureScreen = 1;
+  Link.ZoomLevel = Core.SavedZoomLevel;
+  Core.View->SetCurrentFactor();
+  Core.View->ClearMeasureScreen();
+  if (Core.ListVisible && !Core.PrePostMode) {
+    Core.ResultKind = 1;
+    if (Core.ParamList)
+      Core.ParamList->ChangeFont(Link.MeasureType);
+    Core.Commands().PlaceListByMode();
+    Core.View->UpdateTableTitle();
   }
 }

@@ -16,48 +16,48 @@ std::span<float> Samples(std::vector<float>& curve, long count) {
 
 }  // namespace
 
-void TMeasureCore::CurveMove() {
-  if (TMeasureSequence* const running = RunningSequence(); running && running->Evaluate()) {
-    SetDirtyFlag();
+void TMeasureRun::CurveMove() {
+  if (TMeasureSequence* const running = Core.RunningSequence(); running && running->Evaluate()) {
+    Core.SetDirtyFlag();
     return;
   }
   // A calibration, which runs in the window of any kind, only levels its
   // curve; every kind's trial is its sequence's to evaluate.
-  if (InstrumentLink.MeasureMode == MEASURE_CALIBRATION) {
-    trialcurve::Level(InstrumentLink, CalibrationMaximum);
+  if (Link.MeasureMode == MEASURE_CALIBRATION) {
+    trialcurve::Level(Link, Core.CalibrationMaximum);
     return;
   }
-  SetDirtyFlag();
+  Core.SetDirtyFlag();
 }
 
-void TMeasureCore::ReIntegratedVolume(short type, short trial, unsigned long count) {
+void TMeasureRun::ReIntegratedVolume(short type, short trial, unsigned long count) {
   if (!ValidSlot(trial) || type < 0 || type > MEASURE_CALIBRATION)
     return;
   const bool oldVersion =
-      type != 0 && ((trial == 0 && StoredVersion[0] == "V0.000") || (trial == 3 && StoredVersion[1] == "V0.000"));
-  InstrumentLink.Extremes.Clear(oldVersion ? spirometry::Extremes::Rising : spirometry::Extremes::Falling);
+      type != 0 && ((trial == 0 && Core.StoredVersion[0] == "V0.000") || (trial == 3 && Core.StoredVersion[1] == "V0.000"));
+  Link.Extremes.Clear(oldVersion ? spirometry::Extremes::Rising : spirometry::Extremes::Falling);
   const long n = static_cast<long>(std::min<unsigned long>(count, TMeasureData::CurveBufferSamples));
-  std::vector<float>& flow = type == MEASURE_CALIBRATION ? InstrumentLink.CalFlow : InstrumentLink.Flow[Index(trial)];
-  std::vector<float>& volume = type == MEASURE_CALIBRATION ? InstrumentLink.CalVolume : InstrumentLink.Volume[Index(trial)];
+  std::vector<float>& flow = type == MEASURE_CALIBRATION ? Link.CalFlow : Link.Flow[Index(trial)];
+  std::vector<float>& volume = type == MEASURE_CALIBRATION ? Link.CalVolume : Link.Volume[Index(trial)];
   const std::span<float> flowSamples = Samples(flow, n);
   const std::span<float> volumeSamples = Samples(volume, n);
   spirometry::Integrate(std::span<const float>(flowSamples), volumeSamples,
-                        [&](float f, float v, std::uint16_t i) { InstrumentLink.LocalMaxMin(f, v, i); });
+                        [&](float f, float v, std::uint16_t i) { Link.LocalMaxMin(f, v, i); });
   // Stored curves begin at an unknown level: the base line is the lowest
   // turning point that was really reached.
-  float level = InstrumentLink.Extremes.points[0].volumeL == 0.0f ? 20.0f : InstrumentLink.Extremes.points[0].volumeL;
-  for (int k = 1; k <= InstrumentLink.Extremes.LastEntry(); ++k) {
-    const float v = InstrumentLink.Extremes.points[static_cast<std::size_t>(k)].volumeL;
+  float level = Link.Extremes.points[0].volumeL == 0.0f ? 20.0f : Link.Extremes.points[0].volumeL;
+  for (int k = 1; k <= Link.Extremes.LastEntry(); ++k) {
+    const float v = Link.Extremes.points[static_cast<std::size_t>(k)].volumeL;
     if (v != 0.0f && v < level)
       level = v;
   }
   if (IsVolumeKind(type) || type == MEASURE_CALIBRATION) {
     for (float& v : volumeSamples)
       v -= level;
-    if (TMeasureSequence* sequence = SequenceOf(type))
+    if (TMeasureSequence* sequence = Core.SequenceOf(type))
       sequence->VolumeReintegrated(trial, static_cast<unsigned long>(n));
   }
-  spirometry::ShiftExtremes(InstrumentLink.Extremes, level);
+  spirometry::ShiftExtremes(Link.Extremes, level);
 }
 
 void TMeasureCore::SetDirtyFlag() {
@@ -74,16 +74,16 @@ void TMeasureCore::SetDirtyFlag() {
   Dirty = dirty;
 }
 
-void TMeasureCore::SetActualMeasureDate(short trial) {
-  if (!ValidSlot(trial) || InstrumentLink.MeasureMode < 0 || InstrumentLink.MeasureMode > MEASURE_CALIBRATION)
+void TMeasureRun::SetActualMeasureDate(short trial) {
+  if (!ValidSlot(trial) || Link.MeasureMode < 0 || Link.MeasureMode > MEASURE_CALIBRATION)
     return;
   // A trial measured now was measured in the room the panel shows, not in
   // that of a test loaded before it.
-  LoadedBtpsRecord.clear();
-  const TLocalMoment now = Record.Now();
-  TrialStamps.SetMeasureDate(InstrumentLink.MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
+  Core.LoadedBtpsRecord.clear();
+  const TLocalMoment now = Core.Record.Now();
+  Core.TrialStamps.SetMeasureDate(Link.MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
                              static_cast<unsigned short>(now.Day));
-  TrialStamps.SetMeasureTime(InstrumentLink.MeasureMode, trial, static_cast<unsigned short>(now.Hour),
+  Core.TrialStamps.SetMeasureTime(Link.MeasureMode, trial, static_cast<unsigned short>(now.Hour),
                              static_cast<unsigned short>(now.Minute), static_cast<unsigned short>(now.Second));
 }
 

@@ -66,7 +66,7 @@ std::filesystem::path measurelog::Write(const TMeasureCore& core) {
   const std::size_t n = std::min(static_cast<std::size_t>(std::max<short>(count, 0)), core.Data().LogBuffer[0].size());
   TBinaryWriter out;
   out.WriteBytes(core.Data().PredictedData.ToBytes());
-  std::string btps = core.ShownBtpsRecord();
+  std::string btps = core.BtpsRecordBytes();
   btps.resize(17, '\0');
   out.WriteBytes(btps);
   // A kind with a log of its own (the box's three channels) keeps its zeros

@@ -1,3 +1,5 @@
+#include "measure/run/MeasureRun.h"
+
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/run/CalibrationStrokes.h"
@@ -26,93 +28,95 @@ constexpr int SettleMs = 200;  // the instrument settles after the start word be
 
 }  // namespace
 
-void TMeasureCore::CmStart(unsigned id) {
-  if (!IsIdle())
+TMeasureRun::TMeasureRun(TMeasureCore& core) : Core(core), Link(core.InstrumentLink) {}
+
+void TMeasureRun::CmStart(unsigned id) {
+  if (!Core.IsIdle())
     return;
-  if (BtpsDevice)
-    BtpsTimerActive = false;
-  View->DropNotes();  // they belong to the picture the new trial replaces
+  if (Core.BtpsDevice)
+    Core.BtpsTimerActive = false;
+  Core.View->DropNotes();  // they belong to the picture the new trial replaces
   // The start runs the kind shown, with its sequence.
-  InstrumentLink.MeasureMode = InstrumentLink.MeasureType;
-  TMeasureSequence* const shown = ShownSequence();
-  if (InstrumentLink.LogMeasureMode == InstrumentLink.MeasureType && InstrumentLink.LogWriteEnable != 0 && !AllocateLogBuffers()) {
+  Link.MeasureMode = Link.MeasureType;
+  TMeasureSequence* const shown = Core.ShownSequence();
+  if (Link.LogMeasureMode == Link.MeasureType && Link.LogWriteEnable != 0 && !Core.AllocateLogBuffers()) {
     FreeLogBuffers();
-    if (BtpsDevice)
-      BtpsTimerActive = true;
-    if (Messages)
-      Messages->MessageBox(3, 0, TMessageIcon::Stop);
+    if (Core.BtpsDevice)
+      Core.BtpsTimerActive = true;
+    if (Core.Messages)
+      Core.Messages->MessageBox(3, 0, TMessageIcon::Stop);
     return;
   }
-  if (MeasureScreen == 0)
+  if (Core.MeasureScreen == 0)
     LeaveCalibrationScreen();
   // The copy keeps the picture for paints while the live curve is drawn
   // into it.
   if (shown && shown->DrawsLiveVolume())
-    View->ClearVolumeScreen();
-  View->CopyScreen();
-  if (InstrumentLink.HasInstrument && InstrumentLink.InstrumentType == 0 && ListVisible && Record.HaveToCalibration())
-    PostToSelf(WM_COMMAND, CM_CALIBRATION, 0);
+    Core.View->ClearVolumeScreen();
+  Core.View->CopyScreen();
+  if (Link.HasInstrument && Link.InstrumentType == 0 && Core.ListVisible && Core.Record.HaveToCalibration())
+    Core.PostToSelf(WM_COMMAND, CM_CALIBRATION, 0);
   else
-    PostToSelf(WM_DO_START, id, 0);
+    Core.PostToSelf(WM_DO_START, id, 0);
 }
 
-TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
+TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
   short trial = static_cast<short>(std::clamp<unsigned>(id, CM_START, CM_START + 2) - CM_START);
   // A kind whose starts fill slots of their own chooses the slot itself.
-  TMeasureSequence* const shown = ShownSequence();
+  TMeasureSequence* const shown = Core.ShownSequence();
   if (const std::optional<short> slot = shown ? shown->StartSlot(id) : std::nullopt) {
     if (*slot < 0)
       return 1;
     trial = *slot;
-    InstrumentLink.TrialIndex = trial;
+    Link.TrialIndex = trial;
   } else {
-    TrialSlots().WatchHaveToCopyAktToPre();
+    Core.TrialSlots().WatchHaveToCopyAktToPre();
   }
-  InstrumentLink.pThis = this;
+  Link.pThis = &Core;
   // The kinds whose sequence says so (the shutter test, rhinomanometry)
   // draw their live volume strips from a volume curve too.
   const bool withVolume = shown && shown->DrawsLiveVolume();
-  const bool started = InstrumentLink.HasInstrument ? AllocateBuffers(trial, InstrumentLink.MeasureMode, withVolume)
-                                     : TrialSlots().Send(WM_LOAD_DEMO_DATA, InstrumentLink.MeasureMode, trial) &&
-                                           DemoAnswer == DemoDataAnswer::Replayed;
-  if (!started || (!InstrumentLink.HasInstrument && DemoLimit <= 0)) {
+  const bool started = Link.HasInstrument ? Core.TrialSlots().AllocateBuffers(trial, Link.MeasureMode, withVolume)
+                                     : Core.TrialSlots().Send(WM_LOAD_DEMO_DATA, Link.MeasureMode, trial) &&
+                                           Core.DemoAnswer == DemoDataAnswer::Replayed;
+  if (!started || (!Link.HasInstrument && Core.DemoLimit <= 0)) {
     // Nothing to measure: the start is undone, and without an instrument
     // the user learns that the demonstration data are missing, unless the
     // damaged file has been named already. An earlier curve in the slot is
     // never replayed as a new trial.
     UndoStart();
-    if (!InstrumentLink.HasInstrument && DemoAnswer != DemoDataAnswer::Damaged && Messages)
-      Messages->MessageBox(10, 0, TMessageIcon::Stop);
+    if (!Link.HasInstrument && Core.DemoAnswer != DemoDataAnswer::Damaged && Core.Messages)
+      Core.Messages->MessageBox(10, 0, TMessageIcon::Stop);
     return 1;
   }
-  if (InstrumentLink.HasInstrument) {
+  if (Link.HasInstrument) {
     // A live start records into the slot its command names, as a replay
     // does: the other trials stay for the best-trial choice.
-    InstrumentLink.TrialIndex = trial;
+    Link.TrialIndex = trial;
     // The allocation zeroed the live trial's curves: its count and the
     // result of the trial it replaces go with them.
-    if (InstrumentLink.MeasureMode >= 0 && InstrumentLink.MeasureMode <= MEASURE_CALIBRATION)
-      InstrumentLink.SampleCount[Index(InstrumentLink.MeasureMode)][Index(trial)] = 0;
-    InstrumentLink.ClearParamsBuffer(InstrumentLink.MeasureMode, trial);
+    if (Link.MeasureMode >= 0 && Link.MeasureMode <= MEASURE_CALIBRATION)
+      Link.SampleCount[Index(Link.MeasureMode)][Index(trial)] = 0;
+    Link.ClearParamsBuffer(Link.MeasureMode, trial);
   }
-  StartId = id;
-  Stored = false;
+  Core.StartId = id;
+  Core.Stored = false;
   ElapsedCounter = 0;
   SamplesWithoutBreath = 0;
-  const TMeasureSequence* const running = RunningSequence();
-  DirectionFlag = InstrumentLink.MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
+  const TMeasureSequence* const running = Core.RunningSequence();
+  Core.DirectionFlag = Link.MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
-    ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
+    Core.ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
   // Every trial waits for its own breath, and measures it against its own
   // turning points.
-  InstrumentLink.FlagBegin = false;
-  InstrumentLink.IsBreathIn = false;
-  InstrumentLink.Extremes.Clear();
-  Commands().InitCake();
-  InstrumentLink.InitHandler();
+  Link.FlagBegin = false;
+  Link.IsBreathIn = false;
+  Link.Extremes.Clear();
+  Core.Commands().InitCake();
+  Link.InitHandler();
   if (shown && !shown->Start(id)) {
     if (shown->RunningButton() != 0)
-      ChangeCommandButton(shown->RunningButton(), static_cast<int>(id));
+      Core.ChangeCommandButton(shown->RunningButton(), static_cast<int>(id));
     KillMetronomTimer();
     UndoStart();
     return 1;
@@ -120,46 +124,46 @@ TResult TMeasureCore::CmDoStart(unsigned id, TParam2) {
   // A plain spirometer streams once the acquisition starts; the extended
   // instruments are told which stream to send. The diffusion and
   // plethysmograph sequences start their instruments themselves.
-  if (InstrumentLink.HasInstrument && InstrumentLink.InstrumentType != 0 && !(shown && shown->StartsInstrument())) {
-    const unsigned short word = (InstrumentLink.InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
-    InstrumentLink.CmSendToSerialPort(word, 2);
-    InstrumentLink.LastSentData = word;
+  if (Link.HasInstrument && Link.InstrumentType != 0 && !(shown && shown->StartsInstrument())) {
+    const unsigned short word = (Link.InstrumentType & 0xE0) != 0 ? WordStreamOnExtended : WordStreamOn;
+    Link.CmSendToSerialPort(word, 2);
+    Link.LastSentData = word;
     SettleThenPurge();
   }
-  RunningDelayCounter = InstrumentLink.PortConfig.DelayCounter;
+  RunningDelayCounter = Link.PortConfig.DelayCounter;
   return 1;
 }
 
-void TMeasureCore::SettleThenPurge() {
-  if (!InstrumentLink.LinkClock())
+void TMeasureRun::SettleThenPurge() {
+  if (!Link.LinkClock())
     return;
   // What the instrument sends while it settles is thrown away. A serial
   // port's queues are purged once it has settled; a USB device's cannot be,
   // so the link drops what arrives until then, and takes what follows.
-  const bool usb = InstrumentLink.PortConfig.Port == PORT_USB;
+  const bool usb = Link.PortConfig.Port == PORT_USB;
   if (usb)
-    InstrumentLink.ReceiveFlag = false;
-  Settle = InstrumentLink.LinkClock()->Every(SettleMs, [this, usb] {
+    Link.ReceiveFlag = false;
+  Settle = Link.LinkClock()->Every(SettleMs, [this, usb] {
     EndSettle(usb);
   });
 }
 
-void TMeasureCore::EndSettle(bool usb) {
+void TMeasureRun::EndSettle(bool usb) {
   if (usb)
-    InstrumentLink.ReceiveFlag = true;
+    Link.ReceiveFlag = true;
   else
-    InstrumentLink.ClearQueues(InstrumentLink.IdCommDev);
+    Link.ClearQueues(Link.IdCommDev);
   Settle.reset();
 }
 
-void TMeasureCore::UndoStart() {
+void TMeasureRun::UndoStart() {
   if (Settle)
-    EndSettle(InstrumentLink.PortConfig.Port == PORT_USB);
-  StartId = 0;
-  InstrumentLink.KillHandler();
+    EndSettle(Link.PortConfig.Port == PORT_USB);
+  Core.StartId = 0;
+  Link.KillHandler();
   FreeLogBuffers();
-  if (BtpsDevice)
-    BtpsTimerActive = true;
+  if (Core.BtpsDevice)
+    Core.BtpsTimerActive = true;
 }
 
 bool SampleEndsRun(TMeasureCore& core) {
@@ -168,15 +172,15 @@ bool SampleEndsRun(TMeasureCore& core) {
   if (core.Data().StopRequest == 0)
     return false;
   if (core.StartId >= CM_CALIBRATION && core.StartId <= CM_START + 2)
-    core.CmStop();
+    core.Run().CmStop();
   return true;
 }
 
-TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
-  if (SampleEndsRun(*this))
+TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
+  if (SampleEndsRun(Core))
     return 1;
-  const auto i = static_cast<std::size_t>(wParam);
-  switch (InstrumentLink.TestMode) {
+  const auto i = static_cast<std::size_t>(index);
+  switch (Link.TestMode) {
   case 0:
   case 3:
   case 8:
@@ -185,190 +189,190 @@ TResult TMeasureCore::CmReady(TParam1 wParam, TParam2 sample) {
   default:
     // The pressure probes, pumps and gas steps of the diffusion unit and
     // the calibration sequences drive these steps.
-    if (!KindSequence<TDiffusionSequence>().RunGasStep(InstrumentLink.TestMode, i, sample))
+    if (!Core.KindSequence<TDiffusionSequence>().RunGasStep(Link.TestMode, i, sample))
       return 1;
   }
 
-  if (InstrumentLink.FlagBegin && --InstrumentLink.SamplesLeft <= 0) {
-    InstrumentLink.StopRequest = 1;
+  if (Link.FlagBegin && --Link.SamplesLeft <= 0) {
+    Link.StopRequest = 1;
     return 1;
   }
   // Never past the curve buffers, whatever the source of the samples; a
   // replay ends with the last sample of its slot.
-  if ((!InstrumentLink.HasInstrument && static_cast<long>(i) >= DemoLimit) || i >= TMeasureData::CurveBufferSamples) {
-    InstrumentLink.StopRequest = 1;
+  if ((!Link.HasInstrument && static_cast<long>(i) >= Core.DemoLimit) || i >= TMeasureData::CurveBufferSamples) {
+    Link.StopRequest = 1;
     return 1;
   }
-  const short mode = InstrumentLink.MeasureMode;
+  const short mode = Link.MeasureMode;
   // The sequence takes part in its kind's trials, not in a calibration run
   // in its window.
-  TMeasureSequence* const own = RunningSequence();
+  TMeasureSequence* const own = Core.RunningSequence();
   const bool flowTest = own && own->TakesFlowSamples();
   const bool lowWord = own && own->FlowInLowWord();
   float s = static_cast<float>(lowWord ? static_cast<std::int16_t>(sample & 0xFFFF) : sample) * LinkStepMlps;
-  const std::size_t t = Index(InstrumentLink.TrialIndex);
-  if (flowTest && t < 4 && !InstrumentLink.Flow[t].empty() && !InstrumentLink.Volume[t].empty()) {
-    if (!InstrumentLink.HasInstrument) {
-      InstrumentLink.FlagBegin = true;  // the flow curve already holds the demonstration trial
+  const std::size_t t = Index(Link.TrialIndex);
+  if (flowTest && t < 4 && !Link.Flow[t].empty() && !Link.Volume[t].empty()) {
+    if (!Link.HasInstrument) {
+      Link.FlagBegin = true;  // the flow curve already holds the demonstration trial
       // A replayed trial of packed samples holds raw counts: the volume
       // strip needs L/s.
       if (lowWord)
-        InstrumentLink.Flow[t][i] = s * 0.001f;
+        Link.Flow[t][i] = s * 0.001f;
     } else {
-      s -= InstrumentLink.FlowZero;
-      liveflow::DetectBreathStart(InstrumentLink, s, own->BreathBeginsWithInspiration());
-      if (InstrumentLink.FlagBegin)
-        InstrumentLink.Flow[t][i] = liveflow::ScaledFlow(InstrumentLink, s, KindSequence<TDiffusionSequence>().DryGasBtpsFactor);
+      s -= Link.FlowZero;
+      liveflow::DetectBreathStart(Link, s, own->BreathBeginsWithInspiration());
+      if (Link.FlagBegin)
+        Link.Flow[t][i] = liveflow::ScaledFlow(Link, s, Core.KindSequence<TDiffusionSequence>().DryGasBtpsFactor);
     }
-    if (InstrumentLink.FlagBegin)
-      InstrumentLink.Volume[t][i] = InstrumentLink.Flow[t][i] * 0.01f + (i > 0 ? InstrumentLink.Volume[t][i - 1] : 0.0f);
-  } else if (mode == MEASURE_CALIBRATION && !InstrumentLink.CalFlow.empty() && !InstrumentLink.CalVolume.empty()) {
-    if (!InstrumentLink.HasInstrument) {
-      InstrumentLink.FlagBegin = true;
+    if (Link.FlagBegin)
+      Link.Volume[t][i] = Link.Flow[t][i] * 0.01f + (i > 0 ? Link.Volume[t][i - 1] : 0.0f);
+  } else if (mode == MEASURE_CALIBRATION && !Link.CalFlow.empty() && !Link.CalVolume.empty()) {
+    if (!Link.HasInstrument) {
+      Link.FlagBegin = true;
     } else {
-      s -= InstrumentLink.FlowZero;
-      liveflow::DetectBreathStart(InstrumentLink, s, true);
-      if (InstrumentLink.FlagBegin) {
-        if (CalDoneIndex != 0) {
+      s -= Link.FlowZero;
+      liveflow::DetectBreathStart(Link, s, true);
+      if (Link.FlagBegin) {
+        if (Core.CalDoneIndex != 0) {
           const float factor = s <= 0.0f ? CalFactorNeg : CalFactorPos;
           if (factor != 0.0f)
             s /= factor;
         }
-        InstrumentLink.CalFlow[i] = s * 0.001f;
+        Link.CalFlow[i] = s * 0.001f;
       }
     }
-    if (InstrumentLink.FlagBegin)
-      InstrumentLink.CalVolume[i] = InstrumentLink.CalFlow[i] * 0.01f + (i > 0 ? InstrumentLink.CalVolume[i - 1] : 0.0f);
+    if (Link.FlagBegin)
+      Link.CalVolume[i] = Link.CalFlow[i] * 0.01f + (i > 0 ? Link.CalVolume[i - 1] : 0.0f);
   }
-  if (!InstrumentLink.FlagBegin) {
+  if (!Link.FlagBegin) {
     if (WaitedTooLongForTheBreath(mode))
       return 1;
-    View->MoveFlame(CakeAge(InstrumentLink));
+    Core.View->MoveFlame(CakeAge(Link));
     // The stick shows the operator what to do until the strokes begin.
     if (mode == MEASURE_CALIBRATION)
-      MoveCalibAnimation();
+      Core.MoveCalibAnimation();
     return 1;
   }
 
-  if (mode == MEASURE_CALIBRATION && (StrokeCount >= calibrationstrokes::Needed(CalStrokes, InstrumentLink.InstrumentType) || SkipMark)) {
+  if (mode == MEASURE_CALIBRATION && (Core.StrokeCount >= calibrationstrokes::Needed(Core.CalStrokes, Link.InstrumentType) || Core.SkipMark)) {
     // A spirometer is done; the diffusion unit goes on to its pressure
     // lines, the body box to its door, settling and box tests.
-    if (InstrumentLink.InstrumentType == 0) {
-      InstrumentLink.StopRequest = 1;
-    } else if (IsPlethysmographInstrument()) {
-      KindSequence<TPlethysmographSequence>().StrokesCounted();
-    } else if (!SkipMark) {
-      KindSequence<TDiffusionSequence>().PressureProbe(1);
+    if (Link.InstrumentType == 0) {
+      Link.StopRequest = 1;
+    } else if (Core.IsPlethysmographInstrument()) {
+      Core.KindSequence<TPlethysmographSequence>().StrokesCounted();
+    } else if (!Core.SkipMark) {
+      Core.KindSequence<TDiffusionSequence>().PressureProbe(1);
     }
     return 1;
   }
   // The count covers every sample stored, the one just in included: the
   // turning points already know it, and the evaluation must see it too.
-  InstrumentLink.SampleCount[Index(mode)][t] = static_cast<short>(i + 1);
-  DrawSample(static_cast<short>(i));
-  if (flowTest && t < 4 && !InstrumentLink.Flow[t].empty()) {
-    InstrumentLink.LocalMaxMin(InstrumentLink.Flow[t][i], InstrumentLink.Volume[t][i], static_cast<unsigned short>(i));
+  Link.SampleCount[Index(mode)][t] = static_cast<short>(i + 1);
+  Core.DrawSample(static_cast<short>(i));
+  if (flowTest && t < 4 && !Link.Flow[t].empty()) {
+    Link.LocalMaxMin(Link.Flow[t][i], Link.Volume[t][i], static_cast<unsigned short>(i));
     const auto turn =
-        static_cast<std::size_t>(std::clamp<int>(InstrumentLink.Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
-    View->FlameOff(CakeAge(InstrumentLink), InstrumentLink.Extremes.points[turn].volumeL, InstrumentLink.Volume[t][i]);
+        static_cast<std::size_t>(std::clamp<int>(Link.Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
+    Core.View->FlameOff(CakeAge(Link), Link.Extremes.points[turn].volumeL, Link.Volume[t][i]);
     if (own)
       own->Sample(i, sample);
     const bool onExpirations = own->LargeParameterOnExpiration();
-    if ((onExpirations && InstrumentLink.Flow[t][i] < 0.0f && DirectionFlag == 1) ||
-        (!onExpirations && InstrumentLink.Flow[t][i] > 0.0f && DirectionFlag == 0))
-      WriteLargeParam();
-  } else if (mode == MEASURE_CALIBRATION && !InstrumentLink.CalFlow.empty()) {
-    if (calibrationstrokes::OnDiffusionUnit(InstrumentLink.InstrumentType))
-      KindSequence<TDiffusionSequence>().RouteGasStrokes(i);
-    InstrumentLink.LocalMaxMin(InstrumentLink.CalFlow[i], InstrumentLink.CalVolume[i], static_cast<unsigned short>(i));
+    if ((onExpirations && Link.Flow[t][i] < 0.0f && Core.DirectionFlag == 1) ||
+        (!onExpirations && Link.Flow[t][i] > 0.0f && Core.DirectionFlag == 0))
+      Core.WriteLargeParam();
+  } else if (mode == MEASURE_CALIBRATION && !Link.CalFlow.empty()) {
+    if (calibrationstrokes::OnDiffusionUnit(Link.InstrumentType))
+      Core.KindSequence<TDiffusionSequence>().RouteGasStrokes(i);
+    Link.LocalMaxMin(Link.CalFlow[i], Link.CalVolume[i], static_cast<unsigned short>(i));
     CountStroke(i);
   }
   return 1;
 }
 
-bool TMeasureCore::WaitedTooLongForTheBreath(short mode) {
+bool TMeasureRun::WaitedTooLongForTheBreath(short mode) {
   // A patient who never comes (a mouthpiece off, a simulator run whose
   // patient has breathed already) must not keep the window waiting without
   // end: the trial stops as the operator's Stop would, cleared, and the
   // operator learns why.
-  const TMeasureSequence* const own = SequenceOf(mode);
+  const TMeasureSequence* const own = Core.SequenceOf(mode);
   const bool liveTrial =
-      InstrumentLink.HasInstrument && StartId >= CM_START && StartId <= CM_START + 2 && own && own->WaitsForBreath();
+      Link.HasInstrument && Core.StartId >= CM_START && Core.StartId <= CM_START + 2 && own && own->WaitsForBreath();
   if (!liveTrial || ++SamplesWithoutBreath < NoBreathLimitSamples)
     return false;
-  const short trial = static_cast<short>(InstrumentLink.TrialIndex + 1);
-  InstrumentLink.StopRequest = 1;
+  const short trial = static_cast<short>(Link.TrialIndex + 1);
+  Link.StopRequest = 1;
   CmStop();
-  if (Messages)
-    Messages->MessageBoxText(Messages->Format(NoBreathEndedText, {std::to_string(NoBreathLimitSamples / 100),
+  if (Core.Messages)
+    Core.Messages->MessageBoxText(Core.Messages->Format(NoBreathEndedText, {std::to_string(NoBreathLimitSamples / 100),
                                                                   std::to_string(trial)}),
                              1, TMessageIcon::Information);
   return true;
 }
 
-void TMeasureCore::CountStroke(std::size_t i) {
+void TMeasureRun::CountStroke(std::size_t i) {
   if (i == 0)
     return;
-  const bool turned = (InstrumentLink.CalFlow[i] < 0.0f) != (InstrumentLink.CalFlow[i - 1] < 0.0f);
-  if (!turned || std::abs(InstrumentLink.CalVolume[i] - LastTurnVolume) <= 0.7f * static_cast<float>(InstrumentLink.SyringeVolume))
+  const bool turned = (Link.CalFlow[i] < 0.0f) != (Link.CalFlow[i - 1] < 0.0f);
+  if (!turned || std::abs(Link.CalVolume[i] - LastTurnVolume) <= 0.7f * static_cast<float>(Link.SyringeVolume))
     return;
-  LastTurnVolume = InstrumentLink.CalVolume[i];
-  ++StrokeCount;
+  LastTurnVolume = Link.CalVolume[i];
+  ++Core.StrokeCount;
   // A body box's calibration steps are its sequence's, whatever kind the
   // window shows.
-  if (IsPlethysmographInstrument())
-    KindSequence<TPlethysmographSequence>().CalibrationStroke(InstrumentLink.CalVolume[i]);
-  if (StrokeCount == calibrationstrokes::Needed(CalStrokes, InstrumentLink.InstrumentType) / 2 + (calibrationstrokes::OnDiffusionUnit(InstrumentLink.InstrumentType) ? 2 : 0)) {
-    CalDoneIndex = static_cast<short>(i + 3);
+  if (Core.IsPlethysmographInstrument())
+    Core.KindSequence<TPlethysmographSequence>().CalibrationStroke(Link.CalVolume[i]);
+  if (Core.StrokeCount == calibrationstrokes::Needed(Core.CalStrokes, Link.InstrumentType) / 2 + (calibrationstrokes::OnDiffusionUnit(Link.InstrumentType) ? 2 : 0)) {
+    Core.CalDoneIndex = static_cast<short>(i + 3);
     float positive = 1.0f;
     float negative = 1.0f;
-    if (CalculateCalibrationFactors(positive, negative)) {
+    if (Core.CalculateCalibrationFactors(positive, negative)) {
       CalFactorPos = positive;
       CalFactorNeg = negative;
     } else {
-      InstrumentLink.StopRequest = 1;
+      Link.StopRequest = 1;
     }
   }
 }
 
-void TMeasureCore::CmStop() {
+void TMeasureRun::CmStop() {
   // Nothing runs: a stop now (a second one the link posted, a menu entry
   // not yet greyed) would evaluate the finished trial again, on signals
   // its evaluation has already converted.
-  if (StartId == 0)
+  if (Core.StartId == 0)
     return;
-  const unsigned id = StartId;
-  StartId = 0;
+  const unsigned id = Core.StartId;
+  Core.StartId = 0;
   // A hang-up, a silent or garbled line, lost samples, a fault or a flow at
   // the end of the sensor's range end the run before the manoeuvre ends:
   // read before the link is released.
-  const bool endedByLink = InstrumentLink.AnyEndFlag();
+  const bool endedByLink = Link.AnyEndFlag();
   const TLinkCutTrials::TCause cause = !endedByLink ? TLinkCutTrials::TCause::None
-                                       : InstrumentLink.EndSaturated ? TLinkCutTrials::TCause::Sensor
+                                       : Link.EndSaturated ? TLinkCutTrials::TCause::Sensor
                                                       : TLinkCutTrials::TCause::Line;
-  const bool dirtyBefore = Dirty;
+  const bool dirtyBefore = Core.Dirty;
   std::filesystem::path log;
-  const short mode = InstrumentLink.MeasureMode;
+  const short mode = Link.MeasureMode;
   // The sequence of the kind that runs (none for a calibration, which the
   // instrument's own sequence stops).
-  TMeasureSequence* const own = RunningSequence();
-  const bool logged = InstrumentLink.LogMeasureMode == mode && InstrumentLink.LogWriteEnable != 0 && own && own->KeepsFlowLog();
+  TMeasureSequence* const own = Core.RunningSequence();
+  const bool logged = Link.LogMeasureMode == mode && Link.LogWriteEnable != 0 && own && own->KeepsFlowLog();
   // The instrument is told to stop (the box's BTPS sensors read once more,
   // after its trial or its calibration); a kind's own log keeps the raw
   // samples of the trial for a replay.
   if (mode == MEASURE_CALIBRATION)
-    if (IsPlethysmographInstrument())
-      KindSequence<TPlethysmographSequence>().StopCalibration();
+    if (Core.IsPlethysmographInstrument())
+      Core.KindSequence<TPlethysmographSequence>().StopCalibration();
   if (own)
     own->StopInstrument(id);
-  const bool kindLogged = own && own->LogChannels() != 0 && InstrumentLink.LogMeasureMode == mode && InstrumentLink.LogWriteEnable != 0;
+  const bool kindLogged = own && own->LogChannels() != 0 && Link.LogMeasureMode == mode && Link.LogWriteEnable != 0;
   if (logged || kindLogged)
-    log = measurelog::Write(*this);
+    log = measurelog::Write(Core);
   if (own && own->RunningButton() != 0)
-    ChangeCommandButton(own->RunningButton(), static_cast<int>(id));
+    Core.ChangeCommandButton(own->RunningButton(), static_cast<int>(id));
   if (Settle)
-    EndSettle(InstrumentLink.PortConfig.Port == PORT_USB);
-  InstrumentLink.KillHandler();
+    EndSettle(Link.PortConfig.Port == PORT_USB);
+  Link.KillHandler();
   if (own)
     own->Finish(id);
   const bool trial = id >= CM_START && id <= CM_START + 2;
@@ -376,7 +380,7 @@ void TMeasureCore::CmStop() {
   // On an instrument the window's own start rules decide whether a breath
   // came; a trial they never saw begin holds nothing to evaluate, and an
   // empty trial must not stand in the list as a result.
-  const bool noBreath = trial && InstrumentLink.HasInstrument && !InstrumentLink.FlagBegin && own && own->EmptyWithoutBreath();
+  const bool noBreath = trial && Link.HasInstrument && !Link.FlagBegin && own && own->EmptyWithoutBreath();
   // A trial the link ended holds less than its manoeuvre, or values that
   // were not measured: it is no result, unless each of its points was
   // measured whole before the end. Its samples stay in its slot, its values
@@ -385,65 +389,65 @@ void TMeasureCore::CmStop() {
   const bool cut = trial && endedByLink && !noBreath && ValidKind(mode) && !(own && own->EvaluatesOwnTrial());
   const bool discarded = cut && !(own && own->KeepsCutTrial());
   if (noBreath) {
-    TrialSlots().ClearAktBuffer(mode, InstrumentLink.TrialIndex);
-    TrialSlots().SearchTheBest(mode);
+    Core.TrialSlots().ClearAktBuffer(mode, Link.TrialIndex);
+    Core.TrialSlots().SearchTheBest(mode);
   } else if (!(own && own->EvaluatesOwnTrial())) {
     CurveMove();
   }
   if (discarded) {
-    TrialSlots().ClearAktParams(mode, InstrumentLink.TrialIndex);
-    TrialSlots().SearchTheBest(mode);
-    Dirty = dirtyBefore;
+    Core.TrialSlots().ClearAktParams(mode, Link.TrialIndex);
+    Core.TrialSlots().SearchTheBest(mode);
+    Core.Dirty = dirtyBefore;
   }
   if (id == CM_CALIBRATION)
     StopCalibration();
   if (trial) {
     if (!noBreath)
-      SetActualMeasureDate(InstrumentLink.TrialIndex);
-    if (InstrumentLink.TrialIndex >= 0 && InstrumentLink.TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
-      const auto k = static_cast<std::size_t>(mode), t = static_cast<std::size_t>(InstrumentLink.TrialIndex);
-      LinkCut.Record(mode, InstrumentLink.TrialIndex, {InstrumentLink.MeasureDate[k][t], InstrumentLink.MeasureTime[k][t]},
+      SetActualMeasureDate(Link.TrialIndex);
+    if (Link.TrialIndex >= 0 && Link.TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
+      const auto k = static_cast<std::size_t>(mode), t = static_cast<std::size_t>(Link.TrialIndex);
+      Core.LinkCut.Record(mode, Link.TrialIndex, {Link.MeasureDate[k][t], Link.MeasureTime[k][t]},
                      cut ? cause : TLinkCutTrials::TCause::None);
     }
     const bool ownEvaluation = own && own->EvaluatesOwnTrial();
     if (!ownEvaluation)
-      View->CloseCake();
+      Core.View->CloseCake();
     if (ownEvaluation) {
       // A trial without a result the sequence could evaluate leaves nothing
       // new to save.
       if (own->TrialStopped())
-        Dirty = NewResult[Index(mode)] = true;
+        Core.Dirty = Core.NewResult[Index(mode)] = true;
     } else if (mode >= MEASURE_FVC && mode < TEST_KIND_COUNT && !noBreath && !discarded) {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.
-      noResult = InstrumentLink.TrialIndex >= 0 && InstrumentLink.TrialIndex < 3 &&
-                 !RecordHoldsResult(mode, InstrumentLink.AktParams[Index(mode)][Index(InstrumentLink.TrialIndex)].data());
+      noResult = Link.TrialIndex >= 0 && Link.TrialIndex < 3 &&
+                 !RecordHoldsResult(mode, Link.AktParams[Index(mode)][Index(Link.TrialIndex)].data());
       if (!noResult)
-        NewResult[Index(mode)] = true;
+        Core.NewResult[Index(mode)] = true;
     }
   }
-  if ((logged || kindLogged) && InstrumentLink.LogSaveAll == 0 && !log.empty()) {
+  if ((logged || kindLogged) && Link.LogSaveAll == 0 && !log.empty()) {
     std::error_code ignored;
     std::filesystem::remove(log, ignored);
   }
   FreeLogBuffers();
-  Tables().UpdateParamListBox();
+  Core.Tables().UpdateParamListBox();
   // The screen copy of the run (the cake, the gas sequence's count-downs)
   // gives way to the trial's curves.
-  View->RedrawScreenBmp();
-  if (BtpsDevice)
-    BtpsTimerActive = true;
+  Core.View->RedrawScreenBmp();
+  if (Core.BtpsDevice)
+    Core.BtpsTimerActive = true;
   // A breath the link never let arrive is the link's fault, not the
   // patient's: the trial is named for what ended it.
-  NoBreathTrial = noBreath && !endedByLink ? static_cast<short>(InstrumentLink.TrialIndex + 1) : 0;
-  NoResultTrial = noResult ? static_cast<short>(InstrumentLink.TrialIndex + 1) : 0;
-  NoResultText = own && own->NoResultText() != 0 ? own->NoResultText() : TParamListTables::TrialNoResultText;
+  Core.NoBreathTrial = noBreath && !endedByLink ? static_cast<short>(Link.TrialIndex + 1) : 0;
+  Core.NoResultTrial = noResult ? static_cast<short>(Link.TrialIndex + 1) : 0;
+  Core.NoResultText = own && own->NoResultText() != 0 ? own->NoResultText() : TParamListTables::TrialNoResultText;
   if (noBreath && endedByLink)
-    Tables().ListTrialLine(TParamListTables::CutTextNumber(cause, false), static_cast<short>(InstrumentLink.TrialIndex + 1));
+    Core.Tables().ListTrialLine(TParamListTables::CutTextNumber(cause, false), static_cast<short>(Link.TrialIndex + 1));
   else if (noBreath)
-    Tables().ListTrialLine(TParamListTables::TrialNoBreathText, NoBreathTrial);
+    Core.Tables().ListTrialLine(TParamListTables::TrialNoBreathText, Core.NoBreathTrial);
   else if (noResult)
-    Tables().ListTrialLine(TParamListTables::TrialNoResultText, static_cast<short>(InstrumentLink.TrialIndex + 1));
+    Core.Tables().ListTrialLine(TParamListTables::TrialNoResultText, static_cast<short>(Link.TrialIndex + 1));
 }
 
 bool TMeasureCore::AllocateLogBuffers() {
@@ -458,8 +462,8 @@ bool TMeasureCore::AllocateLogBuffers() {
   }
 }
 
-void TMeasureCore::FreeLogBuffers() {
-  for (auto& buffer : InstrumentLink.LogBuffer)
+void TMeasureRun::FreeLogBuffers() {
+  for (auto& buffer : Link.LogBuffer)
     std::vector<std::int16_t>().swap(buffer);
 }
 

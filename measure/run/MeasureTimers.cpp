@@ -1,7 +1,8 @@
-// The window's commands on the link's clock: the breathing rate, the port's
-// notification and the skipped calibration point. The timers are classes
-// of their own: the zero's age (ZeroAge), the BTPS readings between trials
-// (BtpsReadings) and the breathing metronome (MeasureMetronome).
+// The run's commands on the link's clock: the timers it starts, the
+// breathing rate, the port's notification and the skipped calibration
+// point. The timers are classes of their own: the zero's age (ZeroAge),
+// the BTPS readings between trials (BtpsReadings) and the breathing
+// metronome (MeasureMetronome).
 
 #include "measure/core/MeasureCore.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
@@ -22,47 +23,55 @@ using InstrumentProtocol::WordIdle;
 
 }  // namespace
 
-void TMeasureCore::SetBRate(int which) {
+bool TMeasureRun::CreateZeroTimer() { return Core.ZeroAgeTimer.Start(); }
+
+bool TMeasureRun::CreateBTPSTimer() { return Core.BtpsReadingTimer.Start(); }
+
+bool TMeasureRun::CreateMetronomTimer() { return Core.MetronomeBeat.Start(); }
+
+void TMeasureRun::KillMetronomTimer() { Core.MetronomeBeat.Stop(); }
+
+void TMeasureRun::SetBRate(int which) {
   const TSettingKey& key = which == 0 ? PlethysmographKeys::BreathingRate : PlethysmographKeys::BreathingRateHigh;
   // The metronome divides by the rate: a second rate of 0 (none) must not
   // reach it.
-  InstrumentLink.BreathingRate = static_cast<short>(key.Within(ReadSetting(TProfile(key.Section, IniFile), key)));
+  Link.BreathingRate = static_cast<short>(key.Within(ReadSetting(TProfile(key.Section, Core.IniFile), key)));
 }
 
-TResult TMeasureCore::EvCommNotify(TParam1 device, TParam2) {
-  if (device != static_cast<TParam1>(InstrumentLink.IdCommDev) || StartId == 0)
+TResult TMeasureRun::EvCommNotify(TParam1 device, TParam2) {
+  if (device != static_cast<TParam1>(Link.IdCommDev) || Core.StartId == 0)
     return 1;
-  InstrumentLink.CommNotify(device);
-  if (InstrumentLink.AnyEndFlag())
-    PostToSelf(WM_COMMAND, CM_STOP, 0);
+  Link.CommNotify(device);
+  if (Link.AnyEndFlag())
+    Core.PostToSelf(WM_COMMAND, CM_STOP, 0);
   return 0;
 }
 
-void TMeasureCore::CmSkipNextPoint() {
-  if (InstrumentLink.MeasureMode != MEASURE_CALIBRATION || !InstrumentLink.HasInstrument || StartId == 0 || InstrumentLink.InstrumentType == 0)
+void TMeasureRun::CmSkipNextPoint() {
+  if (Link.MeasureMode != MEASURE_CALIBRATION || !Link.HasInstrument || Core.StartId == 0 || Link.InstrumentType == 0)
     return;
-  const unsigned short family = InstrumentLink.InstrumentType & 0xE0;
+  const unsigned short family = Link.InstrumentType & 0xE0;
   if (family == 0x60) {
-    if (InstrumentLink.TestMode == 6 || InstrumentLink.TestMode == 7) {
+    if (Link.TestMode == 6 || Link.TestMode == 7) {
       // A skip during the wash-out only cuts it short: the flow strokes lie
       // behind, and starting the lines again would undo the delay.
-      KindSequence<TDiffusionSequence>().Gas.ExtraDelayArmed = true;
-      KindSequence<TDiffusionSequence>().DelayForSomeReason();
+      Core.KindSequence<TDiffusionSequence>().Gas.ExtraDelayArmed = true;
+      Core.KindSequence<TDiffusionSequence>().DelayForSomeReason();
       return;
     }
   } else if (family != 0) {
     return;
   }
-  if (CalibrationStep > CalStrokes || SkipMark)
+  if (Core.CalibrationStep > Core.CalStrokes || Core.SkipMark)
     return;
-  SkipMark = true;
-  InstrumentLink.CmSendToSerialPort(WordIdle, 2);
-  InstrumentLink.LastSentData = WordIdle;
+  Core.SkipMark = true;
+  Link.CmSendToSerialPort(WordIdle, 2);
+  Link.LastSentData = WordIdle;
   if (family == 0x60) {
-    KindSequence<TDiffusionSequence>().PressureProbe(1);
+    Core.KindSequence<TDiffusionSequence>().PressureProbe(1);
   } else {
     // The syringe is skipped: the flow factors in use stay, the box tests follow.
-    KindSequence<TPlethysmographSequence>().State().SkipFlowCalibration = true;
-    KindSequence<TPlethysmographSequence>().WaitingCloseTheDoor();
+    Core.KindSequence<TPlethysmographSequence>().State().SkipFlowCalibration = true;
+    Core.KindSequence<TPlethysmographSequence>().WaitingCloseTheDoor();
   }
 }

@@ -9,6 +9,8 @@
 #include "measure/screen/PlethyScale.h"
 #include "measure/screen/PressureChart.h"
 
+#include "platform/basekit/Message.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>

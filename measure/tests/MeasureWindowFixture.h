@@ -87,7 +87,7 @@ protected:
   // The window made set up in `kind` and shown offscreen.
   TMeasure& Show(short kind) {
     Window->SetupWindow();
-    Window->SetMeasureMode(kind);
+    Window->Commands().SetMeasureMode(kind);
     Window->show();
     return *Window;
   }

@@ -269,12 +269,12 @@ void TMeasure::SetupWindow() {
     Commands().LoadCake();
   Commands().PlaceListByMode();
   Tables().UpdateParamListBox();
-  RestorePrePost();
+  Commands().RestorePrePost();
   if (!StageView && !Notes().GetNoteText(0).empty())
-    SetNote(0, Notes().GetNoteText(0));
+    Notes().SetNote(0, Notes().GetNoteText(0));
   if (BtpsDevice) {
     if (BtpsMeasuring)
-      CreateBTPSTimer();
+      Run().CreateBTPSTimer();
     Btps->EnableBTPSWindow(!BtpsMeasuring);
   }
   Btps->ReadBTPSConstans(1, 25, 50, 1070);

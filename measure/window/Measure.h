@@ -63,6 +63,8 @@ public:
   TMeasureScreen& GetScreen() const { return *Screen; }
   TParamListView* GetParamListView() const { return ListView; }
   TBTPS* GetBtps() const { return Btps.get(); }
+  // The BTPS panel's record, as typed.
+  std::string BtpsRecordBytes() const override;
   TNoteEdit* GetNoteEdit() const { return NoteEdit; }
   WingDingButton* GetNoteButton() const { return NoteButton; }
   TPredictedList* GetPredictedList() const { return PredictedList; }
@@ -90,7 +92,6 @@ protected:
   bool event(QEvent* event) override;
 
   bool CalculatedBTPS(short kind) override;
-  std::string BtpsRecordBytes() const override;
   void BtpsConditions(float& temperatureC, float& pressureHpa) const override;
   float BtpsHumidityPercent() const override;
   void ShowBtpsReading(const plethysmography::SensorReading& reading, bool written) override;

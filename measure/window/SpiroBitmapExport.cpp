@@ -75,10 +75,10 @@ bool SaveTextAndBmpForSpiro(TMeasureCore& core, const TMessage& texts, int kind,
   if (!IsTestKind(kind) || !IsStoredKind(k) || textFile.empty() || !HasResult(core, k))
     return false;
   const short mode = core.GetMeasureMode();
-  core.SetMeasureMode(k);
+  core.Commands().SetMeasureMode(k);
   const ResultCells::TResultTable table = SpiroExport::CoreTable(core, k, positions);
   const SpiroExport::TExportDates dates = SpiroExport::CoreDates(core);
-  core.SetMeasureMode(mode);
+  core.Commands().SetMeasureMode(mode);
   if (!SpiroExport::WriteTextExport(textFile, texts, table, dates, notes.Current, notes.Actual, notes.ActualSet,
                                     notes.Pre, notes.PreSet))
     return false;

@@ -114,7 +114,7 @@ protected:
     w.Expire({0, 0, 0.08, 9.0, 0.5, 6}).Inspire({0, 0, 0.12, 6.0, 0.7, 4});
     w.Breathe(2, 0.5, 3.8);
     const std::vector<float> flow = StoredSamples(Quantise(w.Sample(0.0)), MEASURE_FVC);
-    Core.SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetMeasureMode(MEASURE_FVC);
     Core.Data().TrialIndex = 0;
     ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
     std::copy(flow.begin(), flow.end(), Core.Data().Flow[0].begin());
@@ -122,7 +122,7 @@ protected:
     spirometry::IntegrateWithExtremes(std::span<const float>(flow.data(), flow.size()),
                                       std::span<float>(Core.Data().Volume[0]).first(flow.size()), Core.Data().Extremes);
     Client.Answers = {0};
-    Core.CurveMove();
+    Core.Run().CurveMove();
     Client.Answers.clear();
     Core.Data().TrialOrder = {1, 0, 0};
     Predicted.CalculateFvcPredicted(Patient, Core.Buffers().GetRefBuffer(MEASURE_FVC, 0),

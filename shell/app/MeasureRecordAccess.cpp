@@ -212,7 +212,7 @@ void TMeasureRecordAccess::DeCompressGrafikon(float* curve, int& count) {
 
 void TMeasureRecordAccess::ReIntegratedVolume(short kind, short slot, short count) {
   Sync();
-  W.ReIntegratedVolume(kind, slot, static_cast<unsigned long>(count < 0 ? 0 : count));
+  W.Run().ReIntegratedVolume(kind, slot, static_cast<unsigned long>(count < 0 ? 0 : count));
 }
 
 void TMeasureRecordAccess::SetFirstBoxPressureForResistance(short slot, float value) {
@@ -226,7 +226,7 @@ void TMeasureRecordAccess::SetFirstBoxPressureForTGV(short slot, float value) {
 
 void TMeasureRecordAccess::SetMeasureMode(short kind) {
   Sync();
-  W.SetMeasureMode(kind);
+  W.Commands().SetMeasureMode(kind);
   Sync();
 }
 short TMeasureRecordAccess::GetMeasureMode() const { return W.GetMeasureMode(); }
@@ -264,9 +264,9 @@ void TMeasureRecordAccess::SetCaption(std::string_view caption) {
   W.setWindowTitle(text);
 }
 
-void TMeasureRecordAccess::SetNote(int index, std::string_view note) { W.SetNote(static_cast<short>(index), note); }
+void TMeasureRecordAccess::SetNote(int index, std::string_view note) { W.Notes().SetNote(static_cast<short>(index), note); }
 std::string TMeasureRecordAccess::GetNote() const { return W.Commands().GetNote(); }
-std::string TMeasureRecordAccess::GetBtpsRecord() const { return W.ShownBtpsRecord(); }
+std::string TMeasureRecordAccess::GetBtpsRecord() const { return W.BtpsRecordBytes(); }
 int TMeasureRecordAccess::GetPredictedAlgorithm() const { return W.GetPredictedAlgorithm(); }
 void TMeasureRecordAccess::SetPredictedAlgorithm(int algorithm, bool recalculate) {
   W.SetPredictedAlgorithm(algorithm, recalculate);

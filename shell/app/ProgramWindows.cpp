@@ -16,7 +16,7 @@ TComponentFactories ProgramWindows() {
                                 args.StageView, client, args.Shared);
     window->SetupWindow();
     window->SetMainWindow(parent ? dynamic_cast<TEventHandler*>(parent->window()) : nullptr);
-    window->SetMeasureMode(args.MeasureType);
+    window->Commands().SetMeasureMode(args.MeasureType);
     return TMadeWindow<TMeasureWindow>{window, &window->Contract()};
   };
   windows.Trend = TrendWindows::Factory();

@@ -27,7 +27,7 @@ protected:
     WriteIni(section);
   }
   int WindowRate(int which) {
-    Core.SetBRate(which);
+    Core.Run().SetBRate(which);
     return Core.Data().BreathingRate;
   }
   int WindowMetronomeRate() {

@@ -108,7 +108,7 @@ protected:
   // The start after a good zero, the calibration reminder answered No.
   void StartTrial(TMeasure& window) {
     // The zero is taken elsewhere: a good one stands in here.
-    window.CreateZeroTimer();
+    window.Run().CreateZeroTimer();
     Sink.Answer = IDNO;
     ASSERT_TRUE(Enabled(CM_START));
     ASSERT_TRUE(Route(CM_START));

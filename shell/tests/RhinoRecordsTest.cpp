@@ -434,7 +434,7 @@ TEST_F(RhinoRecords, AReportThatEndsAtThePageEndIsCountedRight) {
     std::string note;
     for (int i = 0; i < lines; ++i)
       note += std::string(1, static_cast<char>('a' + i % 26)) + "\n";
-    window.SetNote(0, note);
+    window.Notes().SetNote(0, note);
     const std::string text = PrintThroughTheProgram(Client(), [this](unsigned id) { return Route(id); },
                                                     "program-rhino-page-end.pdf");
     static const QRegularExpression count(R"(\b1/([0-9]+)\b)");

@@ -74,7 +74,7 @@ TEST_F(Buffers, CopyToPreviousMovesTheWholeTrial) {
 }
 
 TEST_F(Buffers, PlethysmographMembersTravelWithTheTrial) {
-  Window.SetMeasureMode(MEASURE_PLETHY);
+  Window.Commands().SetMeasureMode(MEASURE_PLETHY);
   LoadTrial(MEASURE_PLETHY, 0, 6.0f, 50);
   std::fill_n(Window.Buffers().GetSpiroBoxPressureBuffer(0), 50, 0.7f);
   TPlethySlot& slot = *Window.PlethysmographState().GetPlethySlot(0);
@@ -103,7 +103,7 @@ TEST_F(Buffers, PlethysmographMembersTravelWithTheTrial) {
 }
 
 TEST_F(Buffers, ClearingAShutterTrialEmptiesItsPressure) {
-  Window.SetMeasureMode(MEASURE_SHUTTER);
+  Window.Commands().SetMeasureMode(MEASURE_SHUTTER);
   LoadTrial(MEASURE_SHUTTER, 2, 1.0f, 10);
   std::fill_n(Window.Buffers().GetSpiroPressureBuffer(2), 10, 300.0f);
   Window.TrialSlots().ClearAktBuffer(MEASURE_SHUTTER, 2);
@@ -116,18 +116,18 @@ TEST_F(Buffers, ClearingAShutterTrialEmptiesItsPressure) {
 
 TEST_F(Buffers, AllocationNeedsValidBtps) {
   Window.BtpsValid = false;
-  EXPECT_FALSE(Window.AllocateBuffers(0, MEASURE_FVC, false));
+  EXPECT_FALSE(Window.TrialSlots().AllocateBuffers(0, MEASURE_FVC, false));
   EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(0), nullptr);
   EXPECT_TRUE(Sink.Messages.empty());
   Window.BtpsValid = true;
-  EXPECT_TRUE(Window.AllocateBuffers(0, MEASURE_FVC, false));
+  EXPECT_TRUE(Window.TrialSlots().AllocateBuffers(0, MEASURE_FVC, false));
   EXPECT_NE(Window.Buffers().GetSpiroVolumeBuffer(0), nullptr);
 }
 
 TEST_F(Buffers, CalibrationBuffersByInstrumentAndKeepFlag) {
   Window.Data().InstrumentType = 0x20;
   Window.Buffers().SetBufferSize(MEASURE_CALIBRATION, 0, 400);
-  EXPECT_TRUE(Window.AllocateBuffers(2, MEASURE_CALIBRATION, false));
+  EXPECT_TRUE(Window.TrialSlots().AllocateBuffers(2, MEASURE_CALIBRATION, false));
   EXPECT_EQ(Window.Data().CalFlow.size(), 6010u);
   EXPECT_EQ(Window.Data().CalVolume.size(), 6010u);
   EXPECT_EQ(Window.Data().PressureA.size(), 1510u);
@@ -140,18 +140,18 @@ TEST_F(Buffers, CalibrationBuffersByInstrumentAndKeepFlag) {
   Window.Data().CalFlow[5] = 3.0f;
   Window.Buffers().SetBufferSize(MEASURE_CALIBRATION, 0, 6);
   Window.KeepCalibrationBuffers = true;
-  EXPECT_TRUE(Window.AllocateBuffers(0, MEASURE_CALIBRATION, false));
+  EXPECT_TRUE(Window.TrialSlots().AllocateBuffers(0, MEASURE_CALIBRATION, false));
   EXPECT_EQ(Window.Data().CalFlow[5], 3.0f);
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_CALIBRATION, 0), 6);
 
   TObservedCore plain(&Texts, &Client);
-  EXPECT_TRUE(plain.AllocateBuffers(0, MEASURE_CALIBRATION, false));
+  EXPECT_TRUE(plain.TrialSlots().AllocateBuffers(0, MEASURE_CALIBRATION, false));
   EXPECT_TRUE(plain.Data().PressureA.empty());
 }
 
 TEST_F(Buffers, OutOfMemoryIsToldAndKeepsWhatWasAllocated) {
   Window.CurvesBeforeFailure = 1;
-  EXPECT_FALSE(Window.AllocateBuffers(0, MEASURE_FVC, false));
+  EXPECT_FALSE(Window.TrialSlots().AllocateBuffers(0, MEASURE_FVC, false));
   EXPECT_NE(Window.Buffers().GetSpiroFlowBuffer(0), nullptr);
   EXPECT_EQ(Window.Buffers().GetSpiroVolumeBuffer(0), nullptr);
   ASSERT_EQ(Sink.Messages.size(), 1u);
@@ -161,7 +161,7 @@ TEST_F(Buffers, OutOfMemoryIsToldAndKeepsWhatWasAllocated) {
 
   Window.CurvesBeforeFailure = 0;
   Window.Data().InstrumentType = 0x01;
-  EXPECT_FALSE(Window.AllocateBuffers(0, MEASURE_CALIBRATION, false));
+  EXPECT_FALSE(Window.TrialSlots().AllocateBuffers(0, MEASURE_CALIBRATION, false));
   EXPECT_EQ(Sink.Messages.size(), 2u);
   Sink.Messages.clear();
 }
@@ -250,7 +250,7 @@ protected:
   RollOver() {
     Window.StoredTest = true;
     LoadTrial(MEASURE_FVC, 0, 4.0f, 100);
-    Window.SetNote(1, "after salbutamol");
+    Window.Notes().SetNote(1, "after salbutamol");
     // The storage subsystem answers a restore by loading the kind's stored
     // results; this examination holds an FVC and a VC test.
     Client.OnMessage = [this](unsigned msg, TParam1 kind, TParam2) {
@@ -294,8 +294,8 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
 }
 
 TEST_F(RollOver, WithoutAnActualNoteThePreviousNoteIsEmptied) {
-  Window.SetNote(2, "an older note");
-  Window.SetNote(1, "");
+  Window.Notes().SetNote(2, "an older note");
+  Window.Notes().SetNote(1, "");
   Window.TrialSlots().WatchHaveToCopyAktToPre();
   EXPECT_EQ(Window.Notes().GetNoteText(2), "");
   EXPECT_FALSE(Window.Notes().IsNoteSet(2));
@@ -342,7 +342,7 @@ TEST_F(Buffers, DemonstrationCurvesVaryWithinTheirRanges) {
   } cases[] = {{MEASURE_SHUTTER, 75, 149, 75u}, {MEASURE_RHINO, 50, 99, 50u}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Mode);
-    Window.SetMeasureMode(c.Mode);
+    Window.Commands().SetMeasureMode(c.Mode);
     ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(0, c.Mode, false));
     std::set<int> flowPercents;
     std::set<int> pressurePercents;
@@ -377,7 +377,7 @@ TEST_F(Buffers, DemonstrationCurvesVaryWithinTheirRanges) {
 }
 
 TEST_F(Buffers, DemonstrationVariationByMode) {
-  Window.SetMeasureMode(MEASURE_RHINO);
+  Window.Commands().SetMeasureMode(MEASURE_RHINO);
   ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(1, MEASURE_RHINO, false));
   Window.Buffers().GetSpiroPressureBuffer(1)[0] = 5000.0f;
   Window.Buffers().SetBufferSize(MEASURE_RHINO, 1, 1);
@@ -385,7 +385,7 @@ TEST_F(Buffers, DemonstrationVariationByMode) {
   Window.TrialSlots().DoRandom(1);
   EXPECT_LT(Window.Buffers().GetSpiroPressureBuffer(1)[0], 5000.0f);  // rhinomanometry has no markers
 
-  Window.SetMeasureMode(MEASURE_PLETHY);
+  Window.Commands().SetMeasureMode(MEASURE_PLETHY);
   ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(0, MEASURE_PLETHY, false));
   Window.Buffers().GetSpiroFlowBuffer(0)[0] = 2.0f;
   Window.Buffers().SetBufferSize(MEASURE_PLETHY, 0, 1);
@@ -393,7 +393,7 @@ TEST_F(Buffers, DemonstrationVariationByMode) {
   EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(0)[0], 2.0f);
 
   // Seeded once: two draws in a row differ somewhere.
-  Window.SetMeasureMode(MEASURE_FVC);
+  Window.Commands().SetMeasureMode(MEASURE_FVC);
   ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, false));
   Window.Buffers().SetBufferSize(MEASURE_FVC, 0, 1);
   std::set<float> factors;
@@ -406,28 +406,28 @@ TEST_F(Buffers, DemonstrationVariationByMode) {
 }
 
 TEST_F(Buffers, NotesAreCutAndStandInWhenEmpty) {
-  Window.SetNote(1, "");
+  Window.Notes().SetNote(1, "");
   EXPECT_EQ(Window.Notes().GetNoteText(1), Texts.LoadStringA(84));
   EXPECT_FALSE(Window.Notes().IsNoteSet(1));
-  Window.SetNote(2, "");
+  Window.Notes().SetNote(2, "");
   EXPECT_EQ(Window.Notes().GetNoteText(2), Texts.LoadStringA(85));
-  Window.SetNote(2, "pre");
+  Window.Notes().SetNote(2, "pre");
   EXPECT_EQ(Window.Notes().GetNoteText(2), "pre");
   EXPECT_TRUE(Window.Notes().IsNoteSet(2));
 
   const std::string long70(70, 'x');
-  Window.SetNote(0, long70);
+  Window.Notes().SetNote(0, long70);
   EXPECT_EQ(Window.Notes().GetNoteText(0), std::string(60, 'x'));
   EXPECT_EQ(Window.ShownNotes.back(), std::string(60, 'x'));
   // A character is never split: 59 letters and a two-byte letter make 61 bytes.
-  Window.SetNote(1, std::string(59, 'a') + "\xC3\xA9");
+  Window.Notes().SetNote(1, std::string(59, 'a') + "\xC3\xA9");
   EXPECT_EQ(Window.Notes().GetNoteText(1), std::string(59, 'a'));
 
   Window.Printing = true;
-  Window.SetNote(0, "while printing");
+  Window.Notes().SetNote(0, "while printing");
   EXPECT_EQ(Window.ShownNotes.size(), 1u);
   EXPECT_EQ(Window.Notes().GetNoteText(0), "while printing");
-  Window.SetNote(3, "ignored");
+  Window.Notes().SetNote(3, "ignored");
   EXPECT_EQ(Window.Notes().GetNoteText(3), "");
 }
 

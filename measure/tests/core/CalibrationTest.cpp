@@ -25,7 +25,7 @@ TEST_F(Calibration, SectionFollowsTheKindThenTheInstrument) {
       {MEASURE_CALIBRATION, 4, "CalibrationOfPlethysmograph"},
   };
   for (const TCase& c : cases) {
-    Core.SetMeasureMode(c.Kind);
+    Core.Commands().SetMeasureMode(c.Kind);
     Core.SetInstrument(c.Instrument);
     EXPECT_EQ(Core.CalibrationRecord().CalibrationSection(), c.Section) << "kind " << c.Kind << " instrument " << c.Instrument;
   }
@@ -47,7 +47,7 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
   Core.CalibrationRecord().BoxConstant = 4.0f;
   Core.CalibrationRecord().TimeConstant = 0.125f;
 
-  Core.SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetMeasureMode(MEASURE_FVC);
   Core.SetInstrument(1);
   Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
   EXPECT_TRUE(Core.CalibrationRecord().Calibrated);
@@ -60,7 +60,7 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
   EXPECT_EQ(spiro.GetString("COConstans", "none"), "none");
   EXPECT_EQ(spiro.GetString("Pbox", "none"), "none");
 
-  Core.SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetMeasureMode(MEASURE_VC);
   Core.SetInstrument(3);
   Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
   const TProfile diffusion("CalibrationOfDiffusionCapacity", Ini.string());
@@ -72,7 +72,7 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
   EXPECT_EQ(diffusion.GetInt("BalloonPressureLoss"), 7);
   EXPECT_EQ(diffusion.GetString("Pbox", "none"), "none");
 
-  Core.SetMeasureMode(MEASURE_PLETHY);
+  Core.Commands().SetMeasureMode(MEASURE_PLETHY);
   Core.SetInstrument(3);  // the kind wins over the instrument
   Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
   const TProfile plethy("CalibrationOfPlethysmograph", Ini.string());

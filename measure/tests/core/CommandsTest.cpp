@@ -88,7 +88,7 @@ protected:
   CommandsTest() : LinkedCoreTest(MEASURE_FVC) {
     Core.HomeFolder = Folder.Path();
     Core.SetView(&View);
-    Core.SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetMeasureMode(MEASURE_FVC);
   }
   ~CommandsTest() override { Core.SetView(nullptr); }
 
@@ -135,10 +135,10 @@ TEST_F(CommandsTest, TableButtonsSwapTheActualTrialOrOnlyRedraw) {
 
 TEST_F(CommandsTest, ModeChangeStopsARunningTest) {
   Core.Data().HasInstrument = true;
-  Core.CmStart(CM_START);
-  Core.CmDoStart(CM_START);
+  Core.Run().CmStart(CM_START);
+  Core.Run().CmDoStart(CM_START);
   ASSERT_NE(Core.Dispatch(WM_GET_IS_START, 0, 0), 0);
-  Core.SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetMeasureMode(MEASURE_VC);
   EXPECT_EQ(Core.Dispatch(WM_GET_IS_START, 0, 0), 0);
   EXPECT_EQ(Core.GetMeasureMode(), MEASURE_VC);
   EXPECT_TRUE(Core.ListVisible);
@@ -170,7 +170,7 @@ TEST_F(CommandsTest, StartCopiesTheScreenItBeginsFrom) {
     View.NoteWindow = "2026.12.11";
     View.Calls.clear();
     Core.Posted.clear();
-    Core.CmStart(CM_START);
+    Core.Run().CmStart(CM_START);
     std::vector<std::string> calls;
     std::copy_if(View.Calls.begin(), View.Calls.end(), std::back_inserter(calls), [&](const std::string& call) {
       return std::find(watched.begin(), watched.end(), call) != watched.end();
@@ -184,11 +184,11 @@ TEST_F(CommandsTest, StartCopiesTheScreenItBeginsFrom) {
 
   Core.Data().MeasureType = MEASURE_FVC;
   Core.Data().HasInstrument = true;
-  Core.CmDoStart(CM_START);
+  Core.Run().CmDoStart(CM_START);
   ASSERT_TRUE(Core.IsRunning());
   View.Calls.clear();
   View.NoteWindow = "kept";
-  Core.CmStart(CM_START2);
+  Core.Run().CmStart(CM_START2);
   EXPECT_TRUE(View.Calls.empty());
   EXPECT_TRUE(View.IsNoteWindowOpen());
 }
@@ -197,7 +197,7 @@ TEST_F(CommandsTest, EscStopsOnlyARunningTest) {
   Core.DispatchCommand(CM_ESC_BUTTON);
   EXPECT_EQ(Core.Data().StopRequest, 0);
   Core.Data().HasInstrument = true;
-  Core.CmDoStart(CM_START);
+  Core.Run().CmDoStart(CM_START);
   Core.DispatchCommand(CM_ESC_BUTTON);
   EXPECT_EQ(Core.Data().StopRequest, 1);
   // The next sample ends the run.
@@ -279,14 +279,14 @@ TEST_F(CommandsTest, DuringARunOnlyStopAndCancelAreEnabled) {
   EXPECT_EQ(enabled(), (std::vector<unsigned>{CM_START, CM_START2, CM_START3, CM_ZOOM, CM_ZERO, CM_CANCEL_PROV,
                                               CM_PREPOST, CM_CAKE, CM_GRID, CM_DDE}));
   Core.Data().HasInstrument = true;
-  Core.CmDoStart(CM_START);
+  Core.Run().CmDoStart(CM_START);
   EXPECT_EQ(enabled(), (std::vector<unsigned>{CM_STOP, CM_CANCEL_PROV}));
   Core.Commands().CmEscButton();
-  Core.CmReady(0, 0);
+  Core.Run().CmReady(0, 0);
   // With an instrument a zero is due before the next start or calibration.
   EXPECT_EQ(enabled(),
             (std::vector<unsigned>{CM_ZOOM, CM_ZERO, CM_CANCEL_PROV, CM_PREPOST, CM_CAKE, CM_GRID, CM_DDE}));
-  Core.CreateZeroTimer();
+  Core.Run().CreateZeroTimer();
   EXPECT_EQ(enabled(), (std::vector<unsigned>{CM_START, CM_START2, CM_START3, CM_CALIBRATION, CM_ZOOM, CM_ZERO,
                                               CM_CANCEL_PROV, CM_PREPOST, CM_CAKE, CM_GRID, CM_DDE}));
   Core.Contract().SetZeroPending();
@@ -373,7 +373,7 @@ TEST_F(CommandsTest, CurvesOnlyHidesTheListAndBringsItBack) {
   EXPECT_TRUE(Sent(WM_CHANGE_BUTTON_COLOR));
   // A change of the test kind comes back to the curves beside the list.
   Core.DispatchCommand(CM_SCREEN);
-  Core.SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetMeasureMode(MEASURE_VC);
   EXPECT_EQ(Core.ScreenMode, 1);
   EXPECT_TRUE(Core.ListVisible);
 }
@@ -385,24 +385,24 @@ TEST_F(CommandsTest, TheRunShowsMovesAndClosesTheCake) {
   Core.Data().PredictedData.Age = 6;
   Core.Data().RefParams[MEASURE_FVC][0] = 1.5f;
   Core.Data().HasInstrument = true;
-  Core.CmStart(CM_START);
-  Core.CmDoStart(CM_START);
+  Core.Run().CmStart(CM_START);
+  Core.Run().CmDoStart(CM_START);
   ASSERT_EQ(View.Cake, (std::vector<std::string>{"init 6 " + std::to_string(1.5f)}));
   // Quiet breathing below the start threshold flickers; the blast starts it.
   const int quiet[] = {3, -2, 4, -3, 2};
   for (const int count : quiet)
-    Core.CmReady(0, count);
+    Core.Run().CmReady(0, count);
   EXPECT_EQ(View.Flickers, 5);
   EXPECT_TRUE(View.PutOut.empty());
   for (unsigned i = 0; i < 50; ++i)
-    Core.CmReady(i, -200);  // -1.76 L/s
+    Core.Run().CmReady(i, -200);  // -1.76 L/s
   EXPECT_EQ(View.Flickers, 5);
   ASSERT_EQ(View.PutOut.size(), 50u);
   // Each sample is measured against the turning point before the blast
   // (volume 0) and its own volume: 1.7578125 L/s x 0.01 s per sample.
   EXPECT_FLOAT_EQ(View.PutOut.back().first, 0.0f);
   EXPECT_NEAR(View.PutOut.back().second, -50 * 0.017578125, 1e-4);
-  Core.CmStop();
+  Core.Run().CmStop();
   EXPECT_EQ(View.Cake.back(), "close");
   EXPECT_TRUE(View.Called("RedrawScreenBmp"));
 }
@@ -412,9 +412,9 @@ TEST_F(CommandsTest, NoCakeInRhinomanometryOrWithoutTheList) {
   Core.Data().RefParams[MEASURE_FVC][0] = 1.5f;
   Core.Data().HasInstrument = true;
   Core.DispatchCommand(CM_SCREEN);  // curves only
-  Core.CmStart(CM_START);
-  Core.CmDoStart(CM_START);
-  Core.CmStop();
+  Core.Run().CmStart(CM_START);
+  Core.Run().CmDoStart(CM_START);
+  Core.Run().CmStop();
   EXPECT_EQ(View.Cake, (std::vector<std::string>{"close"}));
 }
 
@@ -443,9 +443,9 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
     core.Data().SampleCount[MEASURE_FVC][1] = c.actualSamples;
     core.Data().SampleCount[MEASURE_FVC][3] = c.previousSamples;
     core.Shared().PrePostShown = c.shownLast;
-    core.RestorePrePost();
+    core.Commands().RestorePrePost();
     EXPECT_EQ(core.PrePostMode, c.restored);
-    core.RestorePrePost();  // never switches it off again
+    core.Commands().RestorePrePost();  // never switches it off again
     EXPECT_EQ(core.PrePostMode, c.restored);
     core.SetView(nullptr);
   }
@@ -457,8 +457,8 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
 }
 
 TEST_F(CommandsTest, NoteWindowShowsDatesAndNotesAndToggles) {
-  Core.SetNote(2, "");
-  Core.SetNote(1, "after");
+  Core.Notes().SetNote(2, "");
+  Core.Notes().SetNote(1, "after");
   Core.DispatchCommand(5401);
   ASSERT_TRUE(View.IsNoteWindowOpen());
   EXPECT_NE(View.NoteWindow.find("after"), std::string::npos);
@@ -520,8 +520,8 @@ TEST_F(CommandsTest, MessagesSentToTheContractReachTheCore) {
   TMeasureWindow& window = Core.Contract();
   EXPECT_EQ(SendMessage(&window, WM_GET_IS_START), 0);
   Core.Data().HasInstrument = true;
-  Core.CmStart(CM_START);
-  Core.CmDoStart(CM_START);
+  Core.Run().CmStart(CM_START);
+  Core.Run().CmDoStart(CM_START);
   ASSERT_TRUE(Core.IsRunning());
   EXPECT_NE(SendMessage(&window, WM_GET_IS_START), 0);
   SendMessage(&window, WM_COMMAND, CM_STOP);

@@ -99,7 +99,7 @@ TEST_F(NextStepText, TheZeroIsReadOnlyOnceItsQuestionIsAnswered) {
   Core.Data().HasInstrument = false;
   Core.StartId = 0;
   Texts.SetSink(&sink);
-  Core.CmZero();
+  Core.Run().CmZero();
   Texts.SetSink(&Sink);
   ASSERT_EQ(sink.SaidWhileAsked.size(), 1u) << "the one question: the sensor at rest";
   EXPECT_NE(sink.SaidWhileAsked.front(), Texts.LoadStringA(9451));

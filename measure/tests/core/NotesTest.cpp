@@ -8,7 +8,7 @@ namespace {
 using NotesTest = MeasureCoreTest;
 
 TEST_F(NotesTest, DateAndTimeOfEachSlotInTheWindowsPictures) {
-  Core.SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetMeasureMode(MEASURE_FVC);
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 1, 2026, 3, 9);
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 1, 0, 30, 5);  // half past midnight is a time
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 3, 2025, 11, 2);
@@ -28,12 +28,12 @@ TEST_F(NotesTest, DateAndTimeOfEachSlotInTheWindowsPictures) {
 }
 
 TEST_F(NotesTest, NoteWindowShowsBothNotesAndWhatWasJustTyped) {
-  Core.SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetMeasureMode(MEASURE_FVC);
   Core.Data().TrialOrder = {1, 0, 0};
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 3, 10);
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 9, 15, 0);
-  Core.SetNote(1, "");
-  Core.SetNote(2, "before salbutamol");
+  Core.Notes().SetNote(1, "");
+  Core.Notes().SetNote(2, "before salbutamol");
   EXPECT_EQ(Core.Notes().PrePostNoteText("typed"),
             "2026.03.10. 09:15:00\r\n" + Texts.LoadStringA(84) + "\r\nYYYY.MM.DD. HH:MM:SS\r\nbefore salbutamol");
   EXPECT_FALSE(Core.Notes().IsNoteSet(1));

@@ -28,7 +28,7 @@ protected:
   ReportedResults() { Core.CreateParamList(0, 1.0f); }
 
   std::vector<std::string> Listed(short kind) {
-    Core.SetMeasureMode(kind);
+    Core.Commands().SetMeasureMode(kind);
     Core.TrialSlots().SearchTheBest(kind);
     Core.Tables().UpdateParamListBox();
     return Core.GetParamList()->GetLines();
@@ -114,7 +114,7 @@ TEST_F(ReportedResults, AShortDiffusionInspirationIsNamedAndNeverChosenOverAWhol
   Breath(1, 3.61f, 4.96f, 1.44f);
   std::vector<std::string> lines = Listed(MEASURE_DFC);
   EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 2, 0}));
-  EXPECT_FLOAT_EQ(Core.GetReportedValue(MEASURE_DFC, df::Klco), 1.43f);
+  EXPECT_FLOAT_EQ(Core.Reported().GetReportedValue(MEASURE_DFC, df::Klco), 1.43f);
   EXPECT_TRUE(Has(lines, "Trial 2: VI 84 % of VC 4.28 L: unacceptable"));
   EXPECT_FALSE(Has(lines, Texts.LoadStringA(9771)));
 
@@ -139,23 +139,23 @@ TEST_F(ReportedResults, DiffusionTrialsAreJudgedAgainWhenTheSessionsLargestVcGro
   Breath(1, 4.20f, 5.40f, 1.40f);
   std::vector<std::string> lines = Listed(MEASURE_DFC);
   EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 2, 0}));
-  EXPECT_FLOAT_EQ(Core.GetReportedValue(MEASURE_DFC, df::Klco), 1.50f);
+  EXPECT_FLOAT_EQ(Core.Reported().GetReportedValue(MEASURE_DFC, df::Klco), 1.50f);
 
   // A VC trial measured later: the window shows the diffusion test again
   // with the order it kept.
-  Core.SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetMeasureMode(MEASURE_VC);
   Core.Data().AktParams[MEASURE_VC][1][sp::IVC] = 4.60f;
   Core.Data().TrialOrder = {1, 2, 0};
-  Core.SetMeasureMode(MEASURE_DFC);
+  Core.Commands().SetMeasureMode(MEASURE_DFC);
   Core.Tables().UpdateParamListBox();
   lines = Core.GetParamList()->GetLines();
   EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{2, 1, 0}));
-  EXPECT_FLOAT_EQ(Core.GetReportedValue(MEASURE_DFC, df::Klco), 1.40f);
+  EXPECT_FLOAT_EQ(Core.Reported().GetReportedValue(MEASURE_DFC, df::Klco), 1.40f);
   EXPECT_TRUE(Has(lines, "Trial 1: VI 85 % of VC 4.60 L: unacceptable"));
   EXPECT_FALSE(Has(lines, Texts.LoadStringA(9771)));
 
   Core.Data().AktParams[MEASURE_DFC][1] = {};
-  Core.SetMeasureMode(MEASURE_DFC);
+  Core.Commands().SetMeasureMode(MEASURE_DFC);
   Core.Tables().UpdateParamListBox();
   EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 0, 0}));
   EXPECT_TRUE(Has(Core.GetParamList()->GetLines(), Texts.LoadStringA(9771)));

@@ -14,7 +14,7 @@ class MeasureDdeTest : public MeasureCoreTest {
 protected:
   MeasureDdeTest() {
     Core.Data().SetPredictedData(ExportedPatient());
-    Core.SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetMeasureMode(MEASURE_FVC);
     Core.Data().TrialOrder = {1, 0, 0};
     Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 3.25f;
     Core.DdeFolder = Folder.Path();

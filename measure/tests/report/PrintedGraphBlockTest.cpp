@@ -22,7 +22,7 @@ protected:
   PrintedGraphBlockTest() {
     Test.PrintSelection.fill(0);
     Core.Data().TrialOrder = {1, 0, 0};
-    Core.SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetMeasureMode(MEASURE_FVC);
     EXPECT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     // Quiet breathing, a full breath in and the blast out (3.5 L at 7 L/s):

@@ -21,7 +21,7 @@ using RecordedKind = TRecordingSurface::TKind;
 class RhinoReportTest : public MeasureCoreTest {
 protected:
   RhinoReportTest() {
-    Core.SetMeasureMode(MEASURE_RHINO);
+    Core.Commands().SetMeasureMode(MEASURE_RHINO);
     // Right, left and both nostrils at 150 Pa of the actual and the
     // previous result.
     Core.RhinoState().ParamsAkt.Flows[3] = {350.4f, 400.6f, 751.0f};

@@ -68,7 +68,7 @@ protected:
 
 TEST_F(TestPrintoutTest, WithoutGraphsOnePageOfText) {
   Printout.PrintSelection[0] = 1;  // the FVC table
-  Core.SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetMeasureMode(MEASURE_VC);
   const int height = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   // Title 30; FVC shows its parameters by default: 11 each and 5.
   const int shown = static_cast<int>(std::count_if(
@@ -164,7 +164,7 @@ TEST_F(TestPrintoutTest, AShortDiffusionInspirationIsNamedUnderItsTable) {
   breath(0, 4.28f, 5.91f, 1.43f);
   const int whole = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   breath(1, 3.61f, 4.96f, 1.44f);
-  Core.SetMeasureMode(MEASURE_DFC);
+  Core.Commands().SetMeasureMode(MEASURE_DFC);
   Core.TrialSlots().SearchTheBest(MEASURE_DFC);
   const int marked = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   EXPECT_EQ(marked, whole + 11 + 2);  // one row and its gap
@@ -260,7 +260,7 @@ TEST_F(TestPrintoutTest, PreviousColumnsAndLegendLineOnlyWithAPreviousTest) {
 TEST_F(TestPrintoutTest, AStoredDiffusionTestIsPrintedWithoutItsUnit) {
   Printout.ExtraTests = 0;
   Printout.PrintSelection[3] = 1;  // the DFC table
-  Core.SetMeasureMode(MEASURE_DFC);
+  Core.Commands().SetMeasureMode(MEASURE_DFC);
   const int shown = static_cast<int>(std::count_if(Core.Tables().GetParamStruct(MEASURE_DFC),
                                                    Core.Tables().GetParamStruct(MEASURE_DFC) + 13,
                                                    [](unsigned f) { return f != 0; }));

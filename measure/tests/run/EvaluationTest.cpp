@@ -25,7 +25,7 @@ protected:
   // Puts stored samples into a trial slot as the acquisition leaves them:
   // flow, its running volume and the turning points found on the way.
   void Record(short mode, short slot, const std::vector<float>& flow) {
-    Core.SetMeasureMode(mode);
+    Core.Commands().SetMeasureMode(mode);
     Core.Data().TrialIndex = slot;
     ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(slot, mode, true));
     std::copy(flow.begin(), flow.end(), Core.Data().Flow[static_cast<std::size_t>(slot)].begin());
@@ -41,7 +41,7 @@ protected:
   std::array<float, N> Evaluated(short mode, const Waveform& waveform, Evaluate evaluate) {
     const std::vector<short> counts = Quantise(waveform.Sample(0.0));
     Record(mode, 0, StoredSamples(counts, mode));
-    Core.CurveMove();
+    Core.Run().CurveMove();
     RecordedTrial trial = Acquire(counts, mode);
     std::array<float, N> expected{};
     EXPECT_TRUE(evaluate(trial, expected, 5));
@@ -72,7 +72,7 @@ TEST_F(EvaluationTest, FvcTrialGivesThePipelinesRecordAndTheTrueValues) {
   const std::vector<short> counts = FvcCounts();
   Record(MEASURE_FVC, 1, StoredSamples(counts, MEASURE_FVC));
   Client.Answers = {0};  // no VC trial stored
-  Core.CurveMove();
+  Core.Run().CurveMove();
 
   RecordedTrial trial = Acquire(counts, MEASURE_FVC);
   const FvcEvaluation expected = EvaluateFvc(trial);
@@ -100,7 +100,7 @@ TEST_F(EvaluationTest, FvcWithFirstPassesAndBackExtrapolationMatchesThePipeline)
   Core.FilterPasses = {2, 3};
   Core.BackExtrapolationRule = Ats;
   Record(MEASURE_FVC, 0, StoredSamples(counts, MEASURE_FVC));
-  Core.CurveMove();
+  Core.Run().CurveMove();
   RecordedTrial trial = Acquire(counts, MEASURE_FVC);
   const FvcEvaluation expected = EvaluateFvc(trial, {2, 3, Ats});
   const std::span<const float> got = Result(MEASURE_FVC, 0, FVC_PARAMETER_COUNT);
@@ -139,8 +139,8 @@ TEST_F(EvaluationTest, FilterIntegratesByHandAndLeavesAnEmptyTrialAlone) {
 }
 
 TEST_F(EvaluationTest, CalibrationOnlyShiftsTheBaseLine) {
-  Core.SetMeasureMode(MEASURE_FVC);
-  Core.SetMeasureMode(MEASURE_CALIBRATION);
+  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetMeasureMode(MEASURE_CALIBRATION);
   Core.Data().TrialIndex = 0;
   Core.Data().CalFlow.assign(TMeasureData::CurveBufferSamples, 0.0f);
   Core.Data().CalVolume.assign(TMeasureData::CurveBufferSamples, 0.0f);
@@ -150,7 +150,7 @@ TEST_F(EvaluationTest, CalibrationOnlyShiftsTheBaseLine) {
   std::copy(flow.begin(), flow.end(), Core.Data().CalFlow.begin());
   Core.Data().SampleCount[MEASURE_CALIBRATION][0] = static_cast<short>(flow.size());
   spirometry::IntegrateWithExtremes(flow, std::span<float>(Core.Data().CalVolume).first(flow.size()), Core.Data().Extremes);
-  Core.CurveMove();
+  Core.Run().CurveMove();
   EXPECT_NEAR(Core.Data().CalVolume[99], 0.0f, 1e-4f);
   EXPECT_NEAR(Core.Data().CalVolume[399], 3.0f, 1e-4f);
   EXPECT_NEAR(Core.CalibrationMaximum, 3.0f, 1e-4f);
@@ -159,7 +159,7 @@ TEST_F(EvaluationTest, CalibrationOnlyShiftsTheBaseLine) {
 }
 
 TEST_F(EvaluationTest, DirtyFlagFollowsTheResultsOfEveryKind) {
-  Core.SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetMeasureMode(MEASURE_FVC);
   Core.Data().TrialIndex = 0;
   Core.SetDirtyFlag();
   EXPECT_FALSE(Core.Dirty);
@@ -177,23 +177,23 @@ TEST_F(EvaluationTest, DirtyFlagFollowsTheResultsOfEveryKind) {
 }
 
 TEST_F(EvaluationTest, StoredCurveIsIntegratedAndShiftedToItsLowestTurn) {
-  Core.SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetMeasureMode(MEASURE_VC);
   ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(3, MEASURE_VC, true));
   // Out 2 L, in 5 L, out 1 L at 1 L/s.
   std::vector<float> flow(200, -1.0f);
   flow.insert(flow.end(), 500, 1.0f);
   flow.insert(flow.end(), 100, -1.0f);
   std::copy(flow.begin(), flow.end(), Core.Data().Flow[3].begin());
-  Core.ReIntegratedVolume(MEASURE_VC, 3, flow.size());
+  Core.Run().ReIntegratedVolume(MEASURE_VC, 3, flow.size());
   EXPECT_NEAR(Core.Data().Volume[3][199], 0.0f, 1e-4f);
   EXPECT_NEAR(Core.Data().Volume[3][699], 5.0f, 1e-4f);
   EXPECT_NEAR(Core.Data().Volume[3][799], 4.0f, 1e-4f);
 }
 
 TEST_F(EvaluationTest, MeasureDateAndToolBarRequest) {
-  Core.SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetMeasureMode(MEASURE_VC);
   Now = {2026, 3, 10, 0, 30, 5};
-  Core.SetActualMeasureDate(2);
+  Core.Run().SetActualMeasureDate(2);
   unsigned short y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   Core.Stamp().GetMeasureDate(MEASURE_VC, 2, &y, &mo, &d);
   Core.Stamp().GetMeasureTime(MEASURE_VC, 2, &h, &mi, &s);

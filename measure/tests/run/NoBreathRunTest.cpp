@@ -12,7 +12,7 @@ namespace {
 class NoBreathRun : public SimulatedCoreTest {
 protected:
   void StartOn(short kind, TSimulatorOptions options, unsigned start = CM_START) {
-    Core.SetMeasureMode(kind);
+    Core.Commands().SetMeasureMode(kind);
     Core.Data().CalibrationInterval = 0;
     Core.Data().FlowZero = 0.0f;
     options.StartOnStream = true;

@@ -38,15 +38,15 @@ protected:
   RunTest() : LinkedCoreTest(MEASURE_FVC) {
     Core.HomeFolder = Folder.Path();
     Core.SetIniFile("");
-    Core.SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetMeasureMode(MEASURE_FVC);
   }
 
   // The start button with a live instrument: CmStart, then the deferred start.
   void StartLive(unsigned id = CM_START) {
     Core.Data().HasInstrument = true;
-    Core.CmStart(id);
+    Core.Run().CmStart(id);
     ASSERT_EQ(Core.Posted.back(), (TSentMessage{WM_DO_START, id, 0}));
-    Core.CmDoStart(id);
+    Core.Run().CmDoStart(id);
     ASSERT_EQ(Core.StartId, id);
   }
 
@@ -54,7 +54,7 @@ protected:
   // trial has begun.
   void Feed(const std::vector<int>& counts) {
     for (const int count : counts) {
-      Core.CmReady(Index, count);
+      Core.Run().CmReady(Index, count);
       if (Core.Data().FlagBegin)
         ++Index;
     }
@@ -83,7 +83,7 @@ TEST_F(RunTest, BreathStartThresholds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " zero " << c.flowZero);
-    Core.SetMeasureMode(c.mode);
+    Core.Commands().SetMeasureMode(c.mode);
     Core.Data().FlowZero = c.flowZero;
     Index = 0;
     StartLive();
@@ -95,7 +95,7 @@ TEST_F(RunTest, BreathStartThresholds) {
       EXPECT_NEAR(Core.Data().Flow[0][0], (static_cast<float>(c.counts.back()) * Step - c.flowZero) * 0.001f, 1e-6f);
     else
       EXPECT_EQ(Core.Data().Flow[0][0], 0.0f);
-    Core.CmStop();
+    Core.Run().CmStop();
     EXPECT_FALSE(Core.IsRunning());
   }
 }
@@ -118,7 +118,7 @@ TEST_F(RunTest, FlowDividedByItsFactorsAndIntegrated) {
   Core.Data().InspGasFactor = 0.0f;
   Feed({64});
   EXPECT_FLOAT_EQ(Core.Data().Flow[0][3], 64.0f * Step * 0.001f / 1.1f);
-  Core.CmStop();
+  Core.Run().CmStop();
 }
 
 // The diffusion test gas comes dry from its cylinder: its inspiration is
@@ -129,15 +129,15 @@ TEST_F(RunTest, TheDryTestGasIsTakenToBtpsFromAtpd) {
   Core.Data().InspFactor = 0.8f;
   Core.Data().InspGasFactor = 0.5f;
   Core.Data().ConstansOfBTPS[0] = 1.1f;
-  Core.SetMeasureMode(MEASURE_DFC);
+  Core.Commands().SetMeasureMode(MEASURE_DFC);
   StartLive();
   EXPECT_NEAR(Core.KindSequence<TDiffusionSequence>().DryGasBtpsFactor, 1.125136f, 5e-6f);
-  Core.CmStop();
+  Core.Run().CmStop();
   TakeMessage();  // a start without a manoeuvre
 
   // The scaling of the live flow, on the FVC curve where it is easy to see:
   // room air, then the gas word's inspiration.
-  Core.SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetMeasureMode(MEASURE_FVC);
   StartLive();
   Core.Data().LastSentData = 0;
   Feed({-128, 64});
@@ -145,7 +145,7 @@ TEST_F(RunTest, TheDryTestGasIsTakenToBtpsFromAtpd) {
   Core.Data().LastSentData = 0xEF62;
   Feed({64});
   EXPECT_NEAR(Core.Data().Flow[0][2], 64.0f * Step * 0.001f * 1.125136f / 0.5f, 1e-5f);
-  Core.CmStop();
+  Core.Run().CmStop();
 }
 
 // What the instrument sends in the first 200 ms is thrown away: a serial
@@ -162,7 +162,7 @@ TEST_F(RunTest, StartWordThenThePurgeAfterTwoHundredMilliseconds) {
   Clock->Advance(1);
   EXPECT_EQ(Device->Purges, purges + 1);
   EXPECT_TRUE(Core.Data().ReceiveFlag);
-  Core.CmStop();
+  Core.Run().CmStop();
 
   Core.Data().PortConfig.Port = PORT_USB;
   StartLive();
@@ -173,12 +173,12 @@ TEST_F(RunTest, StartWordThenThePurgeAfterTwoHundredMilliseconds) {
   Clock->Advance(1);
   EXPECT_TRUE(Core.Data().ReceiveFlag);
   EXPECT_EQ(Device->Purges, started);
-  Core.CmStop();
+  Core.Run().CmStop();
 
   // A stop while the device settles leaves the link taking samples again.
   StartLive();
   EXPECT_FALSE(Core.Data().ReceiveFlag);
-  Core.CmStop();
+  Core.Run().CmStop();
   EXPECT_TRUE(Core.Data().ReceiveFlag);
   Clock->Advance(200);
   EXPECT_TRUE(Core.Data().ReceiveFlag);
@@ -187,21 +187,21 @@ TEST_F(RunTest, StartWordThenThePurgeAfterTwoHundredMilliseconds) {
 TEST_F(RunTest, SecondStartIsIgnoredAndADueCalibrationComesFirst) {
   StartLive();
   Core.Posted.clear();
-  Core.CmStart(CM_START + 1);
+  Core.Run().CmStart(CM_START + 1);
   EXPECT_TRUE(Core.Posted.empty());
   EXPECT_EQ(Core.StartId, CM_START);
-  Core.CmStop();
+  Core.Run().CmStop();
 
   Core.SetIniFile((Folder / "Halvetra.ini").string());
   Core.Data().CalibrationInterval = 1;  // hours; never calibrated
   Sink.Answer = IDYES;
-  Core.CmStart(CM_START);
+  Core.Run().CmStart(CM_START);
   EXPECT_NE(TakeMessage().find(Texts.LoadStringA(147)), std::string::npos);
   EXPECT_EQ(Core.Posted.back(), (TSentMessage{WM_COMMAND, CM_CALIBRATION, 0}));
   EXPECT_FALSE(Core.IsRunning());
   // Answered No: the trial starts all the same.
   Sink.Answer = IDNO;
-  Core.CmStart(CM_START);
+  Core.Run().CmStart(CM_START);
   TakeMessage();
   EXPECT_EQ(Core.Posted.back(), (TSentMessage{WM_DO_START, CM_START, 0}));
 }
@@ -212,7 +212,7 @@ TEST_F(RunTest, FailedStartsAreToldAndUndone) {
   Core.Data().LogWriteEnable = 1;
   Core.Data().LogMeasureMode = MEASURE_FVC;
   Core.LogMemoryFails = true;
-  Core.CmStart(CM_START);
+  Core.Run().CmStart(CM_START);
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(3));
   EXPECT_TRUE(Core.Posted.empty());
   EXPECT_TRUE(Core.BtpsTimerActive);
@@ -222,8 +222,8 @@ TEST_F(RunTest, FailedStartsAreToldAndUndone) {
   Core.LogMemoryFails = false;
   for (const TResult answer : {0, 1}) {
     Client.Answers = {answer};
-    Core.CmStart(CM_START);
-    Core.CmDoStart(CM_START);
+    Core.Run().CmStart(CM_START);
+    Core.Run().CmDoStart(CM_START);
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(10));
     EXPECT_FALSE(Core.IsRunning());
     EXPECT_TRUE(Core.BtpsTimerActive);
@@ -241,8 +241,8 @@ TEST_F(RunTest, ADemonstrationFileThatIsMissingOrDamagedIsToldOnceAndStartsNothi
     SCOPED_TRACE(answer);
     Client.Answers = {answer};
     Client.Sent.clear();
-    Core.CmStart(CM_START);
-    Core.CmDoStart(CM_START);
+    Core.Run().CmStart(CM_START);
+    Core.Run().CmDoStart(CM_START);
     EXPECT_EQ(std::count_if(Client.Sent.begin(), Client.Sent.end(),
                             [](const TSentMessage& m) { return m.Msg == WM_LOAD_DEMO_DATA; }),
               1);
@@ -273,18 +273,18 @@ TEST_F(RunTest, ReplayStopsAtItsEndAndAtTheBufferEnd) {
       std::fill(Core.Data().Flow[0].begin(), Core.Data().Flow[0].end(), 0.5f);
       Core.Data().SampleCount[static_cast<std::size_t>(kind)][static_cast<std::size_t>(trial)] = c.count;
     };
-    Core.SetMeasureMode(MEASURE_VC);
-    Core.CmStart(CM_START);
-    Core.CmDoStart(CM_START);
+    Core.Commands().SetMeasureMode(MEASURE_VC);
+    Core.Run().CmStart(CM_START);
+    Core.Run().CmDoStart(CM_START);
     ASSERT_TRUE(Core.IsRunning());
     for (unsigned i = 0; i <= c.lastStored; ++i)
-      Core.CmReady(i, 0);
+      Core.Run().CmReady(i, 0);
     EXPECT_EQ(Core.Data().StopRequest, 0);
-    Core.CmReady(c.lastStored + 1, 0);
+    Core.Run().CmReady(c.lastStored + 1, 0);
     EXPECT_NE(Core.Data().StopRequest, 0);
     const float volume = 0.005f * static_cast<float>(c.lastStored + 1);
     EXPECT_NEAR(Core.Data().Volume[0][c.lastStored], volume, 1e-4f * volume);
-    Core.CmReady(c.lastStored + 2, 0);  // the next sample stops and evaluates
+    Core.Run().CmReady(c.lastStored + 2, 0);  // the next sample stops and evaluates
     EXPECT_FALSE(Core.IsRunning());
     EXPECT_EQ(Core.Data().SampleCount[MEASURE_VC][0], static_cast<short>(c.lastStored + 1));
   }
@@ -300,7 +300,7 @@ TEST_F(RunTest, LiveFvcTrialIsEvaluatedAtTheStop) {
   StartLive();
   Client.Answers = {0};
   Feed(std::vector<int>(counts.begin(), counts.end()));
-  Core.CmStop();
+  Core.Run().CmStop();
   RecordedTrial trial = Acquire(counts, MEASURE_FVC);
   const FvcEvaluation expected = EvaluateFvc(trial);
   ASSERT_TRUE(expected.found);
@@ -344,13 +344,13 @@ TEST_F(RunTest, MeasureLogTakesTheNextNumberHoldsTheTrialAndGoesUnlessKept) {
   // The stop writes the next one and deletes it again once evaluated,
   // unless every run is kept; the buffers go either way.
   Client.Answers = {0};
-  Core.CmStop();
+  Core.Run().CmStop();
   EXPECT_FALSE(std::filesystem::exists(Folder / "Bad" / "Fvc.004"));
   EXPECT_TRUE(Core.Data().LogBuffer[0].empty());
   Core.Data().LogSaveAll = 1;
   StartLive();
   Feed({-100, -100});
-  Core.CmStop();
+  Core.Run().CmStop();
   EXPECT_TRUE(std::filesystem::exists(Folder / "Bad" / "Fvc.004"));
 }
 
@@ -362,9 +362,9 @@ TEST_F(RunTest, ClosingMidTrialStopsTheAcquisition) {
     return std::make_unique<TFakeTransport>(Device, name);
   });
   core->Data().HasInstrument = true;
-  core->CmDoStart(CM_START);
+  core->Run().CmDoStart(CM_START);
   ASSERT_TRUE(core->Link().IsAcquiring());
-  core->CmReady(0, -100);
+  core->Run().CmReady(0, -100);
   core.reset();
   EXPECT_FALSE(Device->Watched());  // nothing reads the device for a gone window
   Device->SendFlow({-100, -100});   // and samples that still arrive go nowhere

@@ -38,7 +38,7 @@ TEST_F(TimersTest, BreathingRateGivesTheHalfBreathPeriodWithinItsLimits) {
                         Case{"40", "500", 1, 150}, Case{"-3", "70", 0, 1500}}) {
     SCOPED_TRACE(c.period);
     WriteRates(c.normal, c.high);
-    Core.SetBRate(c.which);
+    Core.Run().SetBRate(c.which);
     EXPECT_EQ(Core.MetronomePeriodMs(), c.period);
   }
 }
@@ -47,17 +47,17 @@ TEST_F(TimersTest, BreathingRateGivesTheHalfBreathPeriodWithinItsLimits) {
 // breaths a minute ("Shutter" "BreathingRate") are a half breath of 2 s.
 TEST_F(TimersTest, ShutterMetronomeBeepsTwentyTimesEachHalfBreath) {
   Folder.Write("Halvetra.ini", "[Shutter]\nBreathingRate=15\n");
-  Core.SetMeasureMode(MEASURE_SHUTTER);
+  Core.Commands().SetMeasureMode(MEASURE_SHUTTER);
   Core.ShutterParams().ReadShutterParams();
   ASSERT_EQ(Core.MetronomePeriodMs(), 2000);
-  ASSERT_TRUE(Core.CreateMetronomTimer());
+  ASSERT_TRUE(Core.Run().CreateMetronomTimer());
   Clock->Advance(1999);
   EXPECT_EQ(Core.Beeps, 0);
   Clock->Advance(1);
   EXPECT_EQ(Core.Beeps, 20);
   Clock->Advance(2000);
   EXPECT_EQ(Core.Beeps, 40);
-  Core.KillMetronomTimer();
+  Core.Run().KillMetronomTimer();
   Clock->Advance(4000);
   EXPECT_EQ(Core.Beeps, 40) << "silent once killed";
   EXPECT_TRUE(Device->WrittenWords().empty()) << "the shutter test's metronome sends no word";
@@ -65,11 +65,11 @@ TEST_F(TimersTest, ShutterMetronomeBeepsTwentyTimesEachHalfBreath) {
 
 TEST_F(TimersTest, PlethysmographMetronomeTogglesItsBitEachHalfBreath) {
   WriteRates("40", "70");
-  Core.SetBRate(0);
-  Core.SetMeasureMode(MEASURE_PLETHY);
+  Core.Run().SetBRate(0);
+  Core.Commands().SetMeasureMode(MEASURE_PLETHY);
   Core.Data().HasInstrument = true;
   Core.Link().InitHandler();
-  ASSERT_TRUE(Core.CreateMetronomTimer());
+  ASSERT_TRUE(Core.Run().CreateMetronomTimer());
   Clock->Advance(749);
   const std::size_t before = Device->WrittenWords().size();
   // The bit is set for one half breath and cleared for the next: both
@@ -90,12 +90,12 @@ TEST_F(TimersTest, PlethysmographMetronomeTogglesItsBitEachHalfBreath) {
   Clock->Advance(750);
   EXPECT_EQ(Device->WrittenWords().size(), before + 4);
   EXPECT_EQ(Core.Metronome().StateOfMetronom, 1);  // the beat goes on without words
-  Core.KillMetronomTimer();
+  Core.Run().KillMetronomTimer();
   Core.Link().KillHandler();
 }
 
 TEST_F(TimersTest, ZeroGrowsOldAfterTwentyTicks) {
-  ASSERT_TRUE(Core.CreateZeroTimer());
+  ASSERT_TRUE(Core.Run().CreateZeroTimer());
   EXPECT_FALSE(Core.ZeroNeeded);
   Clock->Advance(20 * 30'000);
   EXPECT_EQ(Core.Invalidated, 0);
@@ -110,26 +110,26 @@ TEST_F(TimersTest, ZeroGrowsOldAfterTwentyTicks) {
 TEST_F(TimersTest, PortNotificationOnlyForTheRunningDevice) {
   Core.Data().IdCommDev = 5;
   Core.StartId = CM_START;
-  EXPECT_EQ(Core.EvCommNotify(4), 1);
+  EXPECT_EQ(Core.Run().EvCommNotify(4), 1);
   Core.StartId = 0;
-  EXPECT_EQ(Core.EvCommNotify(5), 1);
+  EXPECT_EQ(Core.Run().EvCommNotify(5), 1);
   EXPECT_TRUE(Core.Posted.empty());
 }
 
 TEST_F(TimersTest, SkipNextPointOnlyOnceInARunningCalibration) {
   Core.Data().InstrumentType = 0x01;  // plethysmograph family
   Core.Data().HasInstrument = true;
-  Core.SetMeasureMode(MEASURE_FVC);
-  Core.CmSkipNextPoint();
+  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Run().CmSkipNextPoint();
   EXPECT_FALSE(Core.SkipMark);  // not in a calibration
-  Core.SetMeasureMode(MEASURE_CALIBRATION);
+  Core.Commands().SetMeasureMode(MEASURE_CALIBRATION);
   Core.StartId = CM_CALIBRATION;
   Core.Link().InitHandler();
-  Core.CmSkipNextPoint();
+  Core.Run().CmSkipNextPoint();
   EXPECT_TRUE(Core.SkipMark);
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7F);
   const std::size_t words = Device->WrittenWords().size();
-  Core.CmSkipNextPoint();
+  Core.Run().CmSkipNextPoint();
   EXPECT_EQ(Device->WrittenWords().size(), words);
   Core.Link().KillHandler();
   Core.StartId = 0;

@@ -70,18 +70,18 @@ protected:
 TEST_F(ZeroCalibration, ZeroOfAQuietSensorStartsTheZeroTimer) {
   Core.Data().ZeroBuffer.fill(0.0f);
   std::fill_n(Core.Data().ZeroBuffer.begin(), 100, 35.0f);
-  EXPECT_TRUE(Core.CalculateZero());
+  EXPECT_TRUE(Core.Run().CalculateZero());
   EXPECT_FLOAT_EQ(Core.Data().FlowZero, 35.0f);
   EXPECT_FALSE(Core.ZeroNeeded);
 }
 
 TEST_F(ZeroCalibration, ZeroWithAnOffsetOrNoiseIsRejectedWithItsText) {
   std::fill_n(Core.Data().ZeroBuffer.begin(), 100, 3600.0f);
-  EXPECT_FALSE(Core.CalculateZero());
+  EXPECT_FALSE(Core.Run().CalculateZero());
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(5) + "\n" + Texts.LoadStringA(7));
   std::fill_n(Core.Data().ZeroBuffer.begin(), 100, 0.0f);
   Core.Data().ZeroBuffer[42] = 182.0f;  // 180.18 from the mean of 1.82
-  EXPECT_FALSE(Core.CalculateZero());
+  EXPECT_FALSE(Core.Run().CalculateZero());
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(6) + "\n" + Texts.LoadStringA(7));
 }
 
@@ -202,7 +202,7 @@ protected:
 class ZeroRead : public LinkedCoreTest<TZeroCore> {
 protected:
   ZeroRead() : LinkedCoreTest(MEASURE_FVC) {
-    Core.SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetMeasureMode(MEASURE_FVC);
     Core.Data().HasInstrument = true;
     Core.Data().FlowZero = 12.5f;  // the zero of an earlier read
   }
@@ -221,25 +221,25 @@ protected:
 TEST_F(ZeroRead, QuietOffsetAndNoisyReads) {
   // 4 counts are 35.16 mL/s; 420 counts 3691 mL/s; ±25 counts ±220 mL/s.
   Streams([](int) { return 4; }, 1000);
-  EXPECT_TRUE(Core.ReadZero());
+  EXPECT_TRUE(Core.Run().ReadZero());
   EXPECT_FLOAT_EQ(Core.Data().FlowZero, 4 * 8.7890625f);
   EXPECT_EQ(Core.Data().MeasureMode, MEASURE_FVC);
 
   Sent = 0;
   Streams([](int) { return 420; }, 1000);
-  EXPECT_FALSE(Core.ReadZero());
+  EXPECT_FALSE(Core.Run().ReadZero());
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(5) + "\n" + Texts.LoadStringA(7));
 
   Sent = 0;
   Streams([](int i) { return i % 2 == 0 ? 25 : -25; }, 1000);
-  EXPECT_FALSE(Core.ReadZero());
+  EXPECT_FALSE(Core.Run().ReadZero());
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(6) + "\n" + Texts.LoadStringA(7));
 }
 
 TEST_F(ZeroRead, ALinkThatStopsTimesOutAndKeepsTheOldZero) {
   Streams([](int) { return 4; }, 100);  // then silence
   const std::int64_t before = Clock->NowMs();
-  EXPECT_FALSE(Core.ReadZero());
+  EXPECT_FALSE(Core.Run().ReadZero());
   EXPECT_GE(Clock->NowMs() - before, 2500);
   EXPECT_LT(Clock->NowMs() - before, 2600);
   EXPECT_FLOAT_EQ(Core.Data().FlowZero, 12.5f);
@@ -248,7 +248,7 @@ TEST_F(ZeroRead, ALinkThatStopsTimesOutAndKeepsTheOldZero) {
   // The next read (as the next start) begins afresh.
   Sent = 0;
   Streams([](int) { return 4; }, 1000);
-  EXPECT_TRUE(Core.ReadZero());
+  EXPECT_TRUE(Core.Run().ReadZero());
   EXPECT_EQ(Core.Data().StopRequest, 0);
 }
 

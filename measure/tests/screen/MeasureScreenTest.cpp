@@ -82,7 +82,7 @@ protected:
                                         &Texts, (Folder / "Halvetra.ini").string(), short{0}, patient, nullptr, 1.0f,
                                         false, &Client);
     Window->SetupWindow();
-    Window->SetMeasureMode(type);
+    Window->Commands().SetMeasureMode(type);
     Window->show();
     return *Window;
   }
@@ -377,7 +377,7 @@ TEST_F(MeasureScreen, SetUpOnBothResultsBringsTheComparisonBack) {
     PutFvc(0, adult);
     PutFvc(3, adult);
     Window->SetupWindow();
-    Window->SetMeasureMode(MEASURE_FVC);
+    Window->Commands().SetMeasureMode(MEASURE_FVC);
     Window->show();
     EXPECT_EQ(Window->PrePostMode, shownLast);
     if (shownLast) {

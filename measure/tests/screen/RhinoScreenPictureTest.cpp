@@ -315,8 +315,8 @@ TEST_F(RhinoScreenPicture, TheNoteWindowDatesEachNoteByItsResult) {
   Measured(2, 300.0);
   w.Data().MeasureDate[MEASURE_RHINO][2] = {.Year = 2026, .Day = 1, .Month = 10};
   w.Data().MeasureTime[MEASURE_RHINO][2] = {.Minute = 15, .Hour = 8};
-  w.SetNote(1, "after decongestion");
-  w.SetNote(2, "before");
+  w.Notes().SetNote(1, "after decongestion");
+  w.Notes().SetNote(2, "before");
   QTest::mouseClick(w.GetNoteButton(), Qt::LeftButton);
   ASSERT_NE(w.GetNoteWindow(), nullptr);
   const QStringList lines = static_cast<QTextEdit*>(w.GetNoteWindow())->toPlainText().split('\n');

@@ -81,7 +81,7 @@ protected:
     Window->Link().SetClock(Clock);
     Window->Data().HasInstrument = false;
     Window->SetupWindow();
-    Window->SetMeasureMode(MEASURE_FVC);
+    Window->Commands().SetMeasureMode(MEASURE_FVC);
     Window->show();
     // A child outside the equations' limits is told so, and nothing else.
     for (const std::string& text : Sink.Texts()) {

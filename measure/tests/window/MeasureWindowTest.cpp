@@ -110,8 +110,8 @@ TEST_F(MeasureWindow, ClosingTellsTheClientUnlessItMustStayOpen) {
 
 TEST_F(MeasureWindow, NoteButtonOpensAndClosesTheComparisonNotes) {
   TMeasure& w = Open(MEASURE_FVC);
-  w.SetNote(1, "");
-  w.SetNote(2, "before the drug");
+  w.Notes().SetNote(1, "");
+  w.Notes().SetNote(2, "before the drug");
   w.Contract().SetUnsavedResults(true);
   QTest::keyClicks(w.GetNoteEdit(), "after the drug");
   QTest::mouseClick(w.GetNoteButton(), Qt::LeftButton);

@@ -52,7 +52,7 @@ protected:
     w.TrialSlots().AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
     w.Data().TrialIndex = 0;
     PutAnalyticTrial(w, trial);
-    w.CurveMove();
+    w.Run().CurveMove();
     return w.Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
   }
 };

@@ -79,7 +79,7 @@ TEST_F(ZeroCalibrationWindow, TheCalibrationScreenShowsTheStickThenTheResult) {
   options.InspirationGain = 0.97;
   Attach(options);
   Window->Data().SyringeVolume = 3;
-  Window->CreateZeroTimer();
+  Window->Run().CreateZeroTimer();
   Window->DispatchCommand(CM_CALIBRATION);
   ASSERT_TRUE(Window->IsRunning());
   auto& screen = dynamic_cast<TMeasureFrameScreen&>(Window->GetScreen());
@@ -105,7 +105,7 @@ TEST_F(ZeroCalibrationWindow, TheCalibrationPagePrintsTheStrokesItMeasured) {
   options.Patient.SyringeStrokes = 22;
   Attach(options);
   Window->Data().SyringeVolume = 3;
-  Window->CreateZeroTimer();
+  Window->Run().CreateZeroTimer();
   Window->DispatchCommand(CM_CALIBRATION);
   RunUntilIdle(100000);
   ASSERT_FALSE(Window->IsRunning());
@@ -157,7 +157,7 @@ TEST_F(ZeroCalibrationWindow, ThePressureChartIsDrawnLiveDuringTheHold) {
   Window->Data().Diffusion.OriginalCoConcentration = 0.3f;
   Window->Data().Diffusion.OriginalHeConcentration = 4.8f;
   Window->Data().Diffusion.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
-  Window->CreateZeroTimer();
+  Window->Run().CreateZeroTimer();
   Window->DispatchCommand(CM_CALIBRATION);
   ASSERT_TRUE(Window->IsRunning());
   const QRect chart(0, static_cast<int>((PressureChart::OriginY - PressureChart::HeightPx - 20) * Window->GetYScale()),
@@ -194,7 +194,7 @@ TEST_F(ZeroCalibrationWindow, TheDiffusionUnitsCalibrationScreenHasItsPressureCh
   Window->Data().Diffusion.OriginalCoConcentration = 0.3f;
   Window->Data().Diffusion.OriginalHeConcentration = 4.8f;
   Window->Data().Diffusion.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
-  Window->CreateZeroTimer();
+  Window->Run().CreateZeroTimer();
   Window->DispatchCommand(CM_CALIBRATION);
   ASSERT_TRUE(Window->IsRunning());
   RunUntilIdle(200000);

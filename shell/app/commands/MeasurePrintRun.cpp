@@ -27,7 +27,7 @@ TMeasurePrintRun::TMeasurePrintRun(TMeasure& window, TMeasureAccess& access, TMe
 TMeasurePrintRun::~TMeasurePrintRun() {
   if (Mode != MEASURE_CALIBRATION) {
     if (RunsOnRhinomanometer(Kind))
-      W.SetMeasureMode(MEASURE_RHINO);
+      W.Commands().SetMeasureMode(MEASURE_RHINO);
     else
       Files.ReadMeasureFile(Access, Kind, true);
   }

@@ -21,7 +21,7 @@ class DfcRun : public LinkedCoreTest<TMeasureCore> {
 protected:
   DfcRun() : LinkedCoreTest(MEASURE_DFC) {
     Core.SetIniFile("");
-    Core.SetMeasureMode(MEASURE_DFC);
+    Core.Commands().SetMeasureMode(MEASURE_DFC);
     Core.Data().HasInstrument = true;
     Core.Data().InstrumentType = 0x70;  // the diffusion unit, newer sensor scale
 
@@ -68,7 +68,7 @@ protected:
     });
     Rig.Connect(Core.Link(), "simulated instrument");
     Rig.OnStep([] { ProcessPosted(); });
-    Core.CmStart(CM_START);
+    Core.Run().CmStart(CM_START);
     ProcessPosted();
     ASSERT_EQ(Core.StartId, CM_START);
   }
@@ -150,7 +150,7 @@ TEST_F(DfcRun, ASecondTrialOnTheSameInstrumentGivesItsResult) {
   ASSERT_NEAR(Core.Data().AktParams[MEASURE_DFC][0][diffusion::IVC], 4.300f, 0.025f);
   PatientAt = -1;
   Waited = false;
-  Core.CmStart(CM_START2);
+  Core.Run().CmStart(CM_START2);
   ProcessPosted();
   ASSERT_EQ(Core.StartId, CM_START2);
   PlayToTheEnd();
@@ -225,7 +225,7 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
   Core.Data().HasInstrument = true;
   ASSERT_TRUE(Core.Link().TestSerialPort()) << Core.Data().LastPortError;
   EXPECT_EQ(Core.Data().InstrumentType, 0x70);
-  Core.SetMeasureMode(MEASURE_DFC);
+  Core.Commands().SetMeasureMode(MEASURE_DFC);
   TDiffusionSettings settings;
   settings.PreparationTimeTicks = 300;
   settings.PumpLowSpeedExtraTimeTicks = 300;
@@ -233,7 +233,7 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
   settings.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
   Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings);
 
-  Core.CmStart(CM_START);
+  Core.Run().CmStart(CM_START);
   ProcessPosted();
   ASSERT_EQ(Core.StartId, CM_START);
   // The gas command half way through the expiration to RV: the trial

@@ -24,7 +24,7 @@ protected:
   void Prepare() {
     Core.KindSequence<TDiffusionSequence>().Gas.GasBufferFailure = false;
     Core.KindSequence<TDiffusionSequence>().Gas.GasSamplingLimit = false;
-    Core.SetMeasureMode(MEASURE_DFC);
+    Core.Commands().SetMeasureMode(MEASURE_DFC);
     EXPECT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_DFC, true));
     diffusion::testing::RecordWorkedSingleBreath(Core.Data());
     Core.KindSequence<TDiffusionSequence>().Gas.GasSampleTaken = true;
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(DiffusionEvaluation, TheWorkedExampleThroughTheWindowsEvaluation) {
-  Core.CurveMove();
+  Core.Run().CurveMove();
   EXPECT_NEAR(Param(Ivc), 4.00, 1e-4);
   EXPECT_NEAR(Param(Tlc), 5.795 + 0.330, 0.001);
   EXPECT_NEAR(Param(Rv), 5.795 + 0.330 - 4.00, 0.001);
@@ -73,7 +73,7 @@ TEST_F(DiffusionEvaluation, FailuresClearTheTrialWithTheirText) {
     SCOPED_TRACE(c.name);
     Prepare();
     c.spoil(Core);
-    Core.CurveMove();
+    Core.Run().CurveMove();
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(c.text));
     EXPECT_EQ(Param(Tlco), 0.0f);
     EXPECT_EQ(Param(Tlc), 0.0f);

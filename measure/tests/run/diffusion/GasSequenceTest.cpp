@@ -18,22 +18,22 @@ class GasSequence : public LinkedCoreTest<TMeasureCore> {
 protected:
   GasSequence() : LinkedCoreTest(MEASURE_DFC) {
     Core.SetIniFile("");
-    Core.SetMeasureMode(MEASURE_DFC);
+    Core.Commands().SetMeasureMode(MEASURE_DFC);
     Core.Data().HasInstrument = true;
     Core.Data().InstrumentType = 0x70;
   }
 
   void StartDfc(const TDiffusionSettings& settings) {
     Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings);
-    Core.CmStart(CM_START);
-    Core.CmDoStart(CM_START);
+    Core.Run().CmStart(CM_START);
+    Core.Run().CmDoStart(CM_START);
     ASSERT_EQ(Core.StartId, CM_START);
   }
 
   // `n` samples of the same raw value.
   void Feed(long value, int n) {
     for (int k = 0; k < n && Core.Data().StopRequest == 0; ++k) {
-      Core.CmReady(Core.Data().InterruptIndex, value);
+      Core.Run().CmReady(Core.Data().InterruptIndex, value);
       if (Core.Data().FlagBegin)
         ++Core.Data().InterruptIndex;
     }
@@ -98,7 +98,7 @@ TEST_F(GasSequence, TheBagsTimeOutsStopTheTestWithoutASample) {
       EXPECT_EQ(Core.Data().TestMode, 10);
       EXPECT_EQ(Core.Data().LastSentData, 0xEF6F);
     }
-    Core.CmStop();
+    Core.Run().CmStop();
     TakeMessage();  // the cleared trial says why
     EXPECT_EQ(Core.Data().TestMode, 0);
   }
@@ -150,7 +150,7 @@ TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
   TCommandEnabler after(CM_GAS);
   Core.Commands().CommandEnable(after);
   EXPECT_FALSE(after.GetEnabled());
-  Core.CmStop();
+  Core.Run().CmStop();
   TakeMessage();
 }
 
@@ -194,7 +194,7 @@ TEST_F(GasSequence, TheTestGasPromptIsWholeAndHiddenWhereItStood) {
   ASSERT_EQ(screen.Shown.size(), 2u);
   EXPECT_EQ(screen.Shown.back().first, field) << "hidden where it stood";
   EXPECT_EQ(screen.Shown.back().second.find_first_not_of(' '), std::string::npos);
-  Core.CmStop();
+  Core.Run().CmStop();
   TakeMessage();
   Core.SetView(nullptr);
 }
@@ -245,13 +245,13 @@ TEST_F(GasSequence, TheWashOutCountDownKeepsToTheClock) {
   EXPECT_EQ(elapsed, 4 * 1702 - 1) << "four rounds, the last sample ending the wash-out";
   EXPECT_LE(count(), 1);
   EXPECT_EQ(Core.Data().TestMode, 10) << "washed out, on to the delay";
-  Core.CmStop();
+  Core.Run().CmStop();
   TakeMessage();
   Core.SetView(nullptr);
 }
 
 TEST_F(GasSequence, SkippingACalibrationPointDuringTheWashOutRunsTheDelay) {
-  Core.SetMeasureMode(MEASURE_CALIBRATION);
+  Core.Commands().SetMeasureMode(MEASURE_CALIBRATION);
   Core.Data().MeasureMode = MEASURE_CALIBRATION;
   Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(Quick());
   Core.Link().InitHandler();
@@ -260,7 +260,7 @@ TEST_F(GasSequence, SkippingACalibrationPointDuringTheWashOutRunsTheDelay) {
   Core.KindSequence<TDiffusionSequence>().DemandAutoZero(6);
   Feed(0, 30);
   ASSERT_EQ(Core.Data().TestMode, 6);
-  Core.CmSkipNextPoint();
+  Core.Run().CmSkipNextPoint();
   EXPECT_EQ(Core.Data().TestMode, 10) << "the delay that zeroes the analysers";
   EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.DelayPending);
   EXPECT_FALSE(Core.SkipMark) << "the flow strokes are not skipped by it";

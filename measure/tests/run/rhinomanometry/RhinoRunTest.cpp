@@ -18,7 +18,7 @@ namespace {
 class RhinoRun : public LinkedCoreTest<TMeasureCore> {
 protected:
   RhinoRun() : LinkedCoreTest(MEASURE_RHINO) {
-    Core.SetMeasureMode(MEASURE_RHINO);
+    Core.Commands().SetMeasureMode(MEASURE_RHINO);
     Core.Data().HasInstrument = true;
     Core.ReadWindowSettings();
     Options.Capabilities = 0x01;
@@ -36,7 +36,7 @@ protected:
   // One recording from the start id until the core stops it: the 22 s of
   // the head's breaths, then quiet until the 60 s of the slot are full.
   void Record(unsigned id) {
-    Core.CmStart(id);
+    Core.Run().CmStart(id);
     ProcessPosted();
     ASSERT_EQ(Core.StartId, id);
     Rig.PlayWhile([&] { return Core.StartId != 0; }, 7000);
@@ -92,11 +92,11 @@ TEST_F(RhinoRun, PosteriorKeepsOnlyTheTotal) {
 TEST_F(RhinoRun, ARecordingWithoutABreathIsNoResult) {
   Options.Manoeuvre = "rest";
   Rig.Attach(Options);
-  Core.CmStart(CM_START);
+  Core.Run().CmStart(CM_START);
   ProcessPosted();
   // Nothing begins at rest: stop by hand after a while.
   Rig.Play(300);
-  Core.CmStop();
+  Core.Run().CmStop();
   EXPECT_NE(TakeMessage().find("No complete breath"), std::string::npos);
   EXPECT_FALSE(Core.Dirty);
   EXPECT_FALSE(Core.NewResult[MEASURE_RHINO]);

@@ -137,17 +137,17 @@ TEST_F(ShutterRun, TheThousandthPointEndsTheTest) {
   };
   unsigned index = 0;
   for (; index < 1000; ++index) {
-    Core.CmReady(index, packed(0, 5000));
+    Core.Run().CmReady(index, packed(0, 5000));
     ASSERT_EQ(Core.ShutterState().PointIndex, -1) << "5000 is no point";
   }
   for (int k = 0; k < 1000; ++k, ++index)
-    Core.CmReady(index, packed(10, 100 + k % 10));
+    Core.Run().CmReady(index, packed(10, 100 + k % 10));
   EXPECT_EQ(Core.ShutterState().PointIndex, 999);
   EXPECT_EQ(Core.Data().StopRequest, 0);
-  Core.CmReady(index++, packed(10, 100));
+  Core.Run().CmReady(index++, packed(10, 100));
   EXPECT_EQ(Core.ShutterState().PointIndex, 999) << "the 1,001st is not stored";
   EXPECT_EQ(Core.Data().StopRequest, 1);
-  Core.CmReady(index, packed(10, 100));  // the next sample stops the test
+  Core.Run().CmReady(index, packed(10, 100));  // the next sample stops the test
   EXPECT_EQ(Core.StartId, 0u);
   EXPECT_EQ(Core.Data().SampleCount[MEASURE_SHUTTER][0], 0) << "never armed: no point fitted";
 }
@@ -172,10 +172,10 @@ TEST_F(ShutterRun, TheDemonstrationFileReplaysToACurveAndRaw) {
     }
     Core.Data().SampleCount[MEASURE_SHUTTER][0] = static_cast<short>(count);
   };
-  Core.CmStart(CM_START);
+  Core.Run().CmStart(CM_START);
   ASSERT_TRUE(Core.IsRunning());
   for (std::uint32_t i = 0; i < count && Core.IsRunning(); ++i)
-    Core.CmReady(i, static_cast<TParam2>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(pressures[i])) << 16) |
+    Core.Run().CmReady(i, static_cast<TParam2>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(pressures[i])) << 16) |
                                          static_cast<std::uint16_t>(flows[i])));
   if (Core.IsRunning())
     Core.DispatchCommand(CM_STOP);
@@ -235,7 +235,7 @@ TEST_F(ShutterRun, ACorrectionOfZeroReadsAsNone) {
 // In the plethysmograph test CM_SHUTTER only requests the shutter: no
 // points, no series byte.
 TEST_F(ShutterRun, ThePlethysmographOnlyRequestsTheShutter) {
-  Core.SetMeasureMode(MEASURE_PLETHY);
+  Core.Commands().SetMeasureMode(MEASURE_PLETHY);
   Core.Data().LastSentData = 0xEF7F;
   Core.Commands().CmShutter();
   EXPECT_TRUE(Core.PlethysmographState().ShutterRequested);
@@ -249,7 +249,7 @@ TEST_F(ShutterRun, ThePlethysmographOnlyRequestsTheShutter) {
 TEST_F(ShutterRun, ACalibrationInTheirWindowClosesNoShutter) {
   for (const short kind : {MEASURE_SHUTTER, MEASURE_PLETHY}) {
     SCOPED_TRACE(kind);
-    Core.SetMeasureMode(kind);
+    Core.Commands().SetMeasureMode(kind);
     Core.Data().MeasureMode = MEASURE_CALIBRATION;
     Core.Data().LastSentData = 0xEF7F;
     Core.Commands().CmShutter();
@@ -263,7 +263,7 @@ TEST_F(ShutterRun, ACalibrationInTheirWindowClosesNoShutter) {
 TEST_F(ShutterRun, TheBreathingRateLineInEachTest) {
   Core.Data().ShutterBreathingRate = 17;
   EXPECT_EQ(BreathingRateText(Core.Data(), Core.GetMessages()), "Breathing rate:   17 /min");
-  Core.SetMeasureMode(MEASURE_PLETHY);
+  Core.Commands().SetMeasureMode(MEASURE_PLETHY);
   EXPECT_EQ(BreathingRateText(Core.Data(), Core.GetMessages()), "17 /min");
 }
 

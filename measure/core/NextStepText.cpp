@@ -1,0 +1,100 @@
+// What the technician does next, for the status line: the step a running
+// test waits for, else what keeps the start off, else what became of the
+// last trial.
+
+#include "measure/core/MeasureCore.h"
+#include "measure/run/CalibrationStrokes.h"
+
+#include "common/KindTraits.h"
+#include "platform/basekit/Message.h"
+#include "platform/portkit/LinkSteps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int ZeroNextText = 9450;
+constexpr int ZeroReadText = 9451;
+constexpr int WaitingForBreathText = 9452;
+constexpr int NoBreathHintText = 9454;
+constexpr int BoxSettlingText = 9581;
+constexpr int BoxDoorText = 9582;
+constexpr int InstrumentStepText = 9583;
+constexpr int FirstStrokeText = 9584;
+constexpr int StrokesText = 9585;
+constexpr int RecordingText = 9586;
+constexpr int TrialDoneText = 9702;
+constexpr int StoredText = 9703;
+constexpr int StartWaitsForIvcText = 9466;
+constexpr int StartWaitsForCalibrationText = 9467;
+constexpr int BigTableText = 9760;
+constexpr int PosteriorNeedsNewWindowText = 9761;
+constexpr int SidesNeedNewWindowText = 9762;
+
+// What a running test waits for now.
+std::string RunningStepText(const TMeasureCore& core) {
+  TMessage& messages = *core.GetMessages();
+  switch (core.Data().TestMode) {
+  case StepBoxSettling:
+    return messages.Format(BoxSettlingText,
+                            {std::to_string(static_cast<int>(std::ceil(std::max(0.0f, core.PlethysmographState().ThermalWaitLeft))))});
+  case StepBoxDoor:
+    return messages.LoadStringA(BoxDoorText);
+  case StepPlain:
+  case StepGasSampling:
+  case StepBreathHold:
+    break;
+  default:
+    // Pumps, the gas path's wash-out, line tests, the analysers' zero and
+    // analysis, the box's leak and sensors: the instrument works on its own.
+    return messages.LoadStringA(InstrumentStepText);
+  }
+  if (core.Data().MeasureMode == MEASURE_CALIBRATION) {
+    if (!core.Data().FlagBegin)
+      return messages.LoadStringA(FirstStrokeText);
+    return messages.Format(StrokesText, {std::to_string(core.StrokeCount), std::to_string(calibrationstrokes::Needed(core.CalStrokes, core.Data().InstrumentType))});
+  }
+  if (core.Data().HasInstrument && !core.Data().FlagBegin)
+    return messages.LoadStringA(WaitingForBreathText);
+  return messages.LoadStringA(RecordingText);
+}
+
+}  // namespace
+
+std::string TMeasureCore::NextStepText() const {
+  if (!Messages)
+    return {};
+  if (IsRunning())
+    return RunningStepText(*this);
+  // The enlarged table keeps Zero and Start off until it is left.
+  if (TableZoomed)
+    return Messages->LoadStringA(BigTableText);
+  // The same condition that keeps the start commands off.
+  if (ZeroPending || (InstrumentLink.HasInstrument && ZeroNeeded))
+    return Messages->LoadStringA(ZeroNextText);
+  // Start greyed for a reason of its own: the user is told what to do first.
+  switch (StartHold(Commands().EnablerState())) {
+  case TStartHold::Calibration: return Messages->LoadStringA(StartWaitsForCalibrationText);
+  case TStartHold::Ivc: return Messages->LoadStringA(StartWaitsForIvcText);
+  default: break;
+  }
+  if (InstrumentLink.HasInstrument && NoBreathTrial != 0)
+    return Messages->Format(NoBreathHintText, {std::to_string(NoBreathTrial)});
+  if (NoResultTrial != 0)
+    return Messages->Format(NoResultText, {std::to_string(NoResultTrial)});
+  // After a trial: what is kept is to be stored, or was stored just now.
+  std::string text = Dirty    ? Messages->LoadStringA(TrialDoneText)
+                     : Stored ? Messages->LoadStringA(StoredText)
+                     : ZeroDone ? Messages->LoadStringA(ZeroReadText)
+                                : std::string();
+  // A nose measured anteriorly (a nostril) and posteriorly (the whole
+  // nose) do not share a window: the starts of the other kind stay off.
+  if (RunsOnRhinomanometer(InstrumentLink.MeasureType) && (RhinoState().Anterior || RhinoState().Posterior)) {
+    const std::string rhino =
+        Messages->LoadStringA(RhinoState().Posterior ? SidesNeedNewWindowText : PosteriorNeedsNewWindowText);
+    text = text.empty() ? rhino : text + " " + rhino;
+  }
+  return text;
+}
