@@ -53,7 +53,9 @@ TProvocationResults& TMeasureContract::ProvocationResults() { return Core.Provoc
 float TMeasureContract::GetAktValue(short type, short trial, short index) const {
   return Core.TrialSlots().GetAktValue(type, trial, index);
 }
-float TMeasureContract::GetReportedValue(short type, short index) const { return Core.Reported().GetReportedValue(type, index); }
+float TMeasureContract::GetReportedValue(short type, short index) const {
+  return Core.Reported().GetReportedValue(type, index);
+}
 void TMeasureContract::ClearAllTrials() { Core.TrialSlots().ClearAllTrials(); }
 void TMeasureContract::SetChanged(short type) { Core.TrialSlots().SetChanged(type); }
 

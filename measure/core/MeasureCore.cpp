@@ -40,7 +40,6 @@ void TMeasureCore::CreateParamList(short language, float factor) {
   Predicted = &ParamList->Predicted();
 }
 
-
 bool TMeasureCore::IsPlethysmographInstrument() const {
   return InstrumentLink.InstrumentType != 0 && (InstrumentLink.InstrumentType & 0xE0) == 0;
 }

@@ -478,7 +478,8 @@ private:
   TMeasureStamp TrialStamps{InstrumentLink.MeasureDate, InstrumentLink.MeasureTime};
   std::string IniFile;
   TDisplaySettings Display{IniFile, Printing};
-  TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SharedState->SoundFrequency, SharedState->SoundTime};
+  TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SharedState->SoundFrequency,
+                              SharedState->SoundTime};
   TLinkDataSettings LinkDataSet{IniFile, InstrumentLink};
   TMeasureSequenceHost SequenceHostPart{*this};
   TMeasureCalibrationSource CalibrationSource{*this};

@@ -37,8 +37,8 @@ void TMeasureCore::VerifyPredictedData() {
     return;
   if (Predicted->VerifyPredictedLimits(InstrumentLink.PredictedData))
     return;
-  const TPredictedLimits limits =
-      Predicted->GetPredictedLimits(static_cast<short>(InstrumentLink.PredictedData.Sex), static_cast<short>(InstrumentLink.PredictedData.Age));
+  const TPredictedLimits limits = Predicted->GetPredictedLimits(static_cast<short>(InstrumentLink.PredictedData.Sex),
+                                                                static_cast<short>(InstrumentLink.PredictedData.Age));
   std::string values;
   if (InstrumentLink.PredictedData.Unit == 0) {
     values = Messages->Format(25, {Whole(limits.MinAge), Whole(limits.MaxAge), Whole(limits.MinWeight),
@@ -60,8 +60,8 @@ void TMeasureCore::CalculatePredictedRSD() {
   if (!ComparedWithPredicted(SequenceOf(InstrumentLink.MeasureType)) || !Predicted)
     return;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
-    FillPredictedRSD(InstrumentLink.RefParams[static_cast<std::size_t>(kind)].data(), InstrumentLink.RsdParams[static_cast<std::size_t>(kind)].data(),
-                     kind);
+    FillPredictedRSD(InstrumentLink.RefParams[static_cast<std::size_t>(kind)].data(),
+                     InstrumentLink.RsdParams[static_cast<std::size_t>(kind)].data(), kind);
 }
 
 void TMeasureCore::FillPredictedRSD(float* ref, float* rsd, short kind) {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 void TMeasureCommands::ReadAnimationSettings() {
   const TCakeSettings cake = AnimationSettings::ReadCake(Core.GetIniFile());
   CakeEnable = cake.Enable;
@@ -84,7 +83,8 @@ void TMeasureCommands::LoadCake() {
     TMeasureData::TParameterRecord rsd{};
     if (CakePredicted(Core.Data(), kind) == 0.0f)
       Core.FillPredictedRSD(ref.data(), rsd.data(), kind);
-    anyPredicted = anyPredicted || CakePredicted(Core.Data(), kind) != 0.0f || (std::isfinite(ref[0]) && ref[0] != 0.0f);
+    anyPredicted =
+        anyPredicted || CakePredicted(Core.Data(), kind) != 0.0f || (std::isfinite(ref[0]) && ref[0] != 0.0f);
   }
   Core.GetView().LoadCake(CakeAge(Core.Data()), anyPredicted);
 }

@@ -38,8 +38,9 @@ std::string RunningStepText(const TMeasureCore& core) {
   TMessage& messages = *core.GetMessages();
   switch (core.Data().TestMode) {
   case StepBoxSettling:
-    return messages.Format(BoxSettlingText,
-                            {std::to_string(static_cast<int>(std::ceil(std::max(0.0f, core.PlethysmographState().ThermalWaitLeft))))});
+    return messages.Format(
+        BoxSettlingText,
+        {std::to_string(static_cast<int>(std::ceil(std::max(0.0f, core.PlethysmographState().ThermalWaitLeft))))});
   case StepBoxDoor:
     return messages.LoadStringA(BoxDoorText);
   case StepPlain:
@@ -54,7 +55,9 @@ std::string RunningStepText(const TMeasureCore& core) {
   if (core.Data().MeasureMode == MEASURE_CALIBRATION) {
     if (!core.Data().FlagBegin)
       return messages.LoadStringA(FirstStrokeText);
-    return messages.Format(StrokesText, {std::to_string(core.StrokeCount), std::to_string(calibrationstrokes::Needed(core.CalStrokes, core.Data().InstrumentType))});
+    return messages.Format(StrokesText,
+                           {std::to_string(core.StrokeCount),
+                            std::to_string(calibrationstrokes::Needed(core.CalStrokes, core.Data().InstrumentType))});
   }
   if (core.Data().HasInstrument && !core.Data().FlagBegin)
     return messages.LoadStringA(WaitingForBreathText);
@@ -85,8 +88,8 @@ std::string TMeasureCore::NextStepText() const {
   if (NoResultTrial != 0)
     return Messages->Format(NoResultText, {std::to_string(NoResultTrial)});
   // After a trial: what is kept is to be stored, or was stored just now.
-  std::string text = Dirty    ? Messages->LoadStringA(TrialDoneText)
-                     : Stored ? Messages->LoadStringA(StoredText)
+  std::string text = Dirty      ? Messages->LoadStringA(TrialDoneText)
+                     : Stored   ? Messages->LoadStringA(StoredText)
                      : ZeroDone ? Messages->LoadStringA(ZeroReadText)
                                 : std::string();
   // A nose measured anteriorly (a nostril) and posteriorly (the whole

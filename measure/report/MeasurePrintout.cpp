@@ -62,13 +62,14 @@ void TMeasurePrintout::TakeWindowState(std::string_view noteEdit, bool provocati
   // only for a window without one.
   // A loaded test prints the room it was measured in.
   if (TMessage* texts = Core.GetMessages()) {
-    const std::string shown =
-        Core.LoadedBtpsRecord.size() >= 17 ? Core.LoadedBtpsRecord : Core.BtpsRecordBytes();
+    const std::string shown = Core.LoadedBtpsRecord.size() >= 17 ? Core.LoadedBtpsRecord : Core.BtpsRecordBytes();
     if (shown.size() >= 17 && shown != std::string(shown.size(), '\0')) {
       TBinaryReader reader(shown);
-      Printout.BtpsLine = BtpsLine(*texts, ReadBtpsRecord(reader), Core.DisplaySettings().UnitSystem, Core.Data().MeasureMode);
+      Printout.BtpsLine =
+          BtpsLine(*texts, ReadBtpsRecord(reader), Core.DisplaySettings().UnitSystem, Core.Data().MeasureMode);
     } else {
-      Printout.BtpsLine = BtpsLine(*texts, Core.GetIniFile(), Core.DisplaySettings().UnitSystem, Core.Data().MeasureMode);
+      Printout.BtpsLine =
+          BtpsLine(*texts, Core.GetIniFile(), Core.DisplaySettings().UnitSystem, Core.Data().MeasureMode);
     }
   }
   Printout.DottedLines = TProfile("Print Struct", Core.GetIniFile()).GetInt("EnableDottedLine", 1) != 0;

@@ -97,8 +97,7 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
     return;
   }
   const TKindPresentation& presentation = KindPresentation(kind);
-  presentation.BeginPrintScales(Painter,
-                                provocation || Painter.Display.ProvocationPrint || Painter.Display.StageView);
+  presentation.BeginPrintScales(Painter, provocation || Painter.Display.ProvocationPrint || Painter.Display.StageView);
   for (const short slot : slots) {
     presentation.WidenPrintScales(Painter, slot);
     const float* values = core.Buffers().GetAktBuffer(kind, slot);
@@ -188,10 +187,11 @@ void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int,
   const auto k = static_cast<std::size_t>(std::clamp<short>(kind, 0, 7));
   if (KindPresentation(kind).DrawPrintedSlot(Painter, canvas.Surface, static_cast<short>(s), dotted))
     return;
-  const auto count = kind == MEASURE_CALIBRATION
-                         ? core.Buffers().HeldCalibrationSamples()
-                         : std::min<std::size_t>(static_cast<std::size_t>(std::max<short>(0, core.Data().SampleCount[k][s])),
-                                                 std::min(core.Data().Flow[s].size(), core.Data().Volume[s].size()));
+  const auto count =
+      kind == MEASURE_CALIBRATION
+          ? core.Buffers().HeldCalibrationSamples()
+          : std::min<std::size_t>(static_cast<std::size_t>(std::max<short>(0, core.Data().SampleCount[k][s])),
+                                  std::min(core.Data().Flow[s].size(), core.Data().Volume[s].size()));
   // The slot's volume integrated again from its flow (a curve read back
   // from storage holds its flow alone); the FVC's largest breath alone,
   // unless the whole curve is asked, from the turning points found on the

@@ -99,10 +99,12 @@ bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative)
   float inspiration = 0.0f;
   float expiration = 0.0f;
   float withGas = 0.0f;
-  const bool valid = (InstrumentLink.InstrumentType & FamilyMask) == FamilyDiffusion
-                         ? KindSequence<TDiffusionSequence>().TestCalculateOfDiffCalibration(inspiration, withGas, expiration, false)
-                     : IsPlethysmographInstrument() ? KindSequence<TPlethysmographSequence>().TestCalculateOfPlethyCalibration(inspiration, expiration, false)
-                                                    : calibrationconstants::TestSpiroStrokes(*this, inspiration, expiration, false);
+  const bool valid =
+      (InstrumentLink.InstrumentType & FamilyMask) == FamilyDiffusion
+          ? KindSequence<TDiffusionSequence>().TestCalculateOfDiffCalibration(inspiration, withGas, expiration, false)
+      : IsPlethysmographInstrument()
+          ? KindSequence<TPlethysmographSequence>().TestCalculateOfPlethyCalibration(inspiration, expiration, false)
+          : calibrationconstants::TestSpiroStrokes(*this, inspiration, expiration, false);
   if (!valid)
     return false;
   positive = inspiration;
@@ -118,8 +120,8 @@ void TMeasureRun::StopCalibration() {
   const TListPlacement& design = Link.InstrumentType == 0 ? SpirometerResult : ExtendedResult;
   const auto scaled = [](int v, float f) { return static_cast<int>(static_cast<float>(v) * f); };
   Core.View->PlaceParamList({scaled(design.Left, Core.ScreenFactors[0]), scaled(design.Top, Core.ScreenFactors[1]),
-                        scaled(design.Right, Core.ScreenFactors[0]), scaled(design.Bottom, Core.ScreenFactors[1])},
-                       false);
+                             scaled(design.Right, Core.ScreenFactors[0]), scaled(design.Bottom, Core.ScreenFactors[1])},
+                            false);
   Core.View->ShowListScrollBar(false);
   calibrationconstants::Calculate(Core);
   if (Core.ParamList) {

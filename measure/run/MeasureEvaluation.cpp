@@ -33,8 +33,8 @@ void TMeasureRun::CurveMove() {
 void TMeasureRun::ReIntegratedVolume(short type, short trial, unsigned long count) {
   if (!ValidSlot(trial) || type < 0 || type > MEASURE_CALIBRATION)
     return;
-  const bool oldVersion =
-      type != 0 && ((trial == 0 && Core.StoredVersion[0] == "V0.000") || (trial == 3 && Core.StoredVersion[1] == "V0.000"));
+  const bool oldVersion = type != 0 && ((trial == 0 && Core.StoredVersion[0] == "V0.000") ||
+                                        (trial == 3 && Core.StoredVersion[1] == "V0.000"));
   Link.Extremes.Clear(oldVersion ? spirometry::Extremes::Rising : spirometry::Extremes::Falling);
   const long n = static_cast<long>(std::min<unsigned long>(count, TMeasureData::CurveBufferSamples));
   std::vector<float>& flow = type == MEASURE_CALIBRATION ? Link.CalFlow : Link.Flow[Index(trial)];
@@ -81,10 +81,10 @@ void TMeasureRun::SetActualMeasureDate(short trial) {
   // that of a test loaded before it.
   Core.LoadedBtpsRecord.clear();
   const TLocalMoment now = Core.Record.Now();
-  Core.TrialStamps.SetMeasureDate(Link.MeasureMode, trial, static_cast<short>(now.Year), static_cast<unsigned short>(now.Month),
-                             static_cast<unsigned short>(now.Day));
+  Core.TrialStamps.SetMeasureDate(Link.MeasureMode, trial, static_cast<short>(now.Year),
+                                  static_cast<unsigned short>(now.Month), static_cast<unsigned short>(now.Day));
   Core.TrialStamps.SetMeasureTime(Link.MeasureMode, trial, static_cast<unsigned short>(now.Hour),
-                             static_cast<unsigned short>(now.Minute), static_cast<unsigned short>(now.Second));
+                                  static_cast<unsigned short>(now.Minute), static_cast<unsigned short>(now.Second));
 }
 
 void TMeasureCore::ChangeCommandButton(int button, int state) {

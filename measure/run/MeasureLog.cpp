@@ -28,7 +28,8 @@ void AppendPlethyLog(const TMeasureCore& core, TBinaryWriter& out, std::size_t n
     n = std::min(n, channel.size());
   out.WriteFloat32(core.PlethysmographState().Shared);
   out.WriteInt32(core.Data().ResistanceEndMark);
-  for (const float value : {core.Data().ConstansOfBTPS[0], core.Data().InspFactor, core.Data().ExpFactor, core.Data().FlowZero, core.Data().BoxZero, core.Data().MouthZero})
+  for (const float value : {core.Data().ConstansOfBTPS[0], core.Data().InspFactor, core.Data().ExpFactor,
+                            core.Data().FlowZero, core.Data().BoxZero, core.Data().MouthZero})
     out.WriteFloat32(value);
   for (const short mark : {core.Data().TGVStartMark, core.Data().EndMark, core.Data().ResistanceStartMark})
     out.WriteInt32(static_cast<std::uint16_t>(mark));
@@ -62,7 +63,8 @@ std::filesystem::path measurelog::Write(const TMeasureCore& core) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
 
-  const short count = core.Data().SampleCount[static_cast<std::size_t>(core.Data().MeasureMode)][static_cast<std::size_t>(core.Data().TrialIndex)];
+  const short count = core.Data().SampleCount[static_cast<std::size_t>(core.Data().MeasureMode)]
+                                             [static_cast<std::size_t>(core.Data().TrialIndex)];
   const std::size_t n = std::min(static_cast<std::size_t>(std::max<short>(count, 0)), core.Data().LogBuffer[0].size());
   TBinaryWriter out;
   out.WriteBytes(core.Data().PredictedData.ToBytes());

@@ -77,7 +77,7 @@ void TMeasureMetronome::ToggleWord() {
     return;
   unsigned short& word = Core.Data().LastSentData;
   word = StateOfMetronom == 0 ? static_cast<unsigned short>(word | BitMetronome)
-                             : static_cast<unsigned short>(word & MetronomeWordMask);
+                              : static_cast<unsigned short>(word & MetronomeWordMask);
   Core.Data().CmSendToSerialPort(word, 2);
 }
 

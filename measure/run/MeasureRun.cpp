@@ -77,8 +77,8 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
   // draw their live volume strips from a volume curve too.
   const bool withVolume = shown && shown->DrawsLiveVolume();
   const bool started = Link.HasInstrument ? Core.TrialSlots().AllocateBuffers(trial, Link.MeasureMode, withVolume)
-                                     : Core.TrialSlots().Send(WM_LOAD_DEMO_DATA, Link.MeasureMode, trial) &&
-                                           Core.DemoAnswer == DemoDataAnswer::Replayed;
+                                          : Core.TrialSlots().Send(WM_LOAD_DEMO_DATA, Link.MeasureMode, trial) &&
+                                                Core.DemoAnswer == DemoDataAnswer::Replayed;
   if (!started || (!Link.HasInstrument && Core.DemoLimit <= 0)) {
     // Nothing to measure: the start is undone, and without an instrument
     // the user learns that the demonstration data are missing, unless the
@@ -104,7 +104,8 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
   ElapsedCounter = 0;
   SamplesWithoutBreath = 0;
   const TMeasureSequence* const running = Core.RunningSequence();
-  Core.DirectionFlag = Link.MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
+  Core.DirectionFlag =
+      Link.MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
     Core.ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
   // Every trial waits for its own breath, and measures it against its own
@@ -143,9 +144,7 @@ void TMeasureRun::SettleThenPurge() {
   const bool usb = Link.PortConfig.Port == PORT_USB;
   if (usb)
     Link.ReceiveFlag = false;
-  Settle = Link.LinkClock()->Every(SettleMs, [this, usb] {
-    EndSettle(usb);
-  });
+  Settle = Link.LinkClock()->Every(SettleMs, [this, usb] { EndSettle(usb); });
 }
 
 void TMeasureRun::EndSettle(bool usb) {
@@ -254,7 +253,8 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
     return 1;
   }
 
-  if (mode == MEASURE_CALIBRATION && (Core.StrokeCount >= calibrationstrokes::Needed(Core.CalStrokes, Link.InstrumentType) || Core.SkipMark)) {
+  if (mode == MEASURE_CALIBRATION &&
+      (Core.StrokeCount >= calibrationstrokes::Needed(Core.CalStrokes, Link.InstrumentType) || Core.SkipMark)) {
     // A spirometer is done; the diffusion unit goes on to its pressure
     // lines, the body box to its door, settling and box tests.
     if (Link.InstrumentType == 0) {
@@ -304,9 +304,9 @@ bool TMeasureRun::WaitedTooLongForTheBreath(short mode) {
   Link.StopRequest = 1;
   CmStop();
   if (Core.Messages)
-    Core.Messages->MessageBoxText(Core.Messages->Format(NoBreathEndedText, {std::to_string(NoBreathLimitSamples / 100),
-                                                                  std::to_string(trial)}),
-                             1, TMessageIcon::Information);
+    Core.Messages->MessageBoxText(
+        Core.Messages->Format(NoBreathEndedText, {std::to_string(NoBreathLimitSamples / 100), std::to_string(trial)}),
+        1, TMessageIcon::Information);
   return true;
 }
 
@@ -322,7 +322,8 @@ void TMeasureRun::CountStroke(std::size_t i) {
   // window shows.
   if (Core.IsPlethysmographInstrument())
     Core.KindSequence<TPlethysmographSequence>().CalibrationStroke(Link.CalVolume[i]);
-  if (Core.StrokeCount == calibrationstrokes::Needed(Core.CalStrokes, Link.InstrumentType) / 2 + (calibrationstrokes::OnDiffusionUnit(Link.InstrumentType) ? 2 : 0)) {
+  if (Core.StrokeCount == calibrationstrokes::Needed(Core.CalStrokes, Link.InstrumentType) / 2 +
+                              (calibrationstrokes::OnDiffusionUnit(Link.InstrumentType) ? 2 : 0)) {
     Core.CalDoneIndex = static_cast<short>(i + 3);
     float positive = 1.0f;
     float negative = 1.0f;
@@ -347,9 +348,9 @@ void TMeasureRun::CmStop() {
   // the end of the sensor's range end the run before the manoeuvre ends:
   // read before the link is released.
   const bool endedByLink = Link.AnyEndFlag();
-  const TLinkCutTrials::TCause cause = !endedByLink ? TLinkCutTrials::TCause::None
+  const TLinkCutTrials::TCause cause = !endedByLink        ? TLinkCutTrials::TCause::None
                                        : Link.EndSaturated ? TLinkCutTrials::TCause::Sensor
-                                                      : TLinkCutTrials::TCause::Line;
+                                                           : TLinkCutTrials::TCause::Line;
   const bool dirtyBefore = Core.Dirty;
   std::filesystem::path log;
   const short mode = Link.MeasureMode;
@@ -407,7 +408,7 @@ void TMeasureRun::CmStop() {
     if (Link.TrialIndex >= 0 && Link.TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
       const auto k = static_cast<std::size_t>(mode), t = static_cast<std::size_t>(Link.TrialIndex);
       Core.LinkCut.Record(mode, Link.TrialIndex, {Link.MeasureDate[k][t], Link.MeasureTime[k][t]},
-                     cut ? cause : TLinkCutTrials::TCause::None);
+                          cut ? cause : TLinkCutTrials::TCause::None);
     }
     const bool ownEvaluation = own && own->EvaluatesOwnTrial();
     if (!ownEvaluation)

@@ -62,7 +62,8 @@ bool TMeasureRun::ReadZero() {
   if (box)
     Core.KindSequence<TPlethysmographSequence>().EndZeroRead();
   Link.KillHandler();
-  const bool zeroed = Link.StopRequest == 0 && !Link.AnyEndFlag() && (box ? Core.KindSequence<TPlethysmographSequence>().CalculatePlethyZero(true) : CalculateZero());
+  const bool zeroed = Link.StopRequest == 0 && !Link.AnyEndFlag() &&
+                      (box ? Core.KindSequence<TPlethysmographSequence>().CalculatePlethyZero(true) : CalculateZero());
   Link.MeasureMode = mode;
   return zeroed;
 }
@@ -83,8 +84,8 @@ bool TMeasureRun::CalculateZero() {
   if (zero.textId != 0) {
     if (Core.Messages) {
       Core.Messages->MessageBoxText(Core.Messages->LoadStringA(zero.textId) + "\n" +
-                                   Core.Messages->LoadStringA(calibration::ZeroRepeatText),
-                               0, TMessageIcon::Stop);
+                                        Core.Messages->LoadStringA(calibration::ZeroRepeatText),
+                                    0, TMessageIcon::Stop);
     }
     return false;
   }
@@ -97,8 +98,8 @@ void TMeasureRun::CmZero() {
   // A box that was never calibrated reads its pressures by the defaults:
   // the operator is reminded before the zero. The demonstration has no box
   // to calibrate, and so is never asked.
-  if (Core.KindAnswers(Link.MeasureMode, &TMeasureSequence::ReadsBoxPressures) && Link.HasInstrument && !Core.Record.BoxCalibrationStored &&
-      Core.Messages)
+  if (Core.KindAnswers(Link.MeasureMode, &TMeasureSequence::ReadsBoxPressures) && Link.HasInstrument &&
+      !Core.Record.BoxCalibrationStored && Core.Messages)
     Core.Messages->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
   Core.ZeroNeeded = true;
   Core.View->DropNotes();

@@ -430,8 +430,8 @@ void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
   ForgetLabels();
   const short mode = Core().Data().MeasureMode;
   const bool flowVolume =
-      IsForcedExpiration(mode) || (mode == MEASURE_CALIBRATION &&
-                              (Display.Printing || MeasureCore.Data().InstrumentType == 0 || !PressureCurves));
+      IsForcedExpiration(mode) ||
+      (mode == MEASURE_CALIBRATION && (Display.Printing || MeasureCore.Data().InstrumentType == 0 || !PressureCurves));
   const bool volumeTime = mode == MEASURE_VC || mode == MEASURE_MVV || mode == MEASURE_DFC ||
                           (mode == MEASURE_CALIBRATION && !flowVolume) ||
                           (flowVolume && (Display.ScreenMode == 1 || Display.VolumeTimeOnFullScreen));
@@ -646,8 +646,9 @@ void TMeasurePainter::DrawCurves(TDrawSurface& surface, bool prePost) {
   const auto countOf = [&](short trial) {
     const auto slot = static_cast<std::size_t>(trial);
     const bool calibration = mode == MEASURE_CALIBRATION;
-    const std::size_t buffer = calibration ? std::min(MeasureCore.Data().CalFlow.size(), MeasureCore.Data().CalVolume.size())
-                                           : std::min(MeasureCore.Data().Flow[slot].size(), MeasureCore.Data().Volume[slot].size());
+    const std::size_t buffer =
+        calibration ? std::min(MeasureCore.Data().CalFlow.size(), MeasureCore.Data().CalVolume.size())
+                    : std::min(MeasureCore.Data().Flow[slot].size(), MeasureCore.Data().Volume[slot].size());
     const auto stored = static_cast<std::size_t>(std::max<short>(0, MeasureCore.Data().SampleCount[modeIndex][slot]));
     return std::min(stored, buffer);
   };
@@ -673,8 +674,8 @@ bool TMeasurePainter::OnLiveLevel(short trial) const {
 bool TMeasurePainter::FollowLiveLevel(short trial, int sample) {
   const short mode = Core().Data().MeasureMode;
   const bool volumeTime = !IsForcedExpiration(mode) || Display.ScreenMode == 1;
-  if (!MeasureCore.IsRunning() || Display.Printing || !volumeTime || !FollowsLiveLevel(mode) ||
-      trial < 0 || trial > 2 || sample < 0)
+  if (!MeasureCore.IsRunning() || Display.Printing || !volumeTime || !FollowsLiveLevel(mode) || trial < 0 ||
+      trial > 2 || sample < 0)
     return false;
   const std::vector<float>& volume = MeasureCore.Data().Volume[static_cast<std::size_t>(trial)];
   const auto last = static_cast<std::size_t>(sample);
@@ -728,7 +729,8 @@ void TMeasurePainter::WriteText(TDrawSurface& surface, const TTextItem& item) co
 void TMeasurePainter::WriteTable(TDrawSurface& surface) const {
   if (MeasureCore.IsRunning())
     return;
-  MeasureTexts::THeaderState state{Display.ScreenIndex, Display.ResultKind, Display.StageView, MeasureCore.Data().TrialOrder};
+  MeasureTexts::THeaderState state{Display.ScreenIndex, Display.ResultKind, Display.StageView,
+                                   MeasureCore.Data().TrialOrder};
   for (const TTextItem& item : MeasureTexts::TableHeader(state, Messages))
     WriteText(surface, item);
 }

@@ -300,10 +300,10 @@ void CalculatePrintLoopOffset(TMeasurePainter& painter, short trial, bool scaleO
   if (slot == nullptr)
     return;
   const auto t = static_cast<std::size_t>(trial);
-  const auto res = PlethyPrintLoops::Extremes(core.Data().BoxPressure[t], core.Data().Flow[t], slot->BeginResistanceLoop,
-                                              slot->EndResistanceLoop, slot->Values[0]);
-  const auto tgv = PlethyPrintLoops::Extremes(core.Data().BoxPressure[t], core.Data().MouthPressure[t], slot->BeginTGVLoop,
-                                              slot->EndTGVLoop, slot->Values[1]);
+  const auto res = PlethyPrintLoops::Extremes(core.Data().BoxPressure[t], core.Data().Flow[t],
+                                              slot->BeginResistanceLoop, slot->EndResistanceLoop, slot->Values[0]);
+  const auto tgv = PlethyPrintLoops::Extremes(core.Data().BoxPressure[t], core.Data().MouthPressure[t],
+                                              slot->BeginTGVLoop, slot->EndTGVLoop, slot->Values[1]);
   PlethyPrintLoops::CalculatePrintLoopOffset(painter.Display.PlethyPrint, trial, scaleOnly, res, tgv);
 }
 

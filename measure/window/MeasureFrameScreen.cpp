@@ -85,13 +85,14 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
           {W.RhinoState().ProvocationMaterial, W.RhinoState().ProvocationConcentration, W.RhinoState().ProvocationDose});
     };
     Painter->Hooks[TPaintStep::RhinoBigTable] = [this](TDrawSurface& surface) {
-      RhinoScreenTexts::DrawRhinoBigTable(*Painter, surface, *W.GetMessages(), W.RhinoState().ParamsAkt, W.RhinoState().ParamsPre,
-                                          W.RhinoState().ShownRows(), W.RhinoState().Provoked,
+      RhinoScreenTexts::DrawRhinoBigTable(*Painter, surface, *W.GetMessages(), W.RhinoState().ParamsAkt,
+                                          W.RhinoState().ParamsPre, W.RhinoState().ShownRows(), W.RhinoState().Provoked,
                                           rhinomanometry::CellsMeasured(W.Data().SampleCount[MEASURE_RHINO]));
     };
     Painter->Hooks[TPaintStep::PressureText] = [this](TDrawSurface& surface) {
-      PressureChart::DrawPressureLoss(*Painter, surface, W.GetMessages()->LoadStringA(442), W.Data().FleischPressureLoss,
-                                      W.GetMessages()->LoadStringA(443), W.Data().BalloonPressureLoss);
+      PressureChart::DrawPressureLoss(*Painter, surface, W.GetMessages()->LoadStringA(442),
+                                      W.Data().FleischPressureLoss, W.GetMessages()->LoadStringA(443),
+                                      W.Data().BalloonPressureLoss);
     };
   }
   if (Painter)
@@ -242,8 +243,8 @@ void TMeasureFrameScreen::DrawCurve(short trial, short index, bool final) {
     // Rhinomanometry's strip stands on the lowest volume so far: drawn
     // again when that falls two units.
     const float stepMl = rhino ? 2.0f / 0.112f * factors.Volume : 0.0f;
-    relevel = painter->Strip.Follow(trial, static_cast<std::size_t>(index), W.Data().Volume[static_cast<std::size_t>(trial)],
-                                    stepMl);
+    relevel = painter->Strip.Follow(trial, static_cast<std::size_t>(index),
+                                    W.Data().Volume[static_cast<std::size_t>(trial)], stepMl);
   }
   if (rhino) {
     const RhinoChart::TRhinoCurves curves = RhinoCurves();
@@ -456,8 +457,8 @@ bool TMeasureFrameScreen::PicturesPresent(std::span<const std::string_view> name
 }
 
 bool TMeasureFrameScreen::LoadCake(short age, bool anyPredicted) {
-  return Cake.Load(age, RunsOnRhinomanometer(W.Data().MeasureMode), anyPredicted, PicturesPresent(TCakeAnimation::Pictures, true),
-                   AnimationSettings::ReadCake(W.GetIniFile()));
+  return Cake.Load(age, RunsOnRhinomanometer(W.Data().MeasureMode), anyPredicted,
+                   PicturesPresent(TCakeAnimation::Pictures, true), AnimationSettings::ReadCake(W.GetIniFile()));
 }
 
 bool TMeasureFrameScreen::InitCake(short age, float predicted) {

@@ -39,14 +39,16 @@ void TMeasureRecordAccess::Sync() const {
   Step(Record.ExpirationFlowConstant, Given.ExpirationFlowConstant, [&] { return w.Data().ExpFactor; },
        [&](float v) { w.Data().ExpFactor = v; });
   Step(Record.FlowZero, Given.FlowZero, [&] { return w.Data().FlowZero; }, [&](float v) { w.Data().FlowZero = v; });
-  Step(Record.BoxPressureZero, Given.BoxPressureZero, [&] { return w.Data().BoxZero; }, [&](float v) { w.Data().BoxZero = v; });
+  Step(Record.BoxPressureZero, Given.BoxPressureZero, [&] { return w.Data().BoxZero; },
+       [&](float v) { w.Data().BoxZero = v; });
   Step(Record.MouthPressureZero, Given.MouthPressureZero, [&] { return w.Data().MouthZero; },
        [&](float v) { w.Data().MouthZero = v; });
   Step(Record.LogWriteEnable, Given.LogWriteEnable, [&] { return w.Data().LogWriteEnable; },
        [&](int v) { w.Data().LogWriteEnable = static_cast<short>(v); });
   Step(Record.LogMeasureMode, Given.LogMeasureMode, [&] { return w.Data().LogMeasureMode; },
        [&](int v) { w.Data().LogMeasureMode = static_cast<short>(v); });
-  Step(Record.GasAnalysis, Given.GasAnalysis, [&] { return std::array<float, 2>{w.Data().MeasuredCo, w.Data().MeasuredHe}; },
+  Step(Record.GasAnalysis, Given.GasAnalysis,
+       [&] { return std::array<float, 2>{w.Data().MeasuredCo, w.Data().MeasuredHe}; },
        [&](const std::array<float, 2>& v) {
          w.Data().MeasuredCo = v[0];
          w.Data().MeasuredHe = v[1];
@@ -230,7 +232,9 @@ void TMeasureRecordAccess::SetMeasureMode(short kind) {
   Sync();
 }
 short TMeasureRecordAccess::GetMeasureMode() const { return W.GetMeasureMode(); }
-void TMeasureRecordAccess::CalculateFEVperIVC(short fvcSlot, short vcSlot) { W.Data().CalculateFEVperIVC(fvcSlot, vcSlot); }
+void TMeasureRecordAccess::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
+  W.Data().CalculateFEVperIVC(fvcSlot, vcSlot);
+}
 void TMeasureRecordAccess::SetMeasurementOfParameters() { W.Contract().SetMeasurementOfParameters(); }
 void TMeasureRecordAccess::ChangeButtonColor() { W.ChangeButtonColor(); }
 
@@ -264,7 +268,9 @@ void TMeasureRecordAccess::SetCaption(std::string_view caption) {
   W.setWindowTitle(text);
 }
 
-void TMeasureRecordAccess::SetNote(int index, std::string_view note) { W.Notes().SetNote(static_cast<short>(index), note); }
+void TMeasureRecordAccess::SetNote(int index, std::string_view note) {
+  W.Notes().SetNote(static_cast<short>(index), note);
+}
 std::string TMeasureRecordAccess::GetNote() const { return W.Commands().GetNote(); }
 std::string TMeasureRecordAccess::GetBtpsRecord() const { return W.BtpsRecordBytes(); }
 int TMeasureRecordAccess::GetPredictedAlgorithm() const { return W.GetPredictedAlgorithm(); }

@@ -33,7 +33,8 @@ bool SpirometryTestEnabled(const TClientView& v) {
     return false;
   if (v.ProvocationOpen && (!v.MeasurementActive || v.NebulizerRunning || MeasurementBusy(v)))
     return false;
-  if (v.MeasurementOpen && !v.MeasurementStageView && (v.MeasurementBusy || RunsOnRhinomanometer(static_cast<short>(v.WindowMeasureMode))))
+  if (v.MeasurementOpen && !v.MeasurementStageView &&
+      (v.MeasurementBusy || RunsOnRhinomanometer(static_cast<short>(v.WindowMeasureMode))))
     return false;
   return true;
 }

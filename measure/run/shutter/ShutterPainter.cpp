@@ -166,7 +166,8 @@ void DrawCurves(TMeasurePainter& painter, TDrawSurface& surface) {
   // After the run its breathing stays on the strip under the diagram.
   if (core.StartId == 0 && !painter.Display.Printing && painter.Display.ScreenMode == 1) {
     const short slot = painter.Strip.GetSlot();
-    const std::size_t samples = slot < 0 ? 0 : painter.Strip.Samples(slot, core.Data().Volume[static_cast<std::size_t>(slot)]);
+    const std::size_t samples =
+        slot < 0 ? 0 : painter.Strip.Samples(slot, core.Data().Volume[static_cast<std::size_t>(slot)]);
     for (std::size_t i = 1; i < samples; ++i)
       DrawVolumeSegment(painter, surface, slot, static_cast<int>(i));
   }

@@ -16,7 +16,8 @@ constexpr int ShutterHeadBit = 2;
 
 // The stored points of a slot's curve: its count, within both curves.
 std::size_t PointsOf(const TMeasureCore& core, std::size_t slot) {
-  const auto counted = static_cast<std::size_t>(std::max<short>(0, core.Data().SampleCount[TShutterSequence::OwnKind][slot]));
+  const auto counted =
+      static_cast<std::size_t>(std::max<short>(0, core.Data().SampleCount[TShutterSequence::OwnKind][slot]));
   return std::min(counted, std::min(core.Data().Flow[slot].size(), core.Data().Third[slot].size()));
 }
 
