@@ -581,9 +581,10 @@ TResult THalvetraMDIClient::EvLoadMeasurement(TParam1 loadKind, TParam2 key) {
   QuietLoad = true;
   const TResult result = BoundRecords().EvLoadMeasurement(static_cast<short>(loadKind), KeyText(key));
   QuietLoad = wasQuiet;
-  if (const TExaminationLoader* loader = BoundRecords().GetLoader(); loader && RecordWindows->Measure())
+  if (const TExaminationLoader* loader = BoundRecords().GetLoader(); loader && RecordWindows->Measure()) {
     for (std::size_t kind = 0; kind < StoredKindCount; ++kind)
       StoredKindsShown[kind] = StoredKindsShown[kind] || loader->LoadedKinds[kind];
+  }
   // What the load set last (a rhinomanometry result's stored and
   // move-aside flags) reaches the window now, before a start reads it, and
   // the table head shows the stored dates.
