@@ -6,8 +6,8 @@
 // file, its table and the examination's flag for it, its place in a save,
 // its help pages, and whether its results are stored in the measurement
 // tables. Code that asks what a kind is asks here rather than naming the
-// kinds one by one. The calibration and the transient modes are no test kind: every
-// answer is false, zero or empty for them.
+// kinds one by one. The calibration and the transient modes are no test
+// kind: every answer is false, zero or empty for them.
 
 #include "common/CommandNumbers.h"
 #include "common/MeasureMode.h"

@@ -1,22 +1,11 @@
 #include "patients/PatientTransfer.h"
 
-#include "patients/MeasureTables.h"
 #include "patients/SheetEngines.h"
 #include "platform/dbkit/Engine.h"
 
 #include <vector>
 
 namespace {
-
-// The tables of a folder in TTableSet's order: the patients, then the
-// tables the patient sheet keeps open.
-constexpr std::array<TMeasureTables::TTable, TTableSet::Count> FolderTables = [] {
-  std::array<TMeasureTables::TTable, TTableSet::Count> tables{};
-  tables[0] = {"names.db", TableKind::Names};
-  for (std::size_t i = 0; i < TMeasureTables::Tables.size(); ++i)
-    tables[i + 1] = TMeasureTables::Tables[i];
-  return tables;
-}();
 
 // The source row of a meet key; 8710 when the examination has none.
 short FindRow(TEngine* table, std::int32_t meetKey) {
@@ -73,7 +62,7 @@ const std::array<std::string_view, TTableSet::Count>& TFolderTables::Files() {
   static const std::array<std::string_view, TTableSet::Count> files = [] {
     std::array<std::string_view, TTableSet::Count> names;
     for (std::size_t i = 0; i < names.size(); ++i)
-      names[i] = FolderTables[i].File;
+      names[i] = Layout[i].File;
     return names;
   }();
   return files;
@@ -97,7 +86,7 @@ short TFolderTables::Open(const std::filesystem::path& folder, TMessage* texts, 
     }
     if (result == 0)
       result = exists && mode != TMode::Create ? engine->GetTable(cursor)
-                                               : engine->CreateTable(cursor, FolderTables[i].Kind, languageDriver);
+                                               : engine->CreateTable(cursor, Layout[i].Kind, languageDriver);
     // A target of an older layout takes every field of what is copied into it.
     if (result == 0 && exists && mode == TMode::OpenOrCreate)
       result = engine->AddMissingFields();

@@ -11,6 +11,7 @@
 // never leaves an examination without its rows, which a later run would
 // skip for good.
 
+#include "patients/MeasureTables.h"
 #include "platform/dbkit/Records.h"
 #include "platform/dbkit/ServerSettings.h"
 
@@ -24,7 +25,6 @@
 
 class TEngine;
 class TMessage;
-class TMeasureTables;
 
 // The tables of a database folder: names.db, meet.db, the tables of the
 // stored test kinds (by kind), audio.db and rhino.db. A table that is not
@@ -57,7 +57,16 @@ public:
   void Close();
   const TTableSet& Set() const { return Tables; }
 
-  // The table files in the order they are opened, as TTableSet lists them.
+  // The tables in the order they are opened, as TTableSet lists them: the
+  // patients, then the tables the patient sheet keeps open.
+  static constexpr std::array<TMeasureTables::TTable, TTableSet::Count> Layout = [] {
+    std::array<TMeasureTables::TTable, TTableSet::Count> tables{};
+    tables[0] = {"names.db", TableKind::Names};
+    for (std::size_t i = 0; i < TMeasureTables::Tables.size(); ++i)
+      tables[i + 1] = TMeasureTables::Tables[i];
+    return tables;
+  }();
+  // Their files, in the same order.
   static const std::array<std::string_view, TTableSet::Count>& Files();
 
 private:

@@ -42,8 +42,8 @@ public:
   // comparison.
   std::array<std::string, 3> Notes;
   bool PrePostPending = false;
-  // The stored kinds the last examination loaded
-  // brought into the measurement window.
+  // The stored kinds the last examination loaded brought into the
+  // measurement window.
   std::array<bool, StoredKindCount> LoadedKinds{};
 
   // The provocation series a stage loaded since the caller cleared it

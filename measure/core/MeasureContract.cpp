@@ -6,7 +6,7 @@
 
 TMeasureInterrupt& TMeasureContract::Link() { return Core.Link(); }
 
-short TMeasureContract::GetMeasureMode() const { return Core.Data().MeasureType; }
+short TMeasureContract::GetMeasureMode() const { return Core.GetMeasureMode(); }
 void TMeasureContract::SetMeasureMode(short mode) { Core.Commands().SetMeasureMode(mode); }
 bool TMeasureContract::IsStageView() const { return Core.StageView; }
 short TMeasureContract::GetInstrumentKind() const { return Core.GetInstrument(); }
@@ -17,7 +17,7 @@ bool TMeasureContract::GetGridStatus() const { return Core.GridOn; }
 short TMeasureContract::GetTrialSelection() const { return Core.Data().TrialOrder[0]; }
 void TMeasureContract::ClearTrialSelection() { Core.Data().TrialOrder.fill(0); }
 
-bool TMeasureContract::HasUnsavedResults() const { return Core.Dirty; }
+bool TMeasureContract::HasUnsavedResults() const { return Core.HasUnsavedResults(); }
 void TMeasureContract::SetUnsavedResults(bool unsaved) { Core.Dirty = unsaved; }
 void TMeasureContract::ResultsStored() { Core.Stored = true; }
 bool TMeasureContract::TakeKeepOpen() { return std::exchange(StayOpenOnce, false); }

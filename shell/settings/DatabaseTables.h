@@ -4,7 +4,7 @@
 // examinations and tests in the database folder. A new database gets every
 // table that is missing; an existing table is never touched.
 
-#include "patients/MeasureTables.h"
+#include "patients/PatientTransfer.h"
 #include "platform/dbkit/Records.h"
 #include "platform/dbkit/ServerSettings.h"
 
@@ -22,10 +22,8 @@ using TTable = TMeasureTables::TTable;
 
 // The tables of the database folder, in the order they are made: the
 // patients, the examinations, then the others by their kind.
-inline constexpr std::array<TTable, 1 + TMeasureTables::Tables.size()> DataTables = [] {
-  std::array<TTable, 1 + TMeasureTables::Tables.size()> tables{};
-  tables[0] = {"names.db", TableKind::Names};
-  std::copy(TMeasureTables::Tables.begin(), TMeasureTables::Tables.end(), tables.begin() + 1);
+inline constexpr std::array<TTable, TFolderTables::Layout.size()> DataTables = [] {
+  std::array<TTable, TFolderTables::Layout.size()> tables = TFolderTables::Layout;
   std::sort(tables.begin() + 2, tables.end(), [](const TTable& a, const TTable& b) { return a.Kind < b.Kind; });
   return tables;
 }();

@@ -109,17 +109,14 @@ std::string IniText(short code) {
 std::optional<short> CodeOfIniText(std::string_view text) {
   if (text.empty())
     return NoParameter;
-  for (const TBand& prefixed : AllBands) {
-    const std::string_view prefix = prefixed.IniPrefix;
-    const short first = prefixed.FirstCode;
-    if (!text.starts_with(prefix))
+  for (const TBand& band : AllBands) {
+    if (!text.starts_with(band.IniPrefix))
       continue;
-    const int index = LeadingInt(text.substr(prefix.size()));
-    const int code = first + index;
-    const TBand* band = BandOf(static_cast<short>(code));
-    if (index < 0 || index >= 100 || !band || band->FirstCode != first)
+    // An index past the kind's block names no parameter.
+    const int index = LeadingInt(text.substr(band.IniPrefix.size()));
+    if (index < 0 || index >= CountOf(band))
       return NoParameter;
-    return static_cast<short>(code);
+    return static_cast<short>(band.FirstCode + index);
   }
   return std::nullopt;
 }
