@@ -371,7 +371,14 @@ void THalvetraApp::StoreWindowGeometry() const {
   const std::string value = Frame->isMaximized() ? std::string()
                                                  : std::to_string(place.x()) + " " + std::to_string(place.y()) + " " +
                                                        std::to_string(place.width()) + " " + std::to_string(place.height());
-  TProfile("Window", Settings.IniPath).WriteString("Main", value);
+  TProfile profile("Window", Settings.IniPath);
+  if (profile.WriteString("Main", value))
+    return;
+  // The file stays as it was (a write replaces it whole or not at all); the
+  // window only opens where it opened before.
+  constexpr int SettingsNotWrittenText = 6103;
+  Messages->MessageBoxText(
+      Messages->Format(SettingsNotWrittenText, {profile.GetLastError()}), 1, TMessageIcon::Warning);
 }
 
 std::optional<QRect> THalvetraApp::StoredWindowGeometry() const {
