@@ -206,6 +206,26 @@ TEST_F(AudiogramRecords, WithoutAPatientsTablesTheSaveSaysSoAndKeepsTheAudiogram
   ExpectAudiogram(*window, TAudioTest::Actual, "after the close was refused");
 }
 
+// A store refused by the tables' state names its cause in words, not as
+// the engine's number, and keeps the audiogram to be saved once it is gone.
+TEST_F(AudiogramRecords, ASaveWithTheTablesHeldElsewhereNamesTheHolderAndKeepsTheAudiogram) {
+  TAudioMeter* window = OpenForTheManOfForty();
+  ASSERT_NE(window, nullptr);
+  Measure(*window);
+  {
+    const std::unique_ptr<TEngine> other = OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages());
+    ASSERT_EQ(other->LockTable(), 0);
+    ASSERT_TRUE(Route(CM_SAVE_AUDIOGRAM));
+    const TMessage& texts = App->GetMessages();
+    EXPECT_TRUE(Sink.Take(texts.Format(9231, {texts.Format(8019, {texts.LoadStringA(9621)})})))
+        << ::testing::PrintToString(Sink.Texts());
+    EXPECT_TRUE(window->HasUnsavedAudiogram());
+    ExpectAudiogram(*window, TAudioTest::Actual, "after the refused save");
+  }
+  ASSERT_TRUE(Route(CM_SAVE_AUDIOGRAM));
+  EXPECT_FALSE(window->HasUnsavedAudiogram()) << "stored once the other workstation let go";
+}
+
 // The printed audiogram names a previous test only when it draws one: no
 // legend line of its own for it without one (the legend's lines stand
 // alone, right-aligned above the charts; the table's "Actual - Pre." row
