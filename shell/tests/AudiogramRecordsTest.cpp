@@ -151,6 +151,38 @@ TEST_F(AudiogramRecords, SavedFromTheWindowReadBackAndLoadedAsActualAndPreviousT
   SavePicture(*window->window(), "audiogram-loaded-as-actual-and-previous.png");
 }
 
+// A stored audiogram opened while the audiometer is off: the window says
+// once that the instrument does not answer, and shows the audiogram.
+TEST_F(AudiogramRecords, AStoredAudiogramOpenedWithTheAudiometerOffSaysSoOnce) {
+  TAudioMeter* window = OpenForTheManOfForty();
+  ASSERT_NE(window, nullptr);
+  Measure(*window);
+  ASSERT_TRUE(Route(CM_SAVE_AUDIOGRAM));
+  std::unique_ptr<TEngine> meet = OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages());
+  ASSERT_EQ(meet->GoTop(), 0);
+  MeetRecordType stored;
+  ASSERT_EQ(meet->GetData(stored), 0);
+  meet.reset();
+  const std::string key = FieldText(stored.Date) + "@" + FieldText(stored.Time);
+  App.reset();
+
+  // The audiometer installed on a port where nothing answers.
+  Folder.Write("Halvetra.ini", "[Audio]\nInstall=1\nDemo=0\nPort=1\nAlgorithm=0\nSignalMode=0\n"
+                               "[Serial Ports]\nCOM2=" + (Folder / "no-audiometer").string() + "\n");
+  Start("");
+  Sink.Messages.clear();
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  SendMessage(&Client(), WM_LOAD_AUDIOGRAM, 1, reinterpret_cast<TParam2>(key.c_str()));
+  window = dynamic_cast<TAudioMeter*>(Client().GetAudioMeter());
+  ASSERT_NE(window, nullptr);
+  ExpectAudiogram(*window, TAudioTest::Actual, "the stored audiogram");
+  std::vector<std::string> texts;
+  for (const auto& message : Sink.Messages)
+    texts.push_back(message.Text);
+  EXPECT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+  Sink.Messages.clear();
+}
+
 // The audiometer's menu offers "Save measurement" with the measurement
 // window's command; with only the audiometer open it stores the audiogram,
 // so that a test is stored without closing the window.
