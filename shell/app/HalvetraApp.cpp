@@ -19,6 +19,7 @@
 #include "platform/framework/ui/WindowHelp.h"
 #include "shell/app/AboutDialog.h"
 #include "shell/settings/BuiltInTexts.h"
+#include "shell/settings/HandOverFile.h"
 #include "shell/bars/ChildMenus.h"
 #include "shell/app/GreetingDialog.h"
 #include "shell/app/CommandIcons.h"
@@ -251,8 +252,13 @@ void THalvetraApp::ReportStartProblems(const std::optional<std::string>& iniProb
     Messages->MessageBoxText(Messages->Format(9004, {requestedLanguage}), 1, TMessageIcon::Information);
   if (const auto folders = Settings::FoldersWithDrive(Settings); !folders.empty())
     Messages->MessageBoxText(Messages->Format(9003, {JoinLines(folders)}), 1, TMessageIcon::Information);
-  if (!Settings.HandOverPath.empty() && !Settings.HandOverPending)
-    Messages->MessageBoxText(Messages->Format(9002, {Paths::Shown(Settings.HandOverPath)}), 1, TMessageIcon::Information);
+  if (!Settings.HandOverPath.empty() && !Settings.HandOverPending) {
+    if (HandOver::Occupied(Settings.HandOverPath))
+      HandOver::ReadAndReport(Settings.HandOverPath, *Messages);  // says what stands there instead
+    else
+      Messages->MessageBoxText(Messages->Format(9002, {Paths::Shown(Settings.HandOverPath)}), 1,
+                               TMessageIcon::Information);
+  }
 }
 
 void THalvetraApp::SetProgress(int value) {

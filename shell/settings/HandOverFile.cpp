@@ -218,8 +218,12 @@ TReadResult Parse(std::string_view bytes) {
 }
 
 bool Exists(const std::string& systemPath) {
-  // Whatever stands at the path counts: a folder or a pipe in the file's
-  // place is there, and the reading says why it is no hand-over file.
+  const auto native = Paths::ToNative(systemPath);
+  std::error_code ec;
+  return native && std::filesystem::is_regular_file(*native, ec);
+}
+
+bool Occupied(const std::string& systemPath) {
   const auto native = Paths::ToNative(systemPath);
   std::error_code ec;
   return native && std::filesystem::exists(std::filesystem::symlink_status(*native, ec));

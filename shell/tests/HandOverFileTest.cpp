@@ -212,7 +212,7 @@ TEST_F(HandOverFileOnDisk, WhatStandsInTheFilesPlaceIsNamedNotCalledMissing) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   struct TCase {
     std::filesystem::path path;
-    bool exists;
+    bool occupied;
     const char* cause;  // in the message, after the file's name
   };
   const TCase cases[] = {
@@ -222,7 +222,8 @@ TEST_F(HandOverFileOnDisk, WhatStandsInTheFilesPlaceIsNamedNotCalledMissing) {
   };
   for (const TCase& c : cases) {
     Sink.Messages.clear();
-    EXPECT_EQ(HandOver::Exists(c.path.string()), c.exists) << c.path;
+    EXPECT_FALSE(HandOver::Exists(c.path.string())) << c.path;
+    EXPECT_EQ(HandOver::Occupied(c.path.string()), c.occupied) << c.path;
     EXPECT_FALSE(HandOver::ReadAndReport(c.path.string(), Texts)) << c.path;
     ASSERT_EQ(Sink.Messages.size(), 1u) << c.path;
     EXPECT_NE(Sink.Messages[0].Text.find(c.cause), std::string::npos) << Sink.Messages[0].Text;
