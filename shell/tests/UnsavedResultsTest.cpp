@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const TMessage& Texts() {
+const TMessage& OfferTexts() {
   static const TMessage texts("English", fs::path(HALVETRA_SOURCE_DIR) / "resources/lang");
   return texts;
 }
@@ -136,7 +136,7 @@ TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRu
     const TUnsavedOffer offer = UnsavedResults::Inspect(runs[0]);
     EXPECT_EQ(offer.Kinds(), c.kinds);
     EXPECT_EQ(offer.StageSets(), c.stages);
-    EXPECT_EQ(UnsavedResults::What(Texts(), offer), c.what);
+    EXPECT_EQ(UnsavedResults::What(OfferTexts(), offer), c.what);
     EXPECT_EQ(UnsavedResults::When(offer), c.when);
     ASSERT_EQ(offer.Damaged.size(), c.damaged);
     if (c.damaged != 0) {
