@@ -12,9 +12,10 @@ class TMeasureIndex;
 
 namespace StoredTrialMatch {
 
-// The values of the trial a save of `image` stores equal those of a row of
-// the kind of one of the patient's examinations (the FEV/IVC ratios of an
-// FVC aside, which a save works out again over the session's VC).
+// A row of the kind of one of the patient's examinations holds the values
+// a save of `image` stores (the FEV/IVC ratios of an FVC aside, which a
+// save works out again over the session's VC), measured at the moment of
+// one of the file's trials.
 bool IsStored(TMeasureIndex& index, short kind, const TWorkFileImage& image);
 
 }  // namespace StoredTrialMatch

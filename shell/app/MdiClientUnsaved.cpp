@@ -7,6 +7,7 @@
 #include "patients/Patient.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/WindowMessages.h"
+#include "records/ExaminationStore.h"
 #include "records/RecordTexts.h"
 #include "records/StoredTrialMatch.h"
 #include "shell/app/HalvetraApp.h"
@@ -87,6 +88,14 @@ void THalvetraMDIClient::OfferUnsavedResults() {
     QuietLoad = true;
     CmMeasure(KindTraits(kinds.front()).Command);
     QuietLoad = wasQuiet;
+    TMeasureWindow* shown = GetMeasure();
+    if (TExaminationStore* store = Store(); store && shown && kinds.size() > 1) {
+      // The other kinds' trials into the window too (their dates and
+      // values, which a save keeps with each row); the curves are those
+      // of the first kind again at the end.
+      for (auto kind = kinds.rbegin(); kind != kinds.rend(); ++kind)
+        store->ReadMeasureFile(*shown, *kind, *kind == kinds.front());
+    }
     if (TMeasureAccess* window = RecordWindows->Measure()) {
       TMeasureRecordState& state = window->State();
       for (const short kind : kinds)
