@@ -49,11 +49,8 @@ void THalvetraMDIClient::OfferUnsavedResults() {
     UnsavedResults::DropStored(offer, [&](short kind, const TWorkFileImage& image) {
       return index && StoredTrialMatch::IsStored(*index, kind, image);
     });
-    for (const std::string& damaged : offer.Damaged) {
-      const std::size_t colon = damaged.find(": ");
-      texts.MessageBoxText(texts.Format(RecordText::DamagedFile, {damaged.substr(0, colon), damaged.substr(colon + 2)}),
-                           0, TMessageIcon::Stop);
-    }
+    for (const TDamagedFile& damaged : offer.Damaged)
+      texts.MessageBoxText(texts.Format(RecordText::DamagedFile, {damaged.File, damaged.Fault}), 0, TMessageIcon::Stop);
     if (!offer.HasResults()) {
       // Stored already, or nothing of it can be read.
       TWorkFiles::Forget(run);

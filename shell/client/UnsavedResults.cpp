@@ -72,7 +72,7 @@ TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
     if (const std::optional<std::string> bytes = WholeFile::Read(folder / name, LargestWorkFile, error))
       image = TWorkFileImage::FromBytes(kind, *bytes, error);
     if (!image)
-      offer.Damaged.push_back((folder / name).string() + ": " + error);
+      offer.Damaged.push_back({(folder / name).string(), error});
     else if (HoldsTrial(kind, *image))
       offer.Files.push_back({kind, stageSet, name, std::move(*image)});
   };

@@ -25,10 +25,16 @@ struct TUnsavedFile {
   TWorkFileImage Image;
 };
 
+// A file that is not a whole file of its kind: named, never offered.
+struct TDamagedFile {
+  std::string File;
+  std::string Fault;
+};
+
 struct TUnsavedOffer {
   TWorkFiles::TLeftRun Run;
-  std::vector<TUnsavedFile> Files;   // with a measured trial, in the order of the kinds, work files first
-  std::vector<std::string> Damaged;  // "<file>: <what is wrong>", never offered
+  std::vector<TUnsavedFile> Files;  // with a measured trial, in the order of the kinds, work files first
+  std::vector<TDamagedFile> Damaged;
 
   bool HasResults() const { return !Files.empty(); }
   // The kinds of the work files offered, in their order.

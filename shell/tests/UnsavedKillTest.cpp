@@ -155,7 +155,7 @@ protected:
     for (const TWorkFiles::TLeftRun& run : next.LeftRuns()) {
       EXPECT_EQ(run.PatientKey, PatientKey);
       TUnsavedOffer offer = UnsavedResults::Inspect(run);
-      EXPECT_TRUE(offer.Damaged.empty()) << offer.Damaged.front();
+      EXPECT_TRUE(offer.Damaged.empty()) << offer.Damaged.front().File;
       UnsavedResults::DropStored(offer, [&](short kind, const TWorkFileImage& image) {
         return StoredTrialMatch::IsStored(tables.Index, kind, image);
       });

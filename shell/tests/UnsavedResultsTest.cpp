@@ -140,7 +140,8 @@ TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRu
     EXPECT_EQ(UnsavedResults::When(offer), c.when);
     ASSERT_EQ(offer.Damaged.size(), c.damaged);
     if (c.damaged != 0) {
-      EXPECT_NE(offer.Damaged[0].find(runs[0].Work[MEASURE_PLETHY]), std::string::npos) << offer.Damaged[0];
+      EXPECT_EQ(offer.Damaged[0].File, (folder.Path() / runs[0].Work[MEASURE_PLETHY]).string());
+      EXPECT_FALSE(offer.Damaged[0].Fault.empty());
     }
   }
 }
