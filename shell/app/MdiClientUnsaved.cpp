@@ -69,9 +69,6 @@ void THalvetraMDIClient::OfferUnsavedResults() {
     }
     if (answer != IDYES)
       continue;
-    // This run names the patient before it takes the files over, so that
-    // they stay recoverable should it end without closing too.
-    workFiles.SetPatient(run.PatientKey, run.PatientName, run.PatientId);
     std::string error;
     if (!UnsavedResults::Restore(offer, workFiles, error)) {
       texts.MessageBoxText(texts.Format(NotRestoredText, {error}), 0, TMessageIcon::Stop);

@@ -109,8 +109,9 @@ std::string UnsavedResults::When(const TUnsavedOffer& offer) {
   return text;
 }
 
-bool UnsavedResults::Restore(const TUnsavedOffer& offer, const TWorkFiles& current, std::string& error) {
+bool UnsavedResults::Restore(const TUnsavedOffer& offer, TWorkFiles& current, std::string& error) {
   const std::filesystem::path folder = offer.Run.Record.parent_path();
+  current.SetPatient(offer.Run.PatientKey, offer.Run.PatientName, offer.Run.PatientId);
   bool stagesLeft = false;
   for (const TUnsavedFile& file : offer.Files) {
     if (file.StageSet >= 0) {

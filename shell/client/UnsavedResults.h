@@ -59,10 +59,12 @@ void DropStored(TUnsavedOffer& offer, const TIsStored& isStored);
 std::string What(const TMessage& texts, const TUnsavedOffer& offer);
 std::string When(const TUnsavedOffer& offer);
 
-// Brings the offered work files under `current`'s names and drops the
-// rest of the run (stored trials, damaged files) with its record; the
-// stage files of a provocation stay with their record. False, with the
-// file and the cause in `error`, when a file cannot be moved.
-bool Restore(const TUnsavedOffer& offer, const TWorkFiles& current, std::string& error);
+// Brings the offered work files under `current`'s names, `current` naming
+// the patient first so that they stay recoverable should it end without
+// closing too, and drops the rest of the run (stored trials, damaged
+// files) with its record; the stage files of a provocation stay with
+// their record. False, with the file and the cause in `error`, when a
+// file cannot be moved.
+bool Restore(const TUnsavedOffer& offer, TWorkFiles& current, std::string& error);
 
 }  // namespace UnsavedResults

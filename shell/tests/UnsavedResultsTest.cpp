@@ -195,4 +195,31 @@ TEST(UnsavedResults, RestoreBringsTheWorkFilesUnderThisRunsNamesAndDropsWhatIsSt
   EXPECT_TRUE(next.LeftRuns().empty());
 }
 
+// A run that restored the results and then ends without closing leaves
+// them again, under its own names, for the same patient.
+TEST(UnsavedResults, RestoredResultsOutliveTheNextUncleanEndToo) {
+  TTemporaryFolder folder;
+  RunAndEnd(folder.Path(), {{MEASURE_FVC, -1, 20}}, false);
+  TChild restoring([&](TChild& self) {
+    TWorkFiles next(folder.Path());
+    next.MakeTempFileNames(false);
+    const std::vector<TWorkFiles::TLeftRun> runs = next.LeftRuns();
+    std::string error;
+    if (runs.size() != 1 || !UnsavedResults::Restore(UnsavedResults::Inspect(runs[0]), next, error))
+      return 2;
+    self.Tell('R');
+    self.AwaitParent();
+    return 1;
+  });
+  ASSERT_EQ(restoring.AwaitChild(), 'R');
+  restoring.Kill();
+  ASSERT_EQ(restoring.Wait(), -SIGKILL);
+  TWorkFiles third(folder.Path());
+  third.MakeTempFileNames(false);
+  const std::vector<TWorkFiles::TLeftRun> runs = third.LeftRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].PatientKey, 7);
+  EXPECT_EQ(UnsavedResults::Inspect(runs[0]).Kinds(), std::vector<short>{MEASURE_FVC});
+}
+
 }  // namespace
