@@ -12,7 +12,7 @@ using KilledProgram = TDemoLaboratoryFixture;
 
 constexpr int ZeroInstruction = 4;  // leave the instrument at rest
 
-const TMessage& App0Texts() {
+const TMessage& KilledProgramTexts() {
   static const TMessage texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang");
   return texts;
 }
@@ -39,7 +39,7 @@ TEST_F(KilledProgram, EveryTrialOfAKilledProgramIsOfferedBackOrStoredAndStoredOn
         EXPECT_FALSE(answer.Saved) << test;
         // The zero's instruction is all it says.
         for (const std::string& message : answer.Messages)
-          if (message != App0Texts().LoadStringA(ZeroInstruction))
+          if (message != KilledProgramTexts().LoadStringA(ZeroInstruction))
             ADD_FAILURE() << test << ": " << message;
       }
       if (killedAfterSave) {
