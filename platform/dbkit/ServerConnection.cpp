@@ -194,6 +194,7 @@ bool TServerConnection::Alive(TDbError* error) {
 bool TServerConnection::EnsureOpen(TDbError& error) {
   // A server that restarted or crashed closed the socket: it reads as
   // ready, and reading it finds the end. Nothing is waited for here.
+  const bool wasInTransaction = InTransaction();
   if (PQstatus(Connection) == CONNECTION_OK && !Exchanging) {
     pollfd socket{PQsocket(Connection), POLLIN, 0};
     if (::poll(&socket, 1, 0) > 0 && !PQconsumeInput(Connection) && PQstatus(Connection) == CONNECTION_OK)
@@ -201,7 +202,7 @@ bool TServerConnection::EnsureOpen(TDbError& error) {
   }
   if (PQstatus(Connection) == CONNECTION_OK && !LostInTransaction)
     return true;
-  if (LostInTransaction || InTransaction()) {
+  if (LostInTransaction || wasInTransaction) {
     LostInTransaction = true;
     error = {DbResult::ServerLost, "The transaction was lost with the link to the server."};
     return false;
@@ -231,7 +232,7 @@ bool TServerConnection::TransactionFailed() const { return PQtransactionStatus(C
 
 int TServerConnection::BackendPid() const { return PQbackendPID(Connection); }
 
-bool TServerConnection::Await(short events, std::chrono::steady_clock::time_point start, TDbError& error) {
+bool TServerConnection::Await(short events, const TExchangeStart& start, TDbError& error) {
   const std::chrono::milliseconds period{std::max(1, Settings.AnswerTimeoutMs)};
   for (;;) {
     pollfd socket{PQsocket(Connection), events, 0};
@@ -242,18 +243,17 @@ bool TServerConnection::Await(short events, std::chrono::steady_clock::time_poin
       continue;
     if (ready == 0) {
       const auto waited =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start.Time);
       const std::shared_ptr<TWaitPolicy> policy = Policy.lock();
       TBoundedWait bounded;
       if ((policy ? *policy : static_cast<TWaitPolicy&>(bounded)).Late({socket.fd, waited, period}) ==
           TWaitPolicy::TAnswer::Wait)
         continue;
     }
-    const bool wasInTransaction = InTransaction();
     error = {DbResult::ServerNoAnswer, Settings.Describe() + ": no answer in " +
                                            std::to_string(Settings.AnswerTimeoutMs) + " ms"};
     Drop();
-    if (wasInTransaction)
+    if (start.InTransaction)
       LostInTransaction = true;
     return false;
   }
@@ -269,7 +269,9 @@ TServerResult TServerConnection::Exchange(const std::function<int(pg_conn*)>& se
     bool& Flag;
     ~TDone() { Flag = false; }
   } done{Exchanging};
-  const auto start = std::chrono::steady_clock::now();
+  // While a statement runs libpq counts the session as in a transaction:
+  // whether one was open is known before.
+  const TExchangeStart start{std::chrono::steady_clock::now(), InTransaction()};
   if (!send(Connection)) {
     error = ErrorOf(nullptr);
     return nullptr;

@@ -105,7 +105,11 @@ private:
   TServerResult Exchange(const std::function<int(pg_conn*)>& send, TDbError& error);
   // Waits for the socket within the answer timeout, asking the policy after
   // each period; false (and the error) when the call is given up.
-  bool Await(short events, std::chrono::steady_clock::time_point start, TDbError& error);
+  struct TExchangeStart {
+    std::chrono::steady_clock::time_point Time;
+    bool InTransaction = false;
+  };
+  bool Await(short events, const TExchangeStart& start, TDbError& error);
   // Ends the session at once (a given-up call).
   void Drop();
 
