@@ -39,10 +39,17 @@ std::vector<std::string> TServerSession::TakeNotices(bool& missed) {
   missed = false;
   if (!NoticeConnection)
     return {};
-  // A notice session that broke heard nothing while it was down.
-  const int before = NoticeConnection->BackendPid();
-  if (!NoticeConnection->Alive())
+  // A notice session that broke heard nothing while it was down. It is
+  // opened again at the idle calls, but not more often than this, so that
+  // a server that is gone does not hold every idle moment of the window.
+  const auto now = std::chrono::steady_clock::now();
+  if (!NoticeConnection->Up() && now < NextNoticeAttempt)
     return {};
+  const int before = NoticeConnection->BackendPid();
+  if (!NoticeConnection->Alive()) {
+    NextNoticeAttempt = now + NoticeRetry;
+    return {};
+  }
   missed = NoticeConnection->BackendPid() != before;
   return NoticeConnection->TakeNotices(OwnBackends);
 }

@@ -16,6 +16,7 @@
 
 #include "platform/dbkit/ServerConnection.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -84,7 +85,8 @@ private:
   TServerSettings ServerSettings;
   std::unique_ptr<TServerConnection> Connection;
   std::unique_ptr<TServerConnection> NoticeConnection;
-  std::vector<std::string> Channels;
+  static constexpr std::chrono::seconds NoticeRetry{5};
+  std::chrono::steady_clock::time_point NextNoticeAttempt;
   std::map<TLockKey, TLockEntry> Locks;
   std::set<std::tuple<const void*, TLockKey, TMode>> LostLocks;
   // The statements' sessions this program had: their notices are its own.

@@ -159,7 +159,7 @@ TDbError TServerStore::ClaimSession() {
   TServerStore* owner = Session->TransactionOwner;
   if (owner && owner != this && owner->HoldsSession()) {
     if (owner->TransactionOpen)
-      return {DbResult::TableInUse, "A save in the folder \"" + owner->Schema + "\" is under way on this workstation."};
+      return {DbResult::InvalidRequest, "A save in the folder \"" + owner->Schema + "\" is under way."};
     owner->StopReading();
   }
   Session->TransactionOwner = this;
