@@ -12,6 +12,8 @@
 #include "testing/TestCluster.h"
 #include "testing/TestServer.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <libpq-fe.h>
 
 #include <chrono>
@@ -254,6 +256,40 @@ TEST_F(TServerFaults, AHungServerIsGivenUpWithinTheDeadlineAndTheStoreWorksAfter
     EXPECT_EQ(Shown(), std::vector<std::string>{});
   }
   EXPECT_EQ(Count("meet.db"), "2");
+}
+
+// The change notice after a restart or a crash: the notices sent while the
+// notice session was down are not heard, so the first look after it tells
+// of a change; and another workstation's save after it is heard again.
+TEST_F(TServerFaults, TheChangeNoticeIsHeardAgainAfterARestartOrACrash) {
+  auto names = Patients();
+  int told = 0;
+  names->RegisterCallBack(TEngine::CallbackTableChanged, [&told](short) {
+    ++told;
+    return 0;
+  });
+  const auto heard = [&] {
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (told == 0 && std::chrono::steady_clock::now() < patience) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      names->SaveBufferToDiskWhenIdle();
+    }
+    const bool was = told > 0;
+    told = 0;
+    return was;
+  };
+  int added = 0;
+  for (const TFault fault : {TFault::Restart, TFault::Crash}) {
+    SCOPED_TRACE(Named(fault));
+    ASSERT_TRUE(Fault(fault));
+    EXPECT_TRUE(heard()) << "what was missed is told";
+    auto other = Open("names.db", -1, true);
+    PatientRecordType patient = Patient("Cecil " + std::to_string(++added), "1");
+    ASSERT_EQ(other->AddPatientRecord(patient, 1), 0);
+    EXPECT_TRUE(heard()) << "another workstation's save is heard";
+  }
+  names->UnregisterCallBack(TEngine::CallbackTableChanged);
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
 }
 
 // Engines of two folders, locks held and a save made: the workstation
