@@ -71,7 +71,8 @@ std::string TTestCluster::ServerOptions() const {
 
 bool TTestCluster::RunAsOwner(const std::string& program, const std::string& arguments) {
   // The server refuses to run as root: the script made the cluster nobody's.
-  const std::string owner = ::geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env -- " : "";
+  const std::string owner =
+      ::geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env -- " : "";
   const std::string command = owner + Quoted(BinFolder + "/" + program) + " " + arguments + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }

@@ -326,7 +326,8 @@ TServerResult TServerConnection::RunOnce(std::string_view sql, const std::vector
     // Commands without values (BEGIN, COMMIT, SET ...) need no preparing.
     const std::string text(sql);
     TServerResult result = Exchange([&text](pg_conn* c) { return PQsendQuery(c, text.c_str()); }, error);
-    if (!result || (PQresultStatus(result.get()) != PGRES_COMMAND_OK && PQresultStatus(result.get()) != PGRES_TUPLES_OK))
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
       return failedWith(result.get());
     return result;
   }

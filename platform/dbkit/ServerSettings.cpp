@@ -18,7 +18,9 @@ TServerSettings TServerSettings::Read(std::string_view iniFile) {
   // seconds that the server does not answer.
   settings.ConnectTimeoutS = std::clamp(profile.GetInt("ConnectTimeout", 5), 1, 60);
   std::vector<TReplacedSetting>& replaced = settings.Replaced;
-  const auto whole = [&](const TNumberKey& key) { return static_cast<int>(BoundedSetting::Read(profile, key, replaced)); };
+  const auto whole = [&](const TNumberKey& key) {
+    return static_cast<int>(BoundedSetting::Read(profile, key, replaced));
+  };
   settings.KeepalivesIdleS = whole(KeepalivesIdleKey);
   settings.KeepalivesIntervalS = whole(KeepalivesIntervalKey);
   settings.KeepalivesCount = whole(KeepalivesCountKey);
