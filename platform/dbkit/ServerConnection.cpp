@@ -193,11 +193,15 @@ bool TServerConnection::Alive(TDbError* error) {
 
 bool TServerConnection::EnsureOpen(TDbError& error) {
   // A server that restarted or crashed closed the socket: it reads as
-  // ready, and reading it finds the end. Nothing is waited for here.
+  // ready, and reading it finds the end, after the farewell the server may
+  // have sent (a read takes what came; the next one meets the end).
+  // Nothing is waited for here.
   const bool wasInTransaction = InTransaction();
-  if (PQstatus(Connection) == CONNECTION_OK && !Exchanging) {
+  for (int reads = 0; reads < 4 && PQstatus(Connection) == CONNECTION_OK && !Exchanging; ++reads) {
     pollfd socket{PQsocket(Connection), POLLIN, 0};
-    if (::poll(&socket, 1, 0) > 0 && !PQconsumeInput(Connection) && PQstatus(Connection) == CONNECTION_OK)
+    if (::poll(&socket, 1, 0) <= 0)
+      break;
+    if (!PQconsumeInput(Connection) && PQstatus(Connection) == CONNECTION_OK)
       Drop();
   }
   if (PQstatus(Connection) == CONNECTION_OK && !LostInTransaction)

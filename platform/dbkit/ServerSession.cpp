@@ -51,6 +51,11 @@ std::vector<std::string> TServerSession::TakeNotices(bool& missed) {
     return {};
   }
   missed = NoticeConnection->BackendPid() != before;
+  // The server went away and came back: the statements' session is opened
+  // again now too, and takes its locks again before another workstation
+  // does, rather than at the next statement.
+  if (missed)
+    Connection->Alive();
   return NoticeConnection->TakeNotices(OwnBackends);
 }
 

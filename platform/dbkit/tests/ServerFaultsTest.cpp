@@ -260,9 +260,11 @@ TEST_F(TServerFaults, AHungServerIsGivenUpWithinTheDeadlineAndTheStoreWorksAfter
 
 // The change notice after a restart or a crash: the notices sent while the
 // notice session was down are not heard, so the first look after it tells
-// of a change; and another workstation's save after it is heard again.
+// of a change, and the edit lock is taken again then, before another
+// workstation can; another workstation's save after it is heard again.
 TEST_F(TServerFaults, TheChangeNoticeIsHeardAgainAfterARestartOrACrash) {
   auto names = Patients();
+  ASSERT_EQ(names->LockRecord(), 0);
   int told = 0;
   names->RegisterCallBack(TEngine::CallbackTableChanged, [&told](short) {
     ++told;
@@ -284,11 +286,15 @@ TEST_F(TServerFaults, TheChangeNoticeIsHeardAgainAfterARestartOrACrash) {
     ASSERT_TRUE(Fault(fault));
     EXPECT_TRUE(heard()) << "what was missed is told";
     auto other = Open("names.db", -1, true);
+    ASSERT_EQ(other->Search(SearchEqual, 1, std::string("Anna")), 0);
+    EXPECT_EQ(other->LockRecord(), DbResult::RecordLocked) << "taken again at the notice";
+    ASSERT_EQ(other->Search(SearchEqual, 1, std::string("Béla")), 0);
     PatientRecordType patient = Patient("Cecil " + std::to_string(++added), "1");
     ASSERT_EQ(other->AddPatientRecord(patient, 1), 0);
     EXPECT_TRUE(heard()) << "another workstation's save is heard";
   }
   names->UnregisterCallBack(TEngine::CallbackTableChanged);
+  EXPECT_EQ(names->VerifyLocks(), DbResult::Ok);
   EXPECT_EQ(Shown(), std::vector<std::string>{});
 }
 
