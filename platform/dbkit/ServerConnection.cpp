@@ -181,7 +181,16 @@ void TServerConnection::Drop() {
   Connection = nullptr;
 }
 
-bool TServerConnection::Up() const { return PQstatus(Connection) == CONNECTION_OK; }
+bool TServerConnection::Up() {
+  for (int reads = 0; reads < 4 && PQstatus(Connection) == CONNECTION_OK && !Exchanging; ++reads) {
+    pollfd socket{PQsocket(Connection), POLLIN, 0};
+    if (::poll(&socket, 1, 0) <= 0)
+      break;
+    if (!PQconsumeInput(Connection) && PQstatus(Connection) == CONNECTION_OK)
+      Drop();
+  }
+  return PQstatus(Connection) == CONNECTION_OK;
+}
 
 bool TServerConnection::Alive(TDbError* error) {
   TDbError failure;
@@ -192,19 +201,8 @@ bool TServerConnection::Alive(TDbError* error) {
 }
 
 bool TServerConnection::EnsureOpen(TDbError& error) {
-  // A server that restarted or crashed closed the socket: it reads as
-  // ready, and reading it finds the end, after the farewell the server may
-  // have sent (a read takes what came; the next one meets the end).
-  // Nothing is waited for here.
   const bool wasInTransaction = InTransaction();
-  for (int reads = 0; reads < 4 && PQstatus(Connection) == CONNECTION_OK && !Exchanging; ++reads) {
-    pollfd socket{PQsocket(Connection), POLLIN, 0};
-    if (::poll(&socket, 1, 0) <= 0)
-      break;
-    if (!PQconsumeInput(Connection) && PQstatus(Connection) == CONNECTION_OK)
-      Drop();
-  }
-  if (PQstatus(Connection) == CONNECTION_OK && !LostInTransaction)
+  if (Up() && !LostInTransaction)
     return true;
   if (LostInTransaction || wasInTransaction) {
     LostInTransaction = true;

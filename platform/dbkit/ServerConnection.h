@@ -66,8 +66,11 @@ public:
   // Reads what the server sent meanwhile; the notices of other sessions
   // (than this one and those named) come back as their payloads.
   std::vector<std::string> TakeNotices(const std::set<int>& ownSessions = {});
-  // Whether the session is up now, as far as libpq knows without asking.
-  bool Up() const;
+  // Whether the session is up now, asking nothing of the server: one that
+  // restarted or crashed closed the socket, which reads as ready, and
+  // reading it finds the end, after the farewell the server may have sent
+  // (a read takes what came; the next one meets the end).
+  bool Up();
   // Whether the session is up: a session whose server went away (its
   // socket says so) is opened again now, outside a transaction.
   bool Alive(TDbError* error = nullptr);
