@@ -66,6 +66,8 @@ public:
   // Reads what the server sent meanwhile; the notices of other sessions
   // (than this one and those named) come back as their payloads.
   std::vector<std::string> TakeNotices(const std::set<int>& ownSessions = {});
+  // libpq's session now (another after a reconnection; null while down).
+  pg_conn* Handle() const { return Connection; }
   // Whether the session is up now, asking nothing of the server: one that
   // restarted or crashed closed the socket, which reads as ready, and
   // reading it finds the end, after the farewell the server may have sent

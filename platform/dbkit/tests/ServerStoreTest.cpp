@@ -6,6 +6,8 @@
 #include "platform/dbkit/tests/EngineTestSupport.h"
 #include "testing/TestServer.h"
 
+#include <QDeadlineTimer>
+
 #include <array>
 #include <csignal>
 
@@ -186,7 +188,11 @@ TEST_F(TServerStoreTest, AProgramKilledMidSaveLeavesEveryExaminationWholeOrAbsen
     EXPECT_EQ(meetRows, committed) << "round " << round;
     EXPECT_EQ(fvcRows, committed) << "round " << round;
     ASSERT_EQ(names->GoTop(), 0);
-    EXPECT_EQ(names->LockRecord(1), 0) << "round " << round;
+    // Free as soon as the server has seen the killed program's link close.
+    short relocked = names->LockRecord(1);
+    for (const QDeadlineTimer patience(10000); relocked == DbResult::RecordLocked && !patience.hasExpired();)
+      relocked = names->LockRecord(1);
+    EXPECT_EQ(relocked, 0) << "round " << round;
     EXPECT_EQ(names->UnLockRecord(), 0);
   }
   EXPECT_EQ(committed, 4);
