@@ -12,6 +12,7 @@
 #include "patients/LocationDatabase.h"
 #include "patients/StartUp.h"
 #include "platform/basekit/Message.h"
+#include "platform/basekit/ReplacedSettingsMessage.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/ui/CommandActions.h"
@@ -28,6 +29,7 @@
 #include "shell/bars/MainMenuLayout.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
+#include "shell/app/ServerWaitDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -205,6 +207,9 @@ void THalvetraApp::ReadSettings() {
   if (!Options.Sink)
     OwnSink = std::make_unique<TMessageBoxSink>();
   Messages->SetSink(Options.Sink ? Options.Sink : OwnSink.get());
+  // A program that shows its boxes asks the user when the server is late.
+  if (!Options.Sink)
+    Messages->SetWaitPolicy(std::make_shared<TServerWaitDialog>(*Messages));
   if (!languageProblem.empty())
     Messages->MessageBoxText(
         Messages->Format(9007, {(languageFolder / (language + ".txt")).string(), languageProblem}), 1,
@@ -221,6 +226,9 @@ void THalvetraApp::ReachDatabaseServer() {
   if (Settings.LocalNet == 0 ||
       (!ServerFolder::IsServerFolder(Settings.DatabaseDir) && !ServerFolder::IsServerFolder(Settings.CommonDir)))
     return;
+  constexpr int ServerKeyReplacedText = 9791;
+  ReplacedSettingsMessage::Tell(Messages.get(), TServerSettings::Section, Settings.Server.Replaced,
+                                ServerKeyReplacedText);
   // The server down at start: tried again as often as the user asks, or
   // the local database for this run; nothing is written either way.
   constexpr int ServerDownText = 9775;
