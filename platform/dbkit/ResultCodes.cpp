@@ -51,6 +51,7 @@ int TextNumber(short code) {
   case ServerRefused: return 8025;
   case NoServerDatabase: return 8026;
   case ServerLost: return 8027;
+  case SaveOutcomeUnknown: return 8028;
   default: return 8000;
   }
 }

@@ -43,6 +43,8 @@ inline constexpr short ServerUnreachable = 0x2901;  // no answer from the server
 inline constexpr short ServerRefused = 0x2902;      // the server refused the user or the password
 inline constexpr short NoServerDatabase = 0x2903;   // the server has no such database or folder
 inline constexpr short ServerLost = 0x2904;         // the link broke during the work; nothing of it was kept
+inline constexpr short SaveOutcomeUnknown = 0x2905; // the link broke as a save was committed; the server
+                                                    // could not be asked whether it kept it
 
 
 // Results that the callers handle themselves; the engine shows nothing for them.
