@@ -1,5 +1,7 @@
 #include "platform/dbkit/ServerConnection.h"
 
+#include "platform/dbkit/Libpq.h"
+
 #include <libpq-fe.h>
 
 #include <cmath>
@@ -89,6 +91,10 @@ std::string ServerIdentifier(std::string_view name) {
 }
 
 std::unique_ptr<TServerConnection> TServerConnection::Open(const TServerSettings& settings, TDbError& error) {
+  if (std::string missing; !Libpq::Load(missing)) {
+    error = {DbResult::ServerUnreachable, missing};
+    return nullptr;
+  }
   const auto keys = settings.ConnectionKeys();
   std::vector<const char*> names, values;
   for (const auto& [key, value] : keys) {
