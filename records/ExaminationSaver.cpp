@@ -175,14 +175,16 @@ short TExaminationSaver::SettleLastAttempt(TEngine& meet, const TUnsavedResults&
   const TSaveAttempt kept = *std::exchange(Attempt, std::nullopt);
   Current = {kept.Date, kept.Time, kept.MeetKey, kept.Kinds};
   Index.CurrentMeetKey = kept.SheetMeetKey;
-  // What the kept save stored is stored; a part changed since is still new.
+  // What the kept save stored is stored; a part changed since, or new
+  // since, is still to be stored.
+  const auto part = [](const TUnsavedResults& parts, int key) {
+    const auto found = parts.find(key);
+    return found == parts.end() ? std::optional<std::string>() : std::optional<std::string>(found->second);
+  };
   Clear.clear();
-  for (const short part : kept.Cleared) {
-    const auto was = kept.Results.find(part);
-    const auto now = results.find(part);
-    if (was == kept.Results.end() || (now != results.end() && now->second == was->second))
-      Clear.push_back(part);
-  }
+  for (const short kind : kept.Cleared)
+    if (part(kept.Results, kind) == part(results, kind))
+      Clear.push_back(kind);
   const bool same = kept.Results == results;
   ClearChanged = same && kept.ClearedChanged;
   ClearStored();

@@ -375,12 +375,17 @@ TDbError TServerStore::WasSaved(std::string_view saveIdentity, bool& saved) {
 }
 
 TDbError TServerStore::SettleLostCommit(int backend, const TDbError& lost) {
-  const auto unknown = [this](const TDbError& why) {
-    return TDbError{DbResult::SaveOutcomeUnknown,
-                    "The server did not confirm the save: the link broke as it was committed (" + why.Detail +
-                        "). Save again when the server answers: the save finds out whether it was kept and "
-                        "stores nothing twice."};
+  const std::string next =
+      SaveIdentity.empty()
+          ? "Whether the change was kept shows once the server answers again."
+          : "Save again when the server answers: the save finds out whether it was kept and stores nothing twice.";
+  const auto unknown = [&next](const TDbError& why) {
+    std::string detail = why.Detail;
+    while (!detail.empty() && (detail.back() == '.' || detail.back() == ' '))
+      detail.pop_back();
+    return TDbError{DbResult::SaveOutcomeUnknown, detail + ". " + next};
   };
+  // Without an identity nothing tells this save from another.
   if (SaveIdentity.empty())
     return unknown(lost);
   // A fresh session asks; the broken one's process must be gone first, or
