@@ -410,8 +410,9 @@ TDbError TServerStore::CommitTransaction() {
   if (ExplicitFailed) {
     error = {DbResult::TransactionFailed, "An earlier step failed; nothing of the save was kept."};
   } else if (TransactionOpen) {
-    if (!SaveIdentity.empty())
-      error = ServerSaves::Record(*Connection, Schema, SaveIdentity);
+    if (!SaveIdentity.empty() && (error = ServerSaves::Record(*Connection, Schema, SaveIdentity)) &&
+        error.Code == DbResult::DuplicateKey)
+      error.Detail = "This save was stored already by an earlier attempt; it is not stored twice.";
     if (!error)
       error = Announce();
     if (!error) {

@@ -11,6 +11,9 @@
 #include "testing/TestDatabase.h"
 #include "testing/TestServer.h"
 
+#include "common/ProvocationSeries.h"
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -62,56 +65,76 @@ protected:
 
 // The link breaks after the COMMIT left and the server is down from then
 // on: the save says the server did not confirm it and keeps the results
-// unsaved; the next Save, with the server back, finds them stored, says
-// "The results were stored." and stores nothing again.
+// unsaved (a provocation keeps its stages); the next Save, with the server
+// back, finds them stored, says "The results were stored." and stores
+// nothing again.
 TEST_F(ServerLostAnswer, ResultsWhoseSaveWasNotConfirmedAreFoundStoredByTheNextSave) {
   struct TCase {
     const char* Name;
     const char* TestTable;
+    const char* Rows;  // of the test table, once stored
     std::function<void()> Measure;
     std::function<short()> Save;
-    std::function<bool()> Unsaved;
+    std::function<bool()> Unsaved;  // none for a series, whose stages stay
   };
+  TProvocationSeries series;
+  series.Steps = {{"", 0.0f, 0.0f, false, {3.0f, 0.0f, 0.0f}, {}}, {"2.5", 0.1f, 0.1f, false, {2.5f, 0.0f, 0.0f}, {}}};
+  const TClockReading filed{2026, 12, 11, 9, 0, 0};
   const TCase cases[] = {
-      {"a measurement", "fvc.db", [this] { TRecordsFixture::Measure(MEASURE_FVC, 3.0f, 40); },
+      {"a measurement", "fvc.db", "1", [this] { TRecordsFixture::Measure(MEASURE_FVC, 3.0f, 40); },
        [this] { return Store.SaveMeasurement(); }, [this] { return Window.State().NewResult[MEASURE_FVC]; }},
-      {"an audiogram", "audio.db",
+      {"an audiogram", "audio.db", "1",
        [this] {
          Windows.AudioOpen = true;
          Windows.AudioWindow.State().NewAudiogram = true;
          Windows.AudioWindow.Tables[2][0] = 35;
        },
        [this] { return Store.SaveAudiogram(); }, [this] { return Windows.AudioWindow.State().NewAudiogram; }},
+      {"a provocation series", "fvc.db", "3",
+       [this] {
+         // The baseline and the provoked stage filed, as the provocation files them.
+         Windows.ProvocationOpen = true;
+         for (const int set : {0, 1}) {
+           TRecordsFixture::Measure(MEASURE_FVC, set == 0 ? 3.0f : 2.5f, 40);
+           ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
+           std::filesystem::rename(WorkFiles.WorkFile(MEASURE_FVC), WorkFiles.StageFile(set, MEASURE_FVC));
+         }
+         Window.State().NewResult = {};
+       },
+       [&] { return Store.SaveProvocationSeries({{8, filed, 0}, {16, filed, 1}}, series); }, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     c.Measure();
     Proxy->CutNextCommit(IdentityStatement, true);
     EXPECT_EQ(c.Save(), DbResult::SaveOutcomeUnknown);
-    EXPECT_TRUE(c.Unsaved()) << "kept as unsaved";
+    EXPECT_TRUE(!c.Unsaved || c.Unsaved()) << "kept as unsaved";
     std::vector<std::string> said = TakeTexts();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_TRUE(Says(said, Texts().Format(OutcomeUnknownText, {"meet.db"}))) << said.front();
-    EXPECT_EQ(Rows(c.TestTable), "1") << "the server had kept it";
+    EXPECT_EQ(Rows(c.TestTable), c.Rows) << "the server had kept it";
 
     // Save while the server is still down: it cannot be asked, and nothing
     // is stored.
     EXPECT_NE(c.Save(), 0);
-    EXPECT_TRUE(c.Unsaved());
+    EXPECT_TRUE(!c.Unsaved || c.Unsaved());
     EXPECT_FALSE(TakeTexts().empty()) << "the failure is told";
 
     Proxy->SetDown(false);
     EXPECT_EQ(c.Save(), 0);
-    EXPECT_FALSE(c.Unsaved());
+    EXPECT_TRUE(!c.Unsaved || !c.Unsaved());
     said = TakeTexts();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said.front(), Texts().LoadStringA(WereStoredText));
-    EXPECT_EQ(Rows(c.TestTable), "1") << "stored once";
-    EXPECT_EQ(c.Save(), 0) << "nothing new";
-    EXPECT_EQ(Rows(c.TestTable), "1");
+    EXPECT_EQ(Rows(c.TestTable), c.Rows) << "stored once";
+    if (c.Unsaved) {
+      EXPECT_EQ(c.Save(), 0) << "nothing new";
+      EXPECT_EQ(Rows(c.TestTable), c.Rows);
+    }
+    TakeTexts();
   }
-  EXPECT_EQ(Rows("meet.db"), "2") << "one examination each";
-  EXPECT_EQ(Proxy->Cuts(), 2);
+  EXPECT_EQ(Rows("meet.db"), "4") << "one examination each, the series' two stages two";
+  EXPECT_EQ(Proxy->Cuts(), 3);
 }
 
 // The server answers again at once: the save finds its examination kept

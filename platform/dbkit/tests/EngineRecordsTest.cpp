@@ -510,6 +510,19 @@ TEST_F(TEngineRecords, ASaveWithAnIdentityIsKeptAndTheServerRemembersTheIdentity
   EXPECT_EQ(rows, 1);
   ASSERT_EQ(meets->WasSaved(identity, saved), 0);
   EXPECT_EQ(saved, OnServer());
+  if (OnServer()) {
+    // The same save again (an attempt that did not ask first) is refused
+    // whole.
+    ASSERT_EQ(meets->BeginTransaction(identity), 0);
+    MeetRecordType again = Meet(1, "2024.03.01.", "10:00:01");
+    ASSERT_EQ(meets->AddMeetRecord(again, 1), 0);
+    EXPECT_EQ(meets->CommitTransaction(), DbResult::DuplicateKey);
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Text.find("stored already"), std::string::npos) << messages[0].Text;
+    meets->GetNumberOfRecords(rows);
+    EXPECT_EQ(rows, 1);
+  }
   // A save rolled back keeps no identity.
   ASSERT_EQ(meets->BeginTransaction("rolled-back"), 0);
   MeetRecordType undone = Meet(1, "2024.03.02.", "10:00:00");
