@@ -1,6 +1,7 @@
 #include "records/ExaminationSaver.h"
 
 #include "records/MeasuredConditions.h"
+#include "records/RecordTexts.h"
 
 #include "common/ParameterBlocks.h"
 #include "common/KindTraits.h"
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 #include <ctime>
 
@@ -46,6 +49,8 @@ std::string RhinoMeasured(TMeasureAccess& window, short first) {
 }
 
 constexpr short AudiogramFlag = 7;
+// The part of a save's unsaved results that a provocation series is.
+constexpr int SeriesPart = -1;
 constexpr const char* Version = "V1.000";
 
 TClockReading SystemClock() {
@@ -104,27 +109,89 @@ std::int32_t TExaminationSaver::NewKindBits(TMeasureAccess& window) const {
   return bits;
 }
 
-short TExaminationSaver::InTransaction(const std::function<short()>& steps) {
+short TExaminationSaver::InTransaction(const TUnsavedResults& results, const std::function<short()>& steps) {
   TEngine* meet = Index.Meet();
   if (!meet)
     return DbResult::NotOpen;
+  if (Attempt && Attempt->OutcomeUnknown) {
+    const short settled = SettleLastAttempt(*meet, results);
+    if (settled < 0) {
+      if (Texts)
+        Texts->MessageBox(RecordText::ResultsWereStored, 0, TMessageIcon::Information);
+      return 0;
+    }
+    if (settled != 0)
+      return settled;
+  }
+  // Results that changed since the last attempt are another save.
+  if (!Attempt || Attempt->Results != results) {
+    Attempt.emplace();
+    Attempt->Identity = SaveAttempt::NewIdentity();
+    Attempt->Results = results;
+  }
   const TCurrent before = Current;
   const std::int32_t meetKeyBefore = Index.CurrentMeetKey;
   Clear.clear();
   ClearChanged = false;
-  short result = meet->BeginTransaction();
+  bool committing = false;
+  short result = meet->BeginTransaction(Attempt->Identity);
   if (result == 0) {
     result = steps();
-    if (result == 0)
+    if (result == 0) {
+      committing = true;
+      Attempt->Cleared = Clear;
+      Attempt->ClearedChanged = ClearChanged;
+      std::tie(Attempt->MeetKey, Attempt->Date, Attempt->Time, Attempt->Kinds) =
+          std::tie(Current.MeetKey, Current.Date, Current.Time, Current.Kinds);
+      Attempt->SheetMeetKey = Index.CurrentMeetKey;
       result = meet->CommitTransaction();
+    }
     if (result != 0)
       meet->RollbackTransaction();
   }
   if (result != 0) {
+    // A commit whose answer was lost may have been kept: the next attempt
+    // asks before it stores anything.
+    Attempt->OutcomeUnknown =
+        committing && (result == DbResult::SaveOutcomeUnknown || result == DbResult::ServerLost);
     Current = before;
     Index.CurrentMeetKey = meetKeyBefore;
     return result;
   }
+  Attempt.reset();
+  ClearStored();
+  return 0;
+}
+
+short TExaminationSaver::SettleLastAttempt(TEngine& meet, const TUnsavedResults& results) {
+  bool saved = false;
+  // Not known yet (the server does not answer): nothing is stored twice.
+  if (const short asked = meet.WasSaved(Attempt->Identity, saved))
+    return asked;
+  if (!saved) {
+    Attempt->OutcomeUnknown = false;
+    return 0;
+  }
+  const TSaveAttempt kept = *std::exchange(Attempt, std::nullopt);
+  Current = {kept.Date, kept.Time, kept.MeetKey, kept.Kinds};
+  Index.CurrentMeetKey = kept.SheetMeetKey;
+  // What the kept save stored is stored; a part changed since, or new
+  // since, is still to be stored.
+  const auto part = [](const TUnsavedResults& parts, int key) {
+    const auto found = parts.find(key);
+    return found == parts.end() ? std::optional<std::string>() : std::optional<std::string>(found->second);
+  };
+  Clear.clear();
+  for (const short kind : kept.Cleared)
+    if (part(kept.Results, kind) == part(results, kind))
+      Clear.push_back(kind);
+  const bool same = kept.Results == results;
+  ClearChanged = same && kept.ClearedChanged;
+  ClearStored();
+  return same ? short{-1} : short{0};
+}
+
+void TExaminationSaver::ClearStored() {
   TMeasureAccess* window = Windows.Measure();
   for (short kind : Clear) {
     if (kind == AudiogramFlag) {
@@ -140,7 +207,58 @@ short TExaminationSaver::InTransaction(const std::function<short()>& steps) {
   // the next save (the next provocation stage) must stay new.
   if (window)
     window->State();
-  return 0;
+}
+
+TUnsavedResults TExaminationSaver::MeasurementResults(TMeasureAccess& window, const TTrialMarks& marks) const {
+  TUnsavedResults results;
+  for (std::size_t kind = 0; kind < marks.size(); ++kind)
+    if (const std::optional<TTrialMark>& mark = marks[kind]) {
+      std::string& bytes = results[static_cast<int>(kind)];
+      SaveAttempt::Append(bytes, mark->Actual);
+      SaveAttempt::Append(bytes, std::array<int, 1>{mark->Count});
+      for (const auto& part : {mark->Date, mark->Time})
+        for (const std::uint32_t value : part)
+          SaveAttempt::Append(bytes, std::array<int, 1>{static_cast<int>(value)});
+    }
+  if (RunsOnRhinomanometer(window.GetMeasureMode()) && window.State().NewResult[MEASURE_RHINO]) {
+    std::string& bytes = results[MEASURE_RHINO];
+    const auto [first, second] = RhinoPair(window);
+    SaveAttempt::Append(bytes, first);
+    SaveAttempt::Append(bytes, second);
+    SaveAttempt::Append(bytes, std::array<bool, 1>{window.State().RhinoProvoked});
+  }
+  return results;
+}
+
+TUnsavedResults TExaminationSaver::SeriesResults(const std::vector<TStage>& stages,
+                                                 const TProvocationSeries& series) const {
+  // A series is stored whole: one part, its stages with their files.
+  std::string bytes = series.ToBytes(true);
+  for (const TStage& stage : stages) {
+    const TClockReading& f = stage.Filed;
+    SaveAttempt::Append(bytes, std::array<int, 8>{stage.Flag, stage.Set, f.Year, f.Month, f.Day, f.Hour, f.Minute,
+                                                  f.Second});
+    for (short kind = 0; kind < MeasureLimits::SpiroKinds; ++kind) {
+      std::ifstream file(WorkFiles.StageFile(stage.Set, kind), std::ios::binary);
+      SaveAttempt::Append(bytes, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    }
+  }
+  return {{SeriesPart, std::move(bytes)}};
+}
+
+TUnsavedResults TExaminationSaver::AudiogramResults() const {
+  TUnsavedResults results;
+  TAudioAccess* audio = Windows.Audiometer();
+  if (!audio || !audio->State().NewAudiogram)
+    return results;
+  constexpr auto entries = static_cast<std::size_t>(TAudioAccess::Entries);
+  std::string& bytes = results[AudiogramFlag];
+  for (const int set : {1, 0}) {
+    SaveAttempt::Append(bytes, std::span<const int>(audio->GetTable(set, 0), entries));
+    SaveAttempt::Append(bytes, std::span<const bool>(audio->GetFlagTable(set, 0), entries));
+  }
+  SaveAttempt::Append(bytes, audio->State().Note);
+  return results;
 }
 
 std::optional<TExaminationSaver::TTrialMark> TExaminationSaver::ChosenTrial(short kind) const {
@@ -216,7 +334,7 @@ short TExaminationSaver::SaveMeasurement() {
   // The second nostril of a pair stored with one goes into the same
   // examination: a new one would hold the first nostril twice.
   const bool completing = rhino && CompletesStoredRhino(*window);
-  const short result = InTransaction([&] {
+  const short result = InTransaction(MeasurementResults(*window, marks), [&] {
     if (completing)
       return UpdateRhinoExamination(*window);
     short stored = StoreMeetRecord();
@@ -313,7 +431,7 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
   if (holds && !WorkFiles.WriteMeasureFile(*window, mode))
     return DbResult::IoError;
   std::array<bool, MeasureLimits::SpiroKinds> passed{};
-  const short result = InTransaction([&] {
+  const short result = InTransaction(SeriesResults(stages, series), [&] {
     // Every moment first, so that the series names each examination as
     // it is stored, and no two stages share one.
     std::vector<TClockReading> moments;
@@ -396,7 +514,7 @@ std::optional<TSeriesTrial> TExaminationSaver::StepTrial(const TMeasureWorkFiles
 }
 
 short TExaminationSaver::SaveAudiogram() {
-  return InTransaction([&] { return StoreAudioRecord(); });
+  return InTransaction(AudiogramResults(), [&] { return StoreAudioRecord(); });
 }
 
 TClockReading TExaminationSaver::FreeMoment(TClockReading when, const std::string& datePicture,

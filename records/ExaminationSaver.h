@@ -13,6 +13,7 @@
 #include "common/ProvocationSeries.h"
 #include "records/MeasureWorkFiles.h"
 #include "records/RecordWindows.h"
+#include "records/SaveAttempt.h"
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+class TEngine;
 class TMeasureIndex;
 class TMessage;
 
@@ -140,9 +142,22 @@ private:
   // carrying `series` and the row of every kind its stage files hold, read
   // through the window's first slot; `passed` notes those kinds.
   short StoreStage(const TStage& stage, std::string series, std::array<bool, MeasureLimits::SpiroKinds>& passed);
-  // Runs `steps` in one transaction; the flags to clear are cleared only
-  // when it committed, the current examination is restored when it did not.
-  short InTransaction(const std::function<short()>& steps);
+  // Runs `steps` in one transaction carrying the identity of `results`;
+  // the flags to clear are cleared only when it committed, the current
+  // examination is restored when it did not. When the last attempt for
+  // these results may have been kept, the store is asked first: kept
+  // results are marked stored, not stored again.
+  short InTransaction(const TUnsavedResults& results, const std::function<short()>& steps);
+  // After a lost answer: whether the last attempt was kept, and if so what
+  // of it still stands; -1 when it is all stored now, else the result of
+  // asking (0: go on and store what is left).
+  short SettleLastAttempt(TEngine& meet, const TUnsavedResults& results);
+  // The flags of a committed save cleared in the windows.
+  void ClearStored();
+  // The unsaved results of the measurement window and of the audiometer.
+  TUnsavedResults MeasurementResults(TMeasureAccess& window, const TTrialMarks& marks) const;
+  TUnsavedResults AudiogramResults() const;
+  TUnsavedResults SeriesResults(const std::vector<TStage>& stages, const TProvocationSeries& series) const;
   std::int32_t NewKindBits(TMeasureAccess& window) const;
   // `when`, or the first later second at which the patient has no
   // examination and that is not `taken`.
@@ -170,4 +185,6 @@ private:
   // examination: a save that finds it chosen again has nothing new of it.
   std::array<std::optional<TStoredTrial>, MeasureLimits::SpiroKinds> Stored;
   std::optional<TStoredRhino> StoredRhino;
+  // The identity of the unsaved results and what its last attempt left.
+  std::optional<TSaveAttempt> Attempt;
 };

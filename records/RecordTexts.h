@@ -16,6 +16,7 @@ inline constexpr int AudiogramNotStored = 9231;  // %1 why, in the engine's word
 inline constexpr int ResultsNotStored = 9620;    // %1 why, in the engine's words
 inline constexpr int TestTables = 9621;          // the tables a test is stored in, as %1 of the engine's words
 inline constexpr int ResultsNoTables = 9622;
+inline constexpr int ResultsWereStored = 9625;   // a save whose answer was lost had been kept
 inline constexpr int SeriesNotStored = 9630;     // %1 why, in the engine's words
 inline constexpr int NoTables = 9631;            // why, as %1 of SeriesNotStored
 }  // namespace RecordText

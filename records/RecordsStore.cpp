@@ -36,6 +36,10 @@ bool TRecordsStore::SaveAudiogram(TAudioMeterWindow&) {
     audio->State();  // the window takes the cleared "new" mark now
     return true;
   }
+  // Not confirmed is not "not stored": the engine has said which, and the
+  // next save finds out.
+  if (result == DbResult::SaveOutcomeUnknown)
+    return false;
   // The cause in the engine's words, as a series' failed store names it,
   // never the engine's bare number.
   if (TMessage* texts = Records.GetTexts())
@@ -62,6 +66,8 @@ bool TRecordsStore::SaveProvocationSeries(TMeasureWindow&, const std::vector<TPr
   }
   if (result == 0)
     return true;
+  if (result == DbResult::SaveOutcomeUnknown)
+    return false;
   // The engine has shown its box for most failures, none for a table held
   // by another user; either way the user hears why the stages stay.
   if (TMessage* texts = Records.GetTexts()) {

@@ -378,7 +378,8 @@ TDbError TDatabase::ErrorOf(const TAttached& table, int result) const {
   return ErrorOn(*Connections[static_cast<std::size_t>(table.Connection)], result);
 }
 
-TDbError TDatabase::BeginTransaction() {
+// A local commit's outcome is always known: the identity is not kept.
+TDbError TDatabase::BeginTransaction(std::string_view) {
   if (Explicit)
     return {DbResult::InvalidRequest, "A transaction is open already."};
   Explicit = true;
@@ -400,6 +401,11 @@ TDbError TDatabase::CommitTransaction() {
   ExplicitFailed = false;
   DetachUnused();
   return error;
+}
+
+TDbError TDatabase::WasSaved(std::string_view, bool& saved) {
+  saved = false;
+  return {};
 }
 
 void TDatabase::RollbackTransaction() {

@@ -71,8 +71,10 @@ public:
   TAttached Attach(const std::filesystem::path& file, TAttachMode mode, TDbError& error);
 
   // An explicit transaction's writes must all fall on one connection.
-  TDbError BeginTransaction() override;
+  using TStore::BeginTransaction;
+  TDbError BeginTransaction(std::string_view saveIdentity) override;
   TDbError CommitTransaction() override;
+  TDbError WasSaved(std::string_view saveIdentity, bool& saved) override;
   void RollbackTransaction() override;
   bool InTransaction() const override { return Explicit; }
 

@@ -288,10 +288,19 @@ std::shared_ptr<void> TEngine::HoldForReading() {
   return std::make_shared<TStore::TReadScope>(*Database, State->Table);
 }
 
-short TEngine::BeginTransaction() {
+short TEngine::BeginTransaction() { return BeginTransaction({}); }
+
+short TEngine::BeginTransaction(std::string_view saveIdentity) {
   if (!Database)
     return Report({DbResult::NotOpen, "OpenDB comes first."});
-  return Report(Database->BeginTransaction());
+  return Report(Database->BeginTransaction(saveIdentity));
+}
+
+short TEngine::WasSaved(std::string_view saveIdentity, bool& saved) {
+  saved = false;
+  if (!Database)
+    return Report({DbResult::NotOpen, "OpenDB comes first."});
+  return Report(Database->WasSaved(saveIdentity, saved), true);
 }
 
 short TEngine::CommitTransaction() {

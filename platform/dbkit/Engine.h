@@ -132,8 +132,14 @@ public:
   // or beyond the ten that one connection attaches, cannot join it; its
   // write fails, and so does the commit.
   short BeginTransaction();
+  // A save with the identity the workstation made for it: when the link
+  // breaks as it is committed, the store finds out whether it was kept
+  // (CommitTransaction then answers 0, or DbResult::SaveOutcomeUnknown
+  // when the server cannot be asked), and WasSaved tells it later.
+  short BeginTransaction(std::string_view saveIdentity);
   short CommitTransaction();
   short RollbackTransaction();
+  short WasSaved(std::string_view saveIdentity, bool& saved);
 
   // --- A walk over many rows (a listing) read under one shared lock of the
   // table's file instead of one per step; other users cannot write the table

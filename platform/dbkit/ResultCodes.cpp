@@ -55,6 +55,7 @@ int TextNumber(short code) {
   case LockLost: return 8028;
   case ServerNoAnswer: return 8029;
   case ServerFull: return 8030;
+  case SaveOutcomeUnknown: return 8031;
   default: return 8000;
   }
 }

@@ -49,6 +49,8 @@ inline constexpr short NoServerDatabase = 0x2903;   // the server has no such da
 inline constexpr short ServerLost = 0x2904;         // the link broke during the work; nothing of it was kept
 inline constexpr short ServerNoAnswer = 0x2905;     // the server did not answer in time, and waiting was given up
 inline constexpr short ServerFull = 0x2906;         // the server has no free connection (max_connections)
+inline constexpr short SaveOutcomeUnknown = 0x2907; // the link broke as a save was committed; the server
+                                                    // could not be asked whether it kept it
 
 
 // Results that the callers handle themselves; the engine shows nothing for them.

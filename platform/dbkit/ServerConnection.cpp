@@ -1,5 +1,7 @@
 #include "platform/dbkit/ServerConnection.h"
 
+#include "platform/dbkit/Libpq.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -114,6 +116,10 @@ public:
 }  // namespace
 
 pg_conn* TServerConnection::Connect(const TServerSettings& settings, TDbError& error) {
+  if (std::string missing; !Libpq::Load(missing)) {
+    error = {DbResult::ServerUnreachable, missing};
+    return nullptr;
+  }
   const auto keys = settings.ConnectionKeys();
   std::vector<const char*> names, values;
   for (const auto& [key, value] : keys) {

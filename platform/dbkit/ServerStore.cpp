@@ -1,6 +1,7 @@
 #include "platform/dbkit/ServerStore.h"
 
 #include "platform/dbkit/ServerLocks.h"
+#include "platform/dbkit/ServerSaves.h"
 #include "platform/dbkit/ServerStatement.h"
 #include "platform/dbkit/ServerTables.h"
 #include "platform/dbkit/TableSchema.h"
@@ -8,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <map>
 #include <unistd.h>
 
@@ -387,24 +389,78 @@ TDbError TServerStore::Announce() {
   return {};
 }
 
-TDbError TServerStore::BeginTransaction() {
+TDbError TServerStore::BeginTransaction(std::string_view saveIdentity) {
   if (Explicit)
     return {DbResult::InvalidRequest, "A transaction is open already."};
+  if (!saveIdentity.empty() && !SavesTableReady) {
+    // Made outside any transaction, before the save's first write.
+    StopReading();
+    if (TDbError error = ServerSaves::Ensure(*Connection, Schema))
+      return error;
+    SavesTableReady = true;
+  }
   Explicit = true;
   ExplicitFailed = false;
+  SaveIdentity = std::string(saveIdentity);
   return {};
+}
+
+TDbError TServerStore::WasSaved(std::string_view saveIdentity, bool& saved) {
+  saved = false;
+  if (saveIdentity.empty())
+    return {};
+  return ServerSaves::Find(*Connection, Schema, saveIdentity, saved);
+}
+
+TDbError TServerStore::SettleLostCommit(int backend, const TDbError& lost) {
+  const std::string next =
+      SaveIdentity.empty()
+          ? "Whether the change was kept shows once the server answers again."
+          : "Save again when the server answers: the save finds out whether it was kept and stores nothing twice.";
+  const auto unknown = [&next](const TDbError& why) {
+    std::string detail = why.Detail;
+    while (!detail.empty() && (detail.back() == '.' || detail.back() == ' '))
+      detail.pop_back();
+    return TDbError{DbResult::SaveOutcomeUnknown, detail + ". " + next};
+  };
+  // Without an identity nothing tells this save from another.
+  if (SaveIdentity.empty())
+    return unknown(lost);
+  // A fresh session asks; the broken one's process must be gone first, or
+  // it could still commit after the answer "not kept".
+  constexpr auto Deadline = std::chrono::seconds(10);
+  if (TDbError error = ServerSaves::EndSession(*Connection, backend, Deadline))
+    return unknown(error);
+  bool saved = false;
+  if (TDbError error = ServerSaves::Find(*Connection, Schema, SaveIdentity, saved))
+    return unknown(error);
+  if (saved)
+    return {DbResult::Ok, "The server's answer to the commit was lost; the save was found kept."};
+  return lost;
 }
 
 TDbError TServerStore::CommitTransaction() {
   if (!Explicit)
     return {DbResult::InvalidRequest, "No transaction is open."};
   TDbError error;
+  bool answerLost = false;
+  int backend = 0;
   if (ExplicitFailed) {
     error = {DbResult::TransactionFailed, "An earlier step failed; nothing of the save was kept."};
   } else if (TransactionOpen) {
-    error = Announce();
+    if (!SaveIdentity.empty() && (error = ServerSaves::Record(*Connection, Schema, SaveIdentity)) &&
+        error.Code == DbResult::DuplicateKey)
+      error.Detail = "This save was stored already by an earlier attempt; it is not stored twice.";
     if (!error)
+      error = Announce();
+    if (!error) {
+      backend = Connection->BackendPid();
+      const bool brokenBefore = Connection->LostInTransaction;
       error = Connection->Command("COMMIT");
+      // A COMMIT that left on a link that then broke, or whose answer was
+      // given up on, may have been kept.
+      answerLost = (error.Code == DbResult::ServerLost || error.Code == DbResult::ServerNoAnswer) && !brokenBefore;
+    }
   }
   if (error || ExplicitFailed)
     Abandon();
@@ -412,6 +468,9 @@ TDbError TServerStore::CommitTransaction() {
   Written.clear();
   Explicit = false;
   ExplicitFailed = false;
+  if (answerLost)
+    error = SettleLostCommit(backend, error);
+  SaveIdentity.clear();
   return error;
 }
 
@@ -419,6 +478,7 @@ void TServerStore::RollbackTransaction() {
   Abandon();
   Explicit = false;
   ExplicitFailed = false;
+  SaveIdentity.clear();
 }
 
 TDbError TServerStore::BeginWrite(const TStoreTable& table) {

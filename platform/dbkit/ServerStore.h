@@ -63,8 +63,10 @@ public:
   TDbError NoteGivenKey(const TStoreTable& table, const TTableSchema& schema, std::int64_t key) override;
   TStatement Prepare(const TStoreTable& table, std::string_view sql, TDbError& error) override;
 
-  TDbError BeginTransaction() override;
+  using TStore::BeginTransaction;
+  TDbError BeginTransaction(std::string_view saveIdentity) override;
   TDbError CommitTransaction() override;
+  TDbError WasSaved(std::string_view saveIdentity, bool& saved) override;
   void RollbackTransaction() override;
   bool InTransaction() const override { return Explicit; }
   // Outside an explicit transaction a write is a transaction of its own;
@@ -113,6 +115,9 @@ private:
   // The notices of the tables written, sent with the commit.
   TDbError Announce();
   void ReadNotices();
+  // What a save whose COMMIT reached the link, and whose answer did not
+  // come back, did: `backend` is the server's process of the broken session.
+  TDbError SettleLostCommit(int backend, const TDbError& lost);
   // Ends the transaction on the session however it stands.
   void Abandon();
   // Ends a read scope's transaction (before a write, or at the scope's end).
@@ -129,6 +134,8 @@ private:
   std::vector<TTableEntry> Tables;  // by TStoreTable::Connection
   bool Explicit = false;
   bool ExplicitFailed = false;
+  std::string SaveIdentity;  // of the explicit transaction; empty: none
+  bool SavesTableReady = false;
   bool TransactionOpen = false;  // a transaction is open on the session
   bool Writing = false;   // one engine's write is under way
   std::set<std::string> Written;  // tables written in the open transaction

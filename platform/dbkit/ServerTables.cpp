@@ -1,6 +1,7 @@
 #include "platform/dbkit/ServerTables.h"
 
 #include "platform/dbkit/ServerConnection.h"
+#include "platform/dbkit/ServerSaves.h"
 #include "platform/dbkit/TableSchema.h"
 
 namespace ServerTables {
@@ -70,7 +71,8 @@ std::vector<std::string> FolderStatements(std::string_view schema) {
   return {"CREATE SCHEMA IF NOT EXISTS " + quoted,
           "CREATE TABLE IF NOT EXISTS " + quoted + "." + std::string(Catalog) +
               " (name text COLLATE \"C\" PRIMARY KEY, kind text NOT NULL, layout text NOT NULL, "
-              "collation_name text NOT NULL)"};
+              "collation_name text NOT NULL)",
+          ServerSaves::CreateStatement(schema)};
 }
 
 }  // namespace ServerTables

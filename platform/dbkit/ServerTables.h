@@ -29,7 +29,8 @@ bool IsFitName(std::string_view name);
 std::string Declaration(const TTableColumn& column);
 // The statements that make a table of a kind (its catalog row apart).
 std::vector<std::string> CreateStatements(const TTableSchema& schema, std::string_view qualifiedName);
-// The statements that make a folder: its schema and catalog.
+// The statements that make a folder: its schema, its catalog and the table
+// of its saves' identities (ServerSaves).
 std::vector<std::string> FolderStatements(std::string_view schema);
 
 }  // namespace ServerTables

@@ -78,8 +78,16 @@ public:
   // --- Transactions. An explicit one spans every write of every engine of
   // the store until it is committed or rolled back; without one, each
   // write is a transaction of its own.
-  virtual TDbError BeginTransaction() = 0;
+  TDbError BeginTransaction() { return BeginTransaction({}); }
+  // A save that carries the identity its workstation made for it (a random
+  // text): where a commit's answer can be lost on the way, the store keeps
+  // the identity with the save, so that WasSaved tells later whether it
+  // was kept. An empty identity is none.
+  virtual TDbError BeginTransaction(std::string_view saveIdentity) = 0;
   virtual TDbError CommitTransaction() = 0;
+  // Whether a save of this identity was committed; false where a commit's
+  // outcome is always known (the local store keeps no identities).
+  virtual TDbError WasSaved(std::string_view saveIdentity, bool& saved) = 0;
   virtual void RollbackTransaction() = 0;
   virtual bool InTransaction() const = 0;
   // One engine's write: opened before its statements, closed after them.

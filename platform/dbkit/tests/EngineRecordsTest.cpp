@@ -493,6 +493,45 @@ TEST_F(TEngineRecords, ASaveThatSpansTablesIsKeptWholeOrNotAtAll) {
   EXPECT_EQ(rows, 1);
 }
 
+// A save that carries an identity commits as any other; the server keeps
+// the identity with it, the local store, whose commits always answer, none.
+TEST_F(TEngineRecords, ASaveWithAnIdentityIsKeptAndTheServerRemembersTheIdentity) {
+  auto meets = Table("meet.db", TableKind::Meet);
+  const std::string identity = "5f0c6a8e-2d4b-4e51-9a7c-3b1f0e9d2c44";
+  bool saved = true;
+  ASSERT_EQ(meets->WasSaved(identity, saved), 0);
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(meets->BeginTransaction(identity), 0);
+  MeetRecordType meet = Meet(1, "2024.03.01.", "10:00:00");
+  ASSERT_EQ(meets->AddMeetRecord(meet, 1), 0);
+  ASSERT_EQ(meets->CommitTransaction(), 0);
+  long rows = -1;
+  meets->GetNumberOfRecords(rows);
+  EXPECT_EQ(rows, 1);
+  ASSERT_EQ(meets->WasSaved(identity, saved), 0);
+  EXPECT_EQ(saved, OnServer());
+  if (OnServer()) {
+    // The same save again (an attempt that did not ask first) is refused
+    // whole.
+    ASSERT_EQ(meets->BeginTransaction(identity), 0);
+    MeetRecordType again = Meet(1, "2024.03.01.", "10:00:01");
+    ASSERT_EQ(meets->AddMeetRecord(again, 1), 0);
+    EXPECT_EQ(meets->CommitTransaction(), DbResult::DuplicateKey);
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Text.find("stored already"), std::string::npos) << messages[0].Text;
+    meets->GetNumberOfRecords(rows);
+    EXPECT_EQ(rows, 1);
+  }
+  // A save rolled back keeps no identity.
+  ASSERT_EQ(meets->BeginTransaction("rolled-back"), 0);
+  MeetRecordType undone = Meet(1, "2024.03.02.", "10:00:00");
+  ASSERT_EQ(meets->AddMeetRecord(undone, 1), 0);
+  ASSERT_EQ(meets->RollbackTransaction(), 0);
+  ASSERT_EQ(meets->WasSaved("rolled-back", saved), 0);
+  EXPECT_FALSE(saved);
+}
+
 // The connection of a save cannot attach a table while the save holds it,
 // and a table on another connection would wait for the save's locks: a
 // table opened during the save fails at once, and the save keeps nothing.
