@@ -258,6 +258,7 @@ void TEngine::CloseTableQuietly() {
   State->Position = TPosition::Before();
   State->BookMark.reset();
   State->ValueColumns.clear();
+  State->RowAsRead.reset();
   Schema = nullptr;
   CursorHandle = 0;
   ReadOnlyTable = false;
@@ -340,6 +341,8 @@ short TEngine::UnLockRecord() {
     Database->NoteLockChange();
   return DbResult::Ok;
 }
+
+short TEngine::VerifyLocks() { return DbResult::Ok; }
 
 // --- Dates and times
 

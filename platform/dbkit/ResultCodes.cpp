@@ -16,6 +16,7 @@ bool IsSilent(short code) {
   case TableLocked:
   case TableInUse:
   case InvalidDate:
+  case ChangedElsewhere:
     return true;
   default:
     return false;
@@ -51,6 +52,8 @@ int TextNumber(short code) {
   case ServerRefused: return 8025;
   case NoServerDatabase: return 8026;
   case ServerLost: return 8027;
+  case ChangedElsewhere: return 8028;
+  case LockLost: return 8029;
   default: return 8000;
   }
 }

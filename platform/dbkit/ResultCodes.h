@@ -43,9 +43,17 @@ inline constexpr short ServerUnreachable = 0x2901;  // no answer from the server
 inline constexpr short ServerRefused = 0x2902;      // the server refused the user or the password
 inline constexpr short NoServerDatabase = 0x2903;   // the server has no such database or folder
 inline constexpr short ServerLost = 0x2904;         // the link broke during the work; nothing of it was kept
+// An edit refused: the row it changes is no longer the one it read (changed
+// or deleted by another user meanwhile); nothing was written.
+inline constexpr short ChangedElsewhere = 0x2905;
+// A lock this engine held is gone and could not be taken again (the link
+// to the server broke, and another user holds it now or the row moved).
+inline constexpr short LockLost = 0x2906;
 
 
 // Results that the callers handle themselves; the engine shows nothing for them.
+// ChangedElsewhere is one: the caller keeps the user's values and says which
+// record changed.
 bool IsSilent(short code);
 
 // The number of the language text that says what the code means.
