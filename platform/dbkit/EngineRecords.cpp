@@ -357,7 +357,7 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
   if (TDbError error = Database->BeginWrite(State->Table))
     return Report(error);
   // A rewrite goes only over the row as this engine read it.
-  TDbError error = insert ? TDbError{} : CheckRowAsRead(rowKey, columns);
+  TDbError error = insert ? TDbError{} : CheckRowAsRead(rowKey, &kept);
   std::int64_t written = 0;
   bool found = false;
   TRowValues stored;
@@ -491,7 +491,7 @@ short TEngine::DeleteRec() {
   if (ReadOnlyTable)
     return Report({DbResult::ReadOnly, TablePath()}, true);
   if (const short code = WriteUnderLease(key, [&] {
-        if (TDbError changed = CheckRowAsRead(key, {}))
+        if (TDbError changed = CheckRowAsRead(key, nullptr))
           return changed;
         return Database->Execute(State->Table, "DELETE FROM " + State->Table.Name + " WHERE " + Schema->KeyColumn + " = ?",
                                  {key});

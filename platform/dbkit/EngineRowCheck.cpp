@@ -6,8 +6,6 @@
 
 #include "platform/dbkit/EngineState.h"
 
-#include <algorithm>
-
 void TEngine::KeepRowAsRead(short lockType, TRowValues&& row) {
   if (lockType == dbiNOLOCK)
     return;
@@ -36,16 +34,17 @@ bool TEngine::RowAsReadIsGone() const {
 namespace {
 
 // The columns to compare: those a write sets, or every column the row was
-// read with.
-std::vector<std::string> ComparedColumns(const TRowValues& read, const std::vector<std::string>& columns) {
+// read with (a delete).
+std::vector<std::string> ComparedColumns(const TRowValues& read, const TColumnValues* written) {
   std::vector<std::string> compared;
-  if (columns.empty()) {
+  if (!written) {
     for (const auto& [column, value] : read.All())
       compared.push_back(column);
     return compared;
   }
-  std::copy_if(columns.begin(), columns.end(), std::back_inserter(compared),
-               [&read](const std::string& column) { return read.Find(column) != nullptr; });
+  for (const auto& [column, value] : *written)
+    if (read.Find(column))
+      compared.push_back(column);
   return compared;
 }
 
@@ -56,13 +55,22 @@ std::string ColumnList(const std::vector<std::string>& columns) {
   return list;
 }
 
+const TSqlValue* WrittenValue(const TColumnValues* written, const std::string& column) {
+  if (!written)
+    return nullptr;
+  for (const auto& [name, value] : *written)
+    if (name == column)
+      return &value;
+  return nullptr;
+}
+
 }  // namespace
 
-TDbError TEngine::CheckRowAsRead(std::int64_t key, const std::vector<std::string>& columns) {
+TDbError TEngine::CheckRowAsRead(std::int64_t key, const TColumnValues* written) {
   if (!State->RowAsRead || State->RowAsRead->Key != key)
     return {};
   const TRowValues& read = State->RowAsRead->Values;
-  const std::vector<std::string> compared = ComparedColumns(read, columns);
+  const std::vector<std::string> compared = ComparedColumns(read, written);
   // The key alone tells whether the row is still there.
   const std::string selected = compared.empty() ? Schema->KeyColumn : ColumnList(compared);
   TDbError error;
@@ -78,10 +86,16 @@ TDbError TEngine::CheckRowAsRead(std::int64_t key, const std::vector<std::string
     return {DbResult::ChangedElsewhere, "The row was deleted on another workstation since it was read."};
   if (result != TStatement::Row)
     return statement.Error();
-  for (std::size_t i = 0; i < compared.size(); ++i)
-    if (statement.Value(static_cast<int>(i)) != *read.Find(compared[i]))
-      return {DbResult::ChangedElsewhere,
-              "The field \"" + compared[i] + "\" was changed on another workstation since the row was read."};
+  for (std::size_t i = 0; i < compared.size(); ++i) {
+    const TSqlValue stored = statement.Value(static_cast<int>(i));
+    if (stored == *read.Find(compared[i]))
+      continue;
+    // A value written as it is stored now loses nothing of the other change.
+    if (const TSqlValue* value = WrittenValue(written, compared[i]); value && *value == stored)
+      continue;
+    return {DbResult::ChangedElsewhere,
+            "The field \"" + compared[i] + "\" was changed on another workstation since the row was read."};
+  }
   return {};
 }
 

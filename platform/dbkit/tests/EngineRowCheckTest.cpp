@@ -92,6 +92,15 @@ short RewriteRenamed(TEngine& a, const PatientRecordType& read) {
 const TRowCase RowCases[] = {
     {"AnotherChangedAField", ChangeHeight, RewriteRenamed, DbResult::ChangedElsewhere, "Anna", 190,
      std::string(AnnasNote)},
+    // Written as it is stored now, the other change loses nothing.
+    {"AnotherChangedAFieldTheSaveWritesAsStored", ChangeHeight,
+     [](TEngine& a, const PatientRecordType& read) {
+       PatientRecordType edited = read;
+       SetFieldText(edited.Name, "Anna Maria");
+       edited.Height = 190;
+       return a.AddPatientRecord(edited, 0);
+     },
+     DbResult::Ok, "Anna Maria", 190, std::string(AnnasNote)},
     {"AnotherDeletedTheRow", [](TEngine& b) { return b.DeleteRec(); }, RewriteRenamed, DbResult::ChangedElsewhere, "",
      0, ""},
     {"NothingChanged",
