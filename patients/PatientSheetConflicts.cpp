@@ -58,8 +58,8 @@ bool TPatientSheet::OfferChangedRecord(TPatientFields record) {
     return false;  // the engine has said why
   if (read == DbResult::NoCurrentRow) {
     // Deleted: the values typed may become a new patient.
-    if (Database->WinMsg(Texts.Format(DeletedOnSaveText, {ShownRow.Name}), PatientDb::Exclamation | PatientDb::YesNo) !=
-        IDYES)
+    const std::string question = Texts.Format(DeletedOnSaveText, {ShownRow.Name});
+    if (Database->WinMsg(question, PatientDb::Exclamation | PatientDb::YesNo) != IDYES)
       return false;
     record.PatientKey = 0;
     record.EcgId.clear();

@@ -337,11 +337,11 @@ private:
   // The row as read (EngineRowCheck.cpp): kept after a read with a lock
   // test, checked inside a write of that row (the columns it writes, each
   // unchanged or written as now stored; none: every column, for a delete),
-  // and brought up to the engine's own write
-  // once it committed (read back inside the write, kept after it).
+  // and brought up to the engine's own write once it committed (read back
+  // inside the write, kept after it).
   void KeepRowAsRead(short lockType, TRowValues&& row);
   TDbError CheckRowAsRead(std::int64_t key, const TColumnValues* written);
-  TDbError ReadRowWritten(std::int64_t key, const std::vector<std::string>& columns, TRowValues& written);
+  TDbError ReadRowWritten(std::int64_t key, const TColumnValues& written, TRowValues& stored);
   void KeepRowWritten(std::int64_t key, const TRowValues& written);
   void ForgetRowAsRead(std::int64_t key);
   // The cursor stands where the row as read was, deleted since.

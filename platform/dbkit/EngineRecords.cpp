@@ -350,10 +350,6 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
           Schema->KeyColumn;
   }
 
-  std::vector<std::string> columns;
-  for (const auto& [column, value] : kept)
-    columns.push_back(column);
-
   if (TDbError error = Database->BeginWrite(State->Table))
     return Report(error);
   // A rewrite goes only over the row as this engine read it.
@@ -384,7 +380,7 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
       else if (insert && key != 0)
         error = Database->NoteGivenKey(State->Table, *Schema, written);
       else if (!insert)
-        error = ReadRowWritten(rowKey, columns, stored);
+        error = ReadRowWritten(rowKey, kept, stored);
     }
   }
   const TDbError ended = Database->EndWrite(State->Table, !error);

@@ -99,10 +99,13 @@ TDbError TEngine::CheckRowAsRead(std::int64_t key, const TColumnValues* written)
   return {};
 }
 
-TDbError TEngine::ReadRowWritten(std::int64_t key, const std::vector<std::string>& columns, TRowValues& written) {
-  if (!State->RowAsRead || State->RowAsRead->Key != key || columns.empty())
+TDbError TEngine::ReadRowWritten(std::int64_t key, const TColumnValues& written, TRowValues& stored) {
+  if (!State->RowAsRead || State->RowAsRead->Key != key || written.empty())
     return {};
   // Read back inside the write, as the store keeps them.
+  std::vector<std::string> columns;
+  for (const auto& [column, value] : written)
+    columns.push_back(column);
   TDbError error;
   TStatement statement = Database->Prepare(
       State->Table,
@@ -113,7 +116,7 @@ TDbError TEngine::ReadRowWritten(std::int64_t key, const std::vector<std::string
   if (statement.Step() != TStatement::Row)
     return statement.Error();
   for (std::size_t i = 0; i < columns.size(); ++i)
-    written.Add(columns[i], statement.Value(static_cast<int>(i)));
+    stored.Add(columns[i], statement.Value(static_cast<int>(i)));
   return {};
 }
 
