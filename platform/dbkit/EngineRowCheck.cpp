@@ -48,13 +48,6 @@ std::vector<std::string> ComparedColumns(const TRowValues& read, const TColumnVa
   return compared;
 }
 
-std::string ColumnList(const std::vector<std::string>& columns) {
-  std::string list;
-  for (const std::string& column : columns)
-    list += (list.empty() ? "" : ", ") + column;
-  return list;
-}
-
 const TSqlValue* WrittenValue(const TColumnValues* written, const std::string& column) {
   if (!written)
     return nullptr;

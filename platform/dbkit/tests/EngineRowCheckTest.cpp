@@ -18,15 +18,8 @@ protected:
     TEngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    auto names = Table("names.db", TableKind::Names);
-    for (const char* name : {"Anna", "Béla"}) {
-      PatientRecordType patient = Patient(name, "1");
-      ASSERT_EQ(names->AddPatientRecord(patient, 1), 0);
-      if (AnnasKey == 0)
-        AnnasKey = patient.Key;
-    }
-    ASSERT_EQ(names->Search(SearchEqual, 1, std::string("Anna"), 2, std::string("1")), 0);
-    ASSERT_EQ(names->SaveBlob(AnnasNote), 0);
+    AnnasKey = AnnaAndBela().at(0);
+    ASSERT_EQ(OnAnna()->SaveBlob(AnnasNote), 0);
   }
   // The names table on Anna's row, as a workstation opens it.
   std::unique_ptr<TEngine> OnAnna() {
