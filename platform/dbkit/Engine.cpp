@@ -342,6 +342,8 @@ short TEngine::UnLockRecord() {
   return DbResult::Ok;
 }
 
+// Nothing takes lost locks again yet: the locks an engine holds count as
+// its own, and a change still goes only over the row as it was read.
 short TEngine::VerifyLocks() { return DbResult::Ok; }
 
 // --- Dates and times
