@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* TableFile = "doctor.db";
 constexpr const char* NameOrder = "Field2";
+constexpr short KeyField = 7;
 
 constexpr int WarningCaption = 145;
 constexpr int QuestionCaption = 2;
@@ -17,9 +18,14 @@ constexpr int TableHeldText = 249;
 constexpr int ConfirmDeleteText = 265;
 constexpr int TooManyText = 266;
 constexpr int NameTakenText = 6104;
+constexpr int ChangedText = 6246;
+constexpr int DeletedText = 6247;
+constexpr int LockLostText = 6248;
+constexpr int NotDeletedText = 6249;
 
 // Message-box flags of the engine's boxes.
 constexpr int Question = 32;
+constexpr int Exclamation = 48;
 constexpr int Information = 64;
 constexpr int YesNo = 4;
 constexpr int SecondButtonDefault = 256;
@@ -108,6 +114,7 @@ void TDoctorList::ChangeDoctorName(int index) {
     return;
   Selection = index;
   Shown = TDoctorEntry::FromRecord(record);
+  ShownKey = record.Key;
 }
 
 std::string TDoctorList::Counter() const {
@@ -121,19 +128,48 @@ short TDoctorList::AddRecordToDatabase(const TDoctorEntry& entry, bool insert) {
   return Table.AddDoctorRecord(record, insert ? 1 : 0);
 }
 
+short TDoctorList::RewriteShown(const TDoctorEntry& entry) {
+  // The row to rewrite is the chosen doctor, wherever the cursor went since
+  // and wherever other workstations moved him in the list.
+  const short found = Table.Search(SearchEqual, KeyField, long{ShownKey});
+  if (found == DbResult::NotFound)
+    return DbResult::ChangedElsewhere;
+  if (found != DbResult::Ok)
+    return found;
+  return AddRecordToDatabase(entry, false);
+}
+
+bool TDoctorList::TellChanged(const std::string& name) {
+  DoctorRecordType stored;
+  const bool gone = Table.Search(SearchEqual, KeyField, long{ShownKey}) != DbResult::Ok ||
+                    Table.GetData(stored, dbiNOLOCK) != DbResult::Ok;
+  Table.WinMsg(Texts.Format(gone ? DeletedText : ChangedText, {name}), Exclamation);
+  DisplayDoctorTable(gone ? std::string() : FieldText(stored.Name));
+  return gone;
+}
+
+void TDoctorList::CheckLocks() {
+  if (LockLostTold || Table.VerifyLocks() != DbResult::LockLost)
+    return;
+  LockLostTold = true;
+  Table.WinMsg(Texts.LoadStringA(LockLostText), Exclamation);
+}
+
 void TDoctorList::Edit(TDoctorEntry entry, bool insert) {
   const TDoctorEntry before = entry;
   while (View.EditDoctor(entry)) {
     if (!insert && entry == before)
       return;
-    // The row to rewrite is the chosen one, wherever the cursor went since.
-    if (!insert && Table.GoToRecord(Selection + 1) != DbResult::Ok) {
-      WriteFailed = true;
-      return;
-    }
-    const short result = AddRecordToDatabase(entry, insert);
+    CheckLocks();
+    const short result = insert ? AddRecordToDatabase(entry, true) : RewriteShown(entry);
     if (result == DbResult::DuplicateKey) {
       Texts.MessageBoxText(Texts.Format(NameTakenText, {entry.Name}), 0, TMessageIcon::Warning);
+      continue;
+    }
+    if (result == DbResult::ChangedElsewhere) {
+      // The input dialog opens again with the values typed: over the doctor
+      // as stored now, or as a new doctor when it is gone.
+      insert = TellChanged(before.Name);
       continue;
     }
     if (result != DbResult::Ok) {
@@ -150,6 +186,7 @@ void TDoctorList::Edit(TDoctorEntry entry, bool insert) {
 }
 
 void TDoctorList::AddNewDoctor() {
+  CheckLocks();
   if (static_cast<int>(Names.size()) >= MaxDoctors) {
     Texts.MessageBoxText(Texts.Format(TooManyText, {std::to_string(MaxDoctors)}), WarningCaption,
                          TMessageIcon::Warning);
@@ -161,6 +198,7 @@ void TDoctorList::AddNewDoctor() {
 void TDoctorList::ModifyDoctor() {
   if (Selection < 0)
     return;
+  CheckLocks();
   TDoctorEntry entry = Shown;
   entry.Name = Names[static_cast<std::size_t>(Selection)];
   Edit(entry, false);
@@ -169,10 +207,26 @@ void TDoctorList::ModifyDoctor() {
 void TDoctorList::DeleteDoctor() {
   if (Selection < 0)
     return;
+  CheckLocks();
   if (Table.WinMsg(Texts.LoadStringA(ConfirmDeleteText), Question | YesNo | SecondButtonDefault, QuestionCaption) !=
       IDYES)
     return;
-  if (Table.GoToRecord(Selection + 1) != DbResult::Ok || Table.DeleteRec() != DbResult::Ok) {
+  short result = Table.Search(SearchEqual, KeyField, long{ShownKey});
+  if (result == DbResult::NotFound) {
+    // Deleted elsewhere already: the list shows the doctors as they are.
+    DisplayDoctorTable("");
+    return;
+  }
+  if (result == DbResult::Ok)
+    result = Table.DeleteRec();
+  if (result == DbResult::ChangedElsewhere) {
+    // Changed since it was shown: it stays, shown as stored now.
+    const std::string name = Names[static_cast<std::size_t>(Selection)];
+    Table.WinMsg(Texts.Format(NotDeletedText, {name}), Exclamation);
+    DisplayDoctorTable(name);
+    return;
+  }
+  if (result != DbResult::Ok) {
     WriteFailed = true;
     return;
   }

@@ -79,8 +79,17 @@ public:
 
 private:
   // A new doctor, or one changed: written, with the input dialog opened
-  // again while the name is taken.
+  // again while the name is taken, or with the values typed when another
+  // workstation changed or deleted the doctor since it was shown.
   void Edit(TDoctorEntry entry, bool insert);
+  // Writes the entry over the shown doctor: ChangedElsewhere when the row
+  // at its place in the list is another doctor now.
+  short RewriteShown(const TDoctorEntry& entry);
+  // Tells that the doctor of that name changed (or went) elsewhere and
+  // shows the list as stored; true when the doctor is gone.
+  bool TellChanged(const std::string& name);
+  // Tells once that the table's lock went with the link to the server.
+  void CheckLocks();
 
   TMessage& Texts;
   TDoctorTableSettings Settings;
@@ -95,4 +104,6 @@ private:
   std::vector<std::string> Names;
   int Selection = -1;
   TDoctorEntry Shown;
+  std::int32_t ShownKey = 0;
+  bool LockLostTold = false;
 };

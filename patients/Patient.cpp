@@ -147,8 +147,10 @@ void TPatient::SetupWindow() {
   if (!Unusable) {
     ListReady = true;
     const short registered = RegisterCallBack(CallbackTableChanged, [this](short kind) {
-      if (kind == CallbackTableChanged)
+      if (kind == CallbackTableChanged) {
         CheckRefresh();
+        NoticeTableChanged();
+      }
       return 0;
     });
     Unusable = registered != DbResult::Ok;

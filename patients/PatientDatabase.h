@@ -22,6 +22,8 @@ inline constexpr short RowLocked = DbResult::RecordLocked;    // another user ho
 inline constexpr short TableLocked = DbResult::TableLocked;   // another user holds the table
 inline constexpr short InUse = DbResult::TableInUse;          // the table is in use by another user
 inline constexpr short Duplicate = DbResult::DuplicateKey;    // a patient of that name and identifier is stored
+inline constexpr short ChangedElsewhere = DbResult::ChangedElsewhere;  // the row changed or went since it was read
+inline constexpr short LockLost = DbResult::LockLost;  // a lock went with the link to the server
 inline constexpr short BadDirection = 12289;
 
 // Whether a result says that another user holds the row or the table.
@@ -48,7 +50,9 @@ public:
   // Reads the row under the cursor.
   virtual short GetData(TPatientFields& record, TLock lock) = 0;
   // Writes a new row (insert) or the row under the cursor. An insert
-  // leaves the cursor on the new row and gives the record its key.
+  // leaves the cursor on the new row and gives the record its key. A
+  // rewrite of the row read with a lock goes only over that row as read:
+  // ChangedElsewhere when another user changed or deleted it since.
   virtual short AddPatientRecord(TPatientFields& record, bool insert) = 0;
   virtual short DeleteRec() = 0;
   // Puts the cursor on the patient of that name and identifier (compared
@@ -56,6 +60,9 @@ public:
   virtual short FindPatient(std::string_view name, std::string_view id) = 0;
   virtual short LockRecord() = 0;
   virtual short UnLockRecord() = 0;
+  // Ok while the locks taken are still held (taken again after the link to
+  // the server broke); LockLost when one could not be taken again.
+  virtual short VerifyLocks() = 0;
 
   // The cursor stands on a row or on the gap before the first or after
   // the last row. At the beginning there is no row before it, at the end

@@ -11,6 +11,7 @@
 
 struct TPatientAddress {
   std::string Postcode, County, City, Street, Phone;
+  friend bool operator==(const TPatientAddress&, const TPatientAddress&) = default;
 };
 
 struct TPatientFields {
@@ -42,6 +43,8 @@ struct TPatientFields {
   std::int32_t TreatingDoctorKey = 0;
   // Written by the ECG hand-over; the sheet keeps it and writes it back.
   std::string EcgId;
+
+  friend bool operator==(const TPatientFields&, const TPatientFields&) = default;
 };
 
 // The factor by which predicted values are corrected for a population

@@ -227,6 +227,10 @@ public:
   void CmPatientLastEnable(TCommandEnabler& ce);
   // An edit's text changed: the first change of a shown row locks it.
   void CmChangeData();
+  // Another user changed the patient table (the change notice): an edit
+  // under way hears at once when its lock went with the link to the
+  // database server, or when its patient was changed or deleted elsewhere.
+  void NoticeTableChanged();
 
   // --- What the rest of the program reads ---------------------------------
   std::int32_t GetPatientKey() const { return PatientKey; }
@@ -312,7 +316,14 @@ private:
   // A save found the patient stored already: the user may open him instead.
   void OfferStoredPatient(const TPatientFields& record);
   // The first change of a shown row takes its lock; false when refused.
+  // A later change asks whether the lock is still held.
   bool BeginChange();
+  // Tells once per edit that the lock of the edited row was lost.
+  void CheckLocks();
+  // A save found the row changed or deleted since it was shown: the typed
+  // values stay, the user chooses the way on. True when they were stored
+  // after all (as a new patient, in place of a deleted one).
+  bool OfferChangedRecord(TPatientFields record);
   void MarkChanged();
   void ChangeSelection(int index, int current, void (TPatientSheet::*select)(int));
   bool TableIsEmptyNow();
@@ -353,6 +364,8 @@ private:
   int HeightPosition = 0, WeightPosition = 0;
   std::int32_t PatientKey = 1;
   std::string EcgId;
+  // The row as the sheet showed it last, the base of an edit.
+  TPatientFields ShownRow;
 
   bool Active = false;
   bool Filling = false;
@@ -367,6 +380,9 @@ private:
   bool TabSwitching = false;
   bool MessageShowing = false;
   bool AfterSave = false;  // showing the row a save has just stored
+  // What the edit under way has been told: its lock lost, its row changed.
+  bool LockLostTold = false;
+  bool ChangeTold = false;
   // The last text reported as too long for its field.
   std::pair<int, std::string> ReportedTooLong;
   bool CanNew = false, CanSearch = false, CanFirst = false, CanPrev = false, CanNext = false, CanLast = false;

@@ -16,6 +16,7 @@ constexpr int RowLockedText = 111;
 constexpr int TableInUseText = 249;
 constexpr int DiscardChangesText = 323;
 constexpr int DuplicatePatientText = 6211;
+constexpr int HeldOnSaveText = 6245;
 constexpr std::string_view PatientTable = "Names.db";
 
 }  // namespace
@@ -91,6 +92,7 @@ bool TPatientSheet::DisplayPatientTable() {
     ChangeAllFieldsState(true);
     ReadOnly = TableInUse = false;
   }
+  ShownRow = record;
   DispPatientRec(record);
   Focus(Name);
   return true;
@@ -116,6 +118,7 @@ void TPatientSheet::CheckButtons() {
   }
   Modified = false;
   SaveAllowed = false;
+  LockLostTold = ChangeTold = false;
   Focus(Name);
 }
 
@@ -212,8 +215,12 @@ bool TPatientSheet::ClearDlg() {
 // --- Changes --------------------------------------------------------------------------
 
 bool TPatientSheet::BeginChange() {
-  if (NewRecord || Modified || Filling || TabSwitching || !Database)
+  if (NewRecord || Filling || TabSwitching || !Database)
     return true;
+  if (Modified) {
+    CheckLocks();
+    return true;
+  }
   // The first change of a shown row takes the row, so that no other
   // workstation changes it meanwhile.
   const short result = Database->LockRecord();
@@ -284,7 +291,10 @@ void TPatientSheet::CmPatientSave() {
   }
   // The row edited stays locked until its save commits: a refused save
   // leaves the edit open, and no other workstation may change the row
-  // under it.
+  // under it. A lock lost with the link to the server is taken again
+  // first; where it cannot be, the save goes only over the row as shown.
+  if (!NewRecord)
+    Database->VerifyLocks();
   if (!SaveRec(NewRecord))
     return;
   Database->UnLockRecord();
@@ -310,8 +320,12 @@ bool TPatientSheet::SaveRec(bool insert) {
   if (insert)
     record.EcgId.clear();
   const short result = Database->AddPatientRecord(record, insert);
+  if (result == PatientDb::ChangedElsewhere)
+    return OfferChangedRecord(record);
   if (result == PatientDb::InUse)
     ShowTableInUse();
+  if (result == PatientDb::RowLocked)
+    Database->WinMsg(Texts.Format(HeldOnSaveText, {ShownRow.Name}), PatientDb::Exclamation);
   if (result == PatientDb::Duplicate)
     OfferStoredPatient(record);
   if (result != PatientDb::Ok)

@@ -48,6 +48,7 @@ short TPatientTable::FindPatient(std::string_view name, std::string_view id) {
 }
 short TPatientTable::LockRecord() { return Names.LockRecord(dbiWRITELOCK); }
 short TPatientTable::UnLockRecord() { return Names.UnLockRecord(); }
+short TPatientTable::VerifyLocks() { return Names.VerifyLocks(); }
 short TPatientTable::GoTop() { return Names.GoTop(1); }
 short TPatientTable::GoBottom() { return Names.GoBottom(1); }
 short TPatientTable::GetNextRec() { return Names.GetNextRec(); }

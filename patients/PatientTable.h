@@ -29,6 +29,7 @@ public:
   short FindPatient(std::string_view name, std::string_view id) override;
   short LockRecord() override;
   short UnLockRecord() override;
+  short VerifyLocks() override;
   short GoTop() override;
   short GoBottom() override;
   short GetNextRec() override;

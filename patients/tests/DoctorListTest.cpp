@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -263,6 +264,102 @@ TEST_F(DoctorListTest, AFolderThatCannotBeWrittenClosesTheDialogWithTheEnginesMe
   EXPECT_TRUE(list.CanClose());
   EXPECT_FALSE(TakeMessages().empty());
   EXPECT_FALSE(fs::exists(*unwritable / "doctor.db"));
+}
+
+// Another workstation changes or deletes the chosen doctor while this one's
+// lock on the table is gone (a server restart): what the user types is
+// offered again, never written over the other change unseen.
+struct TElsewhereCase {
+  const char* Name;
+  bool Deletes;        // else it changes the doctor's address
+  bool OkAgain;        // the user's answer to the input offered again
+  int Told;
+  std::vector<std::string> StoredCodes;  // Kiss Anna's, then Nagy Béla's rows, by name order
+  std::string KissAddress;
+};
+
+void PrintTo(const TElsewhereCase& c, std::ostream* os) { *os << c.Name; }
+
+const TElsewhereCase ElsewhereCases[] = {
+    // The values typed (no address) go over the other change, knowingly.
+    {"ChangedThenStoredOverIt", false, true, 6246, {"K2", "N1"}, ""},
+    {"ChangedThenLeftAsStored", false, false, 6246, {"K1", "N1"}, "Fő utca 2."},
+    {"DeletedThenStoredAsNew", true, true, 6247, {"K2", "N1"}, ""},
+    {"DeletedThenDropped", true, false, 6247, {"N1"}, ""},
+};
+
+class DoctorElsewhereTest : public DoctorListTest, public ::testing::WithParamInterface<TElsewhereCase> {};
+
+TEST_P(DoctorElsewhereTest, AChangeOfADoctorChangedElsewhereIsOfferedAgain) {
+  const TElsewhereCase& c = GetParam();
+  TDoctorList list(Texts, Settings(), View);
+  ASSERT_TRUE(list.OpenDoctorDatabase());
+  for (const TDoctorEntry& doctor : {Doctor("Kiss Anna", "K1"), Doctor("Nagy Béla", "N1")}) {
+    View.Edits.push_back(Enter(doctor));
+    list.AddNewDoctor();
+  }
+  list.ChangeDoctorName(0);
+  ASSERT_EQ(list.GetShown().Name, "Kiss Anna");
+
+  list.Engine().UnLockTable();
+  {
+    const auto other = OpenTestTable(Folder.Path(), "doctor.db", &Texts);
+    ASSERT_EQ(other->Search(SearchEqual, 2, std::string("Kiss Anna")), 0);
+    DoctorRecordType row;
+    ASSERT_EQ(other->GetData(row, dbiREADLOCK), 0);
+    SetFieldText(row.Address, "Fő utca 2.");
+    ASSERT_EQ(c.Deletes ? other->DeleteRec() : other->AddDoctorRecord(row, 0), 0);
+  }
+
+  const TDoctorEntry typed = Doctor("Kiss Anna", "K2");
+  View.Offered.clear();
+  View.Edits.push_back(Enter(typed));
+  if (c.OkAgain)
+    View.Edits.push_back([](TDoctorEntry&) { return true; });
+  list.ModifyDoctor();
+
+  const auto messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Text, Texts.Format(c.Told, {"Kiss Anna"}));
+  ASSERT_EQ(View.Offered.size(), 2u);
+  EXPECT_EQ(View.Offered[1], typed);  // nothing typed is lost
+  std::vector<std::string> codes;
+  std::string kissAddress;
+  for (const TDoctorEntry& stored : Stored()) {
+    codes.push_back(stored.Code);
+    if (stored.Name == "Kiss Anna")
+      kissAddress = stored.Address;
+  }
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(codes, c.StoredCodes);
+  EXPECT_EQ(kissAddress, c.KissAddress);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoctorElsewhereTest, ::testing::ValuesIn(ElsewhereCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DoctorListTest, ADoctorChangedElsewhereIsNotDeletedUnseen) {
+  TDoctorList list(Texts, Settings(), View);
+  ASSERT_TRUE(list.OpenDoctorDatabase());
+  View.Edits.push_back(Enter(Doctor("Kiss Anna", "K1")));
+  list.AddNewDoctor();
+  list.Engine().UnLockTable();
+  {
+    const auto other = OpenTestTable(Folder.Path(), "doctor.db", &Texts);
+    ASSERT_EQ(other->GoTop(1), 0);
+    DoctorRecordType row;
+    ASSERT_EQ(other->GetData(row), 0);
+    SetFieldText(row.Code, "K9");
+    ASSERT_EQ(other->AddDoctorRecord(row, 0), 0);
+  }
+  Sink.Answer = IDYES;
+  list.DeleteDoctor();
+  const auto messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 2u);  // the question, then why nothing was deleted
+  EXPECT_EQ(messages[1].Text, Texts.Format(6249, {"Kiss Anna"}));
+  ASSERT_EQ(Stored().size(), 1u);
+  EXPECT_EQ(Stored()[0].Code, "K9");
+  EXPECT_EQ(list.GetShown().Code, "K9");  // shown as stored now
 }
 
 }  // namespace

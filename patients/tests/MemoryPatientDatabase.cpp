@@ -38,12 +38,28 @@ std::int32_t TMemoryPatientDatabase::Add(TPatientFields record) {
 }
 
 short TMemoryPatientDatabase::GetData(TPatientFields& record, TLock lock) {
+  if (Gone)
+    return DbResult::NoCurrentRow;
   if (!OnRow)
     return Index == 0 ? PatientDb::AtBeginning : PatientDb::AtEnd;
   if (lock != NoLock && ReadLockResult != PatientDb::Ok)
     return ReadLockResult;
   record = Rows[static_cast<std::size_t>(Index)];
+  const bool editKept = Locked && RowAsRead && RowAsRead->PatientKey == record.PatientKey;
+  if (lock != NoLock && !editKept)
+    RowAsRead = record;
   return PatientDb::Ok;
+}
+
+void TMemoryPatientDatabase::DeleteElsewhere() {
+  Rows.erase(Rows.begin() + Index);
+  OnRow = false;
+  Gone = true;
+}
+
+short TMemoryPatientDatabase::VerifyLocks() {
+  ++LockChecks;
+  return VerifyResult;
 }
 
 short TMemoryPatientDatabase::AddPatientRecord(TPatientFields& record, bool insert) {
@@ -52,17 +68,26 @@ short TMemoryPatientDatabase::AddPatientRecord(TPatientFields& record, bool inse
   if (insert) {
     record.PatientKey = ++LastKey;
     Rows.push_back(record);
+    Gone = false;
   } else {
+    if (Gone && RowAsRead)
+      return PatientDb::ChangedElsewhere;
     if (!OnRow)
       return PatientDb::AtEnd;
-    record.PatientKey = Rows[static_cast<std::size_t>(Index)].PatientKey;
-    Rows[static_cast<std::size_t>(Index)] = record;
+    TPatientFields& stored = Rows[static_cast<std::size_t>(Index)];
+    if (RowAsRead && RowAsRead->PatientKey == stored.PatientKey && !(*RowAsRead == stored))
+      return PatientDb::ChangedElsewhere;
+    record.PatientKey = stored.PatientKey;
+    stored = record;
+    if (RowAsRead && RowAsRead->PatientKey == record.PatientKey)
+      RowAsRead = record;
   }
   Sort(record.PatientKey);
   return PatientDb::Ok;
 }
 
 short TMemoryPatientDatabase::FindPatient(std::string_view name, std::string_view id) {
+  Gone = false;
   for (int row = 0; row < Count(); ++row) {
     const TPatientFields& patient = Rows[static_cast<std::size_t>(row)];
     if (patient.Name == name && patient.Ids[0] == id) {
@@ -98,18 +123,21 @@ short TMemoryPatientDatabase::UnLockRecord() {
 }
 
 short TMemoryPatientDatabase::GoTop() {
+  Gone = false;
   Index = 0;
   OnRow = Count() > 0;
   return OnRow ? PatientDb::Ok : PatientDb::AtEnd;
 }
 
 short TMemoryPatientDatabase::GoBottom() {
+  Gone = false;
   Index = std::max(0, Count() - 1);
   OnRow = Count() > 0;
   return OnRow ? PatientDb::Ok : PatientDb::AtBeginning;
 }
 
 short TMemoryPatientDatabase::GetNextRec() {
+  Gone = false;
   const int next = OnRow ? Index + 1 : Index;
   if (next >= Count()) {
     Index = Count();
@@ -122,6 +150,7 @@ short TMemoryPatientDatabase::GetNextRec() {
 }
 
 short TMemoryPatientDatabase::GetPrevRec() {
+  Gone = false;
   const int previous = Index - 1;
   if (previous < 0) {
     Index = 0;

@@ -8,6 +8,7 @@
 
 #include "patients/PatientDatabase.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ public:
   short FindPatient(std::string_view name, std::string_view id) override;
   short LockRecord() override;
   short UnLockRecord() override;
+  short VerifyLocks() override;
   short GoTop() override;
   short GoBottom() override;
   short GetNextRec() override;
@@ -33,6 +35,9 @@ public:
 
   // Adds a row as another program would, with the next key; the cursor stays.
   std::int32_t Add(TPatientFields record);
+  // Another workstation deletes the row under the cursor, which then stands
+  // on the gap where it was.
+  void DeleteElsewhere();
   // The row under the cursor, or -1 on a gap.
   int CurrentRow() const { return OnRow ? Index : -1; }
 
@@ -41,7 +46,12 @@ public:
   short ReadLockResult = PatientDb::Ok;  // GetData with a lock
   short LockResult = PatientDb::Ok;
   short WriteResult = PatientDb::Ok;
+  short VerifyResult = PatientDb::Ok;
+  int LockChecks = 0;  // calls of VerifyLocks
   bool Locked = false;
+  // The row as the last read with a lock read it: a rewrite of that row goes
+  // only over it, as the engine's does.
+  std::optional<TPatientFields> RowAsRead;
 
   struct TShown {
     std::string Text;
@@ -60,4 +70,5 @@ private:
   std::int32_t LastKey = 0;
   int Index = 0;     // the row, or the gap before that row
   bool OnRow = false;
+  bool Gone = false;  // the row under the cursor was deleted elsewhere
 };

@@ -68,6 +68,14 @@ protected:
     });
     return other.Wait();
   }
+  // The first patient of the table as stored now.
+  PatientRecordType FirstStored() {
+    const auto names = OpenTestTable(Folder / "Data", "names.db", &Texts);
+    PatientRecordType stored;
+    EXPECT_EQ(names->GoTop(1), 0);
+    EXPECT_EQ(names->GetData(stored), 0);
+    return stored;
+  }
   void Type(int controlId, const std::string& text) {
     Sheet->EditChanged(controlId, text);
     Sheet->EvKillFocus(controlId);
@@ -133,6 +141,49 @@ TEST_F(PatientTwoPrograms, ASaveOfAPatientTheOtherProgramStoredFirstSaysWhyAndOf
   EXPECT_FALSE(Sheet->IsModified());
   EXPECT_EQ(Sheet->GetText(Name), "Cecil Toth");
   EXPECT_EQ(Sheet->GetText(Occupation), "stored first");
+}
+
+TEST_F(PatientTwoPrograms, AnEditWhoseLockWasLostIsNotSavedOverTheOtherProgramsChange) {
+  Type(Occupation, "Miner");
+  ASSERT_TRUE(Sheet->IsModified());
+  // The lock goes as it does with a server restart; the other program saves.
+  Names->UnLockRecord();
+  ASSERT_EQ(OtherRewritesAnna(), 1);
+
+  Sink.Answer = IDNO;
+  Sheet->DispatchCommand(CM_PATIENT_SAVE);
+  EXPECT_EQ(Shown(), std::vector<std::string>{Texts.Format(6240, {"Anna Kovacs"})});
+  Sink.Messages.clear();
+  EXPECT_TRUE(Sheet->IsModified());
+  EXPECT_EQ(Sheet->GetText(Occupation), "Miner");
+  EXPECT_EQ(FieldText(FirstStored().Occupation), "changed elsewhere");
+
+  // Told, the user stores the values over the other change.
+  Sheet->DispatchCommand(CM_PATIENT_SAVE);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(Sheet->IsModified());
+  EXPECT_EQ(FieldText(FirstStored().Occupation), "Miner");
+}
+
+TEST_F(PatientTwoPrograms, AnEditOfAPatientTheOtherProgramDeletedMayBecomeANewPatient) {
+  Type(Occupation, "Miner");
+  Names->UnLockRecord();
+  TChild other([this](TChild&) {
+    const auto names = OpenTestTable(Folder / "Data", "names.db", nullptr);
+    return names->Search(SearchEqual, 1, std::string("Anna Kovacs"), 2, std::string("1")) == 0 ? names->DeleteRec()
+                                                                                                : 3;
+  });
+  ASSERT_EQ(other.Wait(), 0);
+
+  Sink.Answer = IDYES;
+  Sheet->DispatchCommand(CM_PATIENT_SAVE);
+  EXPECT_EQ(Shown(), std::vector<std::string>{Texts.Format(6241, {"Anna Kovacs"})});
+  Sink.Messages.clear();
+  EXPECT_FALSE(Sheet->IsModified());
+  const PatientRecordType stored = FirstStored();
+  EXPECT_EQ(FieldText(stored.Name), "Anna Kovacs");
+  EXPECT_EQ(FieldText(stored.Occupation), "Miner");
+  EXPECT_EQ(Sheet->GetPatientKey(), stored.Key);
 }
 
 TEST_F(PatientTwoPrograms, TheOtherProgramsDoctorsDialogDoesNotAnswerASuccessfulSave) {

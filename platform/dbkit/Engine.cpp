@@ -261,6 +261,7 @@ void TEngine::CloseTableQuietly() {
   State->Position = TPosition::Before();
   State->BookMark.reset();
   State->ValueColumns.clear();
+  State->RowAsRead.reset();
   Schema = nullptr;
   CursorHandle = 0;
   ReadOnlyTable = false;

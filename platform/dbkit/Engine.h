@@ -187,6 +187,13 @@ public:
   short GetData(DoctorRecordType& record, short lockType = dbiNOLOCK);
   // insert 1 adds a row and puts the new key into the record; insert 0
   // rewrites the row under the cursor (the record's key is not used).
+  // A read with a lock test (1 or 2) keeps the row as it was read; a change
+  // of that row (a rewrite, WriteRecordField, SaveBlob, DeleteRec) is then
+  // written only while the stored row is still that one, and otherwise
+  // refused with ChangedElsewhere: no edit overwrites a change it did not
+  // see. While the engine holds the row's lock a later read keeps the row
+  // first read, the one the edit began from; the engine's own changes
+  // count as seen.
   short AddPatientRecord(PatientRecordType& record, int insert);
   short AddMeetRecord(MeetRecordType& record, int insert);
   short AddDoctorRecord(DoctorRecordType& record, int insert);
@@ -340,6 +347,18 @@ private:
   // key the row has comes back into the record's key member).
   template <typename TRecord, typename TFill>
   short ReadRecord(TRecord& record, short lockType, short kind, std::string_view what, TFill fill);
+  // The row as read (EngineRowCheck.cpp): kept after a read with a lock
+  // test, checked inside a write of that row (the columns it writes, each
+  // unchanged or written as now stored; none: every column, for a delete),
+  // and brought up to the engine's own write once it committed (read back
+  // inside the write, kept after it).
+  void KeepRowAsRead(short lockType, TRowValues&& row);
+  TDbError CheckRowAsRead(std::int64_t key, const TColumnValues* written);
+  TDbError ReadRowWritten(std::int64_t key, const TColumnValues& written, TRowValues& stored);
+  void KeepRowWritten(std::int64_t key, const TRowValues& written);
+  void ForgetRowAsRead(std::int64_t key);
+  // The cursor stands where the row as read was, deleted since.
+  bool RowAsReadIsGone() const;
   template <typename TRecord, typename TColumns>
   short AddRecord(TRecord& record, int insert, short kind, std::string_view what, std::int32_t TRecord::*key,
                   TColumns columns);

@@ -300,9 +300,13 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
   std::int64_t rowKey = 0;
   if (!insert) {
     // Rewriting needs a row under the cursor; a user who saves a row that
-    // somebody else deleted meanwhile must hear that nothing was saved.
-    if (NeedRow(rowKey))
+    // somebody else deleted meanwhile must hear that nothing was saved (the
+    // caller tells it when the row was its edit's).
+    if (NeedRow(rowKey)) {
+      if (RowAsReadIsGone())
+        return DbResult::ChangedElsewhere;
       return Report({DbResult::NoCurrentRow, "There is no row under the cursor to rewrite."}, true);
+    }
   }
   const TLockSet::TWriteLease lease = Locks->LeaseForWrite(rowKey);
   if (lease.Result())
@@ -348,10 +352,12 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
 
   if (TDbError error = Database->BeginWrite(State->Table))
     return Report(error);
-  TDbError error;
+  // A rewrite goes only over the row as this engine read it.
+  TDbError error = insert ? TDbError{} : CheckRowAsRead(rowKey, &kept);
   std::int64_t written = 0;
   bool found = false;
-  {
+  TRowValues stored;
+  if (!error) {
     TStatement statement = Database->Prepare(State->Table, sql, error);
     if (!error) {
       int index = 1;
@@ -373,6 +379,8 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
         error = {DbResult::NoCurrentRow, "The row was deleted by another user."};
       else if (insert && key != 0)
         error = Database->NoteGivenKey(State->Table, *Schema, written);
+      else if (!insert)
+        error = ReadRowWritten(rowKey, kept, stored);
     }
   }
   const TDbError ended = Database->EndWrite(State->Table, !error);
@@ -382,6 +390,8 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
     return Report(error, error.Code == DbResult::NoCurrentRow);
 
   NoteOwnChange();
+  if (!insert)
+    KeepRowWritten(rowKey, stored);
   key = written;
   TDbError moved;
   if (const auto row = Navigator().Row(written, moved))
@@ -404,6 +414,7 @@ short TEngine::ReadRecord(TRecord& record, short lockType, short kind, std::stri
   if (in.Error())
     return Report(in.Error());
   record = read;
+  KeepRowAsRead(lockType, std::move(row));
   return DbResult::Ok;
 }
 
@@ -476,10 +487,13 @@ short TEngine::DeleteRec() {
   if (ReadOnlyTable)
     return Report({DbResult::ReadOnly, TablePath()}, true);
   if (const short code = WriteUnderLease(key, [&] {
+        if (TDbError changed = CheckRowAsRead(key, nullptr))
+          return changed;
         return Database->Execute(State->Table, "DELETE FROM " + State->Table.Name + " WHERE " + Schema->KeyColumn + " = ?",
                                  {key});
       }))
     return code;
+  ForgetRowAsRead(key);
   // The cursor stays on the gap where the row was.
   State->Position.Where = TPosition::Between;
   return DbResult::Ok;
@@ -565,6 +579,7 @@ short TEngine::GetBlob(std::string& blob, short lockType) {
   if (in.Error())
     return Report(in.Error());
   blob = std::move(read);
+  KeepRowAsRead(lockType, std::move(row));
   return DbResult::Ok;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dbkit/TableSchema.h"
 
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 #include <optional>
@@ -29,6 +30,10 @@ struct TEngine::TState {
   std::string ValueColumns;
   // The optional columns the open table lacks (an older layout).
   std::vector<std::string> AbsentColumns;
+  // The row last read with a lock test, as it was read: a change of that
+  // row is written only over these values (EngineRowCheck.cpp).
+  struct TRowAsRead;
+  std::unique_ptr<TRowAsRead> RowAsRead;
 };
 
 // One row of a table by column name, as SELECT * reads it. A row has a few
@@ -50,10 +55,25 @@ public:
     }
     return nullptr;
   }
+  const std::vector<std::pair<std::string, TSqlValue>>& All() const { return Columns; }
+  // Puts a column's value in place, or adds the column.
+  void Set(std::string_view column, TSqlValue value) {
+    for (auto& [name, kept] : Columns)
+      if (name == column) {
+        kept = std::move(value);
+        return;
+      }
+    Add(std::string(column), std::move(value));
+  }
 
 private:
   std::vector<std::pair<std::string, TSqlValue>> Columns;
   mutable std::size_t Next = 0;
+};
+
+struct TEngine::TState::TRowAsRead {
+  std::int64_t Key = 0;
+  TRowValues Values;
 };
 
 // Columns and the values to write into them.

@@ -17,6 +17,7 @@ bool IsSilent(short code) {
   case TableInUse:
   case LockLost:
   case InvalidDate:
+  case ChangedElsewhere:
     return true;
   default:
     return false;
@@ -56,6 +57,7 @@ int TextNumber(short code) {
   case ServerNoAnswer: return 8029;
   case ServerFull: return 8030;
   case SaveOutcomeUnknown: return 8031;
+  case ChangedElsewhere: return 8032;
   default: return 8000;
   }
 }

@@ -51,9 +51,14 @@ inline constexpr short ServerNoAnswer = 0x2905;     // the server did not answer
 inline constexpr short ServerFull = 0x2906;         // the server has no free connection (max_connections)
 inline constexpr short SaveOutcomeUnknown = 0x2907; // the link broke as a save was committed; the server
                                                     // could not be asked whether it kept it
+// An edit refused: the row it changes is no longer the one it read (changed
+// or deleted by another user meanwhile); nothing was written.
+inline constexpr short ChangedElsewhere = 0x2908;
 
 
 // Results that the callers handle themselves; the engine shows nothing for them.
+// ChangedElsewhere is one: the caller keeps the user's values and says which
+// record changed.
 bool IsSilent(short code);
 
 // The number of the language text that says what the code means.

@@ -82,6 +82,7 @@ public:
   std::uint64_t ReadStamp(const TStoreTable&) const override { return Reading ? Stamp : 0; }
   // Each statement is a round trip to the server.
   std::size_t ReadAheadRows() const override { return 128; }
+  std::string_view RowLockClause() const override { return " FOR UPDATE"; }
   void NoteLockChange() override {
     if (Reading)
       Stamp = ++LastStamp;

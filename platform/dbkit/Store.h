@@ -93,6 +93,9 @@ public:
   // One engine's write: opened before its statements, closed after them.
   virtual TDbError BeginWrite(const TStoreTable& table) = 0;
   virtual TDbError EndWrite(const TStoreTable& table, bool succeeded) = 0;
+  // The words a SELECT inside a write ends with to hold the rows it read
+  // until the write ends; none where the write holds the table already.
+  virtual std::string_view RowLockClause() const { return {}; }
 
   // --- Several reads that see one state of the table (see TReadScope).
   class TReadScope {

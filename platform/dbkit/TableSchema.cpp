@@ -6,6 +6,13 @@
 #include <array>
 #include <utility>
 
+std::string ColumnList(const std::vector<std::string>& columns) {
+  std::string list;
+  for (const std::string& column : columns)
+    list += (list.empty() ? "" : ", ") + column;
+  return list;
+}
+
 std::string ArrayColumn(std::string_view field, std::size_t index) {
   return std::string(field) + "_" + std::to_string(index + 1);
 }
@@ -147,12 +154,6 @@ const std::array<TTableSchema, TableKind::Count>& All() {
   return schemas;
 }
 
-std::string Join(const std::vector<std::string>& names) {
-  std::string joined;
-  for (const std::string& name : names)
-    joined += (joined.empty() ? "" : ", ") + name;
-  return joined;
-}
 
 }  // namespace
 
@@ -189,7 +190,7 @@ std::vector<std::string> TTableSchema::CreateStatements(std::string_view schema,
   int number = 1;
   for (const auto& key : UniqueKeys)
     statements.push_back("CREATE UNIQUE INDEX " + prefix + KindName + "_unique" + std::to_string(number++) + " ON " +
-                         KindName + " (" + Join(key) + ")");
+                         KindName + " (" + ColumnList(key) + ")");
   for (const TRowOrder& order : Orders) {
     if (order.Columns.empty())
       continue;
@@ -198,7 +199,7 @@ std::vector<std::string> TTableSchema::CreateStatements(std::string_view schema,
       covered = covered || key == order.Columns;
     if (!covered)
       statements.push_back("CREATE INDEX " + prefix + KindName + "_by_" + order.Columns.front() + " ON " + KindName +
-                           " (" + Join(order.Columns) + ")");
+                           " (" + ColumnList(order.Columns) + ")");
   }
   return statements;
 }

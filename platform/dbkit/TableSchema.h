@@ -43,6 +43,8 @@ struct TTableColumn {
 // The column of entry `index` (counted from 0) of an array field of a
 // record: "postcode_1" holds Postcode[0].
 std::string ArrayColumn(std::string_view field, std::size_t index);
+// Column names as a statement lists them: "name, identifier".
+std::string ColumnList(const std::vector<std::string>& columns);
 
 struct TTableSchema {
   static constexpr int LayoutVersion = 1;

@@ -22,6 +22,7 @@ namespace {
 constexpr int TableInUseText = 249;
 constexpr int StoreNoteText = 282;
 constexpr int NotePatientGoneText = 6200;
+constexpr int NoteChangedText = 6250;
 constexpr int HandOverKeptText = 6201;
 constexpr int UnsavedHandOverText = 6210;
 constexpr int UnsavedSheetText = 9623;
@@ -239,6 +240,9 @@ bool TClientController::StoreNote(const std::string& note) {
   const short result = Names->SaveBlob(note);
   if (PatientDb::HeldByOther(result))
     Names->WinMsg(Texts.Format(TableInUseText, {std::string(PatientTable)}), PatientDb::Information);
+  // The window stays open with the text typed; the other note is not overwritten.
+  if (result == DbResult::ChangedElsewhere)
+    Names->WinMsg(Texts.Format(NoteChangedText, {FieldText(shown.Name)}), PatientDb::Exclamation);
   return result == DbResult::Ok;
 }
 

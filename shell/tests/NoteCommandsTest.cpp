@@ -151,6 +151,32 @@ TEST_F(NoteCommands, MovingToAnotherPatientOrEndingTheProgramOffersToStoreTheNot
   EXPECT_TRUE(Sink.Messages.empty());
 }
 
+TEST_F(NoteCommands, ANoteAnotherWorkstationChangedMeanwhileIsNotOverwrittenAndStaysOpen) {
+  OpenSheet();
+  TPatientNote& note = OpenNote();
+  Append(note, "Mine.");
+  {
+    const auto names = Names();
+    ASSERT_EQ(names->Search(SearchEqual, 1, std::string("Anna Kovacs"), 2, std::string("1")), 0);
+    ASSERT_EQ(names->SaveBlob("Theirs."), 0);
+  }
+  Sink.Answer = IDYES;
+  Client().GetNoteFrame()->close();
+  EXPECT_TRUE(AskedToStore());
+  ASSERT_EQ(Sink.Messages.size(), 1u);
+  EXPECT_EQ(Sink.Messages[0].Text, App->GetMessages().Format(6250, {"Anna Kovacs"}));
+  Sink.Messages.clear();
+  EXPECT_EQ(Client().GetNote(), &note);
+  EXPECT_EQ(note.Edit().toPlainText(), "Asthma since 1990.\nMine.");
+  EXPECT_EQ(Memo("Anna Kovacs"), "Theirs.");
+
+  // Let go without storing, the note opens again with the other text.
+  Sink.Answer = IDNO;
+  CloseNote();
+  EXPECT_TRUE(AskedToStore());
+  EXPECT_EQ(OpenNote().Edit().toPlainText(), "Theirs.");
+}
+
 TEST_F(NoteCommands, ANoteWhosePatientIsNoLongerShownIsNotStoredWithAnotherAndStaysOpen) {
   TPatient& sheet = OpenSheet();
   TPatientNote& note = OpenNote();

@@ -16,11 +16,7 @@ protected:
     TEngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    auto names = Table("names.db", TableKind::Names);
-    for (const char* name : {"Anna", "Béla"}) {
-      PatientRecordType patient = Patient(name, "1");
-      ASSERT_EQ(names->AddPatientRecord(patient, 1), 0);
-    }
+    AnnaAndBela();
   }
   // The names table in a child process, on the row of a patient.
   std::unique_ptr<TEngine> ChildNames(const char* onPatient) {

@@ -71,6 +71,17 @@ std::unique_ptr<TEngine> TEngineTest::Table(std::string_view table, short kind) 
   return engine;
 }
 
+std::vector<std::int32_t> TEngineTest::AnnaAndBela() {
+  auto names = Table("names.db", TableKind::Names);
+  std::vector<std::int32_t> keys;
+  for (const char* name : {"Anna", "Béla"}) {
+    PatientRecordType patient = Patient(name, "1");
+    EXPECT_EQ(names->AddPatientRecord(patient, 1), 0);
+    keys.push_back(patient.Key);
+  }
+  return keys;
+}
+
 PatientRecordType Patient(std::string_view name, std::string_view id, std::string_view birthDate) {
   PatientRecordType record;
   SetFieldText(record.Name, name);

@@ -54,6 +54,8 @@ protected:
   std::unique_ptr<TEngine> Table(std::string_view table, short kind = -1);
   // The messages shown so far; they count as expected.
   std::vector<TUserMessage> TakeMessages();
+  // A new names table of Anna and Béla (both of identifier "1"); their keys.
+  std::vector<std::int32_t> AnnaAndBela();
 
   TTemporaryFolder Folder;
   std::unique_ptr<TTestServerFolder> ServerTestFolder;
