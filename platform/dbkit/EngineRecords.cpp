@@ -469,6 +469,39 @@ short TEngine::GetMeetRecordWithKey(MeetRecordType& record) {
   return GetData(record, dbiNOLOCK);
 }
 
+short TEngine::GetMeetRecords(long patientKey, std::vector<MeetRecordType>& records, short lockType) {
+  records.clear();
+  if (const short code = NeedKind(TableKind::Meet, "An examination record"))
+    return code;
+  // One scope: the rows and other users' locks are looked at once.
+  const TStore::TReadScope read(*Database, State->Table);
+  TDbError error;
+  TStatement statement = Navigator().RowsWhere({"patient_key", std::int64_t{patientKey}}, "*", error);
+  if (error)
+    return Report(error);
+  const std::uint64_t stamp = Database->ReadStamp(State->Table);
+  for (;;) {
+    const int result = statement.Step();
+    if (result == TStatement::Done)
+      return DbResult::Ok;
+    if (result != TStatement::Row)
+      return Report(statement.Error());
+    TRowValues row;
+    row.Reserve(static_cast<std::size_t>(statement.ColumnCount()));
+    for (int column = 0; column < statement.ColumnCount(); ++column)
+      row.Add(statement.ColumnName(column), statement.Value(column));
+    TRowReader in(row);
+    MeetRecordType record;
+    FillMeet(in, record, DatePicture, TimePicture);
+    if (in.Error())
+      return Report(in.Error());
+    if (lockType != dbiNOLOCK)
+      if (const short code = Locks->TestRow(record.MeetKey, stamp))
+        return code;
+    records.push_back(std::move(record));
+  }
+}
+
 short TEngine::DeleteRec() {
   std::int64_t key = 0;
   if (const short code = NeedRow(key))

@@ -180,6 +180,7 @@ TServerResult TServerConnection::Run(std::string_view sql, const std::vector<TSq
   }
   for (std::size_t i = 0; i < values.size(); ++i)
     parameters.push_back(std::holds_alternative<std::monostate>(values[i]) ? nullptr : texts[i].c_str());
+  ++StatementCount;
   TServerResult result(PQexecPrepared(Connection, prepared->second.Name.c_str(), static_cast<int>(parameters.size()),
                                       parameters.data(), nullptr, nullptr, 1));
   ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
@@ -207,6 +208,7 @@ TDbError TServerConnection::Command(std::string_view sql, const std::vector<TSql
     if (!EnsureOpen(error))
       return error;
     const bool wasInTransaction = InTransaction();
+    ++StatementCount;
     TServerResult result(PQexec(Connection, std::string(sql).c_str()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {

@@ -11,6 +11,7 @@
 #include "platform/dbkit/ServerSettings.h"
 #include "platform/dbkit/Statement.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ public:
   // come back as their payloads.
   std::vector<std::string> TakeNotices();
   pg_conn* Handle() const { return Connection; }
+  // The statements sent so far, each one round trip (preparing a statement
+  // the session has not met adds its own, once): what the tests and
+  // benchmarks count to keep a view's reads from growing with the data.
+  std::uint64_t Statements() const { return StatementCount; }
   // The socket the server's notices arrive on; -1 while the connection is
   // down (a reconnection may bring another).
   int Descriptor() const;
@@ -79,6 +84,7 @@ private:
   // The LISTEN commands to give again on a new session.
   std::vector<std::string> Listening;
   bool LostInTransaction = false;
+  std::uint64_t StatementCount = 0;
   friend class TServerStore;
 };
 
