@@ -73,17 +73,19 @@ const std::string& ValueColumns(std::string& cache, std::size_t values) {
   return cache;
 }
 
-// The keys one statement binds at most: a patient's whole history fits,
-// and both stores take as many parameters.
-constexpr std::size_t MostKeysPerStatement = 8192;
+// The keys one statement binds at most: a patient's whole history fits.
+// The server's client (libpq) refuses the description of a statement's
+// parameters beyond some 30,000 bytes, 4 bytes a parameter.
+constexpr std::size_t MostKeysPerStatement = 7000;
 
-// The places of an IN list for `keys` keys: a power of two from 16 on, so
-// that few statement texts are prepared (the last key fills the rest).
+// The places of an IN list for `keys` keys: a power of two from 16 on (or
+// the most), so that few statement texts are prepared; the last key fills
+// the rest.
 std::size_t KeySlots(std::size_t keys) {
   std::size_t slots = 16;
   while (slots < keys)
     slots *= 2;
-  return slots;
+  return std::min(slots, MostKeysPerStatement);
 }
 
 }  // namespace
@@ -180,10 +182,14 @@ short TEngine::GetSpiroValues(std::span<const std::int32_t> meetKeys, short coun
   // One scope: the rows and other users' locks are looked at once.
   const TStore::TReadScope read(*Database, State->Table);
   const std::uint64_t stamp = Database->ReadStamp(State->Table);
+  // Each row once, however often its key is given.
+  std::vector<std::int32_t> wanted(meetKeys.begin(), meetKeys.end());
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   std::vector<float> actual(values), reference(values);
-  for (std::size_t first = 0; first < meetKeys.size(); first += MostKeysPerStatement) {
-    const std::span<const std::int32_t> keys = meetKeys.subspan(first, std::min(MostKeysPerStatement,
-                                                                                meetKeys.size() - first));
+  for (std::size_t first = 0; first < wanted.size(); first += MostKeysPerStatement) {
+    const std::span<const std::int32_t> keys =
+        std::span(wanted).subspan(first, std::min(MostKeysPerStatement, wanted.size() - first));
     const std::size_t slots = KeySlots(keys.size());
     std::string placeholders = "?";
     for (std::size_t i = 1; i < slots; ++i)

@@ -1,6 +1,7 @@
-// How many round trips to the database server the browser's list and the
-// trend's lines take: a patient of 1,000 examinations costs as many as one
-// of 10, and both get every line with its values.
+// How many round trips to the database server the browser's list, the
+// trend's lines and the patient list take: a patient of 1,000 examinations
+// costs as many as one of 10, a repainted list nothing more, and every
+// line comes with its values.
 
 #include "patients/MeasureIndex.h"
 #include "patients/MeasureTables.h"
@@ -9,6 +10,7 @@
 #include "platform/dbkit/Engine.h"
 #include "records/TrendReader.h"
 #include "records/tests/FakeMeasure.h"
+#include "records/window/PatientList.h"
 #include "testing/RecordingSink.h"
 #include "platform/dbkit/ServerSettings.h"
 #include "testing/TestServer.h"
@@ -133,6 +135,32 @@ TEST_F(ServerRoundTrips, TheBrowserAndTheTrendAskAsOftenForALongHistoryAsForASho
   EXPECT_LE(shortHistory.Trend, 12u);
   RecordProperty("BrowserRoundTrips", static_cast<int>(longHistory.Browser));
   RecordProperty("TrendRoundTrips", static_cast<int>(longHistory.Trend));
+}
+
+TEST_F(ServerRoundTrips, ThePatientListAsksOncePerPageHoweverOftenTheViewPaints) {
+  if (IsSkipped() || HasFatalFailure())
+    return;
+  TServerHistory history(10);
+  const std::string folder = "\"" + ServerFolder::Name(history.Server.Location()) + "\".";
+  ServerQuery("INSERT INTO " + folder + "\"names.db\" (name, identifier, name_key, identifier_key) SELECT "
+              "'Patient ' || lpad(i::text, 4, '0'), i::text, 'patient ' || lpad(i::text, 4, '0'), i::text "
+              "FROM generate_series(1, 300) AS i");
+  TPatientNamesModel names(history.Server.Location(), TestServerSettings(), &history.Texts, nullptr);
+  ASSERT_EQ(names.rowCount(), 300);
+  // A view of 30 rows painted three times, then scrolled to the end.
+  const auto paint = [&names](int first) {
+    for (int row = first; row < first + 30; ++row)
+      EXPECT_EQ(names.data(names.index(row), Qt::DisplayRole).toString().toStdString(),
+                "Patient " + std::string(row < 9 ? "000" : row < 99 ? "00" : "0") + std::to_string(row + 1));
+  };
+  const std::uint64_t firstPaint = history.RoundTrips([&] { paint(0); });
+  EXPECT_EQ(history.RoundTrips([&] {
+              paint(0);
+              paint(0);
+            }),
+            0u);
+  EXPECT_EQ(history.RoundTrips([&] { paint(270); }), firstPaint);
+  EXPECT_LE(firstPaint, 6u);
 }
 
 }  // namespace
