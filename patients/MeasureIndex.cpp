@@ -99,7 +99,9 @@ void TMeasureIndex::GetMeetInformation(std::string& date, std::string& time, MEE
 
 void TMeasureIndex::ReadExamination(std::string& date, std::string& time, MEET_INFORMATION* information) {
   TEngine* meet = Meet();
-  const auto found = meet ? History.Examination(*meet, PatientKey(), date, time) : TPatientHistory::TAnswer<MeetRecordType>{};
+  TPatientHistory::TAnswer<MeetRecordType> found;
+  if (meet)
+    found = History.Examination(*meet, PatientKey(), date, time);
   if (!found.Known) {
     GetMeetInformation(date, time, information, 0);
     return;

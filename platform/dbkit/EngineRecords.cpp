@@ -92,6 +92,15 @@ private:
   TDbError Problem;
 };
 
+// The row a statement stands on, by column name.
+TRowValues RowOf(const TStatement& statement) {
+  TRowValues row;
+  row.Reserve(static_cast<std::size_t>(statement.ColumnCount()));
+  for (int column = 0; column < statement.ColumnCount(); ++column)
+    row.Add(statement.ColumnName(column), statement.Value(column));
+  return row;
+}
+
 TDbError BadDate(std::string_view field, std::string_view text, std::string_view picture) {
   return {DbResult::InvalidDate,
           "The " + std::string(field) + " \"" + std::string(text) + "\" does not follow the picture " + std::string(picture) + "."};
@@ -247,11 +256,7 @@ short TEngine::Refuse(std::string_view operation) {
 }
 
 short TEngine::ReadCurrent(short lockType, TRowValues& row, std::string_view columns) {
-  return ReadCurrent(lockType, columns, [&row](const TStatement& statement) {
-    row.Reserve(static_cast<std::size_t>(statement.ColumnCount()));
-    for (int column = 0; column < statement.ColumnCount(); ++column)
-      row.Add(statement.ColumnName(column), statement.Value(column));
-  });
+  return ReadCurrent(lockType, columns, [&row](const TStatement& statement) { row = RowOf(statement); });
 }
 
 short TEngine::ReadCurrent(short lockType, std::string_view columns,
@@ -486,10 +491,7 @@ short TEngine::GetMeetRecords(long patientKey, std::vector<MeetRecordType>& reco
       return DbResult::Ok;
     if (result != TStatement::Row)
       return Report(statement.Error());
-    TRowValues row;
-    row.Reserve(static_cast<std::size_t>(statement.ColumnCount()));
-    for (int column = 0; column < statement.ColumnCount(); ++column)
-      row.Add(statement.ColumnName(column), statement.Value(column));
+    const TRowValues row = RowOf(statement);
     TRowReader in(row);
     MeetRecordType record;
     FillMeet(in, record, DatePicture, TimePicture);

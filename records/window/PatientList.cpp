@@ -98,7 +98,10 @@ void TPatientNamesModel::ReadPage(long first) const {
   do {
     // A row that cannot be read shows empty, as it always did.
     PatientRecordType patient;
-    Page.push_back(Names->GetData(patient) == 0 ? QVariant(QString::fromStdString(FieldText(patient.Name))) : QVariant());
+    if (Names->GetData(patient) == 0)
+      Page.emplace_back(QString::fromStdString(FieldText(patient.Name)));
+    else
+      Page.emplace_back();
   } while (static_cast<long>(Page.size()) < PageRows && Names->GetNextRec() == 0);
 }
 
