@@ -48,12 +48,16 @@ std::vector<TMeetRow> TMeasureIndex::GetAllMeasure(bool newestFirst) const {
   TEngine* meet = Meet();
   if (!meet)
     return rows;
-  // One statement for the whole list, however long the history; a row
-  // another user holds ends the list there.
-  std::vector<MeetRecordType> records;
-  meet->GetMeetRecords(PatientKey(), records, dbiWRITELOCK);
-  rows.reserve(records.size());
-  for (const MeetRecordType& record : records)
+  // One statement for the whole list, however long the history (under a
+  // hold, the history's); a row another user holds ends the list there.
+  std::vector<MeetRecordType> read;
+  const std::vector<MeetRecordType>* records = History.Examinations(*meet, PatientKey());
+  if (!records) {
+    meet->GetMeetRecords(PatientKey(), read, dbiWRITELOCK);
+    records = &read;
+  }
+  rows.reserve(records->size());
+  for (const MeetRecordType& record : *records)
     rows.push_back(TMeetRow::Of(record));
   if (newestFirst)
     std::reverse(rows.begin(), rows.end());

@@ -2,18 +2,41 @@
 
 #include "platform/dbkit/Engine.h"
 
-TPatientHistory::TAnswer<MeetRecordType> TPatientHistory::Examination(TEngine& meet, std::int32_t patientKey,
-                                                                      std::string_view date, std::string_view time) {
+namespace {
+
+constexpr std::size_t Ambiguous = static_cast<std::size_t>(-1);
+
+std::string WhenOf(const MeetRecordType& row) { return FieldText(row.Date) + "@" + FieldText(row.Time); }
+
+}  // namespace
+
+const std::vector<MeetRecordType>* TPatientHistory::Examinations(TEngine& meet, std::int32_t patientKey) {
   const std::uint64_t stamp = meet.ReadStamp();
   if (stamp == 0)
-    return {};
+    return nullptr;
   if (Meets.Stamp != stamp || Meets.PatientKey != patientKey)
     ReadExaminations(meet, patientKey, stamp);
-  long dateValue = 0, timeValue = 0;
-  if (!Meets.Whole || meet.SetDate(dateValue, date) != 0 || meet.SetTime(timeValue, time) != 0)
+  return &Meets.Rows;
+}
+
+TPatientHistory::TAnswer<MeetRecordType> TPatientHistory::Examination(TEngine& meet, std::int32_t patientKey,
+                                                                      std::string_view date, std::string_view time) {
+  if (!Examinations(meet, patientKey) || !Meets.Whole)
     return {};
-  const auto found = Meets.ByWhen.find({dateValue, timeValue});
-  return {true, found == Meets.ByWhen.end() ? nullptr : &Meets.Rows[found->second]};
+  if (!Meets.Indexed) {
+    for (std::size_t i = 0; i < Meets.Rows.size(); ++i) {
+      const auto [at, added] = Meets.ByWhen.emplace(WhenOf(Meets.Rows[i]), i);
+      if (!added)
+        at->second = Ambiguous;
+    }
+    Meets.Indexed = true;
+  }
+  const auto found = Meets.ByWhen.find(std::string(date) + "@" + std::string(time));
+  if (found != Meets.ByWhen.end())
+    return found->second == Ambiguous ? TAnswer<MeetRecordType>{} : TAnswer{true, &Meets.Rows[found->second]};
+  // Texts that name a row in another way ("2026.1.5."), or none: the
+  // table's search by value decides.
+  return {};
 }
 
 void TPatientHistory::ReadExaminations(TEngine& meet, std::int32_t patientKey, std::uint64_t stamp) {
@@ -23,12 +46,6 @@ void TPatientHistory::ReadExaminations(TEngine& meet, std::int32_t patientKey, s
   ++Readings;
   // The lock test of a read of the examination, once for all of them.
   Meets.Whole = meet.GetMeetRecords(patientKey, Meets.Rows, dbiWRITELOCK) == 0;
-  for (std::size_t i = 0; i < Meets.Rows.size(); ++i) {
-    long dateValue = 0, timeValue = 0;
-    if (meet.SetDate(dateValue, FieldText(Meets.Rows[i].Date)) == 0 &&
-        meet.SetTime(timeValue, FieldText(Meets.Rows[i].Time)) == 0)
-      Meets.ByWhen.emplace(std::pair{dateValue, timeValue}, i);
-  }
 }
 
 TPatientHistory::TAnswer<TPatientHistory::TValues> TPatientHistory::Values(TEngine& table, int kind, short count,

@@ -13,7 +13,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,9 @@ public:
     std::vector<float> Actual, Reference;
   };
 
+  // The patient's examinations in the table's order, or null outside a
+  // hold; those before a refusal when the read was refused.
+  const std::vector<MeetRecordType>* Examinations(TEngine& meet, std::int32_t patientKey);
   // The patient's examination of the date and time texts.
   TAnswer<MeetRecordType> Examination(TEngine& meet, std::int32_t patientKey, std::string_view date,
                                       std::string_view time);
@@ -47,7 +52,10 @@ private:
     std::int32_t PatientKey = 0;
     bool Whole = false;
     std::vector<MeetRecordType> Rows;
-    std::map<std::pair<long, long>, std::size_t> ByWhen;  // by date and time value
+    // By "date@time" as the rows' texts read, made when first asked; a
+    // text two rows share (a picture without the century) finds neither.
+    std::unordered_map<std::string, std::size_t> ByWhen;
+    bool Indexed = false;
   };
   struct TKindValues {
     std::uint64_t Stamp = 0;

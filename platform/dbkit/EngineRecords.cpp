@@ -92,15 +92,6 @@ private:
   TDbError Problem;
 };
 
-// The row a statement stands on, by column name.
-TRowValues RowOf(const TStatement& statement) {
-  TRowValues row;
-  row.Reserve(static_cast<std::size_t>(statement.ColumnCount()));
-  for (int column = 0; column < statement.ColumnCount(); ++column)
-    row.Add(statement.ColumnName(column), statement.Value(column));
-  return row;
-}
-
 TDbError BadDate(std::string_view field, std::string_view text, std::string_view picture) {
   return {DbResult::InvalidDate,
           "The " + std::string(field) + " \"" + std::string(text) + "\" does not follow the picture " + std::string(picture) + "."};
@@ -256,7 +247,7 @@ short TEngine::Refuse(std::string_view operation) {
 }
 
 short TEngine::ReadCurrent(short lockType, TRowValues& row, std::string_view columns) {
-  return ReadCurrent(lockType, columns, [&row](const TStatement& statement) { row = RowOf(statement); });
+  return ReadCurrent(lockType, columns, [&row](const TStatement& statement) { row.Take(statement); });
 }
 
 short TEngine::ReadCurrent(short lockType, std::string_view columns,
@@ -485,13 +476,14 @@ short TEngine::GetMeetRecords(long patientKey, std::vector<MeetRecordType>& reco
   if (error)
     return Report(error);
   const std::uint64_t stamp = Database->ReadStamp(State->Table);
+  TRowValues row;
   for (;;) {
     const int result = statement.Step();
     if (result == TStatement::Done)
       return DbResult::Ok;
     if (result != TStatement::Row)
       return Report(statement.Error());
-    const TRowValues row = RowOf(statement);
+    row.Take(statement);
     TRowReader in(row);
     MeetRecordType record;
     FillMeet(in, record, DatePicture, TimePicture);

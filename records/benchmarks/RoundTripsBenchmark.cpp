@@ -151,12 +151,14 @@ void Measure(benchmark::State& state, bool server, TView view) {
 }
 
 bool OpenBrowser(THistory& history) {
+  // As the browser fills itself: under one hold of the tables.
+  const std::shared_ptr<void> held = history.Index.HoldForReading();
   const std::vector<TMeetRow> rows = history.Index.GetAllMeasure(true);
   if (rows.empty())
     return false;
   std::string date = rows[0].Date, time = rows[0].Time;
   MEET_INFORMATION information;
-  history.Index.GetMeetInformation(date, time, &information, MeetStep::KeepTexts);
+  history.Index.ReadExamination(date, time, &information);
   return information.Flags != 0;
 }
 

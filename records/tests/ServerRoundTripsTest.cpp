@@ -90,12 +90,14 @@ TCounts CountRoundTrips(int examinations) {
   TCounts counts;
   std::vector<TMeetRow> rows;
   counts.Browser = history.RoundTrips([&] {
+    const std::shared_ptr<void> held = history.Index.HoldForReading();
     rows = history.Index.GetAllMeasure(true);
     if (rows.empty())
       return;
     std::string date = rows[0].Date, time = rows[0].Time;
     MEET_INFORMATION information;
-    history.Index.GetMeetInformation(date, time, &information, MeetStep::KeepTexts);
+    history.Index.ReadExamination(date, time, &information);
+    EXPECT_EQ(information.Flags, MeetFlag::Fvc | (rows.size() % 2 == 1 ? MeetFlag::Vc : 0));
   });
   EXPECT_EQ(rows.size(), static_cast<std::size_t>(examinations));
 
@@ -131,8 +133,8 @@ TEST_F(ServerRoundTrips, TheBrowserAndTheTrendAskAsOftenForALongHistoryAsForASho
   const TCounts longHistory = CountRoundTrips(1000);
   EXPECT_EQ(longHistory.Browser, shortHistory.Browser);
   EXPECT_EQ(longHistory.Trend, shortHistory.Trend);
-  EXPECT_LE(shortHistory.Browser, 8u);
-  EXPECT_LE(shortHistory.Trend, 12u);
+  EXPECT_LE(shortHistory.Browser, 4u);
+  EXPECT_LE(shortHistory.Trend, 6u);
   RecordProperty("BrowserRoundTrips", static_cast<int>(longHistory.Browser));
   RecordProperty("TrendRoundTrips", static_cast<int>(longHistory.Trend));
 }
