@@ -63,7 +63,7 @@ std::string BlobOf(const TRowValues& row, const std::string& column) {
   return blob ? blob->Bytes : std::string();
 }
 
-// The value columns of a spirometric table ("actual_0, ... reference_N"),
+// The value columns of a spirometric table ("actual_1, ... reference_N"),
 // made once into the engine's cache.
 const std::string& ValueColumns(std::string& cache, std::size_t values) {
   if (cache.empty())
