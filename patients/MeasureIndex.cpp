@@ -35,6 +35,7 @@ TEngine* TMeasureIndex::Rhino() const { return Tables.Get(RhinoTable); }
 std::shared_ptr<void> TMeasureIndex::HoldForReading() const {
   // Tables on one connection share the first one's hold; more connections
   // get one each.
+  History = {};
   auto holds = std::make_shared<std::vector<std::shared_ptr<void>>>();
   for (TEngine* table : {Meet(), Test(0), Test(1), Test(2), Test(3), Test(4), Test(5), Audio(), Rhino()})
     if (table)
@@ -47,15 +48,17 @@ std::vector<TMeetRow> TMeasureIndex::GetAllMeasure(bool newestFirst) const {
   TEngine* meet = Meet();
   if (!meet)
     return rows;
-  const std::shared_ptr<void> reading = meet->HoldForReading();
-  if (meet->Search(SearchGreaterOrEqual, 1, long{PatientKey()}) != 0)
-    return rows;
-  do {
-    MeetRecordType record;
-    if (meet->GetData(record, dbiWRITELOCK) != 0 || record.PatientKey != PatientKey())
-      break;
+  // One statement for the whole list, however long the history (under a
+  // hold, the history's); a row another user holds ends the list there.
+  std::vector<MeetRecordType> read;
+  const std::vector<MeetRecordType>* records = History.Examinations(*meet, PatientKey());
+  if (!records) {
+    meet->GetMeetRecords(PatientKey(), read, dbiWRITELOCK);
+    records = &read;
+  }
+  rows.reserve(records->size());
+  for (const MeetRecordType& record : *records)
     rows.push_back(TMeetRow::Of(record));
-  } while (meet->GetNextRec() == 0);
   if (newestFirst)
     std::reverse(rows.begin(), rows.end());
   return rows;
@@ -96,6 +99,44 @@ void TMeasureIndex::GetMeetInformation(std::string& date, std::string& time, MEE
     date = FieldText(record.Date);
     time = FieldText(record.Time);
   }
+}
+
+void TMeasureIndex::ReadExamination(std::string& date, std::string& time, MEET_INFORMATION* information) {
+  TEngine* meet = Meet();
+  TPatientHistory::TAnswer<MeetRecordType> found;
+  if (meet)
+    found = History.Examination(*meet, PatientKey(), date, time);
+  if (!found.Known) {
+    GetMeetInformation(date, time, information, 0);
+    return;
+  }
+  // As the table's read: nothing changes when the patient has no such examination.
+  if (!found.Row || !information)
+    return;
+  *information = MEET_INFORMATION::From(*found.Row);
+  CurrentMeetKey = found.Row->MeetKey;
+  LastReadPatientKey = found.Row->PatientKey;
+  date = FieldText(found.Row->Date);
+  time = FieldText(found.Row->Time);
+}
+
+short TMeasureIndex::ReadSpiroValues(int kind, std::span<float> actual, std::span<float> reference) {
+  TEngine* table = Test(kind);
+  if (!table)
+    return DbResult::NotOpen;
+  const auto count = static_cast<short>(std::min(actual.size(), reference.size()));
+  const auto found = History.Values(*table, kind, count, CurrentMeetKey);
+  if (found.Known) {
+    if (!found.Row)
+      return DbResult::NotFound;
+    std::copy(found.Row->Actual.begin(), found.Row->Actual.end(), actual.begin());
+    std::copy(found.Row->Reference.begin(), found.Row->Reference.end(), reference.begin());
+    return DbResult::Ok;
+  }
+  const short result = table->Search(SearchEqual, 1, long{CurrentMeetKey});
+  if (result != 0)
+    return result;
+  return table->GetSpiroRecOnlyData(actual, reference, count, dbiREADLOCK);
 }
 
 void TMeasureIndex::ModifyMeasureNote(std::string_view date, std::string_view time, std::string_view note) {

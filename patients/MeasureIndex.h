@@ -10,11 +10,13 @@
 // with it that it left the patient).
 
 #include "patients/MeetRow.h"
+#include "patients/PatientHistory.h"
 #include "platform/dbkit/Records.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,12 +54,22 @@ public:
   std::shared_ptr<void> HoldForReading() const;
 
   // Every examination of the patient, in table order (the oldest first) or
-  // the newest first.
+  // the newest first; under a hold, those the history read.
   std::vector<TMeetRow> GetAllMeasure(bool newestFirst) const;
   // The summary of the examination of the texts, or of the one before or
   // after it (MeetStep); the texts are updated to the row read unless
   // KeepTexts. A row that cannot be found leaves everything untouched.
   void GetMeetInformation(std::string& date, std::string& time, MEET_INFORMATION* information, short step);
+  // For a view that reads many examinations one after another (the
+  // trend's lines, the browser's list and panel): while the tables are
+  // held (HoldForReading) these two answer from the patient's history read
+  // at once, one statement per table (TPatientHistory), else from the
+  // tables one row at a time. The summary as GetMeetInformation without a
+  // step gives it; the meet cursor may stay where it was.
+  void ReadExamination(std::string& date, std::string& time, MEET_INFORMATION* information);
+  // The actual and reference values of a spirometric kind's row (its count
+  // of values) of the current meet key; the engine's result.
+  short ReadSpiroValues(int kind, std::span<float> actual, std::span<float> reference);
   void ModifyMeasureNote(std::string_view date, std::string_view time, std::string_view note);
   bool SearchMeetRecord(std::string_view date, std::string_view time);
   // The test row of the current meet key; engine result.
@@ -80,4 +92,7 @@ private:
 
   const TMeasureTables& Tables;
   std::function<std::int32_t()> PatientKey;
+  // Read under the hold that lasts; a new hold starts it afresh (another
+  // database's reads may carry the same stamps).
+  mutable TPatientHistory History;
 };

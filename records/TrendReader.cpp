@@ -14,16 +14,9 @@ namespace {
 using TColumns = std::array<float, TTrendAccess::Columns>;
 
 short ReadKind(TMeasureIndex& index, TTrendAccess& trend, short kind, TColumns& actual, TColumns& reference) {
-  TEngine* table = index.Test(kind);
-  if (!table)
-    return DbResult::NotOpen;
-  short result = table->Search(SearchEqual, 1, long{index.CurrentMeetKey});
-  if (result != 0)
-    return result;
   const auto n = static_cast<std::size_t>(ParameterCounts[static_cast<std::size_t>(kind)]);
   std::vector<float> actualN(n), referenceN(n);
-  result = table->GetSpiroRecOnlyData(actualN, referenceN, static_cast<short>(n), dbiREADLOCK);
-  if (result != 0)
+  if (const short result = index.ReadSpiroValues(kind, actualN, referenceN))
     return result;
   for (std::size_t column = 0; column < TTrendAccess::Columns; ++column) {
     const int code = trend.State().Codes[column] - kind * 100;
@@ -45,7 +38,12 @@ short FillTrendList(TMeasureIndex& index, TRecordWindows& windows, std::string d
     MEET_INFORMATION information;
     TColumns actual{}, reference{};
     const std::string dateBefore = date, timeBefore = time;
-    index.GetMeetInformation(date, time, &information, filter);
+    // A lone request (of a trend's many) reads from the history held; a
+    // walk steps through the table.
+    if (walk || (filter & MeetStep::KeepTexts))
+      index.GetMeetInformation(date, time, &information, filter);
+    else
+      index.ReadExamination(date, time, &information);
     // A walk ends where it leaves the patient, and where a step does not
     // move (the first or last examination of the table, or one that is
     // gone): the same texts of the same patient are the same examination.

@@ -289,6 +289,12 @@ std::shared_ptr<void> TEngine::HoldForReading() {
   return std::make_shared<TStore::TReadScope>(*Database, State->Table);
 }
 
+std::uint64_t TEngine::ReadStamp() const {
+  return Database && Schema ? Database->ReadStamp(State->Table) : 0;
+}
+
+std::uint64_t TEngine::RoundTrips() const { return Database ? Database->RoundTrips() : 0; }
+
 short TEngine::BeginTransaction() { return BeginTransaction({}); }
 
 short TEngine::BeginTransaction(std::string_view saveIdentity) {

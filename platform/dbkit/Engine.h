@@ -146,6 +146,13 @@ public:
   // while the returned holder lives, so keep it to the walk. Nothing is held
   // while a transaction is open.
   std::shared_ptr<void> HoldForReading();
+  // The same number while a hold lasts unbroken and nothing the engine
+  // read can have changed (TStore::ReadStamp); 0 outside a hold. What was
+  // read at once under one stamp answers later reads of the same stamp.
+  std::uint64_t ReadStamp() const;
+  // The round trips the engine's store made to the database server so far
+  // (shared by the engines of one server folder); 0 on a local folder.
+  std::uint64_t RoundTrips() const;
 
   // --- Locks another user sees (lock type 1 is the only one the system uses)
   short LockTable(short lockType = dbiWRITELOCK);
@@ -197,6 +204,11 @@ public:
   short AddPatientRecord(PatientRecordType& record, int insert);
   short AddMeetRecord(MeetRecordType& record, int insert);
   short AddDoctorRecord(DoctorRecordType& record, int insert);
+  // Every examination of a patient in the active order, read in one
+  // statement, so that a view of a long history asks the server once. On a
+  // refusal (a lock, a damaged row) the rows before it come back with its
+  // code. The cursor stays where it is.
+  short GetMeetRecords(long patientKey, std::vector<MeetRecordType>& records, short lockType = dbiNOLOCK);
   // Finds the examination of the record's patient key, date and time, puts
   // the cursor on it and fills the whole record.
   short GetMeetRecordWithKey(MeetRecordType& record);
@@ -224,6 +236,15 @@ public:
                     std::string* measured = nullptr);
   short GetSpiroRecOnlyData(std::span<float> actual, std::span<float> reference, short count,
                             short lockType = dbiNOLOCK);
+  // The actual and reference values of the rows of many meet keys, in one
+  // statement (a few for more keys than one statement binds), so that a
+  // view of a patient's history asks the server once per table; `take`
+  // gets each row found, keys without a row are left out. On a refusal
+  // (a lock) the call stops with its code.
+  using TSpiroValuesTaker =
+      std::function<void(std::int32_t meetKey, std::span<const float> actual, std::span<const float> reference)>;
+  short GetSpiroValues(std::span<const std::int32_t> meetKeys, short count, const TSpiroValuesTaker& take,
+                       short lockType = dbiNOLOCK);
   short AddAudioRecord(std::span<const int> firstThresholds, std::span<const int> secondThresholds,
                        std::span<const bool> firstFlags, std::span<const bool> secondFlags, short count, long meetKey,
                        int insert, std::string_view measured = {});

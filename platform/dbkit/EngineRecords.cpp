@@ -247,11 +247,7 @@ short TEngine::Refuse(std::string_view operation) {
 }
 
 short TEngine::ReadCurrent(short lockType, TRowValues& row, std::string_view columns) {
-  return ReadCurrent(lockType, columns, [&row](const TStatement& statement) {
-    row.Reserve(static_cast<std::size_t>(statement.ColumnCount()));
-    for (int column = 0; column < statement.ColumnCount(); ++column)
-      row.Add(statement.ColumnName(column), statement.Value(column));
-  });
+  return ReadCurrent(lockType, columns, [&row](const TStatement& statement) { row.Take(statement); });
 }
 
 short TEngine::ReadCurrent(short lockType, std::string_view columns,
@@ -478,6 +474,37 @@ short TEngine::GetMeetRecordWithKey(MeetRecordType& record) {
     return DbResult::NotFound;
   State->Position = *found;
   return GetData(record, dbiNOLOCK);
+}
+
+short TEngine::GetMeetRecords(long patientKey, std::vector<MeetRecordType>& records, short lockType) {
+  records.clear();
+  if (const short code = NeedKind(TableKind::Meet, "An examination record"))
+    return code;
+  // One scope: the rows and other users' locks are looked at once.
+  const TStore::TReadScope read(*Database, State->Table);
+  TDbError error;
+  TStatement statement = Navigator().RowsWhere({"patient_key", std::int64_t{patientKey}}, "*", error);
+  if (error)
+    return Report(error);
+  const std::uint64_t stamp = Database->ReadStamp(State->Table);
+  TRowValues row;
+  for (;;) {
+    const int result = statement.Step();
+    if (result == TStatement::Done)
+      return DbResult::Ok;
+    if (result != TStatement::Row)
+      return Report(statement.Error());
+    row.Take(statement);
+    TRowReader in(row);
+    MeetRecordType record;
+    FillMeet(in, record, DatePicture, TimePicture);
+    if (in.Error())
+      return Report(in.Error());
+    if (lockType != dbiNOLOCK)
+      if (const short code = Locks->TestRow(record.MeetKey, stamp))
+        return code;
+    records.push_back(std::move(record));
+  }
 }
 
 short TEngine::DeleteRec() {

@@ -42,8 +42,21 @@ struct TEngine::TState {
 // found.
 class TRowValues {
 public:
-  void Reserve(std::size_t columns) { Columns.reserve(columns); }
   void Add(std::string column, TSqlValue value) { Columns.emplace_back(std::move(column), std::move(value)); }
+  // The row a statement stands on, by column name; one object takes the
+  // rows of one statement: the names at its first row, then only values.
+  void Take(const TStatement& statement) {
+    const auto count = static_cast<std::size_t>(statement.ColumnCount());
+    if (Columns.size() != count) {
+      Columns.clear();
+      Columns.reserve(count);
+      for (std::size_t column = 0; column < count; ++column)
+        Columns.emplace_back(statement.ColumnName(static_cast<int>(column)), TSqlValue{});
+    }
+    for (std::size_t column = 0; column < count; ++column)
+      Columns[column].second = statement.Value(static_cast<int>(column));
+    Next = 0;
+  }
   // The value of a column, or null when the row has none of that name.
   const TSqlValue* Find(std::string_view column) const {
     for (std::size_t i = 0; i < Columns.size(); ++i) {

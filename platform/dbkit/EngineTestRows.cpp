@@ -4,6 +4,7 @@
 #include "common/BinaryStream.h"
 #include "platform/dbkit/EngineState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,31 @@ std::string BlobOf(const TRowValues& row, const std::string& column) {
   const TSqlValue* found = row.Find(column);
   const auto* blob = found ? std::get_if<TSqlBlob>(found) : nullptr;
   return blob ? blob->Bytes : std::string();
+}
+
+// The value columns of a spirometric table ("actual_1, ... reference_N"),
+// made once into the engine's cache.
+const std::string& ValueColumns(std::string& cache, std::size_t values) {
+  if (cache.empty())
+    for (const char* name : {"actual", "reference"})
+      for (std::size_t i = 0; i < values; ++i)
+        cache += (cache.empty() ? "" : ", ") + ArrayColumn(name, i);
+  return cache;
+}
+
+// The keys one statement binds at most: a patient's whole history fits.
+// The server's client (libpq) refuses the description of a statement's
+// parameters beyond some 30,000 bytes, 4 bytes a parameter.
+constexpr std::size_t MostKeysPerStatement = 7000;
+
+// The places of an IN list for `keys` keys: a power of two from 16 on (or
+// the most), so that few statement texts are prepared; the last key fills
+// the rest.
+std::size_t KeySlots(std::size_t keys) {
+  std::size_t slots = 16;
+  while (slots < keys)
+    slots *= 2;
+  return std::min(slots, MostKeysPerStatement);
 }
 
 }  // namespace
@@ -139,17 +165,63 @@ short TEngine::GetSpiroRecOnlyData(std::span<float> actual, std::span<float> ref
     return code;
   const auto values = static_cast<std::size_t>(Schema->ValueCount);
   // The values only: the curves, the bulk of the row, stay on disk.
-  std::string& columns = State->ValueColumns;
-  if (columns.empty())
-    for (const char* name : {"actual", "reference"})
-      for (std::size_t i = 0; i < values; ++i)
-        columns += (columns.empty() ? "" : ", ") + ArrayColumn(name, i);
-  return ReadCurrent(lockType, columns, [&](const TStatement& row) {
+  return ReadCurrent(lockType, ValueColumns(State->ValueColumns, values), [&](const TStatement& row) {
     for (std::size_t i = 0; i < values; ++i) {
       actual[i] = row.Float(static_cast<int>(i));
       reference[i] = row.Float(static_cast<int>(values + i));
     }
   });
+}
+
+short TEngine::GetSpiroValues(std::span<const std::int32_t> meetKeys, short count, const TSpiroValuesTaker& take,
+                              short lockType) {
+  if (const short code = NeedSpirometric(count, {}))
+    return code;
+  const auto values = static_cast<std::size_t>(Schema->ValueCount);
+  const std::string& columns = ValueColumns(State->ValueColumns, values);
+  // One scope: the rows and other users' locks are looked at once.
+  const TStore::TReadScope read(*Database, State->Table);
+  const std::uint64_t stamp = Database->ReadStamp(State->Table);
+  // Each row once, however often its key is given.
+  std::vector<std::int32_t> wanted(meetKeys.begin(), meetKeys.end());
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  std::vector<float> actual(values), reference(values);
+  for (std::size_t first = 0; first < wanted.size(); first += MostKeysPerStatement) {
+    const std::span<const std::int32_t> keys =
+        std::span(wanted).subspan(first, std::min(MostKeysPerStatement, wanted.size() - first));
+    const std::size_t slots = KeySlots(keys.size());
+    std::string placeholders = "?";
+    for (std::size_t i = 1; i < slots; ++i)
+      placeholders += ", ?";
+    TDbError error;
+    TStatement statement = Database->Prepare(State->Table,
+                                             "SELECT " + Schema->KeyColumn + ", " + columns + " FROM " +
+                                                 State->Table.Name + " WHERE " + Schema->KeyColumn + " IN (" +
+                                                 placeholders + ")",
+                                             error);
+    if (error)
+      return Report(error);
+    for (std::size_t i = 0; i < slots; ++i)
+      statement.Bind(static_cast<int>(i) + 1, std::int64_t{keys[std::min(i, keys.size() - 1)]});
+    for (;;) {
+      const int result = statement.Step();
+      if (result == TStatement::Done)
+        break;
+      if (result != TStatement::Row)
+        return Report(statement.Error());
+      const std::int64_t key = statement.Int(0);
+      if (lockType != dbiNOLOCK)
+        if (const short code = Locks->TestRow(key, stamp))
+          return code;
+      for (std::size_t i = 0; i < values; ++i) {
+        actual[i] = statement.Float(static_cast<int>(i) + 1);
+        reference[i] = statement.Float(static_cast<int>(values + i) + 1);
+      }
+      take(static_cast<std::int32_t>(key), actual, reference);
+    }
+  }
+  return DbResult::Ok;
 }
 
 short TEngine::AddAudioRecord(std::span<const int> firstThresholds, std::span<const int> secondThresholds,

@@ -101,6 +101,14 @@ TStatement TRowNavigator::RowsFrom(const TPosition& at, bool forward, std::strin
   return statement;
 }
 
+TStatement TRowNavigator::RowsWhere(const TCondition& condition, std::string_view columns, TDbError& error) {
+  TStatement statement = Database.Prepare(
+      Table, "SELECT " + std::string(columns) + From + " WHERE " + condition.first + " = ?" + OrderBy(false), error);
+  if (!error)
+    statement.Bind(1, condition.second);
+  return statement;
+}
+
 std::optional<TPosition> TRowNavigator::First(TDbError& error) {
   return One("SELECT " + Columns() + From + OrderBy(false) + " LIMIT 1", {}, error);
 }

@@ -46,6 +46,9 @@ public:
   // direction: the key, then `columns`.
   TStatement RowsFrom(const TPosition& at, bool forward, std::string_view columns, std::size_t count,
                       TDbError& error);
+  // A statement (not yet stepped) of the rows whose column holds a value,
+  // in the order: `columns` of each.
+  TStatement RowsWhere(const TCondition& condition, std::string_view columns, TDbError& error);
   // The row of a key as it is now.
   std::optional<TPosition> Row(std::int64_t key, TDbError& error);
   // The row at a 1-based number in the order.

@@ -333,6 +333,7 @@ TServerResult TServerConnection::RunOnce(std::string_view sql, const std::vector
   if (!values) {
     // Commands without values (BEGIN, COMMIT, SET ...) need no preparing.
     const std::string text(sql);
+    ++StatementCount;
     TServerResult result = Exchange([&text](pg_conn* c) { return PQsendQuery(c, text.c_str()); }, error);
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -370,6 +371,7 @@ TServerResult TServerConnection::RunOnce(std::string_view sql, const std::vector
   for (std::size_t i = 0; i < values->size(); ++i)
     parameters.push_back(std::holds_alternative<std::monostate>((*values)[i]) ? nullptr : texts[i].c_str());
   const std::string& name = prepared->second.Name;
+  ++StatementCount;
   TServerResult result = Exchange(
       [&](pg_conn* c) {
         return PQsendQueryPrepared(c, name.c_str(), static_cast<int>(parameters.size()), parameters.data(), nullptr,

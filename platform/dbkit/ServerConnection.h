@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -86,6 +87,10 @@ public:
   // A call of this session waits for the server's answer (another call
   // made meanwhile, from the window's events, is refused).
   bool Busy() const { return Exchanging; }
+  // The statements sent so far, each one round trip (preparing a statement
+  // the session has not met adds its own, once, uncounted): what the tests
+  // and benchmarks count to keep a view's reads from growing with the data.
+  std::uint64_t Statements() const { return StatementCount; }
   // The socket the server's notices arrive on; -1 while the connection is
   // down (a reconnection may bring another).
   int Descriptor() const;
@@ -131,6 +136,7 @@ private:
   bool Exchanging = false;
   std::function<void()> Reopened;
   std::weak_ptr<TWaitPolicy> Policy;
+  std::uint64_t StatementCount = 0;
   friend class TServerStore;
 };
 

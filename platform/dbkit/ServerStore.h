@@ -87,6 +87,7 @@ public:
     if (Reading)
       Stamp = ++LastStamp;
   }
+  std::uint64_t RoundTrips() const override { return Connection->Statements(); }
 
   // The notices of other workstations' writes to the table read so far.
   std::int64_t DataVersion(const TStoreTable& table) override;

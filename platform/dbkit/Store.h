@@ -120,6 +120,9 @@ public:
   virtual std::size_t ReadAheadRows() const { return 1; }
   // An engine of this process took or gave up a lock.
   virtual void NoteLockChange() = 0;
+  // The round trips to a database server so far (TServerConnection::
+  // Statements); 0 for a store on this computer, where none is made.
+  virtual std::uint64_t RoundTrips() const { return 0; }
 
   // --- The change notice: what changes other users (DataVersion) or other
   // engines of this process (LocalChanges) made to a table.

@@ -144,6 +144,48 @@ TEST_F(Records, TrendLinesCollectTheColumnsAndWalkWithinThePatient) {
   EXPECT_EQ(Windows.TrendWindow.Lines.size(), 2u);
 }
 
+TEST_F(Records, TrendLinesReadUnderAHoldAreThoseReadOneByOne) {
+  // Under a hold the lines come from the patient's history read at once;
+  // without one, from one examination after another: the same lines.
+  PatientKey = AddPatient(Folder.Path(), "Ann");
+  const std::int32_t other = AddPatient(Folder.Path(), "Bob");
+  AddExamination(Folder.Path(), PatientKey, "08:00:00", MeetFlag::Fvc | MeetFlag::Vc, 4);
+  AddExamination(Folder.Path(), other, "08:30:00", MeetFlag::Fvc, 9);
+  AddExamination(Folder.Path(), PatientKey, "09:00:00", MeetFlag::Fvc | MeetFlag::Provoked, 6);
+  AddExamination(Folder.Path(), PatientKey, "10:00:00", MeetFlag::Fvc, 7, false);  // its FVC row is missing
+  Windows.TrendWindow.State().Codes = {0, 101, -1, 18, -1};
+  Windows.TrendOpen = true;
+
+  struct TRequest {
+    const char* Time;
+    short Result;
+  };
+  // Bob's examination and one of no examination add nothing; a missing row
+  // is the engine's "not found".
+  const std::array<TRequest, 5> requests{
+      {{"08:00:00", 0}, {"08:30:00", 0}, {"09:00:00", 0}, {"10:00:00", DbResult::NotFound}, {"11:00:00", 0}}};
+  for (const bool held : {false, true}) {
+    Windows.TrendWindow.Lines.clear();
+    {
+      const std::shared_ptr<void> hold = held ? Index.HoldForReading() : nullptr;
+      for (const TRequest& request : requests)
+        EXPECT_EQ(TrendReader::FillTrendList(Index, Windows, "2026.10.01.", request.Time, TrendFilter::Provoked),
+                  request.Result)
+            << request.Time << (held ? " held" : "");
+    }
+    const std::vector<TFakeTrend::TLine>& lines = Windows.TrendWindow.Lines;
+    ASSERT_EQ(lines.size(), 2u) << (held ? "held" : "");
+    // FVC value 0 and 18 (lead + 18), VC value 1 (lead + 1).
+    EXPECT_EQ(lines[0].Time, "08:00:00");
+    EXPECT_EQ(lines[0].Actual, (std::array<float, 5>{4, 5, 0, 22, 0}));
+    EXPECT_EQ(lines[0].Mark, ' ');
+    EXPECT_EQ(lines[1].Time, "09:00:00");
+    EXPECT_EQ(lines[1].Actual, (std::array<float, 5>{6, 0, 0, 24, 0}));
+    EXPECT_EQ(lines[1].Reference, lines[1].Actual);
+    EXPECT_EQ(lines[1].Mark, 'P');
+  }
+}
+
 TEST_F(Records, MergeAddsWhatIsMissingAndKeepsWhatIsThere) {
   TTemporaryFolder other;
   CreateTestDatabase(other.Path(), other.Path(), &Texts());

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -200,6 +201,8 @@ TPatientBrowseMeet::~TPatientBrowseMeet() {
 }
 
 void TPatientBrowseMeet::Fill() {
+  // The list and the panel of its first line from one look at the tables.
+  const std::shared_ptr<void> held = Index.HoldForReading();
   ListExaminations();
   if (Rows->rowCount() > 0)
     ListBox->selectionModel()->select(Rows->index(0, TMeetListModel::Line), QItemSelectionModel::Select);
@@ -211,6 +214,7 @@ void TPatientBrowseMeet::Refresh() {
   const std::vector<TMeetRow> chosen = SelectedRows();
   if (TEngine* meet = Index.Meet())
     meet->CheckRefresh();
+  const std::shared_ptr<void> held = Index.HoldForReading();
   ListExaminations();
   for (int i = 0; i < Rows->rowCount(); ++i)
     if (std::find(chosen.begin(), chosen.end(), Rows->Rows()[static_cast<std::size_t>(i)]) != chosen.end())
@@ -248,7 +252,7 @@ void TPatientBrowseMeet::ShowInformation() {
     return;
   std::string date = selected[0].Date, time = selected[0].Time;
   MEET_INFORMATION information;
-  Index.GetMeetInformation(date, time, &information, MeetStep::KeepTexts);
+  Index.ReadExamination(date, time, &information);
   std::vector<std::int32_t> bits;
   for (std::size_t kind = 0; kind < StoredKindCount; ++kind)
     bits.push_back(KindTable[kind].MeetFlag);

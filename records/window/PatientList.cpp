@@ -63,6 +63,8 @@ bool TPatientNamesModel::IsOpen() const { return Names->IsTableOpen(); }
 void TPatientNamesModel::Reload() {
   beginResetModel();
   Count = 0;
+  PageFirst = -1;
+  Page.clear();
   if (IsOpen() && Names->GetNumberOfRecords(Count) != 0)
     Count = 0;
   endResetModel();
@@ -75,10 +77,32 @@ int TPatientNamesModel::rowCount(const QModelIndex& parent) const {
 QVariant TPatientNamesModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid())
     return {};
-  PatientRecordType patient;
-  if (Names->GoToRecord(index.row() + 1) != 0 || Names->GetData(patient) != 0)
+  const long row = index.row();
+  if (PageFirst < 0 || row < PageFirst || row >= PageFirst + static_cast<long>(Page.size()))
+    ReadPage(row - row % PageRows);
+  if (row < PageFirst || row >= PageFirst + static_cast<long>(Page.size()))
     return {};
-  return QString::fromStdString(FieldText(patient.Name));
+  return Page[static_cast<std::size_t>(row - PageFirst)];
+}
+
+void TPatientNamesModel::ReadPage(long first) const {
+  // The list holds the table's lock while it is open, so a page stays true
+  // until the list itself changes the table (Reload).
+  PageFirst = first;
+  Page.clear();
+  if (!IsOpen())
+    return;
+  const std::shared_ptr<void> held = Names->HoldForReading();
+  if (Names->GoToRecord(first + 1) != 0)
+    return;
+  do {
+    // A row that cannot be read shows empty, as it always did.
+    PatientRecordType patient;
+    if (Names->GetData(patient) == 0)
+      Page.emplace_back(QString::fromStdString(FieldText(patient.Name)));
+    else
+      Page.emplace_back();
+  } while (static_cast<long>(Page.size()) < PageRows && Names->GetNextRec() == 0);
 }
 
 // --- The dialog --------------------------------------------------------------------

@@ -11,11 +11,13 @@
 
 #include <QAbstractListModel>
 #include <QDialog>
+#include <QVariant>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 class QLabel;
@@ -41,8 +43,15 @@ public:
   bool IsOpen() const;
 
 private:
+  // The names of the page of rows from `first` on, read in one walk: the
+  // view asks for a name at every paint, the table is asked once a page.
+  void ReadPage(long first) const;
+
+  static constexpr long PageRows = 128;
   std::unique_ptr<TEngine> Names;
   long Count = 0;
+  mutable long PageFirst = -1;
+  mutable std::vector<QVariant> Page;
 };
 
 class TPatientList final : public QDialog {

@@ -6,10 +6,14 @@
 #include "platform/framework/DatePicture.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <random>
+#include <span>
 
 namespace {
 
@@ -255,6 +259,66 @@ TEST_F(TEngineRecords, APatientsExaminationsComeInDateAndTimeOrder) {
   EXPECT_NE(wanted.MeetKey, 0);
   MeetRecordType missing = Meet(2, "31.02.2023", "10:00:01", 0);
   EXPECT_EQ(meets->GetMeetRecordWithKey(missing), DbResult::NotFound);
+}
+
+TEST_F(TEngineRecords, APatientsExaminationsAndTheirValuesComeAtOnce) {
+  auto meets = Table("meet.db", TableKind::Meet);
+  const std::array<std::pair<std::int32_t, const char*>, 6> rows{
+      {{2, "2024.01.05. 08:00:00"}, {1, "2020.01.01. 00:00:00"}, {2, "2019.02.01. 12:00:00"},
+       {3, "2018.01.01. 00:00:00"}, {2, "2024.01.05. 07:59:59"}, {2, "2023.12.31. 23:59:59"}}};
+  std::map<std::string, std::int32_t> keys;
+  for (const auto& [patient, when] : rows) {
+    MeetRecordType meet = Meet(patient, std::string_view(when).substr(0, 11), std::string_view(when).substr(12));
+    ASSERT_EQ(meets->AddMeetRecord(meet, 1), 0) << when;
+    keys[std::to_string(patient) + " " + when] = meet.MeetKey;
+  }
+  // The cursor stays on the row it stood on.
+  ASSERT_EQ(meets->Search(SearchEqual, 1, 3L), 0);
+  std::vector<MeetRecordType> read;
+  ASSERT_EQ(meets->GetMeetRecords(2, read, dbiWRITELOCK), 0);
+  std::vector<std::string> order;
+  for (const MeetRecordType& meet : read)
+    order.push_back(std::to_string(meet.PatientKey) + " " + FieldText(meet.Date) + " " + FieldText(meet.Time));
+  EXPECT_EQ(order, (std::vector<std::string>{"2 2019.02.01. 12:00:00", "2 2023.12.31. 23:59:59",
+                                             "2 2024.01.05. 07:59:59", "2 2024.01.05. 08:00:00"}));
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_EQ(read[3].MeetKey, keys["2 2024.01.05. 08:00:00"]);
+  EXPECT_EQ(read[3].Flags, MeetFlag::Fvc);
+  MeetRecordType standing;
+  ASSERT_EQ(meets->GetData(standing), 0);
+  EXPECT_EQ(standing.PatientKey, 3);
+  EXPECT_EQ(meets->GetMeetRecords(9, read), 0);
+  EXPECT_TRUE(read.empty());
+
+  // More keys than one statement binds: the rows of all of them, the keys
+  // without a row left out, a key given twice read once.
+  auto fvc = Table("fvc.db", TableKind::Fvc);
+  const std::vector<float> curve{1.0f, 2.0f};
+  for (const long meetKey : {1L, 3500L, 7050L}) {
+    std::vector<float> actual(19), reference(19);
+    for (std::size_t i = 0; i < 19; ++i) {
+      actual[i] = static_cast<float>(meetKey) + static_cast<float>(i);
+      reference[i] = -actual[i];
+    }
+    ASSERT_EQ(fvc->AddSpiroRecord(actual, reference, actual, 19, curve, 2, meetKey, 1), 0);
+  }
+  std::vector<std::int32_t> wanted(7100);
+  std::iota(wanted.begin(), wanted.end(), 1);
+  wanted.push_back(3500);
+  std::map<std::int32_t, std::pair<float, float>> values;
+  int taken = 0;
+  ASSERT_EQ(fvc->GetSpiroValues(wanted, 19,
+                                [&](std::int32_t key, std::span<const float> actual, std::span<const float> reference) {
+                                  ++taken;
+                                  values[key] = {actual[18], reference[0]};
+                                }),
+            0);
+  EXPECT_EQ(taken, 3);
+  EXPECT_EQ(values, (std::map<std::int32_t, std::pair<float, float>>{
+                        {1, {19.0f, -1.0f}}, {3500, {3518.0f, -3500.0f}}, {7050, {7068.0f, -7050.0f}}}));
+  EXPECT_EQ(fvc->GetSpiroValues({}, 19, [&](std::int32_t, std::span<const float>, std::span<const float>) { ++taken; }),
+            0);
+  EXPECT_EQ(taken, 3);
 }
 
 TEST_F(TEngineRecords, DatesAndTimesAreTextsInTheEnginesPictures) {
