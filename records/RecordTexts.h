@@ -18,4 +18,5 @@ inline constexpr int TestTables = 9621;          // the tables a test is stored 
 inline constexpr int ResultsNoTables = 9622;
 inline constexpr int SeriesNotStored = 9630;     // %1 why, in the engine's words
 inline constexpr int NoTables = 9631;            // why, as %1 of SeriesNotStored
+inline constexpr int SameSecond = 9793;          // why, as %1: another workstation's examination took the moment
 }  // namespace RecordText

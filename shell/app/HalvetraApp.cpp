@@ -27,6 +27,7 @@
 #include "shell/bars/MainMenuLayout.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
+#include "shell/settings/TablesOffer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -602,7 +603,11 @@ void THalvetraApp::CmDatabaseLocation() {
     TLocationDatabase location(*Messages, Settings.IniPath, Frame.get());
     return location.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
   };
-  ReportFailures(StartUpSettings::RunDatabaseLocation(Settings, dialog).Failures);
+  const StartUpSettings::TOutcome outcome = StartUpSettings::RunDatabaseLocation(Settings, dialog);
+  ReportFailures(outcome.Failures);
+  // The server's folders, reached: the tables they lack are offered at once.
+  if (outcome.Result == IDOK && outcome.Failures.empty() && Client && TablesOffer::Accepted(Settings, *Messages))
+    Client->CreateDatabaseTables(true);
 }
 
 void THalvetraApp::CmDatabaseLocationEnable(TCommandEnabler& ce) {

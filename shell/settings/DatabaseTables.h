@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TMessage;
 
@@ -29,6 +31,23 @@ inline constexpr std::array<TTable, TFolderTables::Layout.size()> DataTables = [
 }();
 // The doctors are shared by the databases of one common folder.
 inline constexpr TTable DoctorTable = {"doctor.db", TableKind::Doctor};
+
+// A table in its folder.
+struct TPlace {
+  std::string Folder;
+  TTable Table;
+  bool operator==(const TPlace&) const = default;
+};
+
+// The tables of the database that are not there, in the order they are
+// made: doctor.db in the common folder, then the tables of the database
+// folder. A folder of this computer is looked at on disk, a folder on the
+// database server is asked there. Nothing when the server could not be
+// asked: the engine has told why.
+std::optional<std::vector<TPlace>> Missing(const std::string& commonFolder, const std::string& databaseFolder,
+                                           const TServerSettings& server, TMessage& messages);
+// The places as a person reads them, one a line.
+std::string Shown(const std::vector<TPlace>& places);
 
 // Makes the missing tables with the language driver: doctor.db in the
 // common folder, then the tables of the database folder; folders

@@ -1,0 +1,42 @@
+#include "shell/settings/TablesOffer.h"
+
+#include "platform/basekit/Message.h"
+#include "platform/dbkit/ConnectionName.h"
+#include "platform/framework/WindowMessages.h"
+#include "shell/settings/WorkFolderSetup.h"
+
+#include <algorithm>
+
+namespace TablesOffer {
+namespace {
+
+constexpr int QuestionCaption = 2;
+constexpr int LackText = 9790;           // %1 the server, %2 the tables, one a line
+constexpr int ExampleDoctorText = 9791;  // %1 the example doctor's name
+constexpr int MakeThemText = 9792;
+
+}  // namespace
+
+std::string Question(const TMessage& messages, const TServerSettings& server,
+                     const std::vector<DatabaseTables::TPlace>& missing) {
+  std::string text = messages.Format(LackText, {ConnectionName(server), DatabaseTables::Shown(missing)});
+  const bool doctors = std::any_of(missing.begin(), missing.end(), [](const DatabaseTables::TPlace& place) {
+    return place.Table.File == DatabaseTables::DoctorTable.File;
+  });
+  if (doctors)
+    text += "\n\n" + messages.Format(ExampleDoctorText, {std::string(WorkFolderSetup::ExampleDoctorName)});
+  return text + "\n\n" + messages.LoadStringA(MakeThemText);
+}
+
+bool Accepted(const TAppSettings& settings, TMessage& messages) {
+  if (settings.LocalNet == 0 ||
+      (!ServerFolder::IsServerFolder(settings.CommonDir) && !ServerFolder::IsServerFolder(settings.DatabaseDir)))
+    return false;
+  const auto missing = DatabaseTables::Missing(settings.CommonDir, settings.DatabaseDir, settings.Server, messages);
+  if (!missing || missing->empty())
+    return false;
+  return messages.MessageBoxText(Question(messages, settings.Server, *missing), QuestionCaption,
+                                 TMessageIcon::Question, TMessageButtons::YesNo) == IDYES;
+}
+
+}  // namespace TablesOffer
