@@ -2,6 +2,7 @@
 // leaves lets a patient be entered and saved at once.
 
 #include "shell/tests/AppFixture.h"
+#include "shell/tests/SheetTyping.h"
 
 #include "common/CommandNumbers.h"
 #include "patients/DoctorDialog.h"
@@ -53,18 +54,6 @@ protected:
     EXPECT_EQ(engine->GoTop(1), 0);
     EXPECT_EQ(engine->GetData(patient), 0);
     return patient;
-  }
-
-  // Types the text into an edit as one key and leaves it, as a user does.
-  void TypeAndLeave(TPatient& sheet, int id, const std::string& text) {
-    auto* edit = qobject_cast<QLineEdit*>(Control(sheet, id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->selectAll();
-    QKeyEvent key(QEvent::KeyPress, text.empty() ? Qt::Key_Delete : Qt::Key_unknown, Qt::NoModifier,
-                  QString::fromStdString(text));
-    QApplication::sendEvent(edit, &key);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
   }
 };
 

@@ -9,12 +9,14 @@
 #include "shell/tests/AppFixture.h"
 #include "shell/tests/DemoPlay.h"
 #include "shell/tests/ReadmeRoad.h"
+#include "shell/tests/SheetTyping.h"
 
 #include "common/CommandNumbers.h"
 #include "patients/DoctorDialog.h"
 #include "patients/LocationDatabase.h"
 #include "patients/Patient.h"
 #include "patients/PatientControls.h"
+#include "patients/tests/DialogTesting.h"
 #include "patients/tests/StoredRows.h"
 #include "platform/framework/Profile.h"
 #include "shell/app/ProgramWindows.h"
@@ -22,13 +24,7 @@
 #include "testing/TestServer.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -121,13 +117,6 @@ private:
   bool Had = false;
 };
 
-template <typename TWidget>
-TWidget* Find(const QWidget& dialog, int id) {
-  auto* control = dialog.findChild<TWidget*>(QString::number(id));
-  EXPECT_NE(control, nullptr) << id;
-  return control;
-}
-
 class LabServer : public TAppFixture {
 protected:
   void SetUp() override {
@@ -198,26 +187,10 @@ protected:
   // Settings > Database location > Network drive, OK.
   bool ChooseTheNetwork() {
     WhenUp<TLocationDatabase>([](QWidget& location) {
-      Find<QRadioButton>(location, TLocationDatabase::NetworkId)->click();
-      Find<QPushButton>(location, 1)->click();
+      Click(location, TLocationDatabase::NetworkId);
+      Click(location, 1);
     });
     return Route(CM_DATABASE_LOCATION);
-  }
-
-  QWidget* Control(TPatient& sheet, int id) {
-    QWidget* control = sheet.findChild<QWidget*>(QString::number(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
-  }
-  // Types the text into an edit as one key and leaves it, as a user does.
-  void TypeAndLeave(TPatient& sheet, int id, const std::string& text) {
-    auto* edit = qobject_cast<QLineEdit*>(Control(sheet, id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->selectAll();
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromStdString(text));
-    QApplication::sendEvent(edit, &key);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
   }
 
   std::string ServerName() const {
@@ -252,26 +225,24 @@ TEST_F(LabServer, FromAnEmptyServerByTheReadmesStepsToTheFirstSavedPatientAndTes
       << ::testing::PrintToString(Sink.Texts());
 
   // Settings > Doctors lists the example doctor.
-  QStringList doctors;
+  std::vector<std::string> doctors;
   WhenUp<TDoctor>([&doctors](QWidget& dialog) {
-    const auto* list = Find<QListWidget>(dialog, TDoctor::ListId);
-    for (int i = 0; list && i < list->count(); ++i)
-      doctors << list->item(i)->text();
-    Find<QPushButton>(dialog, 1)->click();
+    doctors = Items(dialog, TDoctor::ListId);
+    Click(dialog, 1);
   });
   ASSERT_TRUE(Route(CM_DOCTORS));
-  EXPECT_EQ(doctors, QStringList{"Dr. Example"});
+  EXPECT_EQ(doctors, std::vector<std::string>{"Dr. Example"});
 
   // File > Open patient: a patient typed and saved with that doctor.
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   TPatient* sheet = Client().GetPatient();
   ASSERT_NE(sheet, nullptr);
-  TypeAndLeave(*sheet, PatientControl::Name, "Kiss Anna");
+  TypeAndLeave(*sheet, Name, "Kiss Anna");
   TypeAndLeave(*sheet, Identifier, "A-1");
   TypeAndLeave(*sheet, Date, "1980.05.20.");
   TypeAndLeave(*sheet, Height, "165 cm");
   TypeAndLeave(*sheet, Weight, "58 kg");
-  auto* treating = qobject_cast<QComboBox*>(Control(*sheet, TreatingDoctor));
+  auto* treating = Control<QComboBox>(*sheet, TreatingDoctor);
   ASSERT_NE(treating, nullptr);
   const int example = treating->findText("Dr. Example");
   ASSERT_GE(example, 0);
