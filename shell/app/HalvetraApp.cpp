@@ -605,6 +605,8 @@ void THalvetraApp::CmDatabaseLocation() {
   };
   const StartUpSettings::TOutcome outcome = StartUpSettings::RunDatabaseLocation(Settings, dialog);
   ReportFailures(outcome.Failures);
+  if (Client)
+    Client->Controller().ForgetServerTables();
   // The server's folders, reached: the tables they lack are offered at once.
   if (outcome.Result == IDOK && outcome.Failures.empty() && Client && TablesOffer::Accepted(Settings, *Messages))
     Client->CreateDatabaseTables(true);

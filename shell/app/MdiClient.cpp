@@ -359,6 +359,7 @@ bool THalvetraMDIClient::CreateDatabaseTables(bool exampleDoctor) {
   if (made)
     progress.UpdateGauge(GaugeFull);
   progress.Destroy(0);
+  Control.ForgetServerTables();
   App.ReportFailures(failures);
   return made;
 }
@@ -379,7 +380,7 @@ void THalvetraMDIClient::ShowStatusLine(const TClientView& view) {
           ? std::string()
           : App.GetMessages().Format(
                 MissingDatabaseText,
-                {JoinedTables(ClientEnablers::MissingTables(settings.CommonDir, settings.DatabaseDir))});
+                {JoinedTables(Control.MissingTables(settings))});
   // Otherwise the window in front says what the technician does next.
   const std::string text = reason.empty() ? WindowStatusText() : reason;
   if (text != StatusLine)

@@ -15,6 +15,7 @@
 #include "shell/settings/HandOverFile.h"
 #include "shell/settings/WorkFiles.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -277,8 +278,20 @@ TClientView TClientController::View(const TAppSettings& settings, bool withTable
   view.ProvocationOpen = IsOpen(TClientSlot::Provocation);
   view.LanguageDriverSet = !settings.LanguageDriver.empty();
   if (withTableFiles) {
-    view.DoctorTablePresent = ClientEnablers::DoctorTablePresent(settings.CommonDir);
-    view.DatabasePresent = view.DoctorTablePresent && ClientEnablers::DataTablesPresent(settings.DatabaseDir);
+    const std::vector<DatabaseTables::TPlace>& onServer = ServerTables.Missing(settings);
+    const bool doctorsOnServer = std::none_of(onServer.begin(), onServer.end(), [](const auto& place) {
+      return place.Table.File == DatabaseTables::DoctorTable.File;
+    });
+    view.DoctorTablePresent = doctorsOnServer && ClientEnablers::DoctorTablePresent(settings.CommonDir);
+    view.DatabasePresent =
+        view.DoctorTablePresent && onServer.empty() && ClientEnablers::DataTablesPresent(settings.DatabaseDir);
   }
   return view;
+}
+
+std::vector<std::string> TClientController::MissingTables(const TAppSettings& settings) const {
+  std::vector<std::string> missing = ClientEnablers::MissingTables(settings.CommonDir, settings.DatabaseDir);
+  for (const DatabaseTables::TPlace& place : ServerTables.Missing(settings))
+    missing.push_back(DatabaseTables::Shown(place));
+  return missing;
 }

@@ -1,11 +1,11 @@
 #include "shell/settings/DatabaseTables.h"
 
 #include "patients/DatabaseFolders.h"
-#include "platform/dbkit/ConnectionName.h"
 #include "platform/dbkit/Engine.h"
 #include "platform/dbkit/ServerStore.h"
 #include "platform/framework/Paths.h"
 
+#include <algorithm>
 #include <span>
 
 namespace DatabaseTables {
@@ -29,70 +29,47 @@ bool Create(TEngine& engine, const std::string& folder, const TTable& table, std
   return made;
 }
 
-// The tables of one folder on the database server that it lacks; a
-// folder the server lacks holds none of them.
-std::optional<std::vector<TPlace>> MissingOnServer(const std::string& folder, std::span<const TTable> tables,
-                                                   const TServerSettings& server, TMessage& messages) {
-  TDbError error;
+// The tables of one folder that it lacks. A folder on the database server
+// is asked there in one question; a folder the server lacks holds none.
+std::vector<TPlace> MissingIn(const std::string& folder, std::span<const TTable> tables,
+                              const TServerSettings& server, TDbError& error) {
   std::vector<TPlace> missing;
-  if (!TServerStore::FolderExists(server, folder, error)) {
-    if (error) {
-      // The server as the settings reach it is what failed, not a table.
-      error.File = ConnectionName(server);
-      TEngine reporter;
-      reporter.SetMessages(&messages);
-      reporter.ShowError(error);
-      return std::nullopt;
-    }
+  if (!ServerFolder::IsServerFolder(folder)) {
     for (const TTable& table : tables)
-      missing.push_back({folder, table});
+      if (!DatabaseFolders::HoldsTable(folder, table.File))
+        missing.push_back({folder, table});
     return missing;
   }
-  TEngine engine;
-  engine.SetMessages(&messages);
-  engine.SetServer(server);
-  engine.SetFolder(folder);
-  std::uint32_t database = 0;
-  if (engine.DbInit("", "") != DbResult::Ok || engine.OpenDB(database) != DbResult::Ok)
-    return std::nullopt;
-  for (const TTable& table : tables) {
-    engine.SetTableName(table.File);
-    if (!engine.TableExists())
-      missing.push_back({folder, table});
-  }
-  engine.DbExit();
-  return missing;
-}
-
-std::optional<std::vector<TPlace>> MissingIn(const std::string& folder, std::span<const TTable> tables,
-                                             const TServerSettings& server, TMessage& messages) {
-  if (ServerFolder::IsServerFolder(folder))
-    return MissingOnServer(folder, tables, server, messages);
-  std::vector<TPlace> missing;
+  const std::vector<std::string> there = TServerStore::FolderTables(server, folder, error);
+  if (error)
+    return missing;
   for (const TTable& table : tables)
-    if (!DatabaseFolders::HoldsTable(folder, table.File))
+    if (std::none_of(there.begin(), there.end(),
+                     [&table](const std::string& name) { return Paths::EqualNoCase(name, table.File); }))
       missing.push_back({folder, table});
   return missing;
 }
 
 }  // namespace
 
-std::optional<std::vector<TPlace>> Missing(const std::string& commonFolder, const std::string& databaseFolder,
-                                           const TServerSettings& server, TMessage& messages) {
-  auto missing = MissingIn(commonFolder, std::span<const TTable>(&DoctorTable, 1), server, messages);
-  if (!missing)
-    return std::nullopt;
-  const auto data = MissingIn(databaseFolder, DataTables, server, messages);
-  if (!data)
-    return std::nullopt;
-  missing->insert(missing->end(), data->begin(), data->end());
+std::vector<TPlace> Missing(const std::string& commonFolder, const std::string& databaseFolder,
+                            const TServerSettings& server, TDbError& error) {
+  std::vector<TPlace> missing = MissingIn(commonFolder, std::span<const TTable>(&DoctorTable, 1), server, error);
+  if (error)
+    return {};
+  const std::vector<TPlace> data = MissingIn(databaseFolder, DataTables, server, error);
+  if (error)
+    return {};
+  missing.insert(missing.end(), data.begin(), data.end());
   return missing;
 }
+
+std::string Shown(const TPlace& place) { return Paths::Shown(place.Folder + "\\" + std::string(place.Table.File)); }
 
 std::string Shown(const std::vector<TPlace>& places) {
   std::string text;
   for (const TPlace& place : places)
-    text += (text.empty() ? "" : "\n") + Paths::Shown(place.Folder + "\\" + std::string(place.Table.File));
+    text += (text.empty() ? "" : "\n") + Shown(place);
   return text;
 }
 

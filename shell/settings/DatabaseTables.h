@@ -6,12 +6,12 @@
 
 #include "patients/PatientTransfer.h"
 #include "platform/dbkit/Records.h"
+#include "platform/dbkit/ResultCodes.h"
 #include "platform/dbkit/ServerSettings.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +42,12 @@ struct TPlace {
 // The tables of the database that are not there, in the order they are
 // made: doctor.db in the common folder, then the tables of the database
 // folder. A folder of this computer is looked at on disk, a folder on the
-// database server is asked there. Nothing when the server could not be
-// asked: the engine has told why.
-std::optional<std::vector<TPlace>> Missing(const std::string& commonFolder, const std::string& databaseFolder,
-                                           const TServerSettings& server, TMessage& messages);
-// The places as a person reads them, one a line.
+// database server is asked there (its store's list of tables). A server
+// that cannot be asked sets `error`, and nothing is answered.
+std::vector<TPlace> Missing(const std::string& commonFolder, const std::string& databaseFolder,
+                            const TServerSettings& server, TDbError& error);
+// A place as a person reads its path; places one a line.
+std::string Shown(const TPlace& place);
 std::string Shown(const std::vector<TPlace>& places);
 
 // Makes the missing tables with the language driver: doctor.db in the

@@ -2,6 +2,7 @@
 
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/ConnectionName.h"
+#include "platform/dbkit/Engine.h"
 #include "platform/framework/WindowMessages.h"
 #include "shell/settings/WorkFolderSetup.h"
 
@@ -32,10 +33,20 @@ bool Accepted(const TAppSettings& settings, TMessage& messages) {
   if (settings.LocalNet == 0 ||
       (!ServerFolder::IsServerFolder(settings.CommonDir) && !ServerFolder::IsServerFolder(settings.DatabaseDir)))
     return false;
-  const auto missing = DatabaseTables::Missing(settings.CommonDir, settings.DatabaseDir, settings.Server, messages);
-  if (!missing || missing->empty())
+  TDbError error;
+  const std::vector<DatabaseTables::TPlace> missing =
+      DatabaseTables::Missing(settings.CommonDir, settings.DatabaseDir, settings.Server, error);
+  if (error) {
+    // The server as the settings reach it is what failed, not a table.
+    error.File = ConnectionName(settings.Server);
+    TEngine reporter;
+    reporter.SetMessages(&messages);
+    reporter.ShowError(error);
     return false;
-  return messages.MessageBoxText(Question(messages, settings.Server, *missing), QuestionCaption,
+  }
+  if (missing.empty())
+    return false;
+  return messages.MessageBoxText(Question(messages, settings.Server, missing), QuestionCaption,
                                  TMessageIcon::Question, TMessageButtons::YesNo) == IDYES;
 }
 

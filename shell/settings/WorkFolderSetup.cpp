@@ -80,13 +80,15 @@ void SetDemonstrationOptions(const TAppSettings& settings, TReport& report) {
 TReport MakeDatabase(const std::string& commonFolder, const std::string& databaseFolder, std::string_view driver,
                      const TServerSettings& server, TMessage& messages, const std::function<void()>& step) {
   TReport report;
-  const auto missing = DatabaseTables::Missing(commonFolder, databaseFolder, server, messages);
-  if (!missing) {
+  TDbError error;
+  const std::vector<DatabaseTables::TPlace> missing =
+      DatabaseTables::Missing(commonFolder, databaseFolder, server, error);
+  if (error) {
     report.Failures.push_back("The database server could not be asked for the tables of " +
-                              Paths::Shown(databaseFolder) + ".");
+                              Paths::Shown(databaseFolder) + ": " + error.Detail);
     return report;
   }
-  if (missing->empty())
+  if (missing.empty())
     return report;
   if (!DatabaseTables::CreateMissing(commonFolder, databaseFolder, driver, server, messages, step)) {
     report.Failures.push_back("The tables of the database could not all be made in " + Paths::Shown(databaseFolder) +
@@ -95,8 +97,8 @@ TReport MakeDatabase(const std::string& commonFolder, const std::string& databas
   }
   report.Done.push_back("the tables of the database in " + Paths::Shown(commonFolder) + " and " +
                         Paths::Shown(databaseFolder));
-  const bool doctorsMade = missing->front().Folder == commonFolder &&
-                           missing->front().Table.File == DatabaseTables::DoctorTable.File;
+  const bool doctorsMade = missing.front().Folder == commonFolder &&
+                           missing.front().Table.File == DatabaseTables::DoctorTable.File;
   if (doctorsMade)
     AddExampleDoctor(commonFolder, server, messages, report);
   return report;

@@ -276,6 +276,36 @@ TEST_F(LabServer, FromAnEmptyServerByTheReadmesStepsToTheFirstSavedPatientAndTes
   EXPECT_EQ(examinations[0].Flags & MeetFlag::Fvc, MeetFlag::Fvc);
 }
 
+// Declined, the tables stay unmade: Open patient is off and the status
+// line names what the server's folders lack, until the network is chosen
+// again and the tables are made.
+TEST_F(LabServer, DeclinedTablesKeepOpenPatientOffWithThemNamed) {
+  WriteTheReadmesSettings(PasswordLine());
+  Start("-d");
+  EXPECT_TRUE(Enabled(CM_OPEN_PATIENT));  // the local folders scripts/start.sh made
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(ChooseTheNetwork());
+  ASSERT_EQ(Sink.Messages.size(), 1u) << ::testing::PrintToString(Sink.Texts());
+  Sink.Messages.clear();
+  EXPECT_FALSE(Enabled(CM_OPEN_PATIENT));
+  const std::string lacks = App->GetMessages().Format(
+      9009, {"server:DATABASE/doctor.db, server:DATABASE/DATA/names.db, server:DATABASE/DATA/meet.db, "
+             "server:DATABASE/DATA/fvc.db, server:DATABASE/DATA/vc.db, server:DATABASE/DATA/mvv.db, "
+             "server:DATABASE/DATA/audio.db, server:DATABASE/DATA/rhino.db, server:DATABASE/DATA/dfc.db, "
+             "server:DATABASE/DATA/sh.db, server:DATABASE/DATA/pl.db"});
+  EXPECT_EQ(Client().GetStatusLine(), lacks);
+
+  Sink.Answer = IDYES;
+  ASSERT_TRUE(ChooseTheNetwork());
+  ASSERT_EQ(Sink.Messages.size(), 1u) << ::testing::PrintToString(Sink.Texts());
+  Sink.Messages.clear();
+  EXPECT_TRUE(Enabled(CM_OPEN_PATIENT));
+  EXPECT_EQ(Client().GetStatusLine(), "");
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  EXPECT_NE(Client().GetPatient(), nullptr);
+  EXPECT_TRUE(Sink.Messages.empty()) << ::testing::PrintToString(Sink.Texts());
+}
+
 // The connection test of the location dialog names the server it tried in
 // each of its three failures, and writes nothing.
 TEST_F(LabServer, TheLocationsFailedConnectionNamesTheServer) {
