@@ -605,10 +605,11 @@ void THalvetraApp::CmDatabaseLocation() {
   };
   const StartUpSettings::TOutcome outcome = StartUpSettings::RunDatabaseLocation(Settings, dialog);
   ReportFailures(outcome.Failures);
-  if (Client)
-    Client->Controller().ForgetServerTables();
+  if (!Client)
+    return;
+  Client->Controller().ForgetServerTables();
   // The server's folders, reached: the tables they lack are offered at once.
-  if (outcome.Result == IDOK && outcome.Failures.empty() && Client && TablesOffer::Accepted(Settings, *Messages))
+  if (outcome.Result == IDOK && outcome.Failures.empty() && TablesOffer::Accepted(Settings, *Messages))
     Client->CreateDatabaseTables(true);
 }
 

@@ -15,7 +15,6 @@
 #include "shell/settings/HandOverFile.h"
 #include "shell/settings/WorkFiles.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -279,10 +278,8 @@ TClientView TClientController::View(const TAppSettings& settings, bool withTable
   view.LanguageDriverSet = !settings.LanguageDriver.empty();
   if (withTableFiles) {
     const std::vector<DatabaseTables::TPlace>& onServer = ServerTables.Missing(settings);
-    const bool doctorsOnServer = std::none_of(onServer.begin(), onServer.end(), [](const auto& place) {
-      return place.Table.File == DatabaseTables::DoctorTable.File;
-    });
-    view.DoctorTablePresent = doctorsOnServer && ClientEnablers::DoctorTablePresent(settings.CommonDir);
+    view.DoctorTablePresent =
+        !DatabaseTables::HoldsDoctors(onServer) && ClientEnablers::DoctorTablePresent(settings.CommonDir);
     view.DatabasePresent =
         view.DoctorTablePresent && onServer.empty() && ClientEnablers::DataTablesPresent(settings.DatabaseDir);
   }

@@ -7,12 +7,12 @@ const std::vector<DatabaseTables::TPlace>& TServerTablesSeen::Missing(const TApp
   Known = TKnown{settings.CommonDir, settings.DatabaseDir, settings.Server, {}};
   if (!ServerFolder::IsServerFolder(settings.CommonDir) && !ServerFolder::IsServerFolder(settings.DatabaseDir))
     return Known->Missing;
+  // A server that cannot be asked answers nothing missing; the folders of
+  // this computer are looked at by the menus themselves.
   TDbError error;
-  std::vector<DatabaseTables::TPlace> missing =
-      DatabaseTables::Missing(settings.CommonDir, settings.DatabaseDir, settings.Server, error);
-  // The folders of this computer are looked at by the menus themselves.
-  for (DatabaseTables::TPlace& place : missing)
-    if (!error && ServerFolder::IsServerFolder(place.Folder))
+  for (DatabaseTables::TPlace& place :
+       DatabaseTables::Missing(settings.CommonDir, settings.DatabaseDir, settings.Server, error))
+    if (ServerFolder::IsServerFolder(place.Folder))
       Known->Missing.push_back(std::move(place));
   return Known->Missing;
 }

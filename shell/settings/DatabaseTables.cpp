@@ -64,6 +64,11 @@ std::vector<TPlace> Missing(const std::string& commonFolder, const std::string& 
   return missing;
 }
 
+bool HoldsDoctors(const std::vector<TPlace>& places) {
+  return std::any_of(places.begin(), places.end(),
+                     [](const TPlace& place) { return place.Table.File == DoctorTable.File; });
+}
+
 std::string Shown(const TPlace& place) { return Paths::Shown(place.Folder + "\\" + std::string(place.Table.File)); }
 
 std::string Shown(const std::vector<TPlace>& places) {

@@ -46,6 +46,8 @@ struct TPlace {
 // that cannot be asked sets `error`, and nothing is answered.
 std::vector<TPlace> Missing(const std::string& commonFolder, const std::string& databaseFolder,
                             const TServerSettings& server, TDbError& error);
+// Whether the places hold the doctors' table.
+bool HoldsDoctors(const std::vector<TPlace>& places);
 // A place as a person reads its path; places one a line.
 std::string Shown(const TPlace& place);
 std::string Shown(const std::vector<TPlace>& places);

@@ -6,7 +6,6 @@
 #include "platform/framework/WindowMessages.h"
 #include "shell/settings/WorkFolderSetup.h"
 
-#include <algorithm>
 
 namespace TablesOffer {
 namespace {
@@ -21,10 +20,7 @@ constexpr int MakeThemText = 9792;
 std::string Question(const TMessage& messages, const TServerSettings& server,
                      const std::vector<DatabaseTables::TPlace>& missing) {
   std::string text = messages.Format(LackText, {ConnectionName(server), DatabaseTables::Shown(missing)});
-  const bool doctors = std::any_of(missing.begin(), missing.end(), [](const DatabaseTables::TPlace& place) {
-    return place.Table.File == DatabaseTables::DoctorTable.File;
-  });
-  if (doctors)
+  if (DatabaseTables::HoldsDoctors(missing))
     text += "\n\n" + messages.Format(ExampleDoctorText, {std::string(WorkFolderSetup::ExampleDoctorName)});
   return text + "\n\n" + messages.LoadStringA(MakeThemText);
 }

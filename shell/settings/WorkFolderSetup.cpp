@@ -97,9 +97,7 @@ TReport MakeDatabase(const std::string& commonFolder, const std::string& databas
   }
   report.Done.push_back("the tables of the database in " + Paths::Shown(commonFolder) + " and " +
                         Paths::Shown(databaseFolder));
-  const bool doctorsMade = missing.front().Folder == commonFolder &&
-                           missing.front().Table.File == DatabaseTables::DoctorTable.File;
-  if (doctorsMade)
+  if (DatabaseTables::HoldsDoctors(missing))
     AddExampleDoctor(commonFolder, server, messages, report);
   return report;
 }
