@@ -68,11 +68,7 @@ TEST_F(FirstStart, APatientIsSavedInThePreparedWorkingFolder) {
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   TPatient* sheet = App->GetClient()->GetPatient();
   ASSERT_NE(sheet, nullptr);
-  TypeAndLeave(*sheet, Name, "Kiss Anna");
-  TypeAndLeave(*sheet, Identifier, "A-1");
-  TypeAndLeave(*sheet, Date, "1980.05.20.");
-  TypeAndLeave(*sheet, Height, "165 cm");
-  TypeAndLeave(*sheet, Weight, "58 kg");
+  TypeTheFirstPatient(*sheet);
   const PatientRecordType patient = ChooseTheExampleDoctorAndSave(*sheet, texts);
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(FieldText(patient.Name), "Kiss Anna");

@@ -237,11 +237,7 @@ TEST_F(LabServer, FromAnEmptyServerByTheReadmesStepsToTheFirstSavedPatientAndTes
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   TPatient* sheet = Client().GetPatient();
   ASSERT_NE(sheet, nullptr);
-  TypeAndLeave(*sheet, Name, "Kiss Anna");
-  TypeAndLeave(*sheet, Identifier, "A-1");
-  TypeAndLeave(*sheet, Date, "1980.05.20.");
-  TypeAndLeave(*sheet, Height, "165 cm");
-  TypeAndLeave(*sheet, Weight, "58 kg");
+  TypeTheFirstPatient(*sheet);
   auto* treating = Control<QComboBox>(*sheet, TreatingDoctor);
   ASSERT_NE(treating, nullptr);
   const int example = treating->findText("Dr. Example");

@@ -1,7 +1,10 @@
 #pragma once
 
 // Typing on the patient sheet as a user does: the text into an edit as one
-// key (an empty text as Delete), then the focus leaves it.
+// key (an empty text as Delete), then the focus leaves it; and a lab's
+// first patient typed so.
+
+#include "patients/PatientControls.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -22,4 +25,15 @@ inline void TypeAndLeave(const QWidget& sheet, int id, const std::string& text) 
   QApplication::sendEvent(edit, &key);
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(edit, &out);
+}
+
+// Kiss Anna, A-1, born 1980.05.20., 165 cm and 58 kg: all the sheet needs
+// besides her treating doctor.
+inline void TypeTheFirstPatient(const QWidget& sheet) {
+  using namespace PatientControl;
+  TypeAndLeave(sheet, Name, "Kiss Anna");
+  TypeAndLeave(sheet, Identifier, "A-1");
+  TypeAndLeave(sheet, Date, "1980.05.20.");
+  TypeAndLeave(sheet, Height, "165 cm");
+  TypeAndLeave(sheet, Weight, "58 kg");
 }
