@@ -1,6 +1,5 @@
 #include "patients/DoctorList.h"
 
-#include "patients/DatabaseFolders.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/WindowMessages.h"
 
@@ -53,9 +52,10 @@ bool TDoctorList::OpenDoctorDatabase() {
   Closing = true;
   if (Table.OpenDB(Database) != DbResult::Ok)
     return false;
-  const short opened = DatabaseFolders::HoldsTable(Settings.Folder, TableFile)
-                           ? Table.GetTable(Cursor)
-                           : Table.CreateTable(Cursor, TableKind::Doctor, Settings.LanguageDriver);
+  // The store answers where the table is: a file here, or a table of a
+  // folder on the database server.
+  const short opened = Table.TableExists() ? Table.GetTable(Cursor)
+                                           : Table.CreateTable(Cursor, TableKind::Doctor, Settings.LanguageDriver);
   if (opened != DbResult::Ok)
     return false;
   const short locked = Table.LockTable(dbiWRITELOCK);

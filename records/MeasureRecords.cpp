@@ -1,6 +1,7 @@
 #include "records/MeasureRecords.h"
 
 #include "records/RecordTexts.h"
+#include "records/SaveRefusal.h"
 #include "records/TrendReader.h"
 
 #include "platform/basekit/Message.h"
@@ -93,10 +94,8 @@ short TMeasureRecords::CmSaveMeasurement() {
   }
   const short result = Store->SaveMeasurement();
   if (result != 0 && DbResult::IsSilent(result) && Texts)
-    Texts->MessageBoxText(
-        Texts->Format(RecordText::ResultsNotStored,
-                      {Texts->Format(DbResult::TextNumber(result), {Texts->LoadStringA(RecordText::TestTables)})}),
-        0, TMessageIcon::Warning);
+    Texts->MessageBoxText(Texts->Format(RecordText::ResultsNotStored, {SaveRefusal::Why(*Texts, result)}), 0,
+                          TMessageIcon::Warning);
   return result;
 }
 short TMeasureRecords::SaveAudiogram() { return Store ? Store->SaveAudiogram() : 0; }

@@ -19,4 +19,5 @@ inline constexpr int ResultsNoTables = 9622;
 inline constexpr int ResultsWereStored = 9625;   // a save whose answer was lost had been kept
 inline constexpr int SeriesNotStored = 9630;     // %1 why, in the engine's words
 inline constexpr int NoTables = 9631;            // why, as %1 of SeriesNotStored
+inline constexpr int SameSecond = 9797;          // why, as %1: another workstation's examination took the moment
 }  // namespace RecordText

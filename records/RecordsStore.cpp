@@ -1,6 +1,7 @@
 #include "records/RecordsStore.h"
 
 #include "records/RecordTexts.h"
+#include "records/SaveRefusal.h"
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/ResultCodes.h"
 
@@ -71,9 +72,7 @@ bool TRecordsStore::SaveProvocationSeries(TMeasureWindow&, const std::vector<TPr
   // The engine has shown its box for most failures, none for a table held
   // by another user; either way the user hears why the stages stay.
   if (TMessage* texts = Records.GetTexts()) {
-    const std::string why =
-        saver ? texts->Format(DbResult::TextNumber(result), {texts->LoadStringA(RecordText::TestTables)})
-              : texts->LoadStringA(RecordText::NoTables);
+    const std::string why = saver ? SaveRefusal::Why(*texts, result) : texts->LoadStringA(RecordText::NoTables);
     texts->MessageBoxText(texts->Format(RecordText::SeriesNotStored, {why}), 0, TMessageIcon::Stop);
   }
   return false;

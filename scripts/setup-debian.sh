@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="build-essential cmake ninja-build ccache pkg-config git
 qt6-base-dev qt6-base-dev-tools libgl-dev
-libsqlite3-dev libftdi1-dev libpq-dev postgresql util-linux
+libsqlite3-dev libftdi1-dev libpq-dev postgresql openssl util-linux
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 fonts-liberation poppler-utils"
 

@@ -2,6 +2,7 @@
 
 #include "common/Utf8.h"
 #include "platform/basekit/Message.h"
+#include "platform/dbkit/ConnectionName.h"
 #include "platform/dbkit/Database.h"
 #include "platform/dbkit/DateColumns.h"
 #include "platform/dbkit/EngineState.h"
@@ -416,8 +417,13 @@ short TEngine::GetLanguageDriverList(std::vector<std::string>& entries) {
 short TEngine::GetNetDir(std::string& folder) {
   folder.clear();
   TDbError error;
-  if (!TServerConnection::Open(GetServer(), error))
+  const TServerSettings server = GetServer();
+  if (!TServerConnection::Open(server, error)) {
+    // No table or folder is chosen yet: the message names the server as
+    // the settings reach it.
+    error.File = ConnectionName(server);
     return Report(error, true);
+  }
   folder = ServerFolder::Prefix;
   return DbResult::Ok;
 }

@@ -30,6 +30,7 @@
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
 #include "shell/app/ServerWaitDialog.h"
+#include "shell/settings/TablesOffer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -623,7 +624,14 @@ void THalvetraApp::CmDatabaseLocation() {
     TLocationDatabase location(*Messages, Settings.IniPath, Frame.get());
     return location.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
   };
-  ReportFailures(StartUpSettings::RunDatabaseLocation(Settings, dialog).Failures);
+  const StartUpSettings::TOutcome outcome = StartUpSettings::RunDatabaseLocation(Settings, dialog);
+  ReportFailures(outcome.Failures);
+  if (!Client)
+    return;
+  Client->Controller().ForgetServerTables();
+  // The server's folders, reached: the tables they lack are offered at once.
+  if (outcome.Result == IDOK && outcome.Failures.empty() && TablesOffer::Accepted(Settings, *Messages))
+    Client->CreateDatabaseTables(true);
 }
 
 void THalvetraApp::CmDatabaseLocationEnable(TCommandEnabler& ce) {

@@ -35,6 +35,7 @@
 #include "shell/settings/DatabaseTables.h"
 #include "shell/app/HalvetraApp.h"
 #include "shell/settings/InstituteSettings.h"
+#include "shell/settings/WorkFolderSetup.h"
 #include "shell/app/MainFrame.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/OtherDatabaseChoice.h"
@@ -330,7 +331,7 @@ void THalvetraMDIClient::CmNewDatabase() {
     PostMessage(this, WM_COMMAND, CM_OPEN_PATIENT, 0);
 }
 
-bool THalvetraMDIClient::CreateDatabaseTables() {
+bool THalvetraMDIClient::CreateDatabaseTables(bool exampleDoctor) {
   constexpr int ProgressCaption = 1;
   constexpr int ProgressLine1 = 268;
   constexpr int ProgressLine2 = 289;
@@ -343,11 +344,23 @@ bool THalvetraMDIClient::CreateDatabaseTables() {
   progress.Execute();
   progress.SetStep(static_cast<short>(GaugeFull / (DatabaseTables::DataTables.size() + 1)));
   // The database of the kind the settings name, local or network.
-  const bool made = DatabaseTables::CreateMissing(settings.CommonDir, settings.DatabaseDir, settings.LanguageDriver,
-                                                  settings.Server, texts, [&progress] { progress.DoOneStep(); });
+  const auto step = [&progress] { progress.DoOneStep(); };
+  std::vector<std::string> failures;
+  bool made = false;
+  if (exampleDoctor) {
+    failures = WorkFolderSetup::MakeDatabase(settings.CommonDir, settings.DatabaseDir, settings.LanguageDriver,
+                                             settings.Server, texts, step)
+                   .Failures;
+    made = failures.empty();
+  } else {
+    made = DatabaseTables::CreateMissing(settings.CommonDir, settings.DatabaseDir, settings.LanguageDriver,
+                                         settings.Server, texts, step);
+  }
   if (made)
     progress.UpdateGauge(GaugeFull);
   progress.Destroy(0);
+  Control.ForgetServerTables();
+  App.ReportFailures(failures);
   return made;
 }
 
@@ -367,7 +380,7 @@ void THalvetraMDIClient::ShowStatusLine(const TClientView& view) {
           ? std::string()
           : App.GetMessages().Format(
                 MissingDatabaseText,
-                {JoinedTables(ClientEnablers::MissingTables(settings.CommonDir, settings.DatabaseDir))});
+                {JoinedTables(Control.MissingTables(settings))});
   // Otherwise the window in front says what the technician does next.
   const std::string text = reason.empty() ? WindowStatusText() : reason;
   if (text != StatusLine)

@@ -104,8 +104,10 @@ public:
   void WriteInstitute();
 
   // Makes the missing tables of the database the settings name, with a
-  // progress window; true when every table is there.
-  bool CreateDatabaseTables();
+  // progress window; true when every table is there. `exampleDoctor`: a
+  // doctors table made now gets the example doctor, as the first start's
+  // does, so that a patient can be saved at once.
+  bool CreateDatabaseTables(bool exampleDoctor = false);
 
   // What the enablers of the main menu look at, as things stand now; the
   // table files are looked for only `withTableFiles`.

@@ -281,8 +281,18 @@ TClientView TClientController::View(const TAppSettings& settings, bool withTable
   view.ProvocationOpen = IsOpen(TClientSlot::Provocation);
   view.LanguageDriverSet = !settings.LanguageDriver.empty();
   if (withTableFiles) {
-    view.DoctorTablePresent = ClientEnablers::DoctorTablePresent(settings.CommonDir);
-    view.DatabasePresent = view.DoctorTablePresent && ClientEnablers::DataTablesPresent(settings.DatabaseDir);
+    const std::vector<DatabaseTables::TPlace>& onServer = ServerTables.Missing(settings);
+    view.DoctorTablePresent =
+        !DatabaseTables::HoldsDoctors(onServer) && ClientEnablers::DoctorTablePresent(settings.CommonDir);
+    view.DatabasePresent =
+        view.DoctorTablePresent && onServer.empty() && ClientEnablers::DataTablesPresent(settings.DatabaseDir);
   }
   return view;
+}
+
+std::vector<std::string> TClientController::MissingTables(const TAppSettings& settings) const {
+  std::vector<std::string> missing = ClientEnablers::MissingTables(settings.CommonDir, settings.DatabaseDir);
+  for (const DatabaseTables::TPlace& place : ServerTables.Missing(settings))
+    missing.push_back(DatabaseTables::Shown(place));
+  return missing;
 }

@@ -12,11 +12,13 @@
 #include "platform/framework/EventHandler.h"
 #include "shell/client/ClientEnablers.h"
 #include "shell/client/ClientSlot.h"
+#include "shell/client/ServerTablesSeen.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TClientWindows;
 class TEngine;
@@ -84,6 +86,12 @@ public:
   // What the enablers of the main menu look at, as things stand now; the
   // table files are looked for only `withTableFiles`.
   TClientView View(const TAppSettings& settings, bool withTableFiles) const;
+  // The tables of the database that are not there, as a person reads
+  // their paths: files of this computer, tables of the server's folders.
+  std::vector<std::string> MissingTables(const TAppSettings& settings) const;
+  // Tables were made, or the folders chosen again: the server's are asked
+  // again when the menus next look.
+  void ForgetServerTables() { ServerTables.Forget(); }
 
   // Closes the test windows (measurement, audiometer, trend, provocation).
   void CloseTestWindows();
@@ -109,4 +117,6 @@ private:
   std::array<std::string, 3> Notes;
   std::string MeetRecordKey;
   PREDICTED_DATA PatientData;
+  // The menus' view of the server's tables, asked once and kept.
+  mutable TServerTablesSeen ServerTables;
 };

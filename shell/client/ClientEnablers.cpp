@@ -135,8 +135,8 @@ bool ReadsTableFiles(unsigned command) { return command == CM_OPEN_PATIENT || co
 // A folder of the network mode lives on the database server: its tables
 // are not files to look for, and asking the server at every idle moment
 // would cost a connection each time and hold the menus while the server is
-// away. Its tables count as there; the sheet that opens them names a
-// missing one in the engine's message.
+// away. Its tables count as there here; the client's view asks the server
+// once for its folders (TServerTablesSeen).
 bool DoctorTablePresent(const std::string& commonDir) {
   return ServerFolder::IsServerFolder(commonDir) ||
          DatabaseFolders::HoldsTable(commonDir, DatabaseTables::DoctorTable.File);

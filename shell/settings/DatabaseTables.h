@@ -6,6 +6,7 @@
 
 #include "patients/PatientTransfer.h"
 #include "platform/dbkit/Records.h"
+#include "platform/dbkit/ResultCodes.h"
 #include "platform/dbkit/ServerSettings.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TMessage;
 
@@ -29,6 +31,26 @@ inline constexpr std::array<TTable, TFolderTables::Layout.size()> DataTables = [
 }();
 // The doctors are shared by the databases of one common folder.
 inline constexpr TTable DoctorTable = {"doctor.db", TableKind::Doctor};
+
+// A table in its folder.
+struct TPlace {
+  std::string Folder;
+  TTable Table;
+  bool operator==(const TPlace&) const = default;
+};
+
+// The tables of the database that are not there, in the order they are
+// made: doctor.db in the common folder, then the tables of the database
+// folder. A folder of this computer is looked at on disk, a folder on the
+// database server is asked there (its store's list of tables). A server
+// that cannot be asked sets `error`, and nothing is answered.
+std::vector<TPlace> Missing(const std::string& commonFolder, const std::string& databaseFolder,
+                            const TServerSettings& server, TDbError& error);
+// Whether the places hold the doctors' table.
+bool HoldsDoctors(const std::vector<TPlace>& places);
+// A place as a person reads its path; places one a line.
+std::string Shown(const TPlace& place);
+std::string Shown(const std::vector<TPlace>& places);
 
 // Makes the missing tables with the language driver: doctor.db in the
 // common folder, then the tables of the database folder; folders

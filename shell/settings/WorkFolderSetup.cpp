@@ -5,7 +5,6 @@
 #include "platform/dbkit/Engine.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/Profile.h"
-#include "shell/client/ClientEnablers.h"
 #include "shell/settings/DatabaseTables.h"
 #include "shell/sheets/HardwareStatus.h"
 
@@ -78,6 +77,31 @@ void SetDemonstrationOptions(const TAppSettings& settings, TReport& report) {
 
 }  // namespace
 
+TReport MakeDatabase(const std::string& commonFolder, const std::string& databaseFolder, std::string_view driver,
+                     const TServerSettings& server, TMessage& messages, const std::function<void()>& step) {
+  TReport report;
+  TDbError error;
+  const std::vector<DatabaseTables::TPlace> missing =
+      DatabaseTables::Missing(commonFolder, databaseFolder, server, error);
+  if (error) {
+    report.Failures.push_back("The database server could not be asked for the tables of " +
+                              Paths::Shown(databaseFolder) + ": " + error.Detail);
+    return report;
+  }
+  if (missing.empty())
+    return report;
+  if (!DatabaseTables::CreateMissing(commonFolder, databaseFolder, driver, server, messages, step)) {
+    report.Failures.push_back("The tables of the database could not all be made in " + Paths::Shown(databaseFolder) +
+                              ".");
+    return report;
+  }
+  report.Done.push_back("the tables of the database in " + Paths::Shown(commonFolder) + " and " +
+                        Paths::Shown(databaseFolder));
+  if (DatabaseTables::HoldsDoctors(missing))
+    AddExampleDoctor(commonFolder, server, messages, report);
+  return report;
+}
+
 TReport Prepare(const TCommandLine& commandLine, TMessage& messages) {
   TReport report;
   TAppSettings settings = Settings::Read(commandLine);
@@ -85,19 +109,10 @@ TReport Prepare(const TCommandLine& commandLine, TMessage& messages) {
   SetDemonstrationOptions(settings, report);
   for (const std::string& failure : Settings::MakeFolders(settings))
     report.Failures.push_back(failure);
-
-  const bool doctorsThere = ClientEnablers::DoctorTablePresent(settings.CommonDir);
-  const bool databaseThere = doctorsThere && ClientEnablers::DataTablesPresent(settings.DatabaseDir);
-  if (!DatabaseTables::CreateMissing(settings.CommonDir, settings.DatabaseDir, settings.LanguageDriver, settings.Server,
-                                     messages)) {
-    report.Failures.push_back("The tables of the database could not all be made in " + Paths::Shown(settings.DatabaseDir) + ".");
-    return report;
-  }
-  if (!databaseThere)
-    report.Done.push_back("the tables of the database in " + Paths::Shown(settings.CommonDir) + " and " +
-                          Paths::Shown(settings.DatabaseDir));
-  if (!doctorsThere)
-    AddExampleDoctor(settings.CommonDir, settings.Server, messages, report);
+  TReport made =
+      MakeDatabase(settings.CommonDir, settings.DatabaseDir, settings.LanguageDriver, settings.Server, messages);
+  report.Done.insert(report.Done.end(), made.Done.begin(), made.Done.end());
+  report.Failures.insert(report.Failures.end(), made.Failures.begin(), made.Failures.end());
   return report;
 }
 

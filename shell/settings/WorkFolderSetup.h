@@ -8,7 +8,9 @@
 
 #include "shell/settings/AppSettings.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TMessage;
@@ -23,6 +25,12 @@ struct TReport {
   std::vector<std::string> Done;      // what was made, in words
   std::vector<std::string> Failures;  // what could not be made, and why
 };
+
+// Makes the database's missing tables and, in a doctors table made now,
+// the example doctor; on folders of this computer or of the database
+// server. `step` runs after each table.
+TReport MakeDatabase(const std::string& commonFolder, const std::string& databaseFolder, std::string_view driver,
+                     const TServerSettings& server, TMessage& messages, const std::function<void()>& step = {});
 
 // Prepares the working folder of the settings file the command line names.
 TReport Prepare(const TCommandLine& commandLine, TMessage& messages);

@@ -2,6 +2,7 @@
 // leaves lets a patient be entered and saved at once.
 
 #include "shell/tests/AppFixture.h"
+#include "shell/tests/SheetTyping.h"
 
 #include "common/CommandNumbers.h"
 #include "patients/DoctorDialog.h"
@@ -54,18 +55,6 @@ protected:
     EXPECT_EQ(engine->GetData(patient), 0);
     return patient;
   }
-
-  // Types the text into an edit as one key and leaves it, as a user does.
-  void TypeAndLeave(TPatient& sheet, int id, const std::string& text) {
-    auto* edit = qobject_cast<QLineEdit*>(Control(sheet, id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->selectAll();
-    QKeyEvent key(QEvent::KeyPress, text.empty() ? Qt::Key_Delete : Qt::Key_unknown, Qt::NoModifier,
-                  QString::fromStdString(text));
-    QApplication::sendEvent(edit, &key);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
-  }
 };
 
 TEST_F(FirstStart, APatientIsSavedInThePreparedWorkingFolder) {
@@ -79,11 +68,7 @@ TEST_F(FirstStart, APatientIsSavedInThePreparedWorkingFolder) {
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   TPatient* sheet = App->GetClient()->GetPatient();
   ASSERT_NE(sheet, nullptr);
-  TypeAndLeave(*sheet, Name, "Kiss Anna");
-  TypeAndLeave(*sheet, Identifier, "A-1");
-  TypeAndLeave(*sheet, Date, "1980.05.20.");
-  TypeAndLeave(*sheet, Height, "165 cm");
-  TypeAndLeave(*sheet, Weight, "58 kg");
+  TypeTheFirstPatient(*sheet);
   const PatientRecordType patient = ChooseTheExampleDoctorAndSave(*sheet, texts);
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(FieldText(patient.Name), "Kiss Anna");
