@@ -1,5 +1,6 @@
 #include "audiometry/setup/SequenceSetup.h"
 
+#include "common/FalseWarnings.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/Profile.h"
 
@@ -59,6 +60,7 @@ bool TSequenceSetup::HasControl() const {
   return false;
 }
 
+HALVETRA_STRING_INSERT_WARNING_OFF
 std::string TSequenceSetup::ItemText(std::size_t index, const TMessage* texts) const {
   std::string text = std::to_string(Items.at(index));
   const auto mark = [texts](int number) { return texts ? " " + texts->LoadStringA(number) : std::string(); };
@@ -68,6 +70,7 @@ std::string TSequenceSetup::ItemText(std::size_t index, const TMessage* texts) c
     text += mark(TextControl);
   return text;
 }
+HALVETRA_STRING_INSERT_WARNING_ON
 
 TSequenceSetup::TAdd TSequenceSetup::Add(int hz) {
   if (!CanAdd())

@@ -1,5 +1,6 @@
 #include "platform/framework/AtomicFile.h"
 
+#include "common/FalseWarnings.h"
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -47,6 +48,7 @@ bool WriteAll(int fd, std::string_view content) {
 
 }  // namespace
 
+HALVETRA_STRING_INSERT_WARNING_OFF
 bool Write(const std::filesystem::path& path, std::string_view content, std::string* error) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
@@ -80,5 +82,6 @@ bool Write(const std::filesystem::path& path, std::string_view content, std::str
     ::fsync(dir.Get());
   return true;
 }
+HALVETRA_STRING_INSERT_WARNING_ON
 
 }  // namespace AtomicFile

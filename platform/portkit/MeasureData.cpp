@@ -1,5 +1,6 @@
 #include "platform/portkit/MeasureData.h"
 
+#include "common/FalseWarnings.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkTexts.h"
 #include "platform/portkit/Protocol.h"
@@ -102,6 +103,7 @@ void TMeasureData::RaiseEnd(short& flag, std::string message) {
     PendingMessage = std::move(message);
 }
 
+HALVETRA_STRING_INSERT_WARNING_OFF
 std::string TMeasureData::Text(int number, std::initializer_list<std::string> arguments) const {
   if (MessageText)
     return MessageText->Format(number, arguments);
@@ -110,3 +112,4 @@ std::string TMeasureData::Text(int number, std::initializer_list<std::string> ar
     text += " " + argument;
   return text;
 }
+HALVETRA_STRING_INSERT_WARNING_ON
