@@ -16,12 +16,14 @@ namespace TestMoment {
 
 namespace {
 
-std::optional<TMeasuredConditions> SpiroMoment(TEngine& table) {
+std::optional<TMeasuredConditions> SpiroMoment(TEngine& table, short kind) {
   long bytes = 0;
   if (table.GetBlobSize(bytes, dbiREADLOCK) != 0 || bytes < 0)
     return std::nullopt;
-  const short n = 19;  // the most values a test row holds; a row of fewer fills the first
-  std::vector<float> actual(n), reference(n), rsd(n), curve(static_cast<std::size_t>(bytes) / sizeof(float) + 1);
+  const short n = ParameterCounts[static_cast<std::size_t>(kind)];
+  const auto values = static_cast<std::size_t>(n);
+  std::vector<float> actual(values), reference(values), rsd(values);
+  std::vector<float> curve(static_cast<std::size_t>(bytes) / sizeof(float) + 1);
   long length = 0;
   std::string measured;
   if (table.GetSpiroRec(actual, reference, rsd, n, curve, length, dbiREADLOCK, &measured) != 0)
@@ -64,7 +66,7 @@ std::optional<TMeasuredConditions> Of(TMeasureIndex& index, std::string_view dat
   };
   for (short kind = MEASURE_FVC; IsTestKind(kind); ++kind)
     if (IsStoredKind(kind) && (record.Flags & KindTraits(kind).MeetFlag) && found(index.Test(kind)))
-      if (std::optional<TMeasuredConditions> moment = SpiroMoment(*index.Test(kind)))
+      if (std::optional<TMeasuredConditions> moment = SpiroMoment(*index.Test(kind), kind))
         return moment;
   if ((record.Flags & (MeetFlag::Rhino | MeetFlag::PosteriorRhino)) && found(index.Rhino()))
     if (std::optional<TMeasuredConditions> moment = RhinoMoment(*index.Rhino()))
