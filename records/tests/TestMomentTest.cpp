@@ -7,6 +7,7 @@
 #include "patients/MeetRow.h"
 #include "platform/dbkit/Records.h"
 #include "records/TestMoment.h"
+#include "records/TrendReader.h"
 
 #include <algorithm>
 
@@ -62,6 +63,33 @@ TEST_F(TestMoments, EachKindIsNamedByItsKeptTrialsMoment) {
     EXPECT_EQ(row.Text(), std::string("SPIRO ") + c.Date + " " + c.Time + "  ");
     EXPECT_EQ(row.Key(), date + "@" + time) << "loaded by its examination's moment";
   }
+  Sink.ExpectAllTaken();
+}
+
+// The trend's line of an FVC whose second trial was kept is dated by that
+// trial and read again by its examination; an older row's by its own.
+TEST_F(TestMoments, ATrendLineIsDatedByItsTestAndReadAgainByItsExamination) {
+  Window.FillTrial(MEASURE_FVC, 0, 3.0f, 40);
+  Window.FillTrial(MEASURE_FVC, 1, 2.5f, 40);
+  Window.State().ActualTrial = {2, 0, 0};
+  Window.State().NewResult[MEASURE_FVC] = true;
+  Window.State().ChangedData = true;
+  Window.Mode = MEASURE_FVC;
+  ASSERT_EQ(Store.SaveMeasurement(), 0);
+  const std::string date = Store.GetCurrent().Date, time = Store.GetCurrent().Time;
+  StoreRows(MeetFlag::Fvc, "fvc.db", 19, std::vector<float>(10, 2.0f), "08:15:00");
+  Windows.TrendOpen = false;
+  Windows.TrendWindow.State().Codes = {0, -1, -1, -1, -1};
+  ASSERT_EQ(TrendReader::FillTrendList(Index, Windows, date, time, 0), 0);
+  ASSERT_EQ(TrendReader::FillTrendList(Index, Windows, "2026.11.02.", "08:15:00", 0), 0);
+  const std::vector<TFakeTrend::TLine>& lines = Windows.TrendWindow.Lines;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Date, "2026.12.11.");
+  EXPECT_EQ(lines[0].Time, "09:31:15");
+  EXPECT_EQ(lines[0].Examination, date + "@" + time);
+  EXPECT_EQ(lines[1].Date, "2026.11.02.");
+  EXPECT_EQ(lines[1].Time, "08:15:00");
+  EXPECT_EQ(lines[1].Examination, "");
   Sink.ExpectAllTaken();
 }
 
