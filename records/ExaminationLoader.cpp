@@ -98,7 +98,8 @@ std::string TExaminationLoader::SeriesCopyName(std::int32_t flags, std::string_v
   const int stage = StageOf(flags);
   std::string name = stage >= 0 && Texts ? Texts->LoadStringA(StageNames[static_cast<std::size_t>(stage)])
                                          : std::string("provocation");
-  return "the examination of the stage \"" + name + "\" of " + std::string(date) + " " + std::string(time);
+  // The examination's own moment is that of its save, not of its tests.
+  return "the \"" + name + "\" examination saved " + std::string(date) + " " + std::string(time);
 }
 
 void TExaminationLoader::ForgetSeries() {

@@ -79,7 +79,7 @@ private:
   // The series of the provocation stage the meet table stands on, when the
   // row read is the examination of the texts.
   void TakeSeries(std::string_view date, std::string_view time, std::int32_t flags);
-  // "the examination of the stage "Baseline" of <date> <time>".
+  // "the "Baseline" examination saved <date> <time>".
   std::string SeriesCopyName(std::int32_t flags, std::string_view date, std::string_view time) const;
   // What is wrong with a row just read: its n result, predicted and RSD
   // values in the window's slot, an empty curve, a shutter curve of an odd

@@ -259,8 +259,10 @@ TEST_F(DamagedSeries, NoCopyWithAChangedByteIsShown) {
     const std::vector<std::string> shown = Load(Flipped(baseline, at % baseline.size()), Flipped(provoked, at));
     EXPECT_FALSE(Loader.LoadedSeries) << "a series shown";
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_NE(shown[0].find("\"Baseline\" of 2026.12.11. 09:00:00 is not shown"), std::string::npos) << shown[0];
-    EXPECT_NE(shown[1].find("\"Provoked\" of 2026.12.11. 09:30:00 is not shown"), std::string::npos) << shown[1];
+    EXPECT_NE(shown[0].find("\"Baseline\" examination saved 2026.12.11. 09:00:00 is not shown"), std::string::npos)
+        << shown[0];
+    EXPECT_NE(shown[1].find("\"Provoked\" examination saved 2026.12.11. 09:30:00 is not shown"), std::string::npos)
+        << shown[1];
     if (HasFailure())
       break;
   }
@@ -275,10 +277,10 @@ TEST_F(DamagedSeries, WithOneCopyRefusedTheOtherIsShownAndNamed) {
     const char* Refused;
     const char* Read;
   } cases[] = {
-      {"the baseline's copy damaged", true, "\"Baseline\" of 2026.12.11. 09:00:00",
-       "\"Provoked\" of 2026.12.11. 09:30:00"},
-      {"the provoked stage's copy damaged", false, "\"Provoked\" of 2026.12.11. 09:30:00",
-       "\"Baseline\" of 2026.12.11. 09:00:00"},
+      {"the baseline's copy damaged", true, "\"Baseline\" examination saved 2026.12.11. 09:00:00",
+       "\"Provoked\" examination saved 2026.12.11. 09:30:00"},
+      {"the provoked stage's copy damaged", false, "\"Provoked\" examination saved 2026.12.11. 09:30:00",
+       "\"Baseline\" examination saved 2026.12.11. 09:00:00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);

@@ -649,8 +649,8 @@ TEST_F(ProvocationInProgram, ADamagedStageCopyIsRefusedAndTheCopyShownSaysSo) {
   PickExaminationsWhenTheBrowserOpens(2, {0, 1});
   ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
   const TMessage& texts = App->GetMessages();
-  const std::string baseline = "\"" + texts.LoadStringA(294) + "\" of 2026.12.11. 09:10:00";
-  const std::string provoked = "\"" + texts.LoadStringA(295) + "\" of 2026.12.11. 09:20:00";
+  const std::string baseline = "\"" + texts.LoadStringA(294) + "\" examination saved 2026.12.11. 09:10:00";
+  const std::string provoked = "\"" + texts.LoadStringA(295) + "\" examination saved 2026.12.11. 09:20:00";
   const std::vector<std::string> shown = Sink.Texts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find(baseline + " is not shown"), std::string::npos) << shown[0];
@@ -664,7 +664,7 @@ TEST_F(ProvocationInProgram, ADamagedStageCopyIsRefusedAndTheCopyShownSaysSo) {
   Enabled(CM_OPEN_PATIENT);  // an enabler pass, as the idle loop runs it
   const std::string status = Client().GetStatusLine();
   EXPECT_NE(status.find(texts.LoadStringA(9635)), std::string::npos) << status;
-  EXPECT_NE(status.find(provoked + "; the copy stored with the examination of the stage " + baseline),
+  EXPECT_NE(status.find(provoked + "; the copy stored with the " + baseline),
             std::string::npos)
       << status;
 }
