@@ -8,6 +8,7 @@
 #include "platform/framework/DatePicture.h"
 #include "records/RecordTexts.h"
 #include "records/StoredRowCheck.h"
+#include "records/TestMoment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,14 +127,7 @@ std::vector<short> TExaminationLoader::MissingStages(const TProvocationSeries& s
 }
 
 std::pair<std::string, std::string> TExaminationLoader::StageTexts(const TSeriesStage& stage) const {
-  const TEngine* meet = Index.Meet();
-  std::array<char, 32> date{}, time{};
-  std::snprintf(date.data(), date.size(), "%04d%02d%02d", stage.Year, stage.Month, stage.Day);
-  std::snprintf(time.data(), time.size(), "%02d%02d%02d", stage.Hour, stage.Minute, stage.Second);
-  if (!meet)
-    return {date.data(), time.data()};
-  return {DatePicture::Recode(date.data(), "YYYYMMDD", meet->GetDatePicture()),
-          DatePicture::Recode(time.data(), "HHMMSS", meet->GetTimePicture())};
+  return TestMoment::Texts(Index.Meet(), stage.Year, stage.Month, stage.Day, stage.Hour, stage.Minute, stage.Second);
 }
 
 short TExaminationLoader::RefuseBadMoment(std::string_view date, std::string_view time) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 namespace TestMoment {
@@ -78,16 +79,21 @@ std::optional<TMeasuredConditions> Of(TMeasureIndex& index, std::string_view dat
 
 void Fill(TMeasureIndex& index, TMeetRow& row) {
   const TEngine* meet = index.Meet();
-  const std::optional<TMeasuredConditions> moment = Of(index, row.Date, row.Time);
-  if (!meet || !moment)
+  const std::optional<TMeasuredConditions> m = Of(index, row.Date, row.Time);
+  if (!meet || !m)
     return;
+  std::tie(row.MeasuredDate, row.MeasuredTime) = Texts(meet, m->Year, m->Month, m->Day, m->Hour, m->Minute, m->Second);
+}
+
+std::pair<std::string, std::string> Texts(const TEngine* meet, int year, int month, int day, int hour, int minute,
+                                          int second) {
   std::array<char, 32> date{}, time{};
-  std::snprintf(date.data(), date.size(), "%04u%02u%02u", unsigned{moment->Year}, unsigned{moment->Month},
-                unsigned{moment->Day});
-  std::snprintf(time.data(), time.size(), "%02u%02u%02u", unsigned{moment->Hour}, unsigned{moment->Minute},
-                unsigned{moment->Second});
-  row.MeasuredDate = DatePicture::Recode(date.data(), "YYYYMMDD", meet->GetDatePicture());
-  row.MeasuredTime = DatePicture::Recode(time.data(), "HHMMSS", meet->GetTimePicture());
+  std::snprintf(date.data(), date.size(), "%04d%02d%02d", year, month, day);
+  std::snprintf(time.data(), time.size(), "%02d%02d%02d", hour, minute, second);
+  if (!meet)
+    return {date.data(), time.data()};
+  return {DatePicture::Recode(date.data(), "YYYYMMDD", meet->GetDatePicture()),
+          DatePicture::Recode(time.data(), "HHMMSS", meet->GetTimePicture())};
 }
 
 }  // namespace TestMoment

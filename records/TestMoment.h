@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+class TEngine;
 class TMeasureIndex;
 struct TMeetRow;
 
@@ -26,5 +28,10 @@ std::optional<TMeasuredConditions> Of(TMeasureIndex& index, std::string_view dat
 // The row's measured date and time, in the meet table's pictures, from its
 // test's moment; left empty where the rows keep none.
 void Fill(TMeasureIndex& index, TMeetRow& row);
+
+// A moment as date and time texts in the meet table's pictures
+// ("YYYYMMDD" and "HHMMSS" without a table).
+std::pair<std::string, std::string> Texts(const TEngine* meet, int year, int month, int day, int hour, int minute,
+                                          int second);
 
 }  // namespace TestMoment

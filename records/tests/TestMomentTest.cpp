@@ -18,8 +18,8 @@ protected:
   // The listed row of the examination of the date and time, its moment filled.
   TMeetRow Listed(const std::string& date, const std::string& time) {
     const std::vector<TMeetRow> rows = Index.GetAllMeasure(false);
-    const auto found =
-        std::find_if(rows.begin(), rows.end(), [&](const TMeetRow& row) { return row.Date == date && row.Time == time; });
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&](const TMeetRow& row) { return row.Date == date && row.Time == time; });
     if (found == rows.end()) {
       ADD_FAILURE() << date << " " << time << " is not listed";
       return {};
