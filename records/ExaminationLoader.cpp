@@ -5,14 +5,12 @@
 #include "patients/MeasureIndex.h"
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
-#include "platform/framework/DatePicture.h"
 #include "records/RecordTexts.h"
 #include "records/StoredRowCheck.h"
 #include "records/TestMoment.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -107,6 +108,22 @@ protected:
     return s;
   }
 
+  // Once the preview is up (after the options dialog), `act` on it, then
+  // the preview closed from its tool bar.
+  static void WhenThePreviewOpens(std::function<void(TApxPreviewWin&)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+      QTimer::singleShot(0, [act] {
+        auto* preview = dynamic_cast<TApxPreviewWin*>(QApplication::activeModalWidget());
+        if (preview == nullptr) {
+          ADD_FAILURE() << "no preview";
+          return;
+        }
+        act(*preview);
+        preview->done(2);
+      });
+    });
+  }
+
   // Answers the options dialog once it is up: OK or Cancel.
   void AnswerOptions(bool accept, short& dialog) {
     QTimer::singleShot(0, [this, accept, &dialog] {
@@ -135,19 +152,11 @@ TEST_F(MeasurePrint, PreviewAndARefusedDialogLeaveTheWindowAsItWas) {
   AnswerOptions(true, offered);
   bool previewSeen = false;
   int depth = 0;
-  QTimer::singleShot(0, [&] {
-    QTimer::singleShot(0, [&] {
-      auto* preview = dynamic_cast<TApxPreviewWin*>(QApplication::activeModalWidget());
-      if (preview == nullptr) {
-        ADD_FAILURE() << "no preview";
-        return;
-      }
-      previewSeen = true;
-      depth = Client().GetPrintingDepth();
-      EXPECT_EQ(preview->PageCount(), 1);
-      SavePicture(*preview, "measure-print-preview.png");
-      preview->done(2);
-    });
+  WhenThePreviewOpens([&](TApxPreviewWin& preview) {
+    previewSeen = true;
+    depth = Client().GetPrintingDepth();
+    EXPECT_EQ(preview.PageCount(), 1);
+    SavePicture(preview, "measure-print-preview.png");
   });
   Route(CM_FILEPRINTPREVIEW);
   EXPECT_EQ(offered, 1) << "the graphs and tables are offered";
@@ -324,17 +333,9 @@ TEST_F(MeasurePrint, ThePreviewsPrintIsThePageFilePrintMakes) {
   short offered = -1;
   AnswerOptions(true, offered);
   bool printedFromPreview = false;
-  QTimer::singleShot(0, [&] {
-    QTimer::singleShot(0, [&] {
-      auto* preview = dynamic_cast<TApxPreviewWin*>(QApplication::activeModalWidget());
-      if (preview == nullptr) {
-        ADD_FAILURE() << "no preview";
-        return;
-      }
-      preview->Action(TApxPreviewWin::PrintId)->trigger();
-      printedFromPreview = true;
-      preview->done(2);
-    });
+  WhenThePreviewOpens([&](TApxPreviewWin& preview) {
+    preview.Action(TApxPreviewWin::PrintId)->trigger();
+    printedFromPreview = true;
   });
   Route(CM_FILEPRINTPREVIEW);
   ASSERT_TRUE(printedFromPreview);
