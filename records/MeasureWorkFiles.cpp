@@ -191,8 +191,10 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
 
   std::string error;
   if (!AtomicFile::Write(WorkName(kind), image.ToBytes(), &error)) {
+    // The cause is named with the file: a full disk, a folder that cannot
+    // be written.
     const std::string text = (Texts ? Texts->LoadStringA(RecordText::WorkFileNotWritten) : std::string("#27")) +
-                             KindSuffix[static_cast<std::size_t>(kind)];
+                             KindSuffix[static_cast<std::size_t>(kind)] + ": " + error;
     if (Texts)
       Texts->MessageBoxText(text, 0, TMessageIcon::Stop);
     return false;

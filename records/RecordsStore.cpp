@@ -36,11 +36,15 @@ bool TRecordsStore::SaveAudiogram(TAudioMeterWindow&) {
     audio->State();  // the window takes the cleared "new" mark now
     return true;
   }
+  // The cause in the engine's words, as a series' failed store names it,
+  // never the engine's bare number.
   if (TMessage* texts = Records.GetTexts())
-    texts->MessageBoxText(result == DbResult::NotOpen
-                              ? texts->LoadStringA(RecordText::AudiogramNoTables)
-                              : texts->Format(RecordText::AudiogramNotStored, {std::to_string(result)}),
-                          0, TMessageIcon::Stop);
+    texts->MessageBoxText(
+        result == DbResult::NotOpen
+            ? texts->LoadStringA(RecordText::AudiogramNoTables)
+            : texts->Format(RecordText::AudiogramNotStored,
+                            {texts->Format(DbResult::TextNumber(result), {texts->LoadStringA(RecordText::TestTables)})}),
+        0, TMessageIcon::Stop);
   return false;
 }
 

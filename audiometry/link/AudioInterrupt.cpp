@@ -272,6 +272,7 @@ bool TAudioInterrupt::TestSerialPort() {
   Mode = ModePortTest;
   pThis = nullptr;
   InitHandler();
+  PortOpenedInTest = PortOpen;
   bool found = false;
   if (PortOpen) {
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -295,7 +296,9 @@ bool TAudioInterrupt::VerifySerialPort(bool show) {
   if (!Install)
     return false;
   DevicePresent = TestSerialPort();
-  if (!DevicePresent && show) {
+  // A port that did not open has said why already (the system's words):
+  // a second box that the instrument does not answer would only repeat it.
+  if (!DevicePresent && show && PortOpenedInTest) {
     const auto text = [this](int number) { return Texts->LoadStringA(number); };
     Texts->MessageBoxText(text(TEXT_AUDIO_NO_ANSWER) + " " + text(TEXT_AUDIO_PLEASE_CHECK) + "\n\t" +
                               text(TEXT_AUDIO_CHECK_POWER) + "\n\t" + text(TEXT_AUDIO_CHECK_CABLE) + "\n\t" +

@@ -108,6 +108,7 @@ private:
   std::string CommName;
   std::string LostReason;  // why the open device stopped answering
   bool NotifyPending = false;
+  bool PortOpenedInTest = false;  // the last port test reached an open port
 
   std::vector<std::uint8_t> Ring;  // InputBuffer + 1 bytes while open
   std::size_t WritePos = 0;

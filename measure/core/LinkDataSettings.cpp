@@ -1,5 +1,6 @@
 #include "measure/core/LinkDataSettings.h"
 
+#include "platform/framework/BoundedSetting.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/ShortSetting.h"
 #include "platform/portkit/MeasureData.h"
@@ -11,6 +12,9 @@ void TLinkDataSettings::ReadDelayCounterConstans() {
 }
 
 void TLinkDataSettings::ReadLimits() {
-  const TProfile profile("Limit", IniFile);
-  Data.FivFvcLimit = ReadShortSetting(profile, "PercentOfFIV/FVC", 50);
+  // The share of the FVC the inspiration must reach, in per cent.
+  static constexpr TSettingKey FivFvcLimit{LimitSection, "PercentOfFIV/FVC", 50, 1, 100};
+  const TProfile profile(LimitSection, IniFile);
+  LimitsReplaced.clear();
+  Data.FivFvcLimit = static_cast<short>(BoundedSetting::Held(profile, FivFvcLimit, LimitsReplaced));
 }

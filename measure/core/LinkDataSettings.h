@@ -5,7 +5,11 @@
 // loads into its running count at every start, and the FIV/FVC limit of the
 // evaluation ("Limit").
 
+#include "common/ReplacedSetting.h"
+
 #include <string>
+#include <string_view>
+#include <vector>
 
 class TMeasureData;
 
@@ -16,6 +20,10 @@ public:
 
   void ReadDelayCounterConstans();
   void ReadLimits();
+
+  static constexpr std::string_view LimitSection = "Limit";
+  // The limits the last read did not take as they stood, for the window to name.
+  std::vector<TReplacedSetting> LimitsReplaced;
 
 private:
   const std::string& IniFile;

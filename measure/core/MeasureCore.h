@@ -330,6 +330,10 @@ public:
 
   // Whether a result of the actual trials waits to be stored.
   void SetDirtyFlag();
+  // A new result of a kind goes to the kind's work file at once, so that a
+  // program that ends before Save (a crash, a kill, a power cut) leaves it
+  // behind for the next start to offer back.
+  void KeepInWorkFile(short kind);
   // Asks the client to show a tool-bar button in a state.
   void ChangeCommandButton(int button, int state);
 

@@ -6,9 +6,11 @@
 
 #include "measure/core/MeasureCore.h"
 #include "measure/results/ParamList.h"
+#include "measure/screen/MeasureAnimations.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/PlethysmographKeys.h"
+#include "common/ShutterKeys.h"
 #include "platform/basekit/Message.h"
 #include "platform/basekit/ReplacedSettingsMessage.h"
 #include "platform/framework/ProfileBatch.h"
@@ -24,19 +26,24 @@ void TMeasureCore::ReadWindowSettings() {
   Display.ReadUnitConstans();
   LinkDataSet.ReadDelayCounterConstans();
   LinkDataSet.ReadLimits();
+  ReplacedSettingsMessage::Tell(Messages, TLinkDataSettings::LimitSection, LinkDataSet.LimitsReplaced);
   Display.ReadMeasurePenSize();
   Display.ReadDoseUnit();
   WindowCommands.ReadAnimationSettings();
+  ReplacedSettingsMessage::Tell(Messages, AnimationSettings::ZeroSection, AnimationSettings::ReadZero(IniFile).Replaced);
   if (TMeasureSequence* const kind = SequenceOf(InstrumentLink.MeasureType))
     kind->ReadSettings();
 }
 
 void TMeasureCore::ReadParameterSettings() {
   // A plethysmograph family instrument keeps its metronome apart.
-  if (InstrumentLink.InstrumentType != 0 && (InstrumentLink.InstrumentType & 0xE0) == 0)
+  if (InstrumentLink.InstrumentType != 0 && (InstrumentLink.InstrumentType & 0xE0) == 0) {
     BreathingSet.ReadPlethyShutterParams();
-  else
+    ReplacedSettingsMessage::Tell(Messages, PlethysmographKeys::Section, BreathingSet.Replaced);
+  } else {
     BreathingSet.ReadShutterParams();
+    ReplacedSettingsMessage::Tell(Messages, ShutterKeys::Section, BreathingSet.Replaced);
+  }
   if (InstrumentLink.HasInstrument && InstrumentLink.InstrumentType != 0)
     Record.Calibrated = Record.WasInstrumentCalibrating();
 }

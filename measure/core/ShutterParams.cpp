@@ -2,28 +2,33 @@
 
 #include "common/PlethysmographKeys.h"
 #include "common/ShutterKeys.h"
+#include "platform/framework/BoundedSetting.h"
 #include "platform/framework/Profile.h"
-#include "platform/framework/ShortSetting.h"
 #include "platform/portkit/shutter/ShutterCurve.h"
 
 void TShutterParams::ReadShutterParams() {
   const TProfile profile(ShutterKeys::Section, IniFile);
-  BreathingRate = static_cast<short>(ReadSetting(profile, ShutterKeys::BreathingRate));
+  Replaced.clear();
+  BreathingRate = static_cast<short>(BoundedSetting::Held(profile, ShutterKeys::BreathingRate, Replaced));
   ReadMetronome(profile);
-  // A correction of 0 or less would report every curve as no resistance.
-  FlowCorrection = static_cast<float>(shutter::CorrectionFactor(ReadShortSetting(profile, "CorrectionOfFlowValue", 100)));
-  PressureCorrection =
-      static_cast<float>(shutter::CorrectionFactor(ReadShortSetting(profile, "CorrectionOfPressureValue", 100)));
+  FlowCorrection = static_cast<float>(
+      shutter::CorrectionFactor(static_cast<int>(BoundedSetting::Read(profile, ShutterKeys::CorrectionOfFlowValue, Replaced))));
+  PressureCorrection = static_cast<float>(shutter::CorrectionFactor(
+      static_cast<int>(BoundedSetting::Read(profile, ShutterKeys::CorrectionOfPressureValue, Replaced))));
 }
 
 void TShutterParams::ReadPlethyShutterParams() {
   const TProfile profile(PlethysmographKeys::Section, IniFile);
-  BreathingRate = static_cast<short>(ReadSetting(profile, PlethysmographKeys::BreathingRate));
+  Replaced.clear();
+  BreathingRate = static_cast<short>(BoundedSetting::Held(profile, PlethysmographKeys::BreathingRate, Replaced));
+  // The second rate is taken when the bar switches to it; read here so that
+  // a hand edit of it is named with the first.
+  BoundedSetting::Held(profile, PlethysmographKeys::BreathingRateHigh, Replaced);
   ReadMetronome(profile);
 }
 
 void TShutterParams::ReadMetronome(const TProfile& profile) {
-  SoundFrequency = ReadShortSetting(profile, "SoundFrequency", 800);
-  SoundTime = std::clamp<short>(ReadShortSetting(profile, "SoundTime", 50), 40, 60);
-  MetronomEnable = ReadShortSetting(profile, "MetronomEnable", 1);
+  SoundFrequency = static_cast<short>(BoundedSetting::Held(profile, ShutterKeys::SoundFrequency, Replaced));
+  SoundTime = static_cast<short>(BoundedSetting::Held(profile, ShutterKeys::SoundTime, Replaced));
+  MetronomEnable = static_cast<short>(BoundedSetting::Held(profile, ShutterKeys::MetronomEnable, Replaced));
 }

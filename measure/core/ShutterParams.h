@@ -4,9 +4,12 @@
 // switch and the shutter curve's corrections, from "Shutter" for the
 // spirometer's families and from "Plethysmograph Parameters" (the rate and
 // the metronome only) for the body box's. A hand-edited value out of range
-// is held to what the instrument can do.
+// is held to what the instrument can do, and named (Replaced).
+
+#include "common/ReplacedSetting.h"
 
 #include <string>
+#include <vector>
 
 class TProfile;
 
@@ -25,6 +28,9 @@ public:
   // percentages.
   float FlowCorrection = 1.0f;
   float PressureCorrection = 1.0f;
+  // The hand-edited values the last read did not take as they stood, for
+  // the window to name; of the section that read them.
+  std::vector<TReplacedSetting> Replaced;
 
 private:
   // The metronome's tone and switch, alike in both sections.

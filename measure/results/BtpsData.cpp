@@ -3,14 +3,15 @@
 #include "common/MeasureMode.h"
 #include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
+#include "platform/framework/BoundedSetting.h"
 #include "platform/framework/ProfileBatch.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
 
-constexpr std::string_view Section = "BTPS";
 constexpr std::size_t IniPathLimit = 253;
 
 // "%d" of a value into a field; false when its text does not fit.
@@ -29,13 +30,29 @@ TBTPS_DATA::TBTPS_DATA(TMessage* messages, std::string_view iniPath, short unit)
 
 void TBTPS_DATA::ReadBTPSConstans(short btps, short temperature, short humidity, short pressure) {
   const TProfileBatch profile(Section, IniPath);
+  ReplacedValues.clear();
+  // A written value that is not the whole number the panel then holds
+  // ("abc", "25x", too long for its field) is named with the one used.
+  const auto note = [&](std::string_view key, std::string_view used) {
+    const std::string text = profile.GetString(key, "");
+    if (text.find_first_not_of(" \t") == std::string::npos)
+      return;
+    const std::optional<double> read = BoundedSetting::Parse(text);
+    if (!read || *read != std::trunc(*read) || std::abs(*read) > 1e9 ||
+        std::to_string(static_cast<long>(*read)) != used)
+      ReplacedValues.push_back({std::string(key), text, std::string(used)});
+  };
   Record.Btps = profile.GetInt("BTPS", btps);
+  note("BTPS", std::to_string(Record.Btps));
   if (!SetWhole(Record.Temperature, profile.GetInt("TEMPERATURE", temperature)))
     SetWhole(Record.Temperature, temperature);
+  note("TEMPERATURE", FieldText(Record.Temperature));
   if (!SetWhole(Record.Humidity, profile.GetInt("HUMIDITY", humidity)))
     SetWhole(Record.Humidity, humidity);
+  note("HUMIDITY", FieldText(Record.Humidity));
   if (!SetWhole(Record.Pressure, profile.GetInt("PRESSURE", pressure)))
     SetWhole(Record.Pressure, pressure);
+  note("PRESSURE", FieldText(Record.Pressure));
 }
 
 bool TBTPS_DATA::WriteBTPSConstans() const {

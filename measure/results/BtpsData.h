@@ -7,11 +7,13 @@
 // corrects measured volumes to body conditions. The panel TBTPS shows the
 // same record in its controls.
 
+#include "common/ReplacedSetting.h"
 #include "measure/results/BtpsRecord.h"
 #include "platform/basekit/Convert.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TMessage;
 class TProfileBatch;
@@ -41,8 +43,12 @@ public:
 
   // Reads the section "BTPS"; the arguments are the defaults (metric
   // values only where the caller gives them). A value that is no number,
-  // or whose text does not fit its field, takes the default.
+  // or whose text does not fit its field, takes the default, and is kept
+  // in Replaced for the window to name.
   void ReadBTPSConstans(short btps, short temperature, short humidity, short pressure);
+  static constexpr std::string_view Section = "BTPS";
+  // The values of the last read that were not taken as written.
+  const std::vector<TReplacedSetting>& Replaced() const { return ReplacedValues; }
   // Writes the switch and the whole numbers of the three texts.
   bool WriteBTPSConstans() const;
   // The same into a batch of writes to the settings file that the caller commits.
@@ -94,5 +100,6 @@ protected:
   bool Check = true;
 
 private:
+  std::vector<TReplacedSetting> ReplacedValues;
   bool InLimits(float value, const TLimits (&limits)[2], short unit, int metricText, int imperialText) const;
 };

@@ -60,6 +60,11 @@ void TMeasureRun::ReIntegratedVolume(short type, short trial, unsigned long coun
   spirometry::ShiftExtremes(Link.Extremes, level);
 }
 
+void TMeasureCore::KeepInWorkFile(short kind) {
+  if (Client && IsStoredKind(kind) && NewResult[Index(kind)])
+    Client->SendToClient(WM_SAVE_BACKUP, kind, 0);
+}
+
 void TMeasureCore::SetDirtyFlag() {
   if (!ValidSlot(InstrumentLink.TrialIndex))
     return;

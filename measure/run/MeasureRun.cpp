@@ -426,6 +426,8 @@ void TMeasureRun::CmStop() {
       if (!noResult)
         Core.NewResult[Index(mode)] = true;
     }
+    if (!noBreath && !discarded && !noResult)
+      Core.KeepInWorkFile(mode);
   }
   if ((logged || kindLogged) && Link.LogSaveAll == 0 && !log.empty()) {
     std::error_code ignored;

@@ -3,6 +3,7 @@
 #include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "platform/basekit/DelayClock.h"
+#include "platform/framework/BoundedSetting.h"
 #include "platform/framework/Profile.h"
 
 #include <algorithm>
@@ -94,8 +95,21 @@ short ReadCalibEnable(std::string_view iniFile) { return ReadShort("Calib", "Ena
 short ReadStickPause(std::string_view iniFile) {
   return std::max<short>(0, ReadShort("Calib", "PauseBetweenChangeOfStick", 12, iniFile));
 }
-short ReadZeroEnable(std::string_view iniFile) { return ReadShort("Zero", "Enable", 1, iniFile); }
-short ReadZeroDelay(std::string_view iniFile) { return ReadShort("Zero", "DelayBetweenHandMove", 100, iniFile); }
+TZeroSettings ReadZero(std::string_view iniFile) {
+  // A second between two moves is already a hand that seems to stand.
+  static constexpr TSettingKey Enable{ZeroSection, "Enable", 1, 0, 1};
+  static constexpr TSettingKey Delay{ZeroSection, "DelayBetweenHandMove", 100, 0, 1000};
+  TZeroSettings settings;
+  if (iniFile.empty())
+    return settings;
+  const TProfile profile(ZeroSection, iniFile);
+  settings.Enable = static_cast<short>(BoundedSetting::Held(profile, Enable, settings.Replaced));
+  settings.Delay = static_cast<short>(BoundedSetting::Held(profile, Delay, settings.Replaced));
+  return settings;
+}
+
+short ReadZeroEnable(std::string_view iniFile) { return ReadZero(iniFile).Enable; }
+short ReadZeroDelay(std::string_view iniFile) { return ReadZero(iniFile).Delay; }
 
 }  // namespace AnimationSettings
 

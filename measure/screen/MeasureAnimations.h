@@ -8,6 +8,7 @@
 // pick of the flickering candle and the zero hand's waits are injected, so
 // tests run every step at once.
 
+#include "common/ReplacedSetting.h"
 #include "platform/basekit/DrawSurface.h"
 
 #include <array>
@@ -45,6 +46,16 @@ short ReadGrid(std::string_view iniFile);
 bool WriteGrid(std::string_view iniFile, short state);
 short ReadCalibEnable(std::string_view iniFile);
 short ReadStickPause(std::string_view iniFile);
+// The zero's hand ("Zero"): its switch and the milliseconds between two of
+// its moves, held within what the animation can show; the values read
+// otherwise than written are named (Replaced).
+inline constexpr std::string_view ZeroSection = "Zero";
+struct TZeroSettings {
+  short Enable = 1;
+  short Delay = 100;
+  std::vector<TReplacedSetting> Replaced;
+};
+TZeroSettings ReadZero(std::string_view iniFile);
 short ReadZeroEnable(std::string_view iniFile);
 short ReadZeroDelay(std::string_view iniFile);
 }  // namespace AnimationSettings

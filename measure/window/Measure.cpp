@@ -12,6 +12,7 @@
 #include "measure/core/RhinoSettings.h"
 #include "measure/window/SmallControls.h"
 #include "platform/basekit/Message.h"
+#include "platform/basekit/ReplacedSettingsMessage.h"
 #include "platform/basekit/ui/DdeDialog.h"
 #include "common/BinaryStream.h"
 #include "common/KindTraits.h"
@@ -278,6 +279,7 @@ void TMeasure::SetupWindow() {
     Btps->EnableBTPSWindow(!BtpsMeasuring);
   }
   Btps->ReadBTPSConstans(1, 25, 50, 1070);
+  ReplacedSettingsMessage::Tell(GetMessages(), TBTPS_DATA::Section, Btps->Replaced());
   Btps->SetBTPSData();
   const TProfile log("Creating Measure Log", GetIniFile());
   Data().LogWriteEnable = static_cast<short>(log.GetInt("WriteEnable", 0));

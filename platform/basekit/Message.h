@@ -10,14 +10,17 @@
 //   1=Halvetra
 //
 // The object also carries the message sink through which every component
-// that borrows it shows its messages.
+// that borrows it shows its messages, and the policy that answers when the
+// database server is late.
 
 #include "platform/basekit/MessageSink.h"
+#include "platform/basekit/WaitPolicy.h"
 
 #include <filesystem>
 #include <iosfwd>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -63,6 +66,11 @@ public:
   // The sink stays owned by the caller; null restores the default sink.
   void SetSink(TMessageSink* sink) { Sink = sink; }
   TMessageSink& GetSink() const;
+  // What the user answers when the database server is late (null: the
+  // caller's bounded default). Shared: a session of the server may outlive
+  // the engine that handed it on, and then no longer asks.
+  void SetWaitPolicy(std::shared_ptr<TWaitPolicy> policy) { WaitPolicy = std::move(policy); }
+  const std::shared_ptr<TWaitPolicy>& GetWaitPolicy() const { return WaitPolicy; }
 
 private:
   TMessage() = default;
@@ -77,4 +85,5 @@ private:
   std::string LoadError;
   TMessageSink* Sink = nullptr;
   mutable TStandardErrorSink FallbackSink;
+  std::shared_ptr<TWaitPolicy> WaitPolicy;
 };

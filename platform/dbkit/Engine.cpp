@@ -149,7 +149,10 @@ short TEngine::OpenDB(std::uint32_t& database) {
   }
   TDbError error;
   if (ServerFolder::IsServerFolder(Folder)) {
-    Database = TServerStore::Open(GetServer(), Folder, error);
+    std::shared_ptr<TServerStore> store = TServerStore::Open(GetServer(), Folder, error);
+    if (store && Messages)
+      store->UseWaitPolicy(Messages->GetWaitPolicy());
+    Database = std::move(store);
   } else {
     std::string reason;
     const auto folder = Paths::ToNative(Folder, &reason);
@@ -312,7 +315,7 @@ short TEngine::LockTable(short) {
   if (ReadOnlyTable)
     return Report({DbResult::ReadOnly, TablePath()}, true);
   Database->NoteLockChange();
-  return Locks->LockTable();
+  return LockAnswer(Locks->LockTable());
 }
 
 short TEngine::UnLockTable(short) {
@@ -330,7 +333,7 @@ short TEngine::LockRecord(short) {
   if (ReadOnlyTable)
     return Report({DbResult::ReadOnly, TablePath()}, true);
   Database->NoteLockChange();
-  return Locks->LockRow(key);
+  return LockAnswer(Locks->LockRow(key));
 }
 
 short TEngine::UnLockRecord() {
@@ -339,6 +342,27 @@ short TEngine::UnLockRecord() {
   if (Database)
     Database->NoteLockChange();
   return DbResult::Ok;
+}
+
+short TEngine::VerifyLocks() {
+  if (!Locks)
+    return DbResult::Ok;
+  return LockAnswer(Locks->Verify());
+}
+
+short TEngine::LockAnswer(short code) {
+  switch (code) {
+  case DbResult::Ok:
+  case DbResult::RecordLocked:
+  case DbResult::TableLocked:
+  case DbResult::TableInUse:
+  case DbResult::LockLost:
+    return code;
+  default: {
+    const TDbError failure = Locks ? Locks->LastFailure() : TDbError{};
+    return failure.Code == code ? Report(failure, true) : code;
+  }
+  }
 }
 
 // --- Dates and times

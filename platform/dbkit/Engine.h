@@ -146,6 +146,13 @@ public:
   short UnLockTable(short lockType = dbiWRITELOCK);
   short LockRecord(short lockType = dbiWRITELOCK);  // the row under the cursor
   short UnLockRecord();  // every row this engine locked
+  // Whether the locks this engine took are still its own: Ok, or LockLost
+  // (silently, for the caller to tell) when the link to the database
+  // server broke and another workstation took one of them meanwhile. A
+  // server that went away is reached again first, and the engine's locks
+  // taken again; when it cannot be reached, its failure is shown and
+  // answered.
+  short VerifyLocks();
 
   // --- Moving (row numbers count from 1)
   short GoTop(short fetch = 1);
@@ -292,6 +299,10 @@ private:
   // the row it changes (0: the table): committed whole or not at all, a
   // failure reported, a success noted for the other engines.
   short WriteUnderLease(std::int64_t changedRowKey, const std::function<TDbError()>& statements);
+  // The answer of a lock call: another user's lock and success as they
+  // are; a lock that could not be asked for (the server's link is down) is
+  // reported as what it is, never as another user's.
+  short LockAnswer(short code);
 
   // The cursor (EngineCursor.cpp).
   TRowNavigator Navigator() const;

@@ -508,7 +508,7 @@ short TEngine::AddMissingFields() {
 short TEngine::WriteUnderLease(std::int64_t changedRowKey, const std::function<TDbError()>& statements) {
   const TLockSet::TWriteLease lease = Locks->LeaseForWrite(changedRowKey);
   if (lease.Result())
-    return lease.Result();
+    return LockAnswer(lease.Result());
   if (TDbError error = Database->BeginWrite(State->Table))
     return Report(error);
   TDbError error = statements();

@@ -6,6 +6,8 @@
 // keeps them in a lock file beside the table (TTableLocks), the server
 // store as the server's advisory locks of the engine's own session.
 
+#include "platform/dbkit/ResultCodes.h"
+
 #include <cstdint>
 
 class TLockSet {
@@ -51,6 +53,13 @@ public:
     std::int64_t Row = 0;  // a row lock taken for the lease alone, or 0
   };
   virtual TWriteLease LeaseForWrite(std::int64_t changedRowKey) = 0;
+
+  // Ok while every lock taken is still held; LockLost when one was lost
+  // with the link to where the locks are kept and another user holds it
+  // now; the link's failure when it cannot be reached.
+  virtual short Verify() { return DbResult::Ok; }
+  // What made the last lock call fail when it was no other user's lock.
+  virtual TDbError LastFailure() const { return {}; }
 
 protected:
   static TWriteLease Granted(TLockSet* locks, std::int64_t row) { return {locks, 0, row}; }

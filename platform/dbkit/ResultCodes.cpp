@@ -15,6 +15,7 @@ bool IsSilent(short code) {
   case RecordLocked:
   case TableLocked:
   case TableInUse:
+  case LockLost:
   case InvalidDate:
     return true;
   default:
@@ -51,6 +52,9 @@ int TextNumber(short code) {
   case ServerRefused: return 8025;
   case NoServerDatabase: return 8026;
   case ServerLost: return 8027;
+  case LockLost: return 8028;
+  case ServerNoAnswer: return 8029;
+  case ServerFull: return 8030;
   default: return 8000;
   }
 }

@@ -21,6 +21,10 @@ inline constexpr short DuplicateKey = 9729;    // 0x2601
 inline constexpr short RecordLocked = 10241;   // 0x2801: another user holds the row
 inline constexpr short TableLocked = 10243;    // 0x2803: another user holds the table or one of its rows
 inline constexpr short TableInUse = 10245;     // 0x2805: another user holds the table
+// A lock this engine held was gone when the link to the server came back,
+// and another workstation holds it now (the engine's own code, told by its
+// caller).
+inline constexpr short LockLost = 0x2807;
 
 // The engine's own.
 inline constexpr short NoCurrentRow = 0x2203;     // the cursor stands between rows
@@ -43,6 +47,8 @@ inline constexpr short ServerUnreachable = 0x2901;  // no answer from the server
 inline constexpr short ServerRefused = 0x2902;      // the server refused the user or the password
 inline constexpr short NoServerDatabase = 0x2903;   // the server has no such database or folder
 inline constexpr short ServerLost = 0x2904;         // the link broke during the work; nothing of it was kept
+inline constexpr short ServerNoAnswer = 0x2905;     // the server did not answer in time, and waiting was given up
+inline constexpr short ServerFull = 0x2906;         // the server has no free connection (max_connections)
 
 
 // Results that the callers handle themselves; the engine shows nothing for them.

@@ -2,9 +2,13 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 
 void TServerResultDeleter::operator()(pg_result* result) const { PQclear(result); }
 
@@ -27,6 +31,9 @@ TDbError ServerConnectError(const TServerSettings& settings, std::string_view me
     return {DbResult::ServerRefused, where};
   if (Contains(message, "database \"") && Contains(message, "does not exist"))
     return {DbResult::NoServerDatabase, where};
+  // SQLSTATE 53300: every connection the server allows is taken.
+  if (Contains(message, "too many clients") || Contains(message, "connection slots are reserved"))
+    return {DbResult::ServerFull, where};
   return {DbResult::ServerUnreachable, where};
 }
 
@@ -88,7 +95,25 @@ std::string ServerIdentifier(std::string_view name) {
   return out + "\"";
 }
 
-std::unique_ptr<TServerConnection> TServerConnection::Open(const TServerSettings& settings, TDbError& error) {
+namespace {
+
+// The settings every session of the program gives the server.
+constexpr std::array<const char*, 2> SessionSettings = {
+    // A statement that waits longer than this for another session's lock is
+    // refused as "in use", as a save on a local table is; none runs for ever.
+    "SET lock_timeout = '3s'", "SET statement_timeout = '60s'"};
+
+// Waits without an answer as long as the program waits with no one to ask.
+class TBoundedWait final : public TWaitPolicy {
+public:
+  TAnswer Late(const TLate& late) override {
+    return late.Waited + late.Period > TServerConnection::DefaultPatience ? TAnswer::Cancel : TAnswer::Wait;
+  }
+};
+
+}  // namespace
+
+pg_conn* TServerConnection::Connect(const TServerSettings& settings, TDbError& error) {
   const auto keys = settings.ConnectionKeys();
   std::vector<const char*> names, values;
   for (const auto& [key, value] : keys) {
@@ -97,43 +122,106 @@ std::unique_ptr<TServerConnection> TServerConnection::Open(const TServerSettings
   }
   names.push_back(nullptr);
   values.push_back(nullptr);
-  pg_conn* connection = PQconnectdbParams(names.data(), values.data(), 0);
+  // libpq honours connect_timeout only when it blocks; driven without
+  // blocking, the same bound is kept here.
+  pg_conn* connection = PQconnectStartParams(names.data(), values.data(), 0);
   if (!connection) {
     error = {DbResult::OutOfMemory, "libpq"};
     return nullptr;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, settings.ConnectTimeoutS));
+  PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+  while (PQstatus(connection) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd socket{PQsocket(connection), static_cast<short>(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+    const int ready = left > 0 ? ::poll(&socket, 1, static_cast<int>(left)) : 0;
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready <= 0) {
+      // A server that took the link and says nothing is hung, not absent.
+      const bool answered = PQstatus(connection) != CONNECTION_STARTED;
+      error = answered ? TDbError{DbResult::ServerNoAnswer, settings.Describe()}
+                       : ServerConnectError(settings, "timeout expired");
+      PQfinish(connection);
+      return nullptr;
+    }
+    polling = PQconnectPoll(connection);
   }
   if (PQstatus(connection) != CONNECTION_OK) {
     error = ServerConnectError(settings, PQerrorMessage(connection));
     PQfinish(connection);
     return nullptr;
   }
+  PQsetnonblocking(connection, 1);
+  return connection;
+}
+
+std::unique_ptr<TServerConnection> TServerConnection::Open(const TServerSettings& settings, TDbError& error) {
+  pg_conn* connection = Connect(settings, error);
+  if (!connection)
+    return nullptr;
   std::unique_ptr<TServerConnection> opened(new TServerConnection(connection, settings));
-  // A statement that waits longer than this for another session's lock is
-  // refused as "in use", as a save on a local table is; none runs for ever.
-  if ((error = opened->Command("SET lock_timeout = '3s'")) || (error = opened->Command("SET statement_timeout = '60s'")))
+  if ((error = opened->Configure()))
     return nullptr;
   return opened;
 }
 
+TDbError TServerConnection::Configure() {
+  for (const char* setting : SessionSettings)
+    if (TDbError error = Command(setting))
+      return error;
+  return {};
+}
+
 TServerConnection::~TServerConnection() { PQfinish(Connection); }
 
+void TServerConnection::Drop() {
+  PQfinish(Connection);
+  Connection = nullptr;
+}
+
+bool TServerConnection::Up() {
+  for (int reads = 0; reads < 4 && PQstatus(Connection) == CONNECTION_OK && !Exchanging; ++reads) {
+    pollfd socket{PQsocket(Connection), POLLIN, 0};
+    if (::poll(&socket, 1, 0) <= 0)
+      break;
+    if (!PQconsumeInput(Connection) && PQstatus(Connection) == CONNECTION_OK)
+      Drop();
+  }
+  return PQstatus(Connection) == CONNECTION_OK;
+}
+
+bool TServerConnection::Alive(TDbError* error) {
+  TDbError failure;
+  const bool alive = EnsureOpen(failure);
+  if (error)
+    *error = failure;
+  return alive;
+}
+
 bool TServerConnection::EnsureOpen(TDbError& error) {
-  if (PQstatus(Connection) == CONNECTION_OK && !LostInTransaction)
+  const bool wasInTransaction = InTransaction();
+  if (Up() && !LostInTransaction)
     return true;
-  if (LostInTransaction) {
+  if (LostInTransaction || wasInTransaction) {
+    LostInTransaction = true;
     error = {DbResult::ServerLost, "The transaction was lost with the link to the server."};
     return false;
   }
-  PQreset(Connection);
-  Prepared.clear();
-  if (PQstatus(Connection) != CONNECTION_OK) {
-    error = ServerConnectError(Settings, PQerrorMessage(Connection));
+  pg_conn* fresh = Connect(Settings, error);
+  if (!fresh)
     return false;
-  }
-  for (const char* setting : {"SET lock_timeout = '3s'", "SET statement_timeout = '60s'"})
-    PQclear(PQexec(Connection, setting));
+  PQfinish(Connection);
+  Connection = fresh;
+  Prepared.clear();
+  if ((error = Configure()))
+    return false;
   for (const std::string& listen : Listening)
-    PQclear(PQexec(Connection, listen.c_str()));
+    if ((error = Command(listen)))
+      return false;
+  if (Reopened)
+    Reopened();
   return true;
 }
 
@@ -146,77 +234,182 @@ bool TServerConnection::TransactionFailed() const { return PQtransactionStatus(C
 
 int TServerConnection::BackendPid() const { return PQbackendPID(Connection); }
 
-TServerResult TServerConnection::Run(std::string_view sql, const std::vector<TSqlValue>& values, TDbError& error) {
+bool TServerConnection::Await(short events, const TExchangeStart& start, TDbError& error) {
+  const std::chrono::milliseconds period{std::max(1, Settings.AnswerTimeoutMs)};
+  for (;;) {
+    pollfd socket{PQsocket(Connection), events, 0};
+    const int ready = ::poll(&socket, 1, static_cast<int>(period.count()));
+    if (ready > 0)
+      return true;
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready == 0) {
+      const auto waited =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start.Time);
+      const std::shared_ptr<TWaitPolicy> policy = Policy.lock();
+      TBoundedWait bounded;
+      if ((policy ? *policy : static_cast<TWaitPolicy&>(bounded)).Late({socket.fd, waited, period}) ==
+          TWaitPolicy::TAnswer::Wait)
+        continue;
+    }
+    error = {DbResult::ServerNoAnswer, Settings.Describe() + ": no answer in " +
+                                           std::to_string(Settings.AnswerTimeoutMs) + " ms"};
+    Drop();
+    if (start.InTransaction)
+      LostInTransaction = true;
+    return false;
+  }
+}
+
+TServerResult TServerConnection::Exchange(const std::function<int(pg_conn*)>& send, TDbError& error) {
+  if (Exchanging) {
+    error = {DbResult::InvalidRequest, "The server is still answering an earlier request."};
+    return nullptr;
+  }
+  Exchanging = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{Exchanging};
+  // While a statement runs libpq counts the session as in a transaction:
+  // whether one was open is known before.
+  const TExchangeStart start{std::chrono::steady_clock::now(), InTransaction()};
+  if (!send(Connection)) {
+    error = ErrorOf(nullptr);
+    return nullptr;
+  }
+  for (;;) {
+    const int flushed = PQflush(Connection);
+    if (flushed == 0)
+      break;
+    if (flushed < 0 || !Await(POLLIN | POLLOUT, start, error) || !PQconsumeInput(Connection)) {
+      if (!error)
+        error = ErrorOf(nullptr);
+      return nullptr;
+    }
+  }
+  TServerResult failed, last;
+  for (;;) {
+    while (PQisBusy(Connection))
+      if (!Await(POLLIN, start, error) || !PQconsumeInput(Connection)) {
+        if (!error)
+          error = ErrorOf(nullptr);
+        return nullptr;
+      }
+    TServerResult result(PQgetResult(Connection));
+    if (!result)
+      break;
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+      last = std::move(result);
+    else if (!failed)
+      failed = std::move(result);
+  }
+  if (failed)
+    return failed;
+  if (!last)
+    error = ErrorOf(nullptr);
+  return last;
+}
+
+TServerResult TServerConnection::RunOnce(std::string_view sql, const std::vector<TSqlValue>* values,
+                                         TDbError& error) {
   if (!EnsureOpen(error))
     return nullptr;
   const bool wasInTransaction = InTransaction();
+  const auto failedWith = [&](const pg_result* result) {
+    if (!error)
+      error = ErrorOf(result);
+    if (wasInTransaction && PQstatus(Connection) != CONNECTION_OK)
+      LostInTransaction = true;
+    return nullptr;
+  };
+  if (!values) {
+    // Commands without values (BEGIN, COMMIT, SET ...) need no preparing.
+    const std::string text(sql);
+    TServerResult result = Exchange([&text](pg_conn* c) { return PQsendQuery(c, text.c_str()); }, error);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+      return failedWith(result.get());
+    return result;
+  }
   const std::string key(sql);
   auto prepared = Prepared.find(key);
   if (prepared == Prepared.end()) {
     const std::string name = "h" + std::to_string(Prepared.size() + 1);
-    TServerResult made(PQprepare(Connection, name.c_str(), ServerPlaceholders(sql).c_str(), 0, nullptr));
-    if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK) {
-      error = ErrorOf(made.get());
-      if (wasInTransaction && PQstatus(Connection) != CONNECTION_OK)
-        LostInTransaction = true;
-      return nullptr;
-    }
+    const std::string text = ServerPlaceholders(sql);
+    TServerResult made = Exchange(
+        [&](pg_conn* c) { return PQsendPrepare(c, name.c_str(), text.c_str(), 0, nullptr); }, error);
+    if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+      return failedWith(made.get());
     // The types the server gave the parameters: bytes bound to a BYTEA
     // parameter go as its hex form, whatever the engine calls them.
-    TServerResult described(PQdescribePrepared(Connection, name.c_str()));
+    TServerResult described = Exchange([&](pg_conn* c) { return PQsendDescribePrepared(c, name.c_str()); }, error);
+    if (!described)
+      return failedWith(nullptr);
     TPrepared entry{name, {}};
-    if (described && PQresultStatus(described.get()) == PGRES_COMMAND_OK)
+    if (PQresultStatus(described.get()) == PGRES_COMMAND_OK)
       for (int i = 0; i < PQnparams(described.get()); ++i)
         entry.Bytes.push_back(PQparamtype(described.get(), i) == 17);
     prepared = Prepared.emplace(key, std::move(entry)).first;
   }
   std::vector<std::string> texts;
   std::vector<const char*> parameters;
-  texts.reserve(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto* text = std::get_if<std::string>(&values[i]);
+  texts.reserve(values->size());
+  for (std::size_t i = 0; i < values->size(); ++i) {
+    const auto* text = std::get_if<std::string>(&(*values)[i]);
     const bool bytes = i < prepared->second.Bytes.size() && prepared->second.Bytes[i];
-    texts.push_back(bytes && text ? ServerText(TSqlBlob{*text}) : ServerText(values[i]));
+    texts.push_back(bytes && text ? ServerText(TSqlBlob{*text}) : ServerText((*values)[i]));
   }
-  for (std::size_t i = 0; i < values.size(); ++i)
-    parameters.push_back(std::holds_alternative<std::monostate>(values[i]) ? nullptr : texts[i].c_str());
-  TServerResult result(PQexecPrepared(Connection, prepared->second.Name.c_str(), static_cast<int>(parameters.size()),
-                                      parameters.data(), nullptr, nullptr, 1));
-  ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+  for (std::size_t i = 0; i < values->size(); ++i)
+    parameters.push_back(std::holds_alternative<std::monostate>((*values)[i]) ? nullptr : texts[i].c_str());
+  const std::string& name = prepared->second.Name;
+  TServerResult result = Exchange(
+      [&](pg_conn* c) {
+        return PQsendQueryPrepared(c, name.c_str(), static_cast<int>(parameters.size()), parameters.data(), nullptr,
+                                   nullptr, 1);
+      },
+      error);
+  if (!result)
+    return failedWith(nullptr);
+  const ExecStatusType status = PQresultStatus(result.get());
   if (status == PGRES_FATAL_ERROR && !wasInTransaction && PQstatus(Connection) == CONNECTION_OK &&
       std::string_view(PQresultErrorMessage(result.get())).find("cached plan must not change result type") !=
           std::string_view::npos) {
     // Another workstation brought the table to a newer layout: the
     // statement is prepared again for it.
     Forget();
-    return Run(sql, values, error);
+    return RunOnce(sql, values, error);
   }
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    error = ErrorOf(result.get());
-    if (wasInTransaction && PQstatus(Connection) != CONNECTION_OK)
-      LostInTransaction = true;
-    return nullptr;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    return failedWith(result.get());
+  return result;
+}
+
+TServerResult TServerConnection::Run(std::string_view sql, const std::vector<TSqlValue>& values, TDbError& error) {
+  const bool wasInTransaction = InTransaction() || LostInTransaction;
+  TServerResult result = RunOnce(sql, &values, error);
+  // A link that died unseen fails its first statement; outside a
+  // transaction nothing of it stayed on the server, and it runs once more
+  // on a new session.
+  if (!result && !wasInTransaction && error.Code == DbResult::ServerLost && !Exchanging) {
+    error = {};
+    result = RunOnce(sql, &values, error);
   }
   return result;
 }
 
 TDbError TServerConnection::Command(std::string_view sql, const std::vector<TSqlValue>& values) {
   TDbError error;
-  if (values.empty()) {
-    // Commands without values (BEGIN, COMMIT, SET ...) need no preparing.
-    if (!EnsureOpen(error))
-      return error;
-    const bool wasInTransaction = InTransaction();
-    TServerResult result(PQexec(Connection, std::string(sql).c_str()));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      error = ErrorOf(result.get());
-      if (wasInTransaction && PQstatus(Connection) != CONNECTION_OK)
-        LostInTransaction = true;
-    }
+  if (!values.empty()) {
+    Run(sql, values, error);
     return error;
   }
-  Run(sql, values, error);
+  const bool wasInTransaction = InTransaction() || LostInTransaction;
+  if (!RunOnce(sql, nullptr, error) && !wasInTransaction && error.Code == DbResult::ServerLost && !Exchanging) {
+    error = {};
+    RunOnce(sql, nullptr, error);
+  }
   return error;
 }
 
@@ -232,12 +425,15 @@ TDbError TServerConnection::Texts(std::string_view sql, const std::vector<TSqlVa
 }
 
 void TServerConnection::Forget() {
-  PQclear(PQexec(Connection, "DEALLOCATE ALL"));
+  if (PQstatus(Connection) == CONNECTION_OK)
+    Command("DEALLOCATE ALL");
   Prepared.clear();
 }
 
 TDbError TServerConnection::Listen(std::string_view channel) {
   const std::string command = "LISTEN " + ServerIdentifier(channel);
+  if (std::find(Listening.begin(), Listening.end(), command) != Listening.end())
+    return {};
   Listening.push_back(command);
   return Command(command);
 }
@@ -246,14 +442,14 @@ int TServerConnection::Descriptor() const {
   return PQstatus(Connection) == CONNECTION_OK ? PQsocket(Connection) : -1;
 }
 
-std::vector<std::string> TServerConnection::TakeNotices() {
+std::vector<std::string> TServerConnection::TakeNotices(const std::set<int>& ownSessions) {
   std::vector<std::string> payloads;
-  if (PQstatus(Connection) != CONNECTION_OK)
+  if (PQstatus(Connection) != CONNECTION_OK || Exchanging)
     return payloads;
   PQconsumeInput(Connection);
   const int own = PQbackendPID(Connection);
   while (PGnotify* notice = PQnotifies(Connection)) {
-    if (notice->be_pid != own)
+    if (notice->be_pid != own && !ownSessions.contains(notice->be_pid))
       payloads.emplace_back(notice->extra ? notice->extra : "");
     PQfreemem(notice);
   }
@@ -275,6 +471,8 @@ TDbError TServerConnection::ErrorOf(const pg_result* result) const {
     return {DbResult::DiskFull, detail};
   if (code == "53200")
     return {DbResult::OutOfMemory, detail};
+  if (code == "53300")
+    return {DbResult::ServerFull, Settings.Describe() + ": " + detail};
   if (code == "55P03" || code == "40P01" || code == "40001")
     return {DbResult::TableInUse, detail};
   if (code == "25P02")

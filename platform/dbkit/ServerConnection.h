@@ -3,15 +3,26 @@
 // One session with the database server (libpq). Every value goes to the
 // server as a bound parameter, never inside the text of a statement.
 // Statements are prepared once per session; a session that broke (the
-// server stopped, the link died) is opened again before the next
-// statement, unless a transaction was open on it: that one is lost, and
+// server restarted, the link died) is found before its next statement, or
+// at that statement's failure, and opened again for it with its settings
+// and LISTENs, unless a transaction was open on it: that one is lost, and
 // whoever began it hears so.
+//
+// No call waits on the server without limit: libpq is driven without
+// blocking, and after each period of the answer timeout without an answer
+// the wait policy is asked whether to wait on or to give up (the session
+// is then dropped: a server that does not answer does not answer a cancel
+// either).
 
+#include "platform/basekit/WaitPolicy.h"
 #include "platform/dbkit/ResultCodes.h"
 #include "platform/dbkit/ServerSettings.h"
 #include "platform/dbkit/Statement.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,9 +64,28 @@ public:
   // Hears the notices of a channel, also on the sessions that replace this one.
   TDbError Listen(std::string_view channel);
   // Reads what the server sent meanwhile; the notices of other sessions
-  // come back as their payloads.
-  std::vector<std::string> TakeNotices();
+  // (than this one and those named) come back as their payloads.
+  std::vector<std::string> TakeNotices(const std::set<int>& ownSessions = {});
+  // libpq's session now (another after a reconnection; null while down).
   pg_conn* Handle() const { return Connection; }
+  // Whether the session is up now, asking nothing of the server: one that
+  // restarted or crashed closed the socket, which reads as ready, and
+  // reading it finds the end, after the farewell the server may have sent
+  // (a read takes what came; the next one meets the end).
+  bool Up();
+  // Whether the session is up: a session whose server went away (its
+  // socket says so) is opened again now, outside a transaction.
+  bool Alive(TDbError* error = nullptr);
+  // Called after the session was opened again, before the statement that
+  // found it broken runs on it.
+  void OnReopened(std::function<void()> reopened) { Reopened = std::move(reopened); }
+  // Who answers when the server is late; without one (or once it is gone)
+  // the call gives up after DefaultPatience.
+  void UseWaitPolicy(std::weak_ptr<TWaitPolicy> policy) { Policy = std::move(policy); }
+  static constexpr std::chrono::milliseconds DefaultPatience{60000};
+  // A call of this session waits for the server's answer (another call
+  // made meanwhile, from the window's events, is refused).
+  bool Busy() const { return Exchanging; }
   // The socket the server's notices arrive on; -1 while the connection is
   // down (a reconnection may bring another).
   int Descriptor() const;
@@ -66,8 +96,27 @@ public:
 private:
   explicit TServerConnection(pg_conn* connection, TServerSettings settings)
       : Connection(connection), Settings(std::move(settings)) {}
+  // A new session of libpq, connected within the connect timeout.
+  static pg_conn* Connect(const TServerSettings& settings, TDbError& error);
+  // The session's settings on the server.
+  TDbError Configure();
   // Opens the session again when it broke outside a transaction.
   bool EnsureOpen(TDbError& error);
+  // A statement once: prepared (with values) or as it stands.
+  TServerResult RunOnce(std::string_view sql, const std::vector<TSqlValue>* values, TDbError& error);
+  // One round trip: `send` hands the request to libpq, and the answer is
+  // awaited within the deadline. Nothing (and the error) when no answer
+  // came; otherwise the first failed result, else the last.
+  TServerResult Exchange(const std::function<int(pg_conn*)>& send, TDbError& error);
+  // Waits for the socket within the answer timeout, asking the policy after
+  // each period; false (and the error) when the call is given up.
+  struct TExchangeStart {
+    std::chrono::steady_clock::time_point Time;
+    bool InTransaction = false;
+  };
+  bool Await(short events, const TExchangeStart& start, TDbError& error);
+  // Ends the session at once (a given-up call).
+  void Drop();
 
   pg_conn* Connection = nullptr;
   TServerSettings Settings;
@@ -79,11 +128,15 @@ private:
   // The LISTEN commands to give again on a new session.
   std::vector<std::string> Listening;
   bool LostInTransaction = false;
+  bool Exchanging = false;
+  std::function<void()> Reopened;
+  std::weak_ptr<TWaitPolicy> Policy;
   friend class TServerStore;
 };
 
 // The error of a failed connection attempt, named for the user: the server
-// not reachable, the authentication refused, the database missing.
+// not reachable, the authentication refused, the database missing, no
+// free connection left on the server.
 TDbError ServerConnectError(const TServerSettings& settings, std::string_view libpqMessage);
 
 // "?" placeholders as the server numbers them ("$1", "$2" ...); quoted

@@ -1,13 +1,18 @@
 #include "platform/dbkit/ServerLocks.h"
 
+#include "platform/dbkit/ServerSession.h"
 #include "platform/dbkit/ServerStatement.h"
 
 #include <libpq-fe.h>
 
-TServerLocks::TServerLocks(TServerSettings settings, std::string_view tableLocation)
-    : Settings(std::move(settings)), Number(TableNumber(tableLocation)) {}
+namespace {
+using TMode = TServerSession::TMode;
+}
 
-TServerLocks::~TServerLocks() = default;  // closing the session drops every lock
+TServerLocks::TServerLocks(std::shared_ptr<TServerSession> session, std::string_view tableLocation)
+    : Session(std::move(session)), Number(TableNumber(tableLocation)) {}
+
+TServerLocks::~TServerLocks() { Session->Forget(this); }
 
 std::int32_t TServerLocks::TableNumber(std::string_view tableLocation) {
   // FNV-1a, kept to 31 bits so that the server's lock table shows it as it is.
@@ -19,98 +24,83 @@ std::int32_t TServerLocks::TableNumber(std::string_view tableLocation) {
   return static_cast<std::int32_t>(hash & 0x7FFFFFFF);
 }
 
-TServerConnection* TServerLocks::Session() const {
-  if (Connection && PQstatus(Connection->Handle()) == CONNECTION_OK)
-    return Connection.get();
-  if (Connection) {
-    // The session died, and the server dropped its locks with it: holding
-    // on to them here would only pretend.
-    Connection.reset();
+short TServerLocks::Take(std::int64_t row, bool exclusive, short conflict) {
+  Failure = {};
+  switch (Session->Take(this, {Number, row}, exclusive ? TMode::Exclusive : TMode::Shared, Failure)) {
+  case TServerSession::TTake::Taken: return DbResult::Ok;
+  case TServerSession::TTake::HeldElsewhere: return conflict;
+  case TServerSession::TTake::Failed: break;
   }
-  TDbError error;
-  Connection = TServerConnection::Open(Settings, error);
-  return Connection.get();
+  // A link that is down is no other user's lock.
+  if (!Failure)
+    Failure = {DbResult::ServerLost, Session->Settings().Describe()};
+  return Failure.Code;
 }
 
-bool TServerLocks::Try(std::string_view function, std::int64_t row) const {
-  TServerConnection* session = Session();
-  if (!session)
-    return false;
-  TDbError error;
-  TServerResult result = session->Run("SELECT " + std::string(function) + "(?::integer, ?::integer)",
-                                      {std::int64_t{Number}, row}, error);
-  return result && PQntuples(result.get()) == 1 && PQgetvalue(result.get(), 0, 0)[0] != 0;
+void TServerLocks::Give(std::int64_t row, bool exclusive) {
+  Session->Give(this, {Number, row}, exclusive ? TMode::Exclusive : TMode::Shared);
 }
 
-void TServerLocks::Release(std::string_view function, std::int64_t row) const {
-  if (TServerConnection* session = Connection.get())
-    session->Command("SELECT " + std::string(function) + "(?::integer, ?::integer)", {std::int64_t{Number}, row});
-}
+bool TServerLocks::HoldsTable() const { return Session->Holds(this, {Number, 0}, TMode::Exclusive); }
 
-bool TServerLocks::SettleShared() {
-  const bool wanted = !Rows.empty() || Leases > 0;
-  if (wanted && !Shared)
-    Shared = Try("pg_try_advisory_lock_shared", 0);
-  else if (!wanted && Shared) {
-    Release("pg_advisory_unlock_shared", 0);
-    Shared = false;
-  }
-  return Shared == wanted;
+bool TServerLocks::HoldsRow(std::int64_t key) const { return Session->Holds(this, {Number, key}, TMode::Exclusive); }
+
+short TServerLocks::SettleShared() {
+  const bool wanted = !Session->RowsOf(this, Number).empty() || Leases > 0;
+  const bool held = Session->Holds(this, {Number, 0}, TMode::Shared);
+  if (wanted && !held)
+    return Take(0, false, DbResult::TableInUse);
+  if (!wanted && held)
+    Give(0, false);
+  return DbResult::Ok;
 }
 
 short TServerLocks::LockTable() {
-  if (Table)
+  if (HoldsTable())
     return DbResult::Ok;
-  if (!Try("pg_try_advisory_lock", 0))
-    return Session() ? DbResult::TableLocked : DbResult::ServerUnreachable;
-  Table = true;
-  return DbResult::Ok;
+  return Take(0, true, DbResult::TableLocked);
 }
 
 void TServerLocks::UnlockTable() {
-  if (!Table)
-    return;
-  Release("pg_advisory_unlock", 0);
-  Table = false;
+  Give(0, true);
 }
 
 short TServerLocks::LockRow(std::int64_t key) {
-  if (Rows.contains(key))
+  if (HoldsRow(key))
     return DbResult::Ok;
-  Rows.insert(key);
-  if (!SettleShared()) {
-    Rows.erase(key);
-    return Session() ? DbResult::TableInUse : DbResult::ServerUnreachable;
-  }
-  if (!Try("pg_try_advisory_lock", key)) {
-    Rows.erase(key);
+  if (!Session->Holds(this, {Number, 0}, TMode::Shared))
+    if (const short code = Take(0, false, DbResult::TableInUse))
+      return code;
+  const short code = Take(key, true, DbResult::RecordLocked);
+  if (code)
     SettleShared();
-    return DbResult::RecordLocked;
-  }
-  return DbResult::Ok;
+  return code;
 }
 
 void TServerLocks::UnlockRows() {
-  for (const std::int64_t key : Rows)
-    Release("pg_advisory_unlock", key);
-  Rows.clear();
+  for (const std::int64_t key : Session->RowsOf(this, Number))
+    Give(key, true);
+  // Rows lost with the link are given up with the rest.
+  Session->ForgetLostRows(this, Number);
   SettleShared();
 }
 
 short TServerLocks::TestRow(std::int64_t key, std::uint64_t readStamp) const {
-  TServerConnection* session = Session();
-  if (!session)
-    return DbResult::Ok;  // the read itself will say that the server is gone
-  // Outside a read scope (stamp 0) the locks are asked for at every test.
+  // Another engine of this program.
+  if (!HoldsTable() && Session->HeldByOther(this, {Number, 0}))
+    return DbResult::TableInUse;
+  if (!HoldsRow(key) && Session->HeldByOther(this, {Number, key}))
+    return DbResult::RecordLocked;
+  // Another workstation. Outside a read scope (stamp 0) the locks are asked
+  // for at every test.
   if (readStamp == 0 || Seen.ReadStamp != readStamp) {
-    // Other sessions' advisory locks of this table: the table held, or rows.
     TDbError error;
-    TServerResult result = session->Run(
+    TServerResult result = Session->Statements().Run(
         "SELECT objid::bigint, mode = 'ExclusiveLock' FROM pg_catalog.pg_locks WHERE locktype = 'advisory' "
         "AND objsubid = 2 AND granted AND classid = ?::bigint AND pid <> pg_backend_pid()",
         {std::int64_t{Number}}, error);
     if (!result)
-      return DbResult::Ok;
+      return DbResult::Ok;  // the read itself will say that the server is gone
     Seen = {readStamp, false, {}};
     for (int row = 0; row < PQntuples(result.get()); ++row) {
       const TSqlValue object = TServerStatement::Decode(result.get(), row, 0);
@@ -124,26 +114,26 @@ short TServerLocks::TestRow(std::int64_t key, std::uint64_t readStamp) const {
         Seen.Rows.insert(*number);
     }
   }
-  if (!Table && Seen.Table)
+  if (!HoldsTable() && Seen.Table)
     return DbResult::TableInUse;
-  if (!Rows.contains(key) && Seen.Rows.contains(key))
+  if (!HoldsRow(key) && Seen.Rows.contains(key))
     return DbResult::RecordLocked;
   return DbResult::Ok;
 }
 
 TLockSet::TWriteLease TServerLocks::LeaseForWrite(std::int64_t changedRowKey) {
   ++Leases;
-  if (!SettleShared()) {
+  if (const short code = SettleShared()) {
     --Leases;
     SettleShared();
-    return Refused(Session() ? DbResult::TableInUse : DbResult::ServerUnreachable);
+    return Refused(code);
   }
   std::int64_t leasedRow = 0;
-  if (changedRowKey > 0 && !Rows.contains(changedRowKey)) {
-    if (!Try("pg_try_advisory_lock", changedRowKey)) {
+  if (changedRowKey > 0 && !HoldsRow(changedRowKey)) {
+    if (const short code = Take(changedRowKey, true, DbResult::RecordLocked)) {
       --Leases;
       SettleShared();
-      return Refused(DbResult::RecordLocked);
+      return Refused(code);
     }
     leasedRow = changedRowKey;
   }
@@ -152,7 +142,15 @@ TLockSet::TWriteLease TServerLocks::LeaseForWrite(std::int64_t changedRowKey) {
 
 void TServerLocks::EndLease(std::int64_t row) {
   if (row != 0)
-    Release("pg_advisory_unlock", row);
+    Give(row, true);
   --Leases;
   SettleShared();
+}
+
+short TServerLocks::Verify() {
+  // A session whose server went away is opened again now, and takes its
+  // locks again, before the user types on.
+  if (!Session->Statements().Alive(&Failure))
+    return Failure ? Failure.Code : DbResult::ServerLost;
+  return Session->Lost(this) ? DbResult::LockLost : DbResult::Ok;
 }

@@ -1,34 +1,41 @@
 #pragma once
 
-// The edit locks of one engine on a table of the server store: advisory
-// locks of a session of the engine's own (so that two engines of one
-// program conflict, as they do on the local store), which the server drops
-// when that session ends: a workstation that crashes or loses its link
-// never leaves a patient locked. The pair (table, 0) stands for the table,
-// held exclusively by LockTable and shared by an engine holding row locks
-// or writing; (table, key) stands for the row of that key.
+// The edit locks of one engine on a table of the server store, kept in
+// the workstation's session (TServerSession): the server's advisory locks
+// stand for the workstation towards the others, and the session's lock
+// table keeps two engines of this program apart, as they are on the local
+// store. The server drops a session's locks when it ends: a workstation
+// that crashes or loses its link never leaves a patient locked; when the
+// link comes back, the session takes them again, or says which were lost.
+// The pair (table, 0) stands for the table, held exclusively by LockTable
+// and shared by an engine holding row locks or writing; (table, key)
+// stands for the row of that key.
 
 #include "platform/dbkit/LockSet.h"
-#include "platform/dbkit/ServerConnection.h"
+#include "platform/dbkit/ResultCodes.h"
 
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string_view>
 
+class TServerSession;
+
 class TServerLocks final : public TLockSet {
 public:
-  TServerLocks(TServerSettings settings, std::string_view tableLocation);
+  TServerLocks(std::shared_ptr<TServerSession> session, std::string_view tableLocation);
   ~TServerLocks() override;
 
   short LockTable() override;
   void UnlockTable() override;
-  bool HoldsTable() const override { return Table; }
+  bool HoldsTable() const override;
   short LockRow(std::int64_t key) override;
   void UnlockRows() override;
-  bool HoldsRow(std::int64_t key) const override { return Rows.contains(key); }
+  bool HoldsRow(std::int64_t key) const override;
   short TestRow(std::int64_t key, std::uint64_t readStamp = 0) const override;
   TWriteLease LeaseForWrite(std::int64_t changedRowKey) override;
+  short Verify() override;
+  TDbError LastFailure() const override { return Failure; }
 
   // The number that stands for a table in the server's lock space.
   static std::int32_t TableNumber(std::string_view tableLocation);
@@ -37,21 +44,17 @@ protected:
   void EndLease(std::int64_t row) override;
 
 private:
-  // The session of the locks, opened at the first lock; nullptr when the
-  // server cannot be reached.
-  TServerConnection* Session() const;
-  bool Try(std::string_view function, std::int64_t row) const;
-  void Release(std::string_view function, std::int64_t row) const;
+  // Takes a lock; the conflict's code when it is held elsewhere, the
+  // link's when the server could not be asked.
+  short Take(std::int64_t row, bool exclusive, short conflict);
+  void Give(std::int64_t row, bool exclusive);
   // Holds (table, 0) shared while rows are locked or a write is under way.
-  bool SettleShared();
+  short SettleShared();
 
-  TServerSettings Settings;
+  std::shared_ptr<TServerSession> Session;
   std::int32_t Number = 0;
-  mutable std::unique_ptr<TServerConnection> Connection;
-  bool Table = false;
-  bool Shared = false;
-  std::set<std::int64_t> Rows;
   int Leases = 0;
+  TDbError Failure;
   // Other sessions' locks of the table as one read scope saw them: a walk
   // asks the server once, not at every row.
   struct TSeenLocks {

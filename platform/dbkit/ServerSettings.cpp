@@ -1,5 +1,6 @@
 #include "platform/dbkit/ServerSettings.h"
 
+#include "platform/framework/BoundedSetting.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/Profile.h"
 
@@ -16,6 +17,15 @@ TServerSettings TServerSettings::Read(std::string_view iniFile) {
   // A timeout of 0 would wait for ever: the program must say within
   // seconds that the server does not answer.
   settings.ConnectTimeoutS = std::clamp(profile.GetInt("ConnectTimeout", 5), 1, 60);
+  std::vector<TReplacedSetting>& replaced = settings.Replaced;
+  const auto whole = [&](const TNumberKey& key) {
+    return static_cast<int>(BoundedSetting::Read(profile, key, replaced));
+  };
+  settings.KeepalivesIdleS = whole(KeepalivesIdleKey);
+  settings.KeepalivesIntervalS = whole(KeepalivesIntervalKey);
+  settings.KeepalivesCount = whole(KeepalivesCountKey);
+  settings.TcpUserTimeoutMs = whole(TcpUserTimeoutKey);
+  settings.AnswerTimeoutMs = static_cast<int>(BoundedSetting::Read(profile, AnswerTimeoutKey, replaced) * 1000 + 0.5);
   return settings;
 }
 
@@ -41,10 +51,10 @@ std::vector<std::pair<std::string, std::string>> TServerSettings::ConnectionKeys
   keys.emplace_back("application_name", "halvetra");
   // A link that stops answering is found dead within seconds, not hours.
   keys.emplace_back("keepalives", "1");
-  keys.emplace_back("keepalives_idle", "5");
-  keys.emplace_back("keepalives_interval", "2");
-  keys.emplace_back("keepalives_count", "3");
-  keys.emplace_back("tcp_user_timeout", "10000");
+  keys.emplace_back("keepalives_idle", std::to_string(KeepalivesIdleS));
+  keys.emplace_back("keepalives_interval", std::to_string(KeepalivesIntervalS));
+  keys.emplace_back("keepalives_count", std::to_string(KeepalivesCount));
+  keys.emplace_back("tcp_user_timeout", std::to_string(TcpUserTimeoutMs));
   return keys;
 }
 

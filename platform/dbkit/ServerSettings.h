@@ -6,6 +6,9 @@
 // empty takes libpq's own default (its environment variables, then the
 // local socket).
 
+#include "common/ReplacedSetting.h"
+#include "common/SettingKey.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,26 @@ struct TServerSettings {
   std::string User;
   std::string SslMode;   // libpq's sslmode: disable, prefer, require, verify-full ...
   int ConnectTimeoutS = 5;
+  // A link that stops answering is found dead within seconds, not hours:
+  // keepalives after this many idle seconds, this far apart, this many
+  // unanswered; and a send unacknowledged for TcpUserTimeoutMs.
+  int KeepalivesIdleS = 10;
+  int KeepalivesIntervalS = 5;
+  int KeepalivesCount = 3;
+  int TcpUserTimeoutMs = 15000;
+  // How long a call waits for the server's answer before the user is asked
+  // whether to wait longer (TWaitPolicy).
+  int AnswerTimeoutMs = 5000;
+  // The keys of the section that held no value the program can use, and
+  // what is used in their place, for the program to name.
+  std::vector<TReplacedSetting> Replaced;
+
+  // The keys that are read within bounds (the answer timeout in seconds).
+  static constexpr TNumberKey KeepalivesIdleKey{Section, "KeepalivesIdle", 10, 1, 3600, true};
+  static constexpr TNumberKey KeepalivesIntervalKey{Section, "KeepalivesInterval", 5, 1, 600, true};
+  static constexpr TNumberKey KeepalivesCountKey{Section, "KeepalivesCount", 3, 1, 100, true};
+  static constexpr TNumberKey TcpUserTimeoutKey{Section, "TcpUserTimeout", 15000, 1000, 600000, true};
+  static constexpr TNumberKey AnswerTimeoutKey{Section, "AnswerTimeout", 5, 0.1, 600};
 
   static TServerSettings Read(std::string_view iniFile);
   bool Write(std::string_view iniFile) const;

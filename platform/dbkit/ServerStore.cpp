@@ -32,6 +32,18 @@ std::string RegistryKey(const TServerSettings& settings, const std::string& sche
   return key + schema;
 }
 
+// The workstation's session with the server of the settings, as a store of
+// another folder there holds it; nothing when none does.
+std::shared_ptr<TServerSession> SessionOf(const TServerSettings& settings) {
+  const std::string server = RegistryKey(settings, "");
+  for (auto it = ServerRegistry().lower_bound(server); it != ServerRegistry().end() && it->first.starts_with(server);
+       ++it)
+    if (it->second.Owner == ::getpid())
+      if (const auto store = it->second.Store.lock())
+        return store->SharedSession();
+  return nullptr;
+}
+
 TDbError FolderName(std::string_view folder, std::string& schema) {
   schema = ServerFolder::Name(folder);
   if (!ServerTables::IsFitName(schema))
@@ -57,18 +69,22 @@ std::shared_ptr<TServerStore> TServerStore::Open(const TServerSettings& settings
   if (entry.Owner == ::getpid())
     if (auto shared = entry.Store.lock())
       return shared;
-  auto connection = TServerConnection::Open(settings, error);
-  if (!connection)
-    return nullptr;
-  if (!HasFolder(*connection, schema, error)) {
+  std::shared_ptr<TServerSession> session = SessionOf(settings);
+  if (!session) {
+    auto connection = TServerConnection::Open(settings, error);
+    if (!connection)
+      return nullptr;
+    session = std::make_shared<TServerSession>(settings, std::move(connection));
+  }
+  if (!HasFolder(session->Statements(), schema, error)) {
     if (!error)
       error = {DbResult::NoSuchTable, "The folder \"" + std::string(folder) + "\" does not exist on " +
                                           settings.Describe() + "."};
     return nullptr;
   }
-  if ((error = connection->Listen(NoticeChannel)))
+  if ((error = session->Listen(NoticeChannel)))
     return nullptr;
-  std::shared_ptr<TServerStore> store(new TServerStore(settings, schema, std::move(connection)));
+  std::shared_ptr<TServerStore> store(new TServerStore(settings, schema, std::move(session)));
   entry = {::getpid(), store};
   return store;
 }
@@ -128,8 +144,26 @@ std::vector<std::string> TServerStore::FolderTables(const TServerSettings& setti
 }
 
 TServerStore::~TServerStore() {
-  if (TransactionOpen)
+  if (TransactionOpen || Reading)
     Abandon();
+  if (Session->TransactionOwner == this)
+    Session->TransactionOwner = nullptr;
+}
+
+void TServerStore::UseWaitPolicy(const std::shared_ptr<TWaitPolicy>& policy) {
+  if (policy)
+    Connection->UseWaitPolicy(policy);
+}
+
+TDbError TServerStore::ClaimSession() {
+  TServerStore* owner = Session->TransactionOwner;
+  if (owner && owner != this && owner->HoldsSession()) {
+    if (owner->TransactionOpen)
+      return {DbResult::InvalidRequest, "A save in the folder \"" + owner->Schema + "\" is under way."};
+    owner->StopReading();
+  }
+  Session->TransactionOwner = this;
+  return {};
 }
 
 TServerStore::TTableEntry* TServerStore::Find(const TStoreTable& table) {
@@ -170,7 +204,7 @@ TStoreTable TServerStore::OpenTable(std::string_view fileName, const TTableSchem
       return {};
     }
     // The table and its catalog row are made together or not at all.
-    if (!(error = Connection->Command("BEGIN"))) {
+    if (!(error = ClaimSession()) && !(error = Connection->Command("BEGIN"))) {
       for (const std::string& sql : ServerTables::CreateStatements(*created, qualified))
         if ((error = Connection->Command(sql)))
           break;
@@ -258,7 +292,7 @@ std::unique_ptr<TLockSet> TServerStore::Locks(const TStoreTable& table, std::str
     error = {DbResult::NotOpen, "no such table"};
     return nullptr;
   }
-  return std::make_unique<TServerLocks>(ServerSettings, NoticeOf(entry->File));
+  return std::make_unique<TServerLocks>(Session, NoticeOf(entry->File));
 }
 
 std::string TServerStore::Qualified(const TStoreTable& table, const TTableSchema&) const {
@@ -299,9 +333,13 @@ int TServerStore::BeginReading(const TStoreTable& table) {
   if (!Find(table))
     return -1;
   if (!Reading) {
-    // A read inside a save sees the save's own writes, as it is.
+    // A read inside a save sees the save's own writes, as it is; so does a
+    // read during another folder's transaction on the session.
     if (Explicit || TransactionOpen || Writing)
       return -1;
+    if (const TServerStore* owner = Session->TransactionOwner; owner && owner != this && owner->HoldsSession())
+      return -1;
+    Session->TransactionOwner = this;
     if (Connection->Command("BEGIN ISOLATION LEVEL REPEATABLE READ")) {
       Abandon();
       return -1;
@@ -394,7 +432,8 @@ TDbError TServerStore::BeginWrite(const TStoreTable& table) {
   // A write never runs inside a read scope's snapshot.
   StopReading();
   if (!TransactionOpen) {
-    if (TDbError error = Connection->Command("BEGIN")) {
+    TDbError error = ClaimSession();
+    if (error || (error = Connection->Command("BEGIN"))) {
       if (Explicit)
         ExplicitFailed = true;
       return error;
@@ -439,21 +478,28 @@ TDbError TServerStore::EndWrite(const TStoreTable& table, bool succeeded) {
 // --- The change notice
 
 void TServerStore::ReadNotices() {
-  for (const std::string& payload : Connection->TakeNotices())
+  bool missed = false;
+  for (const std::string& payload : Session->TakeNotices(missed))
     for (TTableEntry& entry : Tables)
       if (NoticeOf(entry.File) == payload)
         ++entry.Notices;
+  // Notices sent while the notice session was down were not heard: any
+  // table may have changed.
+  if (missed)
+    for (TTableEntry& entry : Tables)
+      ++entry.Notices;
 }
 
 std::int64_t TServerStore::DataVersion(const TStoreTable& table) {
-  ReadNotices();
+  // While a call waits for the server (the window keeps painting), the
+  // notices wait for the idle call after it.
+  if (!Connection->Busy())
+    ReadNotices();
   const TTableEntry* entry = Find(table);
   return entry ? entry->Notices : -1;
 }
 
-int TServerStore::NoticeDescriptor() const {
-  return Connection->Descriptor();
-}
+int TServerStore::NoticeDescriptor() const { return Session->NoticeDescriptor(); }
 
 std::uint64_t TServerStore::LocalChanges(const TStoreTable& table) const {
   const TTableEntry* entry = Find(table);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The server store of the network mode: the tables of a folder on the
-// database server (ServerTables), reached through one session per folder
-// and program, shared by the program's engines of that folder so that a
+// database server (ServerTables), shared by the program's engines of that
+// folder, reached through the workstation's session with the server
+// (TServerSession), shared by the stores of every folder there, so that a
 // save spanning tables is one server transaction. The server keeps a save
 // whole or absent whatever happens to the program or the link; edit locks
 // are the server's advisory locks (TServerLocks), dropped by the server
@@ -10,6 +11,7 @@
 // through a notice (LISTEN/NOTIFY), which the change notice reads.
 
 #include "platform/dbkit/ServerConnection.h"
+#include "platform/dbkit/ServerSession.h"
 #include "platform/dbkit/ServerSettings.h"
 #include "platform/dbkit/Store.h"
 
@@ -42,6 +44,9 @@ public:
 
   const std::string& SchemaName() const { return Schema; }
   const TServerSettings& Settings() const { return ServerSettings; }
+  const std::shared_ptr<TServerSession>& SharedSession() const { return Session; }
+  // Who answers when the server is late (the engine's texts carry it).
+  void UseWaitPolicy(const std::shared_ptr<TWaitPolicy>& policy);
 
   std::string TableLocation(std::string_view fileName) const override;
   bool TableExists(std::string_view fileName) const override;
@@ -99,8 +104,9 @@ private:
     std::uint64_t LocalChanges = 0;
     std::int64_t Notices = 0;
   };
-  TServerStore(TServerSettings settings, std::string schema, std::unique_ptr<TServerConnection> connection)
-      : ServerSettings(std::move(settings)), Schema(std::move(schema)), Connection(std::move(connection)) {}
+  TServerStore(TServerSettings settings, std::string schema, std::shared_ptr<TServerSession> session)
+      : ServerSettings(std::move(settings)), Schema(std::move(schema)), Session(std::move(session)),
+        Connection(&Session->Statements()) {}
   TTableEntry* Find(const TStoreTable& table);
   const TTableEntry* Find(const TStoreTable& table) const;
   std::string NoticeOf(const std::string& file) const { return Schema + "/" + file; }
@@ -111,10 +117,15 @@ private:
   void Abandon();
   // Ends a read scope's transaction (before a write, or at the scope's end).
   void StopReading();
-
+  // Whether a transaction of this store is open on the session.
+  bool HoldsSession() const { return TransactionOpen || Reading; }
+  // The session for a transaction of this store: another folder's read
+  // scope on it ends first; another folder's save under way refuses it.
+  TDbError ClaimSession();
   TServerSettings ServerSettings;
   std::string Schema;
-  std::unique_ptr<TServerConnection> Connection;
+  std::shared_ptr<TServerSession> Session;
+  TServerConnection* Connection = nullptr;  // the session's statements
   std::vector<TTableEntry> Tables;  // by TStoreTable::Connection
   bool Explicit = false;
   bool ExplicitFailed = false;

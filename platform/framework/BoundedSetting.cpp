@@ -73,4 +73,15 @@ double Read(const TProfile& profile, const TNumberKey& key, std::vector<TReplace
   return Number(profile, key.Key, key.Default, key.Min, key.Max, replaced);
 }
 
+int Held(const TProfile& profile, const TSettingKey& key, std::vector<TReplacedSetting>& replaced) {
+  const int used = ReadSetting(profile, key);
+  const std::optional<std::string> text = Written(profile, key.Key);
+  if (!text)
+    return used;
+  const std::optional<double> read = Parse(*text);
+  if (!read || *read != static_cast<double>(used))
+    replaced.push_back({std::string(key.Key), *text, std::to_string(used)});
+  return used;
+}
+
 }  // namespace BoundedSetting

@@ -35,6 +35,11 @@ int Whole(const TProfile& profile, std::string_view key, int fallback, int low, 
 // bounds.
 double Read(const TProfile& profile, const TNumberKey& key, std::vector<TReplacedSetting>& replaced);
 
+// A declared whole-number key, held within its bounds as every reader of it
+// holds it (ReadSetting); a written value it does not take as it stands (no
+// number, a fraction, a value beyond a bound) is named with the value used.
+int Held(const TProfile& profile, const TSettingKey& key, std::vector<TReplacedSetting>& replaced);
+
 // The text a replacement names as used: "960", "0.6", "1.66667".
 std::string Shown(double value);
 

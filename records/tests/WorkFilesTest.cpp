@@ -1,5 +1,6 @@
 #include "records/tests/RecordsFixture.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -200,7 +201,13 @@ TEST_F(WorkFile, FileThatCannotBeWrittenSaysSoAndKeepsTheRecord) {
   Window.State().ActualTrial = {1, 0, 0};
   EXPECT_FALSE(files.WriteMeasureFile(Window, MEASURE_VC));
   ASSERT_EQ(Sink.Messages.size(), 1u);
-  EXPECT_NE(Sink.Messages[0].Text.find(" (VC)"), std::string::npos);
+  const std::string& text = Sink.Messages[0].Text;
+  EXPECT_NE(text.find(" (VC)"), std::string::npos);
+  // The file and the cause are named.
+  EXPECT_NE(text.find((*unwritable / "WORK.~IN").string()), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with(std::strerror(EACCES)) || text.ends_with(std::strerror(EROFS)) ||
+              text.ends_with(std::strerror(EPERM)))
+      << text;
   EXPECT_EQ(files.GetStoredTrial(MEASURE_VC), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "patients/LocationDatabase.h"
 #include "patients/StartUp.h"
 #include "platform/basekit/Message.h"
+#include "platform/basekit/ReplacedSettingsMessage.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/Profile.h"
 #include "platform/framework/ui/CommandActions.h"
@@ -19,6 +20,7 @@
 #include "platform/framework/ui/WindowHelp.h"
 #include "shell/app/AboutDialog.h"
 #include "shell/settings/BuiltInTexts.h"
+#include "shell/settings/HandOverFile.h"
 #include "shell/bars/ChildMenus.h"
 #include "shell/app/GreetingDialog.h"
 #include "shell/app/CommandIcons.h"
@@ -27,6 +29,7 @@
 #include "shell/bars/MainMenuLayout.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
+#include "shell/app/ServerWaitDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -204,6 +207,9 @@ void THalvetraApp::ReadSettings() {
   if (!Options.Sink)
     OwnSink = std::make_unique<TMessageBoxSink>();
   Messages->SetSink(Options.Sink ? Options.Sink : OwnSink.get());
+  // A program that shows its boxes asks the user when the server is late.
+  if (!Options.Sink)
+    Messages->SetWaitPolicy(std::make_shared<TServerWaitDialog>(*Messages));
   if (!languageProblem.empty())
     Messages->MessageBoxText(
         Messages->Format(9007, {(languageFolder / (language + ".txt")).string(), languageProblem}), 1,
@@ -220,6 +226,9 @@ void THalvetraApp::ReachDatabaseServer() {
   if (Settings.LocalNet == 0 ||
       (!ServerFolder::IsServerFolder(Settings.DatabaseDir) && !ServerFolder::IsServerFolder(Settings.CommonDir)))
     return;
+  constexpr int ServerKeyReplacedText = 9791;
+  ReplacedSettingsMessage::Tell(Messages.get(), TServerSettings::Section, Settings.Server.Replaced,
+                                ServerKeyReplacedText);
   // The server down at start: tried again as often as the user asks, or
   // the local database for this run; nothing is written either way.
   constexpr int ServerDownText = 9775;
@@ -251,8 +260,13 @@ void THalvetraApp::ReportStartProblems(const std::optional<std::string>& iniProb
     Messages->MessageBoxText(Messages->Format(9004, {requestedLanguage}), 1, TMessageIcon::Information);
   if (const auto folders = Settings::FoldersWithDrive(Settings); !folders.empty())
     Messages->MessageBoxText(Messages->Format(9003, {JoinLines(folders)}), 1, TMessageIcon::Information);
-  if (!Settings.HandOverPath.empty() && !Settings.HandOverPending)
-    Messages->MessageBoxText(Messages->Format(9002, {Paths::Shown(Settings.HandOverPath)}), 1, TMessageIcon::Information);
+  if (!Settings.HandOverPath.empty() && !Settings.HandOverPending) {
+    if (HandOver::Occupied(Settings.HandOverPath))
+      HandOver::ReadAndReport(Settings.HandOverPath, *Messages);  // says what stands there instead
+    else
+      Messages->MessageBoxText(Messages->Format(9002, {Paths::Shown(Settings.HandOverPath)}), 1,
+                               TMessageIcon::Information);
+  }
 }
 
 void THalvetraApp::SetProgress(int value) {
@@ -371,7 +385,14 @@ void THalvetraApp::StoreWindowGeometry() const {
   const std::string value = Frame->isMaximized() ? std::string()
                                                  : std::to_string(place.x()) + " " + std::to_string(place.y()) + " " +
                                                        std::to_string(place.width()) + " " + std::to_string(place.height());
-  TProfile("Window", Settings.IniPath).WriteString("Main", value);
+  TProfile profile("Window", Settings.IniPath);
+  if (profile.WriteString("Main", value))
+    return;
+  // The file stays as it was (a write replaces it whole or not at all); the
+  // window only opens where it opened before.
+  constexpr int SettingsNotWrittenText = 6103;
+  Messages->MessageBoxText(
+      Messages->Format(SettingsNotWrittenText, {profile.GetLastError()}), 1, TMessageIcon::Warning);
 }
 
 std::optional<QRect> THalvetraApp::StoredWindowGeometry() const {

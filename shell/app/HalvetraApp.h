@@ -154,6 +154,7 @@ public:
   const TAppSettings& GetSettings() const { return Settings; }
   const TInstallFlags& GetInstallFlags() const { return Install; }
   const TWorkFiles& GetWorkFiles() const { return WorkFiles; }
+  TWorkFiles& GetWorkFiles() { return WorkFiles; }
   const TMessage& GetMessages() const { return *Messages; }
   TMessage& GetMessages() { return *Messages; }
   TScreenScale GetScale() const { return Scale; }

@@ -463,6 +463,7 @@ bool THalvetraMDIClient::OpenPatientFrame() {
   FollowSheetIndex();
   Patient->SetEngineHWND(reinterpret_cast<std::uintptr_t>(Patient.data()));
   Control.SheetOpened(*Patient, *Patient);
+  QTimer::singleShot(0, this, &THalvetraMDIClient::OfferUnsavedResults);
   return true;
 }
 

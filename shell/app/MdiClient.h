@@ -82,7 +82,11 @@ public:
   // A child frame is being destroyed (wParam: the frame).
   void EvMDIDestroy(TParam1 frame, TParam2);
   TResult EvCloseChildWindows() { return Control.EvCloseChildWindows(); }
-  void EvCloseAllTempFiles() { Control.EvCloseAllTempFiles(); }
+  void EvCloseAllTempFiles();
+  // Unsaved results that a run which ended without closing left of the
+  // patient the sheet shows: offered back (restored into their windows,
+  // unsaved), or discarded after a second question.
+  void OfferUnsavedResults();
   // The component windows ask the client about context help; the
   // application keeps it.
   TResult EvGetHelpMode(TParam1, TParam2);
@@ -372,6 +376,7 @@ private:
   bool AskToSave = true;
   bool ProvocationMode = false;
   bool QuietLoad = false;
+  bool OfferingUnsaved = false;
   bool StageView = false;
   bool PrePost = false;
   bool LoadedFromDatabase = false;

@@ -87,8 +87,12 @@ QSize THalvetraMDIClient::FrameChrome() const {
 
 TWindowArgs THalvetraMDIClient::WindowArgs(int designWidth, int designHeight) {
   PREDICTED_DATA patient = Control.GetPatientData();
-  if (TPatient* sheet = GetPatient())
+  if (TPatient* sheet = GetPatient()) {
     sheet->FillPatientData(patient);
+    // The run names the patient its work files are for, should it end
+    // without closing.
+    App.GetWorkFiles().SetPatient(sheet->GetPatientKey(), patient.Name, patient.Id);
+  }
   TWindowArgs args;
   // A window the screen's factors would make larger than the client area
   // opens smaller, whole, rather than scrolling in its frame. A client not

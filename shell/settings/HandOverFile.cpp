@@ -77,6 +77,28 @@ std::string DecodeLines(std::string_view bytes) {
   return text;
 }
 
+// "UTF-16LE" or "UTF-16BE" for bytes in either form, by the byte-order mark
+// or, without one, by the zero bytes that ASCII letters carry in UTF-16.
+std::optional<std::string_view> WideEncoding(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE"))
+    return "UTF-16LE";
+  if (bytes.starts_with("\xFE\xFF"))
+    return "UTF-16BE";
+  if (bytes.size() < 4)
+    return std::nullopt;
+  const std::size_t pairs = std::min<std::size_t>(bytes.size() / 2, 64);
+  std::size_t zeroFirst = 0, zeroSecond = 0;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    zeroFirst += bytes[2 * i] == '\0' && bytes[2 * i + 1] != '\0';
+    zeroSecond += bytes[2 * i] != '\0' && bytes[2 * i + 1] == '\0';
+  }
+  if (zeroSecond * 4 >= pairs * 3)
+    return "UTF-16LE";
+  if (zeroFirst * 4 >= pairs * 3)
+    return "UTF-16BE";
+  return std::nullopt;
+}
+
 // One number as "%d" reads it: blanks, a sign, digits. The scan position
 // moves past it.
 std::optional<int> ScanNumber(std::string_view text, std::size_t& at) {
@@ -169,6 +191,14 @@ THandOverPatient PatientOf(const TIniDocument& doc) {
 
 TReadResult Parse(std::string_view bytes) {
   TReadResult result;
+  // A file saved as UTF-16 (with its byte-order mark, or English text with
+  // a zero byte beside every letter) is no ini text of ours; naming its
+  // encoding tells the sender how to write it instead.
+  if (const auto encoding = WideEncoding(bytes)) {
+    result.Problem = TProblem::Unreadable;
+    result.Detail = "it is written in " + std::string(*encoding) + "; a hand-over file is UTF-8 or Windows-1252 text";
+    return result;
+  }
   const std::string text = DecodeLines(bytes);
   const TIniDocument doc = TIniDocument::Parse(text);
   const auto control = LineWithControlCharacter(text);
@@ -193,6 +223,12 @@ bool Exists(const std::string& systemPath) {
   return native && std::filesystem::is_regular_file(*native, ec);
 }
 
+bool Occupied(const std::string& systemPath) {
+  const auto native = Paths::ToNative(systemPath);
+  std::error_code ec;
+  return native && std::filesystem::exists(std::filesystem::symlink_status(*native, ec));
+}
+
 TReadResult Read(const std::string& systemPath) {
   TReadResult result;
   result.Problem = TProblem::Unreadable;
@@ -202,7 +238,9 @@ TReadResult Read(const std::string& systemPath) {
   std::error_code ec;
   const auto status = std::filesystem::status(*native, ec);
   if (ec || !std::filesystem::is_regular_file(status)) {
-    result.Detail = ec ? ec.message() : "it is not an ordinary file";
+    result.Detail = ec                                     ? ec.message()
+                    : std::filesystem::is_directory(status) ? "it is a folder, not a file"
+                                                            : "it is not an ordinary file but a pipe or a device";
     return result;
   }
   if (const auto size = std::filesystem::file_size(*native, ec); !ec && size > MaximumBytes) {

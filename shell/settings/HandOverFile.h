@@ -45,6 +45,9 @@ struct TReadResult {
 
 // Whether the file is there (an ordinary file).
 bool Exists(const std::string& systemPath);
+// Whether anything stands at the path: a folder or a pipe in the file's
+// place is no hand-over file, and is named as what it is, not as missing.
+bool Occupied(const std::string& systemPath);
 // The patient of a file's bytes.
 TReadResult Parse(std::string_view bytes);
 // The patient of the file (a path as the system writes it).

@@ -3,6 +3,7 @@
 #include "platform/framework/Paths.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <set>
@@ -67,25 +68,94 @@ bool IsHeld(const std::filesystem::path& runFile) {
   return held;
 }
 
-// The names (case folded) that running programs other than `own` hold;
-// the run files of programs that ended are deleted on the way.
-std::set<std::string> HeldByOthers(const std::filesystem::path& folder, const std::filesystem::path& own) {
-  std::set<std::string> held;
+constexpr std::string_view PatientTag = "patient\t";
+
+// A run file's text taken apart: 6 work-file names in the order of a save,
+// 18 stage-file names set by set, then the patient line when there is one.
+TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
+  TWorkFiles::TLeftRun run;
+  run.Record = record;
+  std::ifstream in(record);
+  constexpr int Types = TWorkFiles::TestTypeCount;
+  int index = 0;
+  for (std::string line; std::getline(in, line); ++index) {
+    if (line.starts_with(PatientTag)) {
+      std::istringstream fields(line.substr(PatientTag.size()));
+      std::string key;
+      std::getline(fields, key, '\t');
+      std::getline(fields, run.PatientName, '\t');
+      std::getline(fields, run.PatientId, '\t');
+      run.PatientKey = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));
+      continue;
+    }
+    if (index < Types) {
+      if (TWorkFiles::IsWorkFileName(line))
+        run.Work[static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>(index)])] = line;
+    } else if (index < Types * (1 + TWorkFiles::StageSetCount) && TWorkFiles::IsStageFileName(line)) {
+      const int set = (index - Types) / Types;
+      const auto kind = static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>((index - Types) % Types)]);
+      run.Stages[static_cast<std::size_t>(set)][kind] = line;
+    }
+  }
+  return run;
+}
+
+template <class TEach>
+void EachName(const TWorkFiles::TLeftRun& run, TEach each) {
+  for (const std::string& name : run.Work)
+    if (!name.empty())
+      each(name);
+  for (const auto& set : run.Stages)
+    for (const std::string& name : set)
+      if (!name.empty())
+        each(name);
+}
+
+bool AnyFileLeft(const std::filesystem::path& folder, const TWorkFiles::TLeftRun& run) {
+  bool any = false;
+  EachName(run, [&](const std::string& name) {
+    std::error_code ec;
+    any = any || std::filesystem::is_regular_file(folder / name, ec);
+  });
+  return any;
+}
+
+// The names (case folded) that clean-up must leave: those of running
+// programs other than `own`, and those of unsaved results waiting for the
+// user. The run file of a program that ended without closing becomes such
+// a record when it names a patient and some of its files are there;
+// otherwise it goes.
+std::set<std::string> Kept(const std::filesystem::path& folder, const std::filesystem::path& own) {
+  std::set<std::string> kept;
+  const auto keep = [&](const TWorkFiles::TLeftRun& run) {
+    EachName(run, [&](const std::string& name) { kept.insert(Paths::FoldCase(name)); });
+  };
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (!name.starts_with(TWorkFiles::RunFilePrefix) || it->path() == own)
-      continue;
-    if (!IsHeld(it->path())) {
-      std::error_code removeError;
-      std::filesystem::remove(it->path(), removeError);
+    if (name.starts_with(TWorkFiles::LeftRunPrefix)) {
+      keep(ParseRun(it->path()));
       continue;
     }
-    std::ifstream in(it->path());
-    for (std::string line; std::getline(in, line);)
-      held.insert(Paths::FoldCase(line));
+    if (!name.starts_with(TWorkFiles::RunFilePrefix) || it->path() == own)
+      continue;
+    const TWorkFiles::TLeftRun run = ParseRun(it->path());
+    if (IsHeld(it->path())) {
+      keep(run);
+      continue;
+    }
+    std::error_code moveError;
+    if (run.PatientKey != 0 && AnyFileLeft(folder, run)) {
+      const std::string letters = name.substr(TWorkFiles::RunFilePrefix.size());
+      std::filesystem::rename(it->path(), folder / (std::string(TWorkFiles::LeftRunPrefix) + letters), moveError);
+      if (!moveError) {
+        keep(run);
+        continue;
+      }
+    }
+    std::filesystem::remove(it->path(), moveError);
   }
-  return held;
+  return kept;
 }
 
 void DeleteMatching(const std::filesystem::path& folder, bool (*ours)(std::string_view),
@@ -127,7 +197,7 @@ bool TWorkFiles::IsStageFileName(std::string_view name) {
 TWorkFiles::~TWorkFiles() { DropRunFile(); }
 
 void TWorkFiles::DeleteTempFiles(bool mayDeleteStageFiles) const {
-  const std::set<std::string> held = HeldByOthers(Folder, RunFile);
+  const std::set<std::string> held = Kept(Folder, RunFile);
   DeleteMatching(Folder, &IsWorkFileName, held);
   if (mayDeleteStageFiles)
     DeleteMatching(Folder, &IsStageFileName, held);
@@ -135,12 +205,6 @@ void TWorkFiles::DeleteTempFiles(bool mayDeleteStageFiles) const {
 
 void TWorkFiles::HoldRunFile() {
   DropRunFile();
-  std::ostringstream names;
-  for (const std::string& name : WorkFiles)
-    names << name << '\n';
-  for (const auto& set : StageFiles)
-    for (const std::string& name : set)
-      names << name << '\n';
   // Written and locked under a name no clean-up reads, then renamed: a
   // run file is never seen unlocked while its program runs.
   const std::string stem = WorkFiles[0].substr(0, LetterCount);
@@ -149,7 +213,7 @@ void TWorkFiles::HoldRunFile() {
   if (descriptor < 0)
     return;
   struct flock lock = WholeFile(F_WRLCK);
-  const std::string text = names.str();
+  const std::string text = RunText();
   std::error_code ec;
   if (::fcntl(descriptor, F_OFD_SETLK, &lock) != 0 ||
       ::write(descriptor, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
@@ -160,6 +224,54 @@ void TWorkFiles::HoldRunFile() {
   }
   RunDescriptor = descriptor;
   RunFile = Folder / (std::string(RunFilePrefix) + stem);
+}
+
+std::string TWorkFiles::RunText() const {
+  std::ostringstream text;
+  for (const std::string& name : WorkFiles)
+    text << name << '\n';
+  for (const auto& set : StageFiles)
+    for (const std::string& name : set)
+      text << name << '\n';
+  text << PatientLine;
+  return text.str();
+}
+
+bool TWorkFiles::SetPatient(std::int32_t key, std::string_view name, std::string_view id) {
+  // A tab or a line break in a field would end it early.
+  const auto field = [](std::string_view value) {
+    std::string text(value);
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+  };
+  PatientLine = std::string(PatientTag) + std::to_string(key) + '\t' + field(name) + '\t' + field(id) + '\n';
+  if (RunDescriptor < 0)
+    return false;
+  // Rewritten in place under the lock; a kill halfway leaves the names
+  // whole (they come first and do not change) and at worst no patient.
+  const std::string text = RunText();
+  return ::pwrite(RunDescriptor, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+         ::ftruncate(RunDescriptor, static_cast<off_t>(text.size())) == 0 && ::fdatasync(RunDescriptor) == 0;
+}
+
+std::vector<TWorkFiles::TLeftRun> TWorkFiles::LeftRuns() const {
+  std::vector<TLeftRun> runs;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().starts_with(LeftRunPrefix))
+      runs.push_back(ParseRun(it->path()));
+  std::sort(runs.begin(), runs.end(), [](const TLeftRun& a, const TLeftRun& b) { return a.Record < b.Record; });
+  return runs;
+}
+
+void TWorkFiles::Forget(const TLeftRun& run) {
+  const std::filesystem::path folder = run.Record.parent_path();
+  EachName(run, [&](const std::string& name) {
+    std::error_code ec;
+    std::filesystem::remove(folder / name, ec);
+  });
+  std::error_code ec;
+  std::filesystem::remove(run.Record, ec);
 }
 
 void TWorkFiles::DropRunFile() {
@@ -200,7 +312,7 @@ void TWorkFiles::MakeTempFileNames(bool mayDeleteStageFiles) {
   WorkFiles = {};
   StageFiles = {};
   std::set<std::string> existing = NamesIn(Folder);
-  existing.merge(HeldByOthers(Folder, RunFile));  // names another program may still write
+  existing.merge(Kept(Folder, RunFile));  // names another program may still write, or unsaved results
   std::set<std::string> stems;  // the stem alone, so a work file and a stage file never share letters either
   const auto taken = [&](const std::string& name) {
     const std::string folded = Paths::FoldCase(name);

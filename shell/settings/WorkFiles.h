@@ -16,15 +16,23 @@
 // (".halvetra-run-" and its first work file's letters) that lists its
 // names, locked while it runs; the kernel drops the lock when the program
 // ends, however it ends. Clean-up leaves alone every name that a running
-// program's run file lists, and deletes run files that no program holds.
+// program's run file lists. A program that closes removes its run file; one
+// that no program holds any more therefore tells of a run that ended without
+// closing (a crash, a kill, a power cut). When it names the patient whose
+// tests its work files hold and some of them are still there, it becomes a
+// record of unsaved results (".halvetra-left-" and the letters), and its
+// files are kept until the user restores or discards them; otherwise it
+// goes with its files, as a closed run's files go.
 
 #include "common/KindTraits.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TWorkFiles {
 public:
@@ -55,6 +63,26 @@ public:
   // Deletes the six work files of this run (at program end).
   void RemoveWorkFiles() const;
 
+  // The patient whose tests this run's files hold, kept in the run file so
+  // that a run that ends without closing can name them. False when the run
+  // file cannot be written (the folder is read-only, the disk full).
+  bool SetPatient(std::int32_t key, std::string_view name, std::string_view id);
+
+  // What a run that ended without closing left: the record, its patient and
+  // the names it held, by kind (empty where the file is gone).
+  struct TLeftRun {
+    std::filesystem::path Record;
+    std::int32_t PatientKey = 0;
+    std::string PatientName;
+    std::string PatientId;
+    std::array<std::string, TestTypeCount> Work;
+    std::array<std::array<std::string, TestTypeCount>, StageSetCount> Stages;
+  };
+  // The records of unsaved results in the folder, oldest letters first.
+  std::vector<TLeftRun> LeftRuns() const;
+  // Deletes a left run's files and its record.
+  static void Forget(const TLeftRun& run);
+
   // The names by test type (the stored kinds); empty before
   // MakeTempFileNames.
   const std::string& WorkFile(int testType) const;
@@ -68,12 +96,15 @@ public:
   static bool IsWorkFileName(std::string_view name);
   static bool IsStageFileName(std::string_view name);
   static constexpr std::string_view RunFilePrefix = ".halvetra-run-";
+  static constexpr std::string_view LeftRunPrefix = ".halvetra-left-";
 
 private:
   static int SlotOf(int testType);
   std::string NewName(std::string_view extension, std::function<bool(const std::string&)> taken);
   void HoldRunFile();
   void DropRunFile();
+  // The run file's text: the names, then the patient when one is known.
+  std::string RunText() const;
 
   std::filesystem::path Folder;
   TRandomLetter RandomLetter;
@@ -81,4 +112,5 @@ private:
   std::array<std::array<std::string, TestTypeCount>, StageSetCount> StageFiles;
   std::filesystem::path RunFile;
   int RunDescriptor = -1;
+  std::string PatientLine;
 };

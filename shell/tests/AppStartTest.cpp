@@ -310,6 +310,15 @@ TEST_F(AppStart, AMissingHandOverFileIsNamedAndAPresentOneIsOpened) {
   App.reset();
   Sink.Messages.clear();
 
+  // A folder in the file's place is named as one, not as missing.
+  fs::create_directory(Folder / "Patient.ini");
+  Start("-pPatient.ini");
+  EXPECT_FALSE(Shown(9002));
+  EXPECT_TRUE(Shown(6110, {"./Patient.ini", "it is a folder, not a file"}));
+  App.reset();
+  Sink.Messages.clear();
+  fs::remove(Folder / "Patient.ini");
+
   Folder.Write("Patient.ini", "[Patient]\nName=Sample\n");
   Construct("-pPatient.ini");
   CreateDatabase();

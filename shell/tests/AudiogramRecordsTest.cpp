@@ -151,6 +151,38 @@ TEST_F(AudiogramRecords, SavedFromTheWindowReadBackAndLoadedAsActualAndPreviousT
   SavePicture(*window->window(), "audiogram-loaded-as-actual-and-previous.png");
 }
 
+// A stored audiogram opened while the audiometer is off: the window says
+// once that the instrument does not answer, and shows the audiogram.
+TEST_F(AudiogramRecords, AStoredAudiogramOpenedWithTheAudiometerOffSaysSoOnce) {
+  TAudioMeter* window = OpenForTheManOfForty();
+  ASSERT_NE(window, nullptr);
+  Measure(*window);
+  ASSERT_TRUE(Route(CM_SAVE_AUDIOGRAM));
+  std::unique_ptr<TEngine> meet = OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages());
+  ASSERT_EQ(meet->GoTop(), 0);
+  MeetRecordType stored;
+  ASSERT_EQ(meet->GetData(stored), 0);
+  meet.reset();
+  const std::string key = FieldText(stored.Date) + "@" + FieldText(stored.Time);
+  App.reset();
+
+  // The audiometer installed on a port where nothing answers.
+  Folder.Write("Halvetra.ini", "[Audio]\nInstall=1\nDemo=0\nPort=1\nAlgorithm=0\nSignalMode=0\n"
+                               "[Serial Ports]\nCOM2=" + (Folder / "no-audiometer").string() + "\n");
+  Start("");
+  Sink.Messages.clear();
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  SendMessage(&Client(), WM_LOAD_AUDIOGRAM, 1, reinterpret_cast<TParam2>(key.c_str()));
+  window = dynamic_cast<TAudioMeter*>(Client().GetAudioMeter());
+  ASSERT_NE(window, nullptr);
+  ExpectAudiogram(*window, TAudioTest::Actual, "the stored audiogram");
+  std::vector<std::string> texts;
+  for (const auto& message : Sink.Messages)
+    texts.push_back(message.Text);
+  EXPECT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+  Sink.Messages.clear();
+}
+
 // The audiometer's menu offers "Save measurement" with the measurement
 // window's command; with only the audiometer open it stores the audiogram,
 // so that a test is stored without closing the window.
@@ -204,6 +236,26 @@ TEST_F(AudiogramRecords, WithoutAPatientsTablesTheSaveSaysSoAndKeepsTheAudiogram
   EXPECT_TRUE(Shown(9230));
   ASSERT_EQ(Client().GetAudioMeter(), window) << "the audiogram was not stored, so the window stays";
   ExpectAudiogram(*window, TAudioTest::Actual, "after the close was refused");
+}
+
+// A store refused by the tables' state names its cause in words, not as
+// the engine's number, and keeps the audiogram to be saved once it is gone.
+TEST_F(AudiogramRecords, ASaveWithTheTablesHeldElsewhereNamesTheHolderAndKeepsTheAudiogram) {
+  TAudioMeter* window = OpenForTheManOfForty();
+  ASSERT_NE(window, nullptr);
+  Measure(*window);
+  {
+    const std::unique_ptr<TEngine> other = OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages());
+    ASSERT_EQ(other->LockTable(), 0);
+    ASSERT_TRUE(Route(CM_SAVE_AUDIOGRAM));
+    const TMessage& texts = App->GetMessages();
+    EXPECT_TRUE(Sink.Take(texts.Format(9231, {texts.Format(8019, {texts.LoadStringA(9621)})})))
+        << ::testing::PrintToString(Sink.Texts());
+    EXPECT_TRUE(window->HasUnsavedAudiogram());
+    ExpectAudiogram(*window, TAudioTest::Actual, "after the refused save");
+  }
+  ASSERT_TRUE(Route(CM_SAVE_AUDIOGRAM));
+  EXPECT_FALSE(window->HasUnsavedAudiogram()) << "stored once the other workstation let go";
 }
 
 // The printed audiogram names a previous test only when it draws one: no

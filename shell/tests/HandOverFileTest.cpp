@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 using HandOver::TProblem;
@@ -202,6 +204,61 @@ TEST_F(HandOverFileOnDisk, AFileThatCannotBeUsedIsReportedAndKept) {
     EXPECT_FALSE(HandOver::ReadAndReport(path.string(), Texts));
     ASSERT_EQ(Sink.Messages.size(), 1u);
     EXPECT_TRUE(Sink.Messages[0].Text.starts_with("The hand-over file")) << Sink.Messages[0].Text;
+  }
+}
+
+TEST_F(HandOverFileOnDisk, WhatStandsInTheFilesPlaceIsNamedNotCalledMissing) {
+  const auto pipe = Folder / "pipe.ini";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct TCase {
+    std::filesystem::path path;
+    bool occupied;
+    const char* cause;  // in the message, after the file's name
+  };
+  const TCase cases[] = {
+      {Folder / "missing.ini", false, "No such file"},
+      {Folder.Path(), true, "it is a folder, not a file"},
+      {pipe, true, "it is not an ordinary file but a pipe or a device"},
+  };
+  for (const TCase& c : cases) {
+    Sink.Messages.clear();
+    EXPECT_FALSE(HandOver::Exists(c.path.string())) << c.path;
+    EXPECT_EQ(HandOver::Occupied(c.path.string()), c.occupied) << c.path;
+    EXPECT_FALSE(HandOver::ReadAndReport(c.path.string(), Texts)) << c.path;
+    ASSERT_EQ(Sink.Messages.size(), 1u) << c.path;
+    EXPECT_NE(Sink.Messages[0].Text.find(c.cause), std::string::npos) << Sink.Messages[0].Text;
+  }
+}
+
+TEST_F(HandOverFileOnDisk, AFileInUtf16IsRefusedByItsEncoding) {
+  // "[Patient]\nName=Anna\n" as Windows' editors save "Unicode" text.
+  const std::string ascii = "[Patient]\nName=Anna\n";
+  std::string little, big;
+  for (const char c : ascii) {
+    little += {c, '\0'};
+    big += {'\0', c};
+  }
+  struct TCase {
+    const char* name;
+    std::string content;
+    const char* encoding;
+  };
+  const TCase cases[] = {
+      {"marked-le.ini", "\xFF\xFE" + little, "UTF-16LE"},
+      {"marked-be.ini", "\xFE\xFF" + big, "UTF-16BE"},
+      {"unmarked-le.ini", little, "UTF-16LE"},
+      {"unmarked-be.ini", big, "UTF-16BE"},
+  };
+  for (const TCase& c : cases) {
+    Sink.Messages.clear();
+    const auto path = Folder.Write(c.name, c.content);
+    const auto result = HandOver::Read(path.string());
+    EXPECT_EQ(result.Problem, TProblem::Unreadable) << c.name;
+    EXPECT_FALSE(HandOver::ReadAndReport(path.string(), Texts)) << c.name;
+    ASSERT_EQ(Sink.Messages.size(), 1u) << c.name;
+    EXPECT_NE(Sink.Messages[0].Text.find(std::string("written in ") + c.encoding), std::string::npos)
+        << Sink.Messages[0].Text;
+    EXPECT_EQ(TTemporaryFolder::Read(path), c.content) << c.name;
   }
 }
 

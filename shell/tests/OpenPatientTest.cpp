@@ -14,6 +14,7 @@
 #include "shell/app/MainFrame.h"
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/Pictures.h"
 
 #include <QAction>
@@ -277,6 +278,23 @@ TEST_F(OpenPatient, TheMainWindowOpensWhereTheUserLeftIt) {
   TProfile("Window", ".\\Halvetra.ini").WriteString("Main", "5000 30 700 500");
   Start();
   EXPECT_GE(App->GetFrame()->width(), QGuiApplication::primaryScreen()->availableGeometry().width() * 9 / 10);
+}
+
+TEST_F(OpenPatient, AClosingThatCannotWriteTheSettingsSaysSoAndKeepsTheFile) {
+  Start();
+  App->GetFrame()->showNormal();
+  App->GetFrame()->setGeometry(40, 30, 700, 500);
+  QApplication::processEvents();
+  const std::string before = TTemporaryFolder::Read(Folder.Path() / "Halvetra.ini");
+  Sink.Messages.clear();
+  {
+    const TFileSizeLimit fullDisk(0);
+    EXPECT_TRUE(App->GetFrame()->close());
+  }
+  // The cause, as the system names it, and the file.
+  EXPECT_TRUE(Sink.Take("The settings file could not be written:\nCannot write \"./Halvetra.ini\": File too large"))
+      << ::testing::PrintToString(Sink.Texts());
+  EXPECT_EQ(TTemporaryFolder::Read(Folder.Path() / "Halvetra.ini"), before);
 }
 
 TEST_F(OpenPatient, AMissingDatabaseIsNamedOnTheStatusLine) {

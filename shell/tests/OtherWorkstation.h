@@ -23,9 +23,13 @@ public:
   };
 
   // Started and ready: its patient open. False when it did not come up.
-  bool Start(const std::string& serverFolder) {
+  // Without a server folder it works in `localFolder`, made ready already.
+  bool Start(const std::string& serverFolder, const std::filesystem::path& localFolder = {}) {
     Process.setProgram(QString::fromUtf8(HALVETRA_BIN_DIR) + "/shell_workstation_child");
-    Process.setArguments({QString::fromStdString(Folder.Path().string()), QString::fromStdString(serverFolder)});
+    if (serverFolder.empty())
+      Process.setArguments({QString::fromStdString(localFolder.string())});
+    else
+      Process.setArguments({QString::fromStdString(Folder.Path().string()), QString::fromStdString(serverFolder)});
     Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Process.start();
     const TAnswer started = Until("ready");
@@ -45,6 +49,12 @@ public:
   TAnswer Command(const std::string& command) {
     Give(command);
     return Answer();
+  }
+
+  // Ends it as a crash or a power cut would: no closing.
+  void Kill() {
+    Process.kill();
+    Process.waitForFinished();
   }
 
   void Stop() {

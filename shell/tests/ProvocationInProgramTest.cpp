@@ -18,6 +18,7 @@
 #include "special/provocation/ProvocationStep.h"
 #include "special/provocation/ui/Provocation.h"
 #include "records/window/OwnPrinter.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/ListViewRows.h"
 #include "testing/PdfText.h"
 #include "testing/Pictures.h"
@@ -37,36 +38,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <csignal>
 #include <linux/capability.h>
 #include <regex>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-
-// A disk that takes no file past `bytes`: every write beyond fails as it
-// fails on a full disk, until the limit goes with this object.
-class TFileSizeLimit {
-public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &Before);
-    Handler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, Before.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &Before);
-    std::signal(SIGXFSZ, Handler);
-  }
-  TFileSizeLimit(const TFileSizeLimit&) = delete;
-  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-  rlimit Before{};
-  void (*Handler)(int) = SIG_DFL;
-};
 
 // A folder the program may not write into, as for a user without the
 // right: read-only, and for the superuser, whom its mode does not stop,

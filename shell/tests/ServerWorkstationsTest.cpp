@@ -331,4 +331,20 @@ TEST_F(ServerWorkstations, TheServerDownAtStartOffersRetryOrTheLocalDatabase) {
   }
 }
 
+// A link setting the lab mistyped is named at the start, with the value
+// used in its place, and the program starts on the server all the same.
+TEST_F(ServerWorkstations, ALinkSettingNoLinkCanHaveIsNamedAtStart) {
+  const std::string ini = (Folder / "Halvetra.ini").string();
+  ASSERT_TRUE(TProfile("Server", ini).WriteString("AnswerTimeout", "forever"));
+  Construct("-d");
+  ASSERT_EQ(Sink.Messages.size(), 1u);
+  constexpr int ServerKeyReplacedText = 9791;
+  EXPECT_EQ(Sink.Messages.front().Text,
+            App->GetMessages().Format(ServerKeyReplacedText, {"AnswerTimeout", "Server", "forever", "5"}));
+  Sink.Messages.clear();
+  App->InitMainWindow();
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  EXPECT_TRUE(ServerFolder::IsServerFolder(App->GetSettings().DatabaseDir));
+}
+
 }  // namespace

@@ -4,10 +4,14 @@
 // on the standard input.
 //
 //   shell_workstation_child FOLDER SERVER-FOLDER
+//   shell_workstation_child FOLDER
 //
-// It prepares FOLDER (shell/tests/ServerWorkstation.h), starts the program
-// there with -d, opens the patient and writes "ready". Then, line by line:
+// It prepares FOLDER (shell/tests/ServerWorkstation.h; without a server
+// folder FOLDER is a working folder made ready already), starts the
+// program there with -d, opens the patient and writes "ready". Then, line
+// by line:
 //   fvc    the FVC window, its demonstration recording played
+//   box    the body box's window, its demonstration recording played
 //   save   Save, as the menu presses it
 //   quit   the program ends
 // Each command is answered with the messages the program showed, a line
@@ -19,6 +23,7 @@
 #include "shell/tests/ServerWorkstation.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 #include "measure/window/Measure.h"
 #include "platform/basekit/MessageSink.h"
 #include "platform/framework/CommandEnabler.h"
@@ -83,11 +88,12 @@ int Steer(TWorkstation& station, TLineSink& sink) {
   for (std::string command; std::getline(std::cin, command);) {
     if (command == "quit")
       return 0;
-    if (command == "fvc" && station.Route(CM_MEASURE_FVC) && station.Window()) {
+    const short kind = command == "fvc" ? MEASURE_FVC : command == "box" ? MEASURE_PLETHY : -1;
+    if (kind >= 0 && station.Route(KindTraits(kind).Command) && station.Window()) {
       const TDemoControls controls{[&station](unsigned id) { return station.Route(id); },
                                    [&station](unsigned id) { return station.Enabled(id); },
                                    [&sink](int answer) { sink.Answer = answer; }};
-      PlayDemonstration(*station.Window(), MEASURE_FVC, 100000, controls);
+      PlayDemonstration(*station.Window(), kind, 100000, controls);
     } else if (command == "save") {
       station.Route(CM_SAVE_MEASUREMENT);
     }
@@ -101,15 +107,16 @@ int Steer(TWorkstation& station, TLineSink& sink) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  if (argc != 3)
+  if (argc != 2 && argc != 3)
     return 2;
   std::filesystem::current_path(argv[1]);
   QApplication qt(argc, argv);
   TLineSink sink;
   TMessage texts("English", TMessage::DefaultFolder());
   texts.SetSink(&sink);
-  for (const std::string& failure : PrepareServerWorkstation(argv[2], texts))
-    std::cout << "message " << failure << std::endl;
+  if (argc == 3)
+    for (const std::string& failure : PrepareServerWorkstation(argv[2], texts))
+      std::cout << "message " << failure << std::endl;
 
   TNoWaitClock clock;
   TAppOptions options;

@@ -96,6 +96,55 @@ TEST_F(Settings, ReadersClampAndTakeDefaultsForBadValues) {
   }
 }
 
+// A hand-edited value the window does not take as written is named, with
+// the value it uses (held at the bound it passed, or the default for what
+// is no number), when the window reads its settings; a value it takes is not.
+TEST_F(Settings, HandEditedValuesAreNamedWithTheValueUsed) {
+  struct TCase {
+    const char* Section;
+    const char* Key;
+    const char* Value;
+    const char* Used;  // nullptr: taken as written, nothing named
+    bool Box = false;  // read as a body box's window reads its set
+  };
+  const TCase cases[] = {
+      {"Shutter", "BreathingRate", "5", "10"},
+      {"Shutter", "BreathingRate", "abc", "23"},
+      {"Shutter", "BreathingRate", "25", nullptr},
+      {"Shutter", "SoundFrequency", "10000", "4000"},
+      {"Shutter", "SoundTime", "100", "60"},
+      {"Shutter", "MetronomEnable", "2", "1"},
+      {"Shutter", "CorrectionOfFlowValue", "0", "100"},
+      {"Shutter", "CorrectionOfPressureValue", "1000", "100"},
+      {"Shutter", "CorrectionOfPressureValue", "110", nullptr},
+      {"Plethysmograph Parameters", "BreathingRate", "300", "200", true},
+      {"Plethysmograph Parameters", "BreathingRateHigh", "500", "200", true},
+      {"Plethysmograph Parameters", "BreathingRateHigh", "0", nullptr, true},
+      {"Plethysmograph Parameters", "SoundTime", "-5", "40", true},
+      {"Limit", "PercentOfFIV/FVC", "150", "100"},
+      {"Limit", "PercentOfFIV/FVC", "abc", "50"},
+      {"Limit", "PercentOfFIV/FVC", "70", nullptr},
+      {"Zero", "Enable", "5", "1"},
+      {"Zero", "DelayBetweenHandMove", "99999", "1000"},
+      {"Zero", "DelayBetweenHandMove", "0", nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Section << " " << c.Key << "=" << c.Value);
+    WriteIni(std::string("[") + c.Section + "]\n" + c.Key + "=" + c.Value + "\n");
+    TMeasureCore core(&Texts, &Client);
+    core.SetIniFile(Ini.string());
+    core.ReadWindowSettings();
+    core.Data().InstrumentType = c.Box ? 0x01 : 0;
+    core.ReadParameterSettings();
+    if (c.Used) {
+      EXPECT_TRUE(Sink.Take(Texts.Format(9661, {c.Key, c.Section, c.Value, c.Used})))
+          << testing::PrintToString(Sink.Texts());
+    }
+    EXPECT_TRUE(Sink.Texts().empty()) << testing::PrintToString(Sink.Texts());
+    Sink.Messages.clear();
+  }
+}
+
 TEST_F(Settings, CorrectionFactorsArePercentages) {
   WriteIni("[Shutter]\nCorrectionOfFlowValue=95\nCorrectionOfPressureValue=110\nMetronomEnable=0\n"
            "SoundFrequency=1200\n");

@@ -208,6 +208,11 @@ TEST_F(BtpsData, IniSectionRoundTripAndBadValues) {
   EXPECT_EQ(FieldText(bad.GetRecord().Temperature), "20");
   EXPECT_EQ(FieldText(bad.GetRecord().Humidity), "50");
   EXPECT_EQ(FieldText(bad.GetRecord().Pressure), "1013");
+  // Each is kept for the window to name, with the value used.
+  const std::vector<TReplacedSetting> named{
+      {"TEMPERATURE", "abc", "20"}, {"HUMIDITY", "12345", "50"}, {"PRESSURE", "123456", "1013"}};
+  EXPECT_EQ(bad.Replaced(), named);
+  EXPECT_TRUE(again.Replaced().empty()) << "values written by the panel are taken as they stand";
 }
 
 TEST_F(BtpsData, UnwritableIniLosesAndBreaksNothing) {

@@ -76,11 +76,15 @@ TEST_F(TEngineLocks, AnotherProcessSeesTheTableAndRowLocksUntilItsHolderDies) {
   EXPECT_EQ(names->LockRecord(1), 0);
   EXPECT_EQ(names->UnLockRecord(), 0);
 
-  // The holder crashes: its locks go with it.
+  // The holder crashes: its locks go with it, as soon as the server has
+  // seen its link close (a moment after the kill).
   child.Kill();
   EXPECT_EQ(child.Wait(), -SIGKILL);
   ASSERT_EQ(names->Search(SearchEqual, 1, std::string("Anna"), 2, std::string("1")), 0);
-  EXPECT_EQ(names->LockRecord(1), 0);
+  short relocked = names->LockRecord(1);
+  for (const QDeadlineTimer patience(10000); relocked == DbResult::RecordLocked && !patience.hasExpired();)
+    relocked = names->LockRecord(1);
+  EXPECT_EQ(relocked, 0);
   EXPECT_EQ(names->AddPatientRecord(changed, 0), 0);
   EXPECT_EQ(names->LockTable(1), 0);
   names->UnLockTable(1);

@@ -6,6 +6,9 @@
 #include "platform/dbkit/tests/EngineTestSupport.h"
 #include "testing/TestServer.h"
 
+#include <QDeadlineTimer>
+
+#include <array>
 #include <csignal>
 
 namespace {
@@ -67,6 +70,47 @@ TEST_F(TServerStoreTest, TheServersSettingsKeepNoPasswordAndBoundTheirTimeout) {
   const auto keys = settings.ConnectionKeys();
   EXPECT_NE(std::find(keys.begin(), keys.end(), std::pair<std::string, std::string>{"sslmode", "require"}), keys.end());
   EXPECT_EQ(ServerFolder::Name("server:DATABASE\\Data\\"), "database/data");
+}
+
+// The link's times: the defaults a lab gets, values a lab may set, and
+// values no link can have, each named and replaced by its default.
+TEST_F(TServerStoreTest, TheLinksTimesAreReadWithinBoundsAndABadOneIsNamed) {
+  struct TCase {
+    const char* Keys;
+    std::array<const char*, 4> Libpq;  // keepalives_idle, _interval, _count, tcp_user_timeout
+    int AnswerMs;
+    std::vector<std::string> Replaced;
+  };
+  const TCase cases[] = {
+      {"", {"10", "5", "3", "15000"}, 5000, {}},
+      {"KeepalivesIdle=30\nKeepalivesInterval=2\nKeepalivesCount=5\nTcpUserTimeout=20000\nAnswerTimeout=0.2\n",
+       {"30", "2", "5", "20000"}, 200, {}},
+      {"KeepalivesIdle=0\nKeepalivesCount=1.5\nTcpUserTimeout=abc\nAnswerTimeout=-1\n",
+       {"10", "5", "3", "15000"}, 5000, {"KeepalivesIdle", "KeepalivesCount", "TcpUserTimeout", "AnswerTimeout"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    Folder.Write("Halvetra.ini", std::string("[Server]\nHost=db.lab\nConnectTimeout=7\n") + c.Keys);
+    const TServerSettings settings = TServerSettings::Read((Folder / "Halvetra.ini").string());
+    const auto keys = settings.ConnectionKeys();
+    const auto value = [&keys](const std::string& name) {
+      for (const auto& [key, text] : keys)
+        if (key == name)
+          return text;
+      return std::string("(none)");
+    };
+    EXPECT_EQ(value("keepalives"), "1");
+    EXPECT_EQ(value("keepalives_idle"), c.Libpq[0]);
+    EXPECT_EQ(value("keepalives_interval"), c.Libpq[1]);
+    EXPECT_EQ(value("keepalives_count"), c.Libpq[2]);
+    EXPECT_EQ(value("tcp_user_timeout"), c.Libpq[3]);
+    EXPECT_EQ(value("connect_timeout"), "7");
+    EXPECT_EQ(settings.AnswerTimeoutMs, c.AnswerMs);
+    std::vector<std::string> replaced;
+    for (const TReplacedSetting& setting : settings.Replaced)
+      replaced.push_back(setting.Key);
+    EXPECT_EQ(replaced, c.Replaced);
+  }
 }
 
 TEST_F(TServerStoreTest, KeysAreNotGivenAgainAfterTheHighestRowIsDeleted) {
@@ -144,7 +188,11 @@ TEST_F(TServerStoreTest, AProgramKilledMidSaveLeavesEveryExaminationWholeOrAbsen
     EXPECT_EQ(meetRows, committed) << "round " << round;
     EXPECT_EQ(fvcRows, committed) << "round " << round;
     ASSERT_EQ(names->GoTop(), 0);
-    EXPECT_EQ(names->LockRecord(1), 0) << "round " << round;
+    // Free as soon as the server has seen the killed program's link close.
+    short relocked = names->LockRecord(1);
+    for (const QDeadlineTimer patience(10000); relocked == DbResult::RecordLocked && !patience.hasExpired();)
+      relocked = names->LockRecord(1);
+    EXPECT_EQ(relocked, 0) << "round " << round;
     EXPECT_EQ(names->UnLockRecord(), 0);
   }
   EXPECT_EQ(committed, 4);

@@ -1,0 +1,142 @@
+#include "shell/client/UnsavedResults.h"
+
+#include "common/ParameterBlocks.h"
+#include "platform/basekit/Message.h"
+#include "platform/framework/WholeFile.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int StageName = 9863;  // "provocation stage %1"
+
+// Whether a slot of the trials (not the comparison) holds a measured result.
+bool HoldsTrial(short kind, const TWorkFileImage& image) {
+  for (std::size_t slot = 0; slot < 3; ++slot)
+    if (RecordHoldsResult(kind, image.Trials[slot].Actual.data()))
+      return true;
+  return false;
+}
+
+std::array<unsigned, 6> LatestMoment(short kind, const TWorkFileImage& image) {
+  std::array<unsigned, 6> latest{};
+  for (std::size_t slot = 0; slot < 3; ++slot) {
+    const TWorkFileImage::TTrial& trial = image.Trials[slot];
+    if (!RecordHoldsResult(kind, trial.Actual.data()))
+      continue;
+    const std::array<unsigned, 6> moment{trial.Date[0], trial.Date[1], trial.Date[2],
+                                         trial.Time[0], trial.Time[1], trial.Time[2]};
+    latest = std::max(latest, moment);
+  }
+  return latest;
+}
+
+}  // namespace
+
+std::vector<short> TUnsavedOffer::Kinds() const {
+  std::vector<short> kinds;
+  for (const TUnsavedFile& file : Files)
+    if (file.StageSet < 0)
+      kinds.push_back(file.Kind);
+  return kinds;
+}
+
+std::vector<int> TUnsavedOffer::StageSets() const {
+  std::vector<int> sets;
+  for (const TUnsavedFile& file : Files)
+    if (file.StageSet >= 0 && std::find(sets.begin(), sets.end(), file.StageSet) == sets.end())
+      sets.push_back(file.StageSet);
+  std::sort(sets.begin(), sets.end());
+  return sets;
+}
+
+std::array<unsigned, 6> TUnsavedOffer::Measured() const {
+  std::array<unsigned, 6> latest{};
+  for (const TUnsavedFile& file : Files)
+    latest = std::max(latest, LatestMoment(file.Kind, file.Image));
+  return latest;
+}
+
+TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
+  TUnsavedOffer offer;
+  offer.Run = run;
+  const std::filesystem::path folder = run.Record.parent_path();
+  const auto look = [&](short kind, int stageSet, const std::string& name) {
+    std::error_code ec;
+    if (name.empty() || !std::filesystem::exists(folder / name, ec))
+      return;
+    constexpr std::size_t LargestWorkFile = 64u << 20;
+    std::string error;
+    std::optional<TWorkFileImage> image;
+    if (const std::optional<std::string> bytes = WholeFile::Read(folder / name, LargestWorkFile, error))
+      image = TWorkFileImage::FromBytes(kind, *bytes, error);
+    if (!image)
+      offer.Damaged.push_back({(folder / name).string(), error});
+    else if (HoldsTrial(kind, *image))
+      offer.Files.push_back({kind, stageSet, name, std::move(*image)});
+  };
+  for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind)
+    look(kind, -1, run.Work[static_cast<std::size_t>(kind)]);
+  for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
+    for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind)
+      look(kind, set, run.Stages[static_cast<std::size_t>(set)][static_cast<std::size_t>(kind)]);
+  return offer;
+}
+
+void UnsavedResults::DropStored(TUnsavedOffer& offer, const TIsStored& isStored) {
+  std::erase_if(offer.Files, [&](const TUnsavedFile& file) { return isStored(file.Kind, file.Image); });
+}
+
+std::string UnsavedResults::What(const TMessage& texts, const TUnsavedOffer& offer) {
+  std::string what;
+  const auto add = [&](std::string name) {
+    std::erase(name, '&');
+    what += (what.empty() ? "" : ", ") + name;
+  };
+  for (const short kind : offer.Kinds())
+    add(texts.LoadStringA(KindTraits(kind).CaptionText));
+  for (const int set : offer.StageSets())
+    add(texts.Format(StageName, {std::to_string(set + 1)}));
+  return what;
+}
+
+std::string UnsavedResults::When(const TUnsavedOffer& offer) {
+  const std::array<unsigned, 6> m = offer.Measured();
+  char text[40];
+  std::snprintf(text, sizeof text, "%04u.%02u.%02u. %02u:%02u:%02u", m[0] % 10000, m[1] % 100, m[2] % 100,
+                m[3] % 100, m[4] % 100, m[5] % 100);
+  return text;
+}
+
+bool UnsavedResults::Restore(const TUnsavedOffer& offer, TWorkFiles& current, std::string& error) {
+  const std::filesystem::path folder = offer.Run.Record.parent_path();
+  current.SetPatient(offer.Run.PatientKey, offer.Run.PatientName, offer.Run.PatientId);
+  bool stagesLeft = false;
+  for (const TUnsavedFile& file : offer.Files) {
+    if (file.StageSet >= 0) {
+      stagesLeft = true;
+      continue;
+    }
+    std::error_code ec;
+    std::filesystem::rename(folder / file.Name, folder / current.WorkFile(file.Kind), ec);
+    if (ec) {
+      error = (folder / file.Name).string() + ": " + ec.message();
+      return false;
+    }
+  }
+  if (!stagesLeft) {
+    TWorkFiles::Forget(offer.Run);
+    return true;
+  }
+  // The stage files wait with their record; what else the run left goes.
+  const auto offered = [&](const std::string& name) {
+    return std::any_of(offer.Files.begin(), offer.Files.end(), [&](const TUnsavedFile& f) { return f.Name == name; });
+  };
+  for (const std::string& name : offer.Run.Work)
+    if (!name.empty() && !offered(name)) {
+      std::error_code ec;
+      std::filesystem::remove(folder / name, ec);
+    }
+  return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// What a run that ended without closing left of a patient's tests, and
+// what the program offers back of it. Each file the run held is read whole:
+// a work file or a provocation stage file with a measured trial is offered,
+// one that is not a whole file of its kind is refused by name, and trials
+// the database holds already (the run stored them, then ended before it
+// learned so) are not offered again. Restoring brings the work files under
+// this run's names, from where the measurement window reads them unsaved.
+
+#include "records/MeasureWorkFiles.h"
+#include "shell/settings/WorkFiles.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TMessage;
+
+struct TUnsavedFile {
+  short Kind = 0;
+  int StageSet = -1;  // 0 to 2 for a provocation's stage file; -1 for a work file
+  std::string Name;
+  TWorkFileImage Image;
+};
+
+// A file that is not a whole file of its kind: named, never offered.
+struct TDamagedFile {
+  std::string File;
+  std::string Fault;
+};
+
+struct TUnsavedOffer {
+  TWorkFiles::TLeftRun Run;
+  std::vector<TUnsavedFile> Files;  // with a measured trial, in the order of the kinds, work files first
+  std::vector<TDamagedFile> Damaged;
+
+  bool HasResults() const { return !Files.empty(); }
+  // The kinds of the work files offered, in their order.
+  std::vector<short> Kinds() const;
+  // The provocation stage sets (0 to 2) offered.
+  std::vector<int> StageSets() const;
+  // The latest moment a trial offered was measured: year, month, day,
+  // hour, minute, second (zeros without one).
+  std::array<unsigned, 6> Measured() const;
+};
+
+namespace UnsavedResults {
+
+TUnsavedOffer Inspect(const TWorkFiles::TLeftRun& run);
+
+// Drops the files whose trials the database holds already.
+using TIsStored = std::function<bool(short kind, const TWorkFileImage& image)>;
+void DropStored(TUnsavedOffer& offer, const TIsStored& isStored);
+
+// "FVC, Body plethysmography, provocation stage 1" and the moment, as the
+// question and the confirmation name them.
+std::string What(const TMessage& texts, const TUnsavedOffer& offer);
+std::string When(const TUnsavedOffer& offer);
+
+// Brings the offered work files under `current`'s names, `current` naming
+// the patient first so that they stay recoverable should it end without
+// closing too, and drops the rest of the run (stored trials, damaged
+// files) with its record; the stage files of a provocation stay with
+// their record. False, with the file and the cause in `error`, when a
+// file cannot be moved.
+bool Restore(const TUnsavedOffer& offer, TWorkFiles& current, std::string& error);
+
+}  // namespace UnsavedResults

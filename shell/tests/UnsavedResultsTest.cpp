@@ -1,0 +1,225 @@
+// What a run that ended without closing leaves, and what the next start
+// offers of it: a program killed after its trials keeps them for its
+// patient, one that closed leaves nothing, a damaged file is named and
+// never offered, and a trial the database holds already is not offered
+// again.
+
+#include "common/ParameterBlocks.h"
+#include "platform/basekit/Message.h"
+#include "shell/client/UnsavedResults.h"
+#include "shell/settings/WorkFiles.h"
+#include "testing/ChildProcess.h"
+#include "testing/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const TMessage& OfferTexts() {
+  static const TMessage texts("English", fs::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+  return texts;
+}
+
+// A file of `kind` whose first trial was measured at 10:`minute`:05 on
+// 13 December 2026 with the leading value `lead`.
+std::string TrialFile(short kind, unsigned minute, float lead) {
+  TWorkFileImage image;
+  image.Kind = kind;
+  const auto n = static_cast<std::size_t>(ParameterCounts[static_cast<std::size_t>(kind)]);
+  for (TWorkFileImage::TTrial& trial : image.Trials) {
+    trial.Actual.assign(n, 0.0f);
+    trial.Reference.assign(n, 1.0f);
+    trial.Rsd.assign(n, 0.1f);
+  }
+  image.Trials[0].Date = {2026, 12, 13};
+  image.Trials[0].Time = {10, minute, 5};
+  std::fill(image.Trials[0].Actual.begin(), image.Trials[0].Actual.end(), lead);
+  image.Selection = {1, 0, 0};
+  return image.ToBytes();
+}
+
+struct TFileOfRun {
+  short Kind;
+  int StageSet;  // -1: the work file
+  unsigned Minute;
+  bool Cut = false;  // the file loses its last byte
+};
+
+// A run in `folder` that examines patient 7 and writes `files`; it closes
+// when `closes`, else it is killed.
+void RunAndEnd(const fs::path& folder, const std::vector<TFileOfRun>& files, bool closes, bool namesPatient = true) {
+  TChild child([&](TChild& self) {
+    TWorkFiles run(folder);
+    run.MakeTempFileNames(false);
+    if (namesPatient && !run.SetPatient(7, "Doe\tJohn", "700101"))
+      return 2;
+    for (const TFileOfRun& file : files) {
+      std::string bytes = TrialFile(file.Kind, file.Minute, 2.5f);
+      if (file.Cut)
+        bytes.pop_back();
+      const std::string name = file.StageSet < 0 ? run.WorkFile(file.Kind) : run.StageFile(file.StageSet, file.Kind);
+      std::ofstream(folder / name, std::ios::binary) << bytes;
+    }
+    self.Tell('W');
+    if (closes) {
+      run.RemoveWorkFiles();
+      return 0;
+    }
+    self.AwaitParent();
+    return 1;
+  });
+  ASSERT_EQ(child.AwaitChild(), 'W');
+  if (!closes)
+    child.Kill();
+  ASSERT_EQ(child.Wait(), closes ? 0 : -SIGKILL);
+}
+
+TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRun) {
+  struct Case {
+    const char* name;
+    std::vector<TFileOfRun> files;
+    bool closes;
+    std::vector<short> kinds;
+    std::vector<int> stages;
+    const char* what;
+    const char* when;
+    std::size_t damaged;
+  };
+  const Case cases[] = {
+      {"closed", {{MEASURE_FVC, -1, 20}}, true, {}, {}, "", "", 0},
+      {"killed with FVC", {{MEASURE_FVC, -1, 20}}, false, {MEASURE_FVC}, {}, "FVC", "2026.12.13. 10:20:05", 0},
+      {"killed with box and FVC",
+       {{MEASURE_PLETHY, -1, 31}, {MEASURE_FVC, -1, 20}},
+       false,
+       {MEASURE_FVC, MEASURE_PLETHY},
+       {},
+       "FVC, Body plethysmography",
+       "2026.12.13. 10:31:05",
+       0},
+      {"killed in a provocation",
+       {{MEASURE_FVC, 0, 12}, {MEASURE_FVC, -1, 14}},
+       false,
+       {MEASURE_FVC},
+       {0},
+       "FVC, provocation stage 1",
+       "2026.12.13. 10:14:05",
+       0},
+      {"killed with a damaged box file",
+       {{MEASURE_FVC, -1, 20}, {MEASURE_PLETHY, -1, 31, true}},
+       false,
+       {MEASURE_FVC},
+       {},
+       "FVC",
+       "2026.12.13. 10:20:05",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTemporaryFolder folder;
+    RunAndEnd(folder.Path(), c.files, c.closes);
+    TWorkFiles next(folder.Path());
+    next.MakeTempFileNames(false);
+    const std::vector<TWorkFiles::TLeftRun> runs = next.LeftRuns();
+    if (c.closes) {
+      EXPECT_TRUE(runs.empty());
+      continue;
+    }
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].PatientKey, 7);
+    EXPECT_EQ(runs[0].PatientName, "Doe John");
+    EXPECT_EQ(runs[0].PatientId, "700101");
+    const TUnsavedOffer offer = UnsavedResults::Inspect(runs[0]);
+    EXPECT_EQ(offer.Kinds(), c.kinds);
+    EXPECT_EQ(offer.StageSets(), c.stages);
+    EXPECT_EQ(UnsavedResults::What(OfferTexts(), offer), c.what);
+    EXPECT_EQ(UnsavedResults::When(offer), c.when);
+    ASSERT_EQ(offer.Damaged.size(), c.damaged);
+    if (c.damaged != 0) {
+      EXPECT_EQ(offer.Damaged[0].File, (folder.Path() / runs[0].Work[MEASURE_PLETHY]).string());
+      EXPECT_FALSE(offer.Damaged[0].Fault.empty());
+    }
+  }
+}
+
+// Every file a killed run left stays through the start's clean-up, and
+// through the clean-ups while the next run works, until the user decides.
+TEST(UnsavedResults, TheFilesOfAnUncleanEndOutliveTheCleanUps) {
+  TTemporaryFolder folder;
+  RunAndEnd(folder.Path(), {{MEASURE_FVC, -1, 20}, {MEASURE_VC, 1, 22}}, false);
+  TWorkFiles next(folder.Path());
+  next.MakeTempFileNames(false);
+  next.DeleteTempFiles(true);
+  const std::vector<TWorkFiles::TLeftRun> runs = next.LeftRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(fs::exists(folder.Path() / runs[0].Work[MEASURE_FVC]));
+  EXPECT_TRUE(fs::exists(folder.Path() / runs[0].Stages[1][MEASURE_VC]));
+  TWorkFiles::Forget(runs[0]);
+  EXPECT_TRUE(next.LeftRuns().empty());
+  EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Work[MEASURE_FVC]));
+  EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Stages[1][MEASURE_VC]));
+}
+
+// A run that never named a patient cannot say whose the files are: they go
+// as a closed run's do.
+TEST(UnsavedResults, ARunWithoutAPatientLeavesNothingToOffer) {
+  TTemporaryFolder folder;
+  RunAndEnd(folder.Path(), {{MEASURE_FVC, -1, 20}}, false, false);
+  TWorkFiles next(folder.Path());
+  next.MakeTempFileNames(false);
+  EXPECT_TRUE(next.LeftRuns().empty());
+  for (const auto& entry : fs::directory_iterator(folder.Path()))
+    EXPECT_FALSE(TWorkFiles::IsWorkFileName(entry.path().filename().string())) << entry.path();
+}
+
+TEST(UnsavedResults, RestoreBringsTheWorkFilesUnderThisRunsNamesAndDropsWhatIsStored) {
+  TTemporaryFolder folder;
+  RunAndEnd(folder.Path(), {{MEASURE_FVC, -1, 20}, {MEASURE_PLETHY, -1, 31}}, false);
+  TWorkFiles next(folder.Path());
+  next.MakeTempFileNames(false);
+  const std::vector<TWorkFiles::TLeftRun> runs = next.LeftRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  TUnsavedOffer offer = UnsavedResults::Inspect(runs[0]);
+  // The box trial reached the database before the run ended.
+  UnsavedResults::DropStored(offer, [](short kind, const TWorkFileImage&) { return kind == MEASURE_PLETHY; });
+  EXPECT_EQ(offer.Kinds(), std::vector<short>{MEASURE_FVC});
+  std::string error;
+  ASSERT_TRUE(UnsavedResults::Restore(offer, next, error)) << error;
+  EXPECT_EQ(TTemporaryFolder::Read(folder.Path() / next.WorkFile(MEASURE_FVC)), TrialFile(MEASURE_FVC, 20, 2.5f));
+  EXPECT_FALSE(fs::exists(folder.Path() / next.WorkFile(MEASURE_PLETHY)));
+  EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Work[MEASURE_PLETHY]));
+  EXPECT_TRUE(next.LeftRuns().empty());
+}
+
+// A run that restored the results and then ends without closing leaves
+// them again, under its own names, for the same patient.
+TEST(UnsavedResults, RestoredResultsOutliveTheNextUncleanEndToo) {
+  TTemporaryFolder folder;
+  RunAndEnd(folder.Path(), {{MEASURE_FVC, -1, 20}}, false);
+  TChild restoring([&](TChild& self) {
+    TWorkFiles next(folder.Path());
+    next.MakeTempFileNames(false);
+    const std::vector<TWorkFiles::TLeftRun> runs = next.LeftRuns();
+    std::string error;
+    if (runs.size() != 1 || !UnsavedResults::Restore(UnsavedResults::Inspect(runs[0]), next, error))
+      return 2;
+    self.Tell('R');
+    self.AwaitParent();
+    return 1;
+  });
+  ASSERT_EQ(restoring.AwaitChild(), 'R');
+  restoring.Kill();
+  ASSERT_EQ(restoring.Wait(), -SIGKILL);
+  TWorkFiles third(folder.Path());
+  third.MakeTempFileNames(false);
+  const std::vector<TWorkFiles::TLeftRun> runs = third.LeftRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].PatientKey, 7);
+  EXPECT_EQ(UnsavedResults::Inspect(runs[0]).Kinds(), std::vector<short>{MEASURE_FVC});
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+// A database server of one test's own, for the faults a server meets on a
+// working day: a routine restart, a crash, a hang. It is a new cluster in
+// a temporary folder (scripts/throwaway-server.sh), reached over a socket
+// there, removed when the object goes; a hung cluster is always let go on
+// first (SIGCONT), whatever the test did.
+
+#include "platform/dbkit/ServerSettings.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class TTestCluster {
+public:
+  // The cluster allows `maxConnections` sessions (none reserved for its
+  // administrator, so that the program meets the limit itself).
+  explicit TTestCluster(int maxConnections = 40);
+  ~TTestCluster();
+  TTestCluster(const TTestCluster&) = delete;
+  TTestCluster& operator=(const TTestCluster&) = delete;
+
+  // Whether the cluster runs; why not in Failure.
+  bool Running() const { return Failure.empty(); }
+  const std::string& Why() const { return Failure; }
+  const std::string& Folder() const { return Path; }
+  // The program's settings for it.
+  TServerSettings Settings() const;
+
+  // A statement as its administrator runs it: the first value of the
+  // first row, or "" (the failure in `error` when given).
+  std::string Query(const std::string& sql, std::string* error = nullptr) const;
+
+  // pg_ctl restart -m fast: every session is ended, the server back at once.
+  bool Restart();
+  // pg_ctl stop -m immediate, then start: the sessions die without a word.
+  bool Crash();
+  // Every process of the cluster stopped (SIGSTOP): it takes connections
+  // and answers nothing. Resume lets them go on.
+  bool Hang();
+  void Resume();
+  bool Hung() const { return !Stopped.empty(); }
+
+private:
+  // Runs a command of the server's programs as the cluster's owner.
+  bool RunAsOwner(const std::string& program, const std::string& arguments);
+  std::string ServerOptions() const;
+  std::vector<pid_t> Processes() const;
+
+  std::string Path;
+  std::string BinFolder;
+  int MaxConnections = 40;
+  std::string Failure;
+  std::vector<pid_t> Stopped;
+};
