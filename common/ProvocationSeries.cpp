@@ -1,6 +1,7 @@
 #include "common/ProvocationSeries.h"
 
 #include "common/BinaryStream.h"
+#include "common/FileSeal.h"
 #include "common/ProvocationDose.h"
 
 #include <algorithm>
@@ -9,7 +10,11 @@
 namespace {
 
 constexpr std::string_view Mark = "HPS";
-constexpr std::uint8_t Version = 1;
+// Version 1 series were stored without a seal; version 2 ends in one (the
+// measure logs' seal over every byte before it), so that a changed byte
+// anywhere, a value as much as a count, is refused rather than shown.
+constexpr std::uint8_t UnsealedVersion = 1;
+constexpr std::uint8_t Version = 2;
 
 // What a series can hold at most: anything beyond is damage, not a series.
 constexpr std::size_t MostStages = 3;
@@ -118,19 +123,40 @@ std::string TProvocationSeries::ToBytes(bool withTrials) const {
     WriteFloats(out, step.Trial.Rsd);
     WriteFloats(out, step.Trial.Curve);
   }
-  return out.Take();
+  return FileSeal::Sealed(out.Take());
 }
 
 std::optional<TProvocationSeries> TProvocationSeries::FromBytes(std::string_view bytes, std::string& error) {
-  TSeriesReader in(bytes);
-  if (in.In.ReadBytes(Mark.size(), "mark") != Mark) {
+  TSeriesReader head(bytes);
+  if (head.In.ReadBytes(Mark.size(), "mark") != Mark) {
     error = "It is not a provocation series.";
     return std::nullopt;
   }
-  if (const std::uint8_t version = in.In.ReadUInt8("version"); in.Ok() && version != Version) {
+  const std::uint8_t version = head.In.ReadUInt8("version");
+  if (!head.Ok()) {
+    error = head.Why();
+    return std::nullopt;
+  }
+  if (version != Version && version != UnsealedVersion) {
     error = "Its version " + std::to_string(version) + " is not one this program reads.";
     return std::nullopt;
   }
+  // A sealed series is read only when its seal holds. An older one has
+  // none and is read as it stands: a sealed series whose version byte was
+  // changed to the older one still ends in its seal, which an older series
+  // never holds, and is refused for the bytes that follow it.
+  std::string_view body = bytes;
+  if (version == Version) {
+    const std::optional<FileSeal::TOpened> opened = FileSeal::Open(bytes);
+    if (!opened || !opened->Sealed) {
+      error = opened ? "Its check value is missing: the series is cut or damaged."
+                     : "Its check value does not match its bytes: the series is damaged.";
+      return std::nullopt;
+    }
+    body = opened->Body;
+  }
+  TSeriesReader in(body);
+  in.In.Skip(Mark.size() + 1, "mark and version");
   TProvocationSeries series;
   TSeriesSetup& setup = series.Setup;
   setup.Agent = in.Text("agent");

@@ -9,8 +9,10 @@
 // of the chosen parameters and the chosen trial of the test behind it.
 //
 // The bytes are little-endian, field by field, behind a mark and a
-// version; a reader refuses anything that is not a whole series of a
-// version it knows, so a damaged field never passes for a series.
+// version, and end in a seal (common/FileSeal.h) over all of them; a
+// reader refuses anything that is not a whole series of a version it
+// knows, or whose seal does not hold, so a damaged field never passes for
+// a series. Series stored before the seal (version 1) are read unsealed.
 
 #include <array>
 #include <optional>
@@ -75,7 +77,7 @@ struct TProvocationSeries {
   // left out (every stage carries the list, one stage the tests behind it).
   std::string ToBytes(bool withTrials = true) const;
   // Nothing, with `error` naming the fault, when the bytes are not a whole
-  // series.
+  // series or fail their seal.
   static std::optional<TProvocationSeries> FromBytes(std::string_view bytes, std::string& error);
 
   // The stage of a flag, if the series stored one.

@@ -29,7 +29,10 @@ std::string TMeetRow::Key() const {
 std::string TMeetRow::Text() const {
   std::array<char, 160> line{};
   const std::string kind(KindName(Kind));
-  std::snprintf(line.data(), line.size(), "%5s %s %s %c", kind.c_str(), Date.c_str(), Time.c_str(), StageMark(Stage));
+  const bool measured = !MeasuredDate.empty() && !MeasuredTime.empty();
+  const std::string& date = measured ? MeasuredDate : Date;
+  const std::string& time = measured ? MeasuredTime : Time;
+  std::snprintf(line.data(), line.size(), "%5s %s %s %c", kind.c_str(), date.c_str(), time.c_str(), StageMark(Stage));
   return line.data();
 }
 

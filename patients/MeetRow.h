@@ -29,6 +29,9 @@ struct TMeetRow {
   std::string Date;  // in the engine's date picture
   std::string Time;  // in the engine's time picture
   TMeetStage Stage = TMeetStage::None;
+  // When its test's kept trial was measured, in the same pictures; empty
+  // for rows stored before the test's moment was kept.
+  std::string MeasuredDate, MeasuredTime;
 
   static TMeetRow Of(const MeetRecordType& meet);
 
@@ -36,7 +39,8 @@ struct TMeetRow {
   // names no kind, date or time, as nothing of it can be loaded.
   std::string Key() const;
   // The line of the list: "%5s %s %s %c" of the kind's name, the date, the
-  // time and the stage's mark.
+  // time (those of its test's measuring where known, else the
+  // examination's) and the stage's mark.
   std::string Text() const;
 
   friend bool operator==(const TMeetRow&, const TMeetRow&) = default;

@@ -5,13 +5,12 @@
 #include "patients/MeasureIndex.h"
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
-#include "platform/framework/DatePicture.h"
 #include "records/RecordTexts.h"
 #include "records/StoredRowCheck.h"
+#include "records/TestMoment.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -71,18 +70,41 @@ short TExaminationLoader::Damaged(std::string_view table, const std::string& wha
   return DbResult::DamagedValue;
 }
 
-void TExaminationLoader::TakeSeries(std::string_view date, std::string_view time) {
+void TExaminationLoader::TakeSeries(std::string_view date, std::string_view time, std::int32_t flags) {
   TEngine* meet = Index.Meet();
   MeetRecordType row;
   if (LoadedSeries || !meet || meet->GetData(row) != 0 || row.Series.empty() || FieldText(row.Date) != date ||
       FieldText(row.Time) != time)
     return;
+  const std::string copy = SeriesCopyName(flags, date, time);
   std::string error;
-  if (std::optional<TProvocationSeries> series = TProvocationSeries::FromBytes(row.Series, error))
+  if (std::optional<TProvocationSeries> series = TProvocationSeries::FromBytes(row.Series, error)) {
     LoadedSeries = std::move(series);
-  else
-    Damaged(meet->GetTableName(), "the provocation series of the examination of " + std::string(date) + " " +
-                                      std::string(time) + ": " + error);
+    LoadedSeriesCopy = copy;
+    return;
+  }
+  // A copy that fails is never shown; another stage's copy may still be,
+  // and then says which one it is.
+  RefusedSeriesCopies.push_back(copy);
+  if (!error.empty() && error.back() == '.')
+    error.pop_back();
+  Damaged(meet->GetTableName(), "the provocation series stored with " + copy + " is not shown. " + error);
+}
+
+std::string TExaminationLoader::SeriesCopyName(std::int32_t flags, std::string_view date,
+                                               std::string_view time) const {
+  constexpr std::array<int, 3> StageNames{294, 295, 299};  // "Baseline", "Provoked", "Solvent"
+  const int stage = StageOf(flags);
+  std::string name = stage >= 0 && Texts ? Texts->LoadStringA(StageNames[static_cast<std::size_t>(stage)])
+                                         : std::string("provocation");
+  // The examination's own moment is that of its save, not of its tests.
+  return "the \"" + name + "\" examination saved " + std::string(date) + " " + std::string(time);
+}
+
+void TExaminationLoader::ForgetSeries() {
+  LoadedSeries.reset();
+  LoadedSeriesCopy.clear();
+  RefusedSeriesCopies.clear();
 }
 
 std::vector<short> TExaminationLoader::MissingStages(const TProvocationSeries& series) const {
@@ -103,14 +125,7 @@ std::vector<short> TExaminationLoader::MissingStages(const TProvocationSeries& s
 }
 
 std::pair<std::string, std::string> TExaminationLoader::StageTexts(const TSeriesStage& stage) const {
-  const TEngine* meet = Index.Meet();
-  std::array<char, 32> date{}, time{};
-  std::snprintf(date.data(), date.size(), "%04d%02d%02d", stage.Year, stage.Month, stage.Day);
-  std::snprintf(time.data(), time.size(), "%02d%02d%02d", stage.Hour, stage.Minute, stage.Second);
-  if (!meet)
-    return {date.data(), time.data()};
-  return {DatePicture::Recode(date.data(), "YYYYMMDD", meet->GetDatePicture()),
-          DatePicture::Recode(time.data(), "HHMMSS", meet->GetTimePicture())};
+  return TestMoment::Texts(Index.Meet(), stage.Year, stage.Month, stage.Day, stage.Hour, stage.Minute, stage.Second);
 }
 
 short TExaminationLoader::RefuseBadMoment(std::string_view date, std::string_view time) {
@@ -175,7 +190,7 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
   Index.GetMeetInformation(dateText, timeText, &information, MeetStep::KeepTexts);
   const std::int32_t flags = information.Flags;
   if (StageOf(flags) >= 0)
-    TakeSeries(date, time);
+    TakeSeries(date, time, flags);
   const std::string note = FieldText(information.Note);
   const int noteIndex = loadKind == AsComparison ? 2 : 1;
   Notes[static_cast<std::size_t>(noteIndex)] = note;

@@ -13,6 +13,7 @@
 #include "records/RecordWindows.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,8 +48,13 @@ public:
   std::array<bool, StoredKindCount> LoadedKinds{};
 
   // The provocation series a stage loaded since the caller cleared it
-  // carries (the first one read).
+  // carries (the first one read whose bytes hold), the examination whose
+  // copy it is, and the examinations whose copies were refused before it
+  // (each named to the user as it was refused).
   std::optional<TProvocationSeries> LoadedSeries;
+  std::string LoadedSeriesCopy;
+  std::vector<std::string> RefusedSeriesCopies;
+  void ForgetSeries();
   // The stages of a series that the database does not hold (a store cut
   // short, or an examination deleted since), by their flag.
   std::vector<short> MissingStages(const TProvocationSeries& series) const;
@@ -72,7 +78,9 @@ private:
   short RefuseBadMoment(std::string_view date, std::string_view time);
   // The series of the provocation stage the meet table stands on, when the
   // row read is the examination of the texts.
-  void TakeSeries(std::string_view date, std::string_view time);
+  void TakeSeries(std::string_view date, std::string_view time, std::int32_t flags);
+  // "the "Baseline" examination saved <date> <time>".
+  std::string SeriesCopyName(std::int32_t flags, std::string_view date, std::string_view time) const;
   // What is wrong with a row just read: its n result, predicted and RSD
   // values in the window's slot, an empty curve, a shutter curve of an odd
   // length.

@@ -231,13 +231,14 @@ std::optional<TWorkFileImage> TMeasureWorkFiles::Load(const std::filesystem::pat
 
 namespace {
 
-void PutTrial(TMeasureAccess& window, short kind, short slot, const TWorkFileImage::TTrial& trial, bool withDate) {
-  if (withDate) {
-    window.SetMeasureDate(kind, slot, static_cast<short>(trial.Date[0]), static_cast<unsigned short>(trial.Date[1]),
-                          static_cast<unsigned short>(trial.Date[2]));
-    window.SetMeasureTime(kind, slot, static_cast<unsigned short>(trial.Time[0]),
-                          static_cast<unsigned short>(trial.Time[1]), static_cast<unsigned short>(trial.Time[2]));
-  }
+// A trial into a slot with its moment: a slot's values and its moment are
+// always those of one trial, so that the moment a stored test keeps (its
+// slot's) is that of the trial it reports.
+void PutTrial(TMeasureAccess& window, short kind, short slot, const TWorkFileImage::TTrial& trial) {
+  window.SetMeasureDate(kind, slot, static_cast<short>(trial.Date[0]), static_cast<unsigned short>(trial.Date[1]),
+                        static_cast<unsigned short>(trial.Date[2]));
+  window.SetMeasureTime(kind, slot, static_cast<unsigned short>(trial.Time[0]),
+                        static_cast<unsigned short>(trial.Time[1]), static_cast<unsigned short>(trial.Time[2]));
   CopyOut(trial.Actual, window.GetAktBuffer(kind, slot));
   CopyOut(trial.Reference, window.GetRefBuffer(kind, slot));
   CopyOut(trial.Rsd, window.GetRsdBuffer(kind));
@@ -304,7 +305,7 @@ void TMeasureWorkFiles::ReadMeasureFile(TMeasureAccess& window, short kind, bool
   if (IsStoredKind(kind))
     if (const std::optional<TWorkFileImage> image = Load(WorkName(kind), kind)) {
       for (short slot = 0; slot < MeasureLimits::Slots; ++slot)
-        PutTrial(window, kind, slot, image->Trials[static_cast<std::size_t>(slot)], true);
+        PutTrial(window, kind, slot, image->Trials[static_cast<std::size_t>(slot)]);
       for (short slot = 0; slot < MeasureLimits::Slots; ++slot)
         if (ClearSlot(window, kind, slot))
           PutCurve(window, kind, slot, image->Curves[static_cast<std::size_t>(slot)], true);
@@ -324,7 +325,7 @@ void TMeasureWorkFiles::ReadMeasureFileForMode(TMeasureAccess& window, short kin
       window.State().ActualTrial = image->Selection;
       if (part == 0) {
         for (short slot = 0; slot < MeasureLimits::Slots; ++slot)
-          PutTrial(window, kind, slot, image->Trials[static_cast<std::size_t>(slot)], true);
+          PutTrial(window, kind, slot, image->Trials[static_cast<std::size_t>(slot)]);
         if (IsForcedExpiration(kind))
           FevPerIvc(window);
       } else {
@@ -352,7 +353,7 @@ void TMeasureWorkFiles::ReadSelectedTrial(TMeasureAccess& window, short kind, st
     return;
   window.State().ActualTrial = image->Selection;
   const auto selected = static_cast<std::size_t>(image->SelectedSlot());
-  PutTrial(window, kind, 0, ReportedTrial(kind, *image), false);
+  PutTrial(window, kind, 0, ReportedTrial(kind, *image));
   if (ClearSlot(window, kind, 0))
     PutCurve(window, kind, 0, image->Curves[selected], false);
 }
@@ -373,7 +374,7 @@ void TMeasureWorkFiles::ReadStageFiles(TMeasureAccess& window, short kind) {
         window.SetBeginTGVLoop(stage, static_cast<short>(loops.TgvBegin));
         window.SetEndTGVLoop(stage, static_cast<short>(loops.TgvEnd));
       }
-      PutTrial(window, kind, stage, image->Trials[selected], true);
+      PutTrial(window, kind, stage, image->Trials[selected]);
       if (!ClearSlot(window, kind, stage))
         continue;
       const TWorkFileImage::TCurve& curve = image->Curves[selected];

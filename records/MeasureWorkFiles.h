@@ -79,7 +79,7 @@ public:
   // The window changed its kind: part 0 the parameters of every slot, part
   // 1 the curves of the actual trial and of the comparison.
   void ReadMeasureFileForMode(TMeasureAccess& window, short kind, short part);
-  // The actual trial of the kind's file into slot 0 (its date stays), its
+  // The actual trial of the kind's file into slot 0 with its moment, its
   // values those the test reports from its trials (the FVC's largest FVC
   // and FEV1 with the actual trial's flows): what the database keeps. Of
   // its work file, or of its file of a stage set (0 to 2).

@@ -46,11 +46,13 @@ class TTrendAccess {
 public:
   static constexpr int Columns = 5;
   virtual ~TTrendAccess() = default;
-  // Files one line of an examination: five values with their predicted
-  // values and the stage mark.
+  // Files one line of an examination, dated by its test's moment: five
+  // values with their predicted values, the stage mark, and the
+  // examination's own "date@time" by which the line is read again.
   virtual void AddDataToTrendListBox(std::string_view date, std::string_view time,
                                      const std::array<float, Columns>& actual,
-                                     const std::array<float, Columns>& reference, char mark, short filter) = 0;
+                                     const std::array<float, Columns>& reference, char mark, short filter,
+                                     std::string_view examination) = 0;
   struct TState {
     // kind x 100 + parameter index; -1 = nothing.
     std::array<short, Columns> Codes{-1, -1, -1, -1, -1};

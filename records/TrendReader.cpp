@@ -3,7 +3,9 @@
 #include "common/KindTraits.h"
 #include "common/ParameterBlocks.h"
 #include "patients/MeasureIndex.h"
+#include "patients/MeetRow.h"
 #include "platform/dbkit/Engine.h"
+#include "records/TestMoment.h"
 
 #include <vector>
 
@@ -94,7 +96,13 @@ short FillTrendList(TMeasureIndex& index, TRecordWindows& windows, std::string d
       trend->State().ProvokedLines = true;
     if (mark == 'O')
       trend->State().ThirdStageLines = true;
-    trend->AddDataToTrendListBox(date, time, actual, reference, mark, filter);
+    // The line is dated by its test's moment and read again by its
+    // examination's.
+    TMeetRow row(TMeetKind::Spiro, date, time);
+    TestMoment::Fill(index, row);
+    const bool measured = !row.MeasuredDate.empty() && !row.MeasuredTime.empty();
+    trend->AddDataToTrendListBox(measured ? row.MeasuredDate : date, measured ? row.MeasuredTime : time, actual,
+                                 reference, mark, filter, measured ? date + "@" + time : std::string());
     return 0;
   }
 }

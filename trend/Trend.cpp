@@ -148,14 +148,15 @@ void TTrend::ReadColors() {
 }
 
 void TTrend::AddDataToTrendListBox(const char* date, const char* time, const float* values, const float* predicted,
-                                   char marker, short flags) {
+                                   char marker, short flags, const char* examination) {
   std::array<float, TrendSlots> v{}, p{};
   for (int i = 0; i < TrendSlots; ++i) {
     v[i] = values ? values[i] : 0.0f;
     p[i] = predicted ? predicted[i] : 0.0f;
   }
   const int before = TrendModel.Count();
-  TrendModel.AddDataToTrendListBox(date ? date : "", time ? time : "", v, p, marker, flags);
+  TrendModel.AddDataToTrendListBox(date ? date : "", time ? time : "", v, p, marker, flags,
+                                   examination ? examination : "");
   // During the window's own reloads the list is filled once at the end;
   // otherwise the new line goes where the model put it.
   if (Reloading || TrendModel.Count() == before)

@@ -36,7 +36,7 @@ public:
   void SetMainWindow(TEventHandler* mainWindow) { MainWindow = mainWindow; }
 
   void AddDataToTrendListBox(const char* date, const char* time, const float* values, const float* predicted,
-                             char marker, short flags) override;
+                             char marker, short flags, const char* examination) override;
   // The grid's state as the settings keep it.
   bool GetGridStatus() const override;
   void Repaint() override { RedrawScreenBmp(); }

@@ -76,6 +76,8 @@ char MarkerOfKind(int kindFlags) {
 }
 
 std::string Key(const TREND_DATA& data) {
+  if (!data.Examination.empty())
+    return data.Examination;
   std::string date = data.Date;
   while (!date.empty() && date.back() == ' ')
     date.pop_back();

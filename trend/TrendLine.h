@@ -12,10 +12,13 @@
 inline constexpr int TrendSlots = 5;
 
 struct TREND_DATA {
-  std::string Date;   // in the window's date picture
+  std::string Date;   // in the window's date picture: when its test was measured
   std::string Time;   // "HH:MM:SS"
   std::array<float, TrendSlots> Values{};
   char Marker = ' ';
+  // "date@time" of its examination (that of its save), by which it is read
+  // again; empty where the line's own date and time are the examination's.
+  std::string Examination;
 };
 
 struct TTrendLine {

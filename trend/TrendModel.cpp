@@ -36,8 +36,8 @@ void TTrendModel::Clear() {
 void TTrendModel::AddDataToTrendListBox(const std::string& date, const std::string& time,
                                         const std::array<float, TrendSlots>& values,
                                         const std::array<float, TrendSlots>& predicted, char marker,
-                                        short flags) {
-  TREND_DATA data{date, time, values, marker};
+                                        short flags, const std::string& examination) {
+  TREND_DATA data{date, time, values, marker, examination};
   if (!PredictedMode && !RefTaken) {
     Ref = data;
     RefTaken = true;

@@ -37,10 +37,13 @@ public:
   using THold = std::function<std::shared_ptr<void>()>;
   void SetHold(THold hold) { Hold = std::move(hold); }
 
-  // One examination from the main program (see TrendFlags for `flags`).
+  // One examination from the main program (see TrendFlags for `flags`),
+  // named by its test's moment; `examination` is the examination's own
+  // "date@time" where it differs.
   void AddDataToTrendListBox(const std::string& date, const std::string& time,
                              const std::array<float, TrendSlots>& values,
-                             const std::array<float, TrendSlots>& predicted, char marker, short flags);
+                             const std::array<float, TrendSlots>& predicted, char marker, short flags,
+                             const std::string& examination = {});
 
   // Asks again for every line (after a change of parameters, a deletion,
   // the predicted toggle or the filter). False, with the list as it was,

@@ -20,10 +20,12 @@ public:
 
   virtual bool GetGridStatus() const = 0;
   virtual void Repaint() = 0;
-  // One examination's line: five values, their predicted values, the
-  // examination's mark and the request's flags.
+  // One examination's line, dated by its test's moment: five values, their
+  // predicted values, the examination's mark, the request's flags and the
+  // examination's own "date@time" (null: the date and time given).
   virtual void AddDataToTrendListBox(const char* date, const char* time, const float* values,
-                                     const float* predicted, char marker, short flags) = 0;
+                                     const float* predicted, char marker, short flags,
+                                     const char* examination) = 0;
   virtual TTrendModel& Model() = 0;
 
   // The print manager's trend branch: the window's scale factors, the

@@ -1,5 +1,7 @@
 #include "common/ProvocationSeries.h"
 
+#include "common/FileSeal.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +54,10 @@ TEST(ProvocationSeries, DamagedBytesAreRefusedWithTheirFault) {
     EXPECT_FALSE(error.empty()) << size;
   }
   EXPECT_FALSE(TProvocationSeries::FromBytes(bytes + '\0', error));
+  EXPECT_NE(error.find("check value"), std::string::npos) << error;
+  // More after the fields, sealed with them: the bytes that follow are named.
+  const std::string fields = bytes.substr(0, bytes.size() - FileSeal::Size);
+  EXPECT_FALSE(TProvocationSeries::FromBytes(FileSeal::Sealed(fields + '\0'), error));
   EXPECT_NE(error.find("follow"), std::string::npos) << error;
   EXPECT_FALSE(TProvocationSeries::FromBytes("PK\x03\x04 a zip file", error));
   std::string later = bytes;
@@ -59,13 +65,57 @@ TEST(ProvocationSeries, DamagedBytesAreRefusedWithTheirFault) {
   EXPECT_FALSE(TProvocationSeries::FromBytes(later, error));
   EXPECT_NE(error.find("version 9"), std::string::npos) << error;
   // A count no series reaches is damage, not a request for memory.
+  // (sealed again, so that the count, not the seal, is what is refused).
   TProvocationSeries baseline;
   baseline.Steps = {ThreeStages().Steps.front()};
-  std::string huge = baseline.ToBytes();
+  const std::string sealed = baseline.ToBytes();
+  std::string huge = sealed.substr(0, sealed.size() - FileSeal::Size);
   const std::size_t curveCount = huge.size() - 4 * 4 - 4;  // the curve's count, then its 4 floats
   huge.replace(curveCount, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+  huge = FileSeal::Sealed(huge);
   EXPECT_FALSE(TProvocationSeries::FromBytes(huge, error));
   EXPECT_NE(error.find("curve"), std::string::npos) << error;
+}
+
+// Any one byte of a stored series changed, by one bit or by all of its
+// bits, in a value as much as in a count, the mark or the seal: the series
+// is refused, never read with a changed value.
+TEST(ProvocationSeries, EveryChangedByteIsRefused) {
+  for (const bool withTrials : {true, false}) {
+    const std::string bytes = ThreeStages().ToBytes(withTrials);
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+      for (const unsigned char flip : {0x01, 0x80, 0xFF}) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(static_cast<unsigned char>(changed[at]) ^ flip);
+        std::string error;
+        EXPECT_FALSE(TProvocationSeries::FromBytes(changed, error)) << withTrials << " byte " << at << " ^ " << +flip;
+        EXPECT_FALSE(error.empty()) << at;
+      }
+  }
+}
+
+// A series stored before the seal existed: the same fields after the mark
+// and version 1, with nothing after them. It is read as it stands; the
+// sealed series with its version byte turned to 1 is not.
+TEST(ProvocationSeries, ASeriesOfTheUnsealedVersionIsStillRead) {
+  const TProvocationSeries series = ThreeStages();
+  const std::string sealed = series.ToBytes();
+  ASSERT_EQ(sealed.substr(0, 4), std::string("HPS\x02", 4));
+  std::string older = sealed.substr(0, sealed.size() - FileSeal::Size);
+  older[3] = 1;
+  std::string error;
+  const auto read = TProvocationSeries::FromBytes(older, error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(*read, series);
+
+  std::string disguised = sealed;
+  disguised[3] = 1;
+  EXPECT_FALSE(TProvocationSeries::FromBytes(disguised, error));
+  EXPECT_NE(error.find("8 bytes follow"), std::string::npos) << error;
+  std::string unsealed = older;
+  unsealed[3] = 2;
+  EXPECT_FALSE(TProvocationSeries::FromBytes(unsealed, error));
+  EXPECT_NE(error.find("check value is missing"), std::string::npos) << error;
 }
 
 TEST(ProvocationSeries, TheDosesGivenAreTheStepsAfterTheBaselineWithoutTheSolvent) {

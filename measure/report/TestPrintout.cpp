@@ -186,11 +186,17 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
 }
 
 void TTestPrintout::PrintMeasure(TPrintCanvas& canvas, short page) {
+  // A page goes through the kinds and leaves the window in the kind and
+  // trial it found, as the layout does: a second run over the same report
+  // (the preview's print button) starts where the first did, the test's
+  // date and time included.
+  const short mode = Core.GetMeasureMode();
   LegendDue = page == 1 || LegendDue;
   SendProgress();
   if (page == 1)
     PrintText(canvas);
   PrintGraphs(canvas, page);
+  ChangeMeasureMode(mode, 0);
 }
 
 void TTestPrintout::PrintText(TPrintCanvas& canvas) {

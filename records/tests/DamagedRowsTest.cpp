@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <limits>
 
@@ -37,14 +38,16 @@ public:
     sqlite3_close(db);
   }
 
-  // Changes the bytes of a BLOB column in the newest row of a table.
+  // Changes the bytes of a BLOB column in the newest row of a table (or
+  // the row of a rowid).
   void Blob(std::string_view file, const std::string& table, const std::string& column,
-            const std::function<void(std::string&)>& change) {
+            const std::function<void(std::string&)>& change, std::optional<std::int64_t> rowid = std::nullopt) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((Folder.Path() / file).string().c_str(), &db), SQLITE_OK);
     sqlite3_stmt* read = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, ("SELECT rowid, " + column + " FROM " + table + " ORDER BY rowid DESC LIMIT 1").c_str(),
-                                 -1, &read, nullptr),
+    const std::string which = rowid ? " WHERE rowid = " + std::to_string(*rowid) : " ORDER BY rowid DESC LIMIT 1";
+    ASSERT_EQ(sqlite3_prepare_v2(db, ("SELECT rowid, " + column + " FROM " + table + which).c_str(), -1, &read,
+                                 nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
     const sqlite3_int64 row = sqlite3_column_int64(read, 0);
@@ -173,6 +176,135 @@ TEST_F(DamagedRows, AnExaminationWithoutADateIsNamed) {
     EXPECT_NE(Sink.Messages[0].Text.find("\"garbage\" at \"99:99:99\""), std::string::npos) << Sink.Messages[0].Text;
     EXPECT_TRUE(Windows.Opened.empty()) << "no window opened for it";
     Sink.Messages.clear();
+  }
+}
+
+// A provocation series stored with both its stages (the baseline's copy
+// the list, the provoked one's the trials too): FEV1 5.41 L at the
+// baseline, 4.11 (-24 %) and 3.90 (-28 %) after the doses. Whatever byte of
+// a stage's copy is changed, that copy is refused with a message naming its
+// stage and is never shown; with both copies changed nothing is.
+class DamagedSeries : public DamagedRows {
+protected:
+  void SetUp() override {
+    Windows.ProvocationOpen = true;
+    for (int set : {0, 1}) {
+      Measure(MEASURE_FVC, set == 0 ? 5.41f : 3.9f, 40);
+      ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
+      std::filesystem::rename(WorkFiles.WorkFile(MEASURE_FVC), WorkFiles.StageFile(set, MEASURE_FVC));
+    }
+    Window.State().NewResult = {};
+    Series.Codes = {1, -1, -1};
+    Series.Limits = {-20, 0, 0};
+    // One trial behind the last step, kept short: every byte is changed in turn.
+    Series.Steps = {{"", 0.0f, 0.0f, false, {5.41f, 0.0f, 0.0f}, {}},
+                    {"2.5", 0.1f, 0.1f, false, {4.11f, 0.0f, 0.0f}, {}},
+                    {"2.5", 0.1f, 0.2f, false, {3.9f, 0.0f, 0.0f}, {0, {3.9f}, {4.4f}, {0.5f}, {0.5f, 1.0f}}}};
+    ASSERT_EQ(Store.SaveProvocationSeries({{8, {2026, 12, 11, 9, 0, 0}, 0}, {16, {2026, 12, 11, 9, 30, 0}, 1}}, Series),
+              0);
+    Windows.ProvocationOpen = false;
+    for (const std::int64_t row : {1, 2})
+      Blob("meet.db", "meet", "series", [&](std::string& bytes) { Stored.push_back(bytes); }, row);
+    ASSERT_EQ(Stored.size(), 2u);
+  }
+
+  // Loads both stages as the browser loads a series, with each copy's
+  // bytes as given; the messages shown.
+  std::vector<std::string> Load(const std::string& baseline, const std::string& provoked) {
+    WriteSeries({baseline, provoked});
+    Loader.ForgetSeries();
+    Windows.ProvocationFromDatabase = true;
+    for (const char* time : {"09:00:00", "09:30:00"})
+      Loader.LoadMeasurement("2026.12.11.", time, TExaminationLoader::AsCurrent);
+    Windows.ProvocationFromDatabase = false;
+    std::vector<std::string> shown = Sink.Texts();
+    Sink.Messages.clear();
+    return shown;
+  }
+
+  // The two copies written in one go, as another program would (no wait
+  // for the disk: the test's folder is thrown away).
+  void WriteSeries(const std::array<std::string, 2>& copies) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((Folder.Path() / "meet.db").string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* write = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "UPDATE meet SET series = ? WHERE rowid = ?", -1, &write, nullptr), SQLITE_OK);
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      sqlite3_bind_blob64(write, 1, copies[i].data(), copies[i].size(), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(write, 2, static_cast<sqlite3_int64>(i + 1));
+      EXPECT_EQ(sqlite3_step(write), SQLITE_DONE) << sqlite3_errmsg(db);
+      sqlite3_reset(write);
+    }
+    sqlite3_finalize(write);
+    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+
+  static std::string Flipped(std::string bytes, std::size_t at) {
+    bytes[at] = static_cast<char>(~static_cast<unsigned char>(bytes[at]));
+    return bytes;
+  }
+
+  TProvocationSeries Series;
+  std::vector<std::string> Stored;  // the baseline's copy, the provoked stage's
+};
+
+TEST_F(DamagedSeries, NoCopyWithAChangedByteIsShown) {
+  const std::string& baseline = Stored[0];
+  const std::string& provoked = Stored[1];
+  ASSERT_LT(baseline.size(), provoked.size());
+  for (std::size_t at = 0; at < provoked.size(); ++at) {
+    SCOPED_TRACE("byte " + std::to_string(at));
+    const std::vector<std::string> shown = Load(Flipped(baseline, at % baseline.size()), Flipped(provoked, at));
+    EXPECT_FALSE(Loader.LoadedSeries) << "a series shown";
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("\"Baseline\" examination saved 2026.12.11. 09:00:00 is not shown"), std::string::npos)
+        << shown[0];
+    EXPECT_NE(shown[1].find("\"Provoked\" examination saved 2026.12.11. 09:30:00 is not shown"), std::string::npos)
+        << shown[1];
+    if (HasFailure())
+      break;
+  }
+}
+
+// One stage's copy refused: the other's is the series, named as the copy
+// it is, with the values as measured.
+TEST_F(DamagedSeries, WithOneCopyRefusedTheOtherIsShownAndNamed) {
+  const struct {
+    const char* Case;
+    bool BaselineDamaged;
+    const char* Refused;
+    const char* Read;
+  } cases[] = {
+      {"the baseline's copy damaged", true, "\"Baseline\" examination saved 2026.12.11. 09:00:00",
+       "\"Provoked\" examination saved 2026.12.11. 09:30:00"},
+      {"the provoked stage's copy damaged", false, "\"Provoked\" examination saved 2026.12.11. 09:30:00",
+       "\"Baseline\" examination saved 2026.12.11. 09:00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    // A byte amid the copy changed.
+    const std::vector<std::string> shown =
+        c.BaselineDamaged ? Load(Flipped(Stored[0], Stored[0].size() / 2), Stored[1])
+                          : Load(Stored[0], Flipped(Stored[1], Stored[1].size() / 2));
+    if (c.BaselineDamaged) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_NE(shown[0].find(c.Refused), std::string::npos) << shown[0];
+      ASSERT_EQ(Loader.RefusedSeriesCopies.size(), 1u);
+      EXPECT_NE(Loader.RefusedSeriesCopies[0].find(c.Refused), std::string::npos);
+    } else {
+      // The baseline's copy holds, and is the one read: the provoked
+      // stage's is not needed.
+      EXPECT_TRUE(shown.empty());
+      EXPECT_TRUE(Loader.RefusedSeriesCopies.empty());
+    }
+    ASSERT_TRUE(Loader.LoadedSeries);
+    EXPECT_NE(Loader.LoadedSeriesCopy.find(c.Read), std::string::npos) << Loader.LoadedSeriesCopy;
+    ASSERT_EQ(Loader.LoadedSeries->Steps.size(), 3u);
+    EXPECT_EQ(Loader.LoadedSeries->Steps[0].Values[0], 5.41f);
+    EXPECT_EQ(Loader.LoadedSeries->Steps[1].Values[0], 4.11f);
+    EXPECT_EQ(Loader.LoadedSeries->Steps[2].Values[0], 3.9f);
   }
 }
 

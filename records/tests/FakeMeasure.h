@@ -135,10 +135,12 @@ public:
     std::string Date, Time;
     std::array<float, Columns> Actual{}, Reference{};
     char Mark = ' ';
+    std::string Examination;
   };
   void AddDataToTrendListBox(std::string_view date, std::string_view time, const std::array<float, Columns>& actual,
-                             const std::array<float, Columns>& reference, char mark, short) override {
-    Lines.push_back({std::string(date), std::string(time), actual, reference, mark});
+                             const std::array<float, Columns>& reference, char mark, short,
+                             std::string_view examination) override {
+    Lines.push_back({std::string(date), std::string(time), actual, reference, mark, std::string(examination)});
   }
   TState& State() override { return TrendState; }
   std::vector<TLine> Lines;

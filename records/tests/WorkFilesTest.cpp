@@ -123,21 +123,26 @@ TEST_F(WorkFile, ModeChangeLoadsActualAndComparisonCurvesOnly) {
   EXPECT_EQ(other.GetMeasureMode(), MEASURE_SHUTTER);
 }
 
-TEST_F(WorkFile, SelectedTrialGoesToSlotZeroWithoutItsDate) {
+// The kept trial reaches slot 0 with its own moment (trial 3 of the fake:
+// 2026-12-12 09:32:15), not with the moment slot 0 held: what is stored
+// from slot 0 is one trial, its values and the moment it was measured.
+TEST_F(WorkFile, SelectedTrialGoesToSlotZeroWithItsMoment) {
   Window.FillTrial(MEASURE_FVC, 0, 4.0f, 40);
   Window.FillTrial(MEASURE_FVC, 2, 3.0f, 24);
   Window.State().ActualTrial = {3, 0, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
   TFakeMeasure other;
   other.SetMeasureDate(MEASURE_FVC, 0, 1999, 12, 31);
+  other.SetMeasureTime(MEASURE_FVC, 0, 23, 59, 58);
   WorkFiles.ReadSelectedTrial(other, MEASURE_FVC);
   EXPECT_EQ(other.GetAktBuffer(MEASURE_FVC, 0)[0], 3.0f);
   EXPECT_EQ(other.GetBufferSize(MEASURE_FVC, 0), 24);
   EXPECT_EQ(other.GetSpiroFlowBuffer(0)[23], 3.0f + 23 / 8.0f);
-  unsigned short year = 0, month = 0, day = 0;
+  unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   other.GetMeasureDate(MEASURE_FVC, 0, &year, &month, &day);
-  EXPECT_EQ(year, 1999);
-  EXPECT_EQ(day, 31);
+  other.GetMeasureTime(MEASURE_FVC, 0, &hour, &minute, &second);
+  EXPECT_EQ((std::array<unsigned short, 6>{year, month, day, hour, minute, second}),
+            (std::array<unsigned short, 6>{2026, 12, 12, 9, 32, 15}));
 }
 
 TEST_F(WorkFile, PlethyStageFileGivesTheSlotItsTrialsLoops) {

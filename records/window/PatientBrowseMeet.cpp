@@ -13,6 +13,7 @@
 #include "platform/framework/WindowMessages.h"
 #include "records/MeetListModel.h"
 #include "records/PatientCopy.h"
+#include "records/TestMoment.h"
 #include "records/TrendReader.h"
 #include "records/window/MyInputDialog.h"
 
@@ -223,7 +224,13 @@ void TPatientBrowseMeet::Refresh() {
   Enable();
 }
 
-void TPatientBrowseMeet::ListExaminations() { Rows->SetRows(Index.GetAllMeasure(DateOrder != 0)); }
+void TPatientBrowseMeet::ListExaminations() {
+  std::vector<TMeetRow> rows = Index.GetAllMeasure(DateOrder != 0);
+  // Each line names its test by the moment it was measured.
+  for (TMeetRow& row : rows)
+    TestMoment::Fill(Index, row);
+  Rows->SetRows(std::move(rows));
+}
 
 std::vector<BrowsePlan::TLine> TPatientBrowseMeet::Lines() const {
   std::vector<BrowsePlan::TLine> lines;

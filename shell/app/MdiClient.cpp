@@ -390,8 +390,10 @@ void THalvetraMDIClient::ShowStatusLine(const TClientView& view) {
 std::string THalvetraMDIClient::WindowStatusText() {
   // A stage filed, the provocation's window comes forward: what the
   // measurement window asked for last is no longer the next step.
-  if (TProvocationWindow* provocation = GetProvocation(); provocation && IsProvocationActive())
-    return Provocations().NextStepText(*provocation);
+  if (TProvocationWindow* provocation = GetProvocation(); provocation && IsProvocationActive()) {
+    const std::string next = Provocations().NextStepText(*provocation);
+    return provocation->IsStoredSeries() && !ShownSeriesNote.empty() ? next + " " + ShownSeriesNote : next;
+  }
   if (const TMeasureWindow* measure = GetMeasure())
     return measure->NextStepText();
   if (const TAudioMeterWindow* audiometer = GetAudioMeter())
@@ -713,8 +715,9 @@ void THalvetraMDIClient::LoadBrowserPlan(const std::vector<BrowsePlan::TMessage>
   windows.ProvocationFromDatabase = series;
   windows.ThirdStage = series && solvent;
   ShownSeries.reset();
+  ShownSeriesNote.clear();
   if (TExaminationLoader* loader = BoundRecords().GetLoader())
-    loader->LoadedSeries.reset();
+    loader->ForgetSeries();
   {
     // The examinations are read under one hold of the files, not one per
     // request; a save on the way ends the hold before it writes.

@@ -392,6 +392,9 @@ private:
   // The provocation series of the examinations the browser loaded last,
   // while their measurement window shows them.
   std::optional<TProvocationSeries> ShownSeries;
+  // Which stage's copy of it is shown when another's was refused; empty
+  // when the first copy read held.
+  std::string ShownSeriesNote;
 
   // The program's one printer, made on first use; the manager of the run
   // in hand (the preview prints through it).

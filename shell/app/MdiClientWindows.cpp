@@ -259,8 +259,15 @@ void THalvetraMDIClient::TakeLoadedSeries(bool show) {
   if (!loader || !loader->LoadedSeries)
     return;
   ShownSeries = std::move(loader->LoadedSeries);
-  loader->LoadedSeries.reset();
   const TMessage& texts = App.GetMessages();
+  // A stage's copy was refused (and named then): the series shown says
+  // which copy it is, for as long as it is shown.
+  constexpr int OtherCopyText = 9636;
+  std::string refused;
+  for (const std::string& copy : loader->RefusedSeriesCopies)
+    refused += (refused.empty() ? "" : ", ") + copy;
+  ShownSeriesNote = refused.empty() ? std::string() : texts.Format(OtherCopyText, {loader->LoadedSeriesCopy, refused});
+  loader->ForgetSeries();
   // A series whose stages are not all in the database says which are gone,
   // rather than pass for a whole series.
   if (const std::vector<short> missing = loader->MissingStages(*ShownSeries); !missing.empty()) {
@@ -732,6 +739,7 @@ void THalvetraMDIClient::ComponentFrameClosed(THalvetraMDIChild* frame) {
     PrePost = false;
     MeasureStays = false;
     ShownSeries.reset();  // its stages went with the window
+    ShownSeriesNote.clear();
   }
   if (frame == Frame(TClientSlot::Audiometer).data()) {
     RemoveBar(AudiometerBar);

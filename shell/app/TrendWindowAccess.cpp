@@ -38,13 +38,15 @@ void TTrendWindowAccess::EndRequest() {
 
 void TTrendWindowAccess::AddDataToTrendListBox(std::string_view date, std::string_view time,
                                                const std::array<float, Columns>& actual,
-                                               const std::array<float, Columns>& reference, char mark, short filter) {
+                                               const std::array<float, Columns>& reference, char mark, short filter,
+                                               std::string_view examination) {
   TTrendWindow* window = Window();
   if (!window)
     return;
   WriteBack();
-  const std::string dateText(date), timeText(time);
-  window->AddDataToTrendListBox(dateText.c_str(), timeText.c_str(), actual.data(), reference.data(), mark, filter);
+  const std::string dateText(date), timeText(time), examinationText(examination);
+  window->AddDataToTrendListBox(dateText.c_str(), timeText.c_str(), actual.data(), reference.data(), mark, filter,
+                                examinationText.c_str());
 }
 
 namespace TrendWindows {

@@ -23,7 +23,8 @@ public:
   void EndRequest();
 
   void AddDataToTrendListBox(std::string_view date, std::string_view time, const std::array<float, Columns>& actual,
-                             const std::array<float, Columns>& reference, char mark, short filter) override;
+                             const std::array<float, Columns>& reference, char mark, short filter,
+                             std::string_view examination) override;
   TState& State() override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include "shell/tests/MeasureRunFixture.h"
 #include "shell/tests/PrintedPages.h"
+#include "shell/tests/ProgramPrint.h"
 
 #include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/window/MeasureFrameScreen.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -106,6 +108,22 @@ protected:
     return s;
   }
 
+  // Once the preview is up (after the options dialog), `act` on it, then
+  // the preview closed from its tool bar.
+  static void WhenThePreviewOpens(std::function<void(TApxPreviewWin&)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+      QTimer::singleShot(0, [act] {
+        auto* preview = dynamic_cast<TApxPreviewWin*>(QApplication::activeModalWidget());
+        if (preview == nullptr) {
+          ADD_FAILURE() << "no preview";
+          return;
+        }
+        act(*preview);
+        preview->done(2);
+      });
+    });
+  }
+
   // Answers the options dialog once it is up: OK or Cancel.
   void AnswerOptions(bool accept, short& dialog) {
     QTimer::singleShot(0, [this, accept, &dialog] {
@@ -134,19 +152,11 @@ TEST_F(MeasurePrint, PreviewAndARefusedDialogLeaveTheWindowAsItWas) {
   AnswerOptions(true, offered);
   bool previewSeen = false;
   int depth = 0;
-  QTimer::singleShot(0, [&] {
-    QTimer::singleShot(0, [&] {
-      auto* preview = dynamic_cast<TApxPreviewWin*>(QApplication::activeModalWidget());
-      if (preview == nullptr) {
-        ADD_FAILURE() << "no preview";
-        return;
-      }
-      previewSeen = true;
-      depth = Client().GetPrintingDepth();
-      EXPECT_EQ(preview->PageCount(), 1);
-      SavePicture(*preview, "measure-print-preview.png");
-      preview->done(2);
-    });
+  WhenThePreviewOpens([&](TApxPreviewWin& preview) {
+    previewSeen = true;
+    depth = Client().GetPrintingDepth();
+    EXPECT_EQ(preview.PageCount(), 1);
+    SavePicture(preview, "measure-print-preview.png");
   });
   Route(CM_FILEPRINTPREVIEW);
   EXPECT_EQ(offered, 1) << "the graphs and tables are offered";
@@ -302,6 +312,35 @@ TEST_F(MeasurePrint, APrintAPreviewAndClosingTheWindowEachRewriteTheSettingsOnce
   for (const char* kept : {"[BTPS]", "TEMPERATURE=21", "[Params Struct]", "[Unit of Measurement]",
                            "[Predicted Algorithm]"})
     EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+}
+
+// The page the preview's print button makes is the page File > Print
+// makes: the same text, the test's date and time among it.
+TEST_F(MeasurePrint, ThePreviewsPrintIsThePageFilePrintMakes) {
+  TMeasure& window = MeasuredFvc();
+  ASSERT_FALSE(HasFailure());
+  const auto route = [this](unsigned id) { return Route(id); };
+  const std::string printed = PrintThroughTheProgram(Client(), route, "file-print-page.pdf");
+  std::string date, time, unused1, unused2;
+  window.Notes().SetDateTimeStr(date, unused1, time, unused2, window.Data().TrialOrder[0]);
+  ASSERT_FALSE(date.empty());
+  EXPECT_NE(printed.find(date), std::string::npos) << date << "\n" << printed;
+  EXPECT_NE(printed.find(time), std::string::npos) << time << "\n" << printed;
+
+  const std::filesystem::path pdf = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / "preview-print-page.pdf";
+  std::filesystem::remove(pdf);
+  Client().GetPrinter().Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  short offered = -1;
+  AnswerOptions(true, offered);
+  bool printedFromPreview = false;
+  WhenThePreviewOpens([&](TApxPreviewWin& preview) {
+    preview.Action(TApxPreviewWin::PrintId)->trigger();
+    printedFromPreview = true;
+  });
+  Route(CM_FILEPRINTPREVIEW);
+  ASSERT_TRUE(printedFromPreview);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(PdfText(pdf), printed);
 }
 
 // The menu's enablers build no printer: building one loads the print

@@ -588,6 +588,64 @@ TEST_F(ProvocationInProgram, ASeriesWithAStageGoneSaysWhichWhenOpened) {
   EXPECT_EQ(series->ListBox()->count(), 2);
 }
 
+// A series whose baseline examination's copy was changed on the disk (one
+// byte amid it): opened from the browser with both stages, that copy is
+// refused with a message naming its stage and never shown; the provoked
+// stage's copy is, and the provocation window's status line says which
+// copy it shows and which was refused.
+TEST_F(ProvocationInProgram, ADamagedStageCopyIsRefusedAndTheCopyShownSaysSo) {
+  StageClock = [this] {
+    ++Filed;
+    return TStageTime{2026, 12, 11, 9, 10 * Filed, 0, 0};
+  };
+  ASSERT_NE(OpenSetUpProvocation(), nullptr);
+  TakeSteps(3.00f, {{"0.10", 2.70f}});
+  ASSERT_FALSE(HasFailure());
+  Close(TClosing::Window);
+  EXPECT_TRUE(Shown(288));
+  ASSERT_EQ(MeetRows().size(), 2u);
+  ASSERT_EQ(FieldText(MeetRows()[0].Time), "09:10:00");  // the baseline's row
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((Folder / "Database/Data/meet.db").string().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* read = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT series FROM meet WHERE rowid = 1", -1, &read, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+  std::string copy(static_cast<const char*>(sqlite3_column_blob(read, 0)),
+                   static_cast<std::size_t>(sqlite3_column_bytes(read, 0)));
+  sqlite3_finalize(read);
+  ASSERT_GT(copy.size(), 16u);
+  copy[copy.size() / 2] = static_cast<char>(~static_cast<unsigned char>(copy[copy.size() / 2]));
+  sqlite3_stmt* write = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE meet SET series = ? WHERE rowid = 1", -1, &write, nullptr), SQLITE_OK);
+  sqlite3_bind_blob64(write, 1, copy.data(), copy.size(), SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(write), SQLITE_DONE);
+  sqlite3_finalize(write);
+  sqlite3_close(db);
+
+  PickExaminationsWhenTheBrowserOpens(2, {0, 1});
+  ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
+  const TMessage& texts = App->GetMessages();
+  const std::string baseline = "\"" + texts.LoadStringA(294) + "\" examination saved 2026.12.11. 09:10:00";
+  const std::string provoked = "\"" + texts.LoadStringA(295) + "\" examination saved 2026.12.11. 09:20:00";
+  const std::vector<std::string> shown = Sink.Texts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(baseline + " is not shown"), std::string::npos) << shown[0];
+  Sink.Messages.clear();
+  TProvocation* series = Provocation();
+  ASSERT_NE(series, nullptr);
+  EXPECT_TRUE(series->IsStoredSeries());
+  ASSERT_EQ(series->ListBox()->count(), 2);
+  EXPECT_EQ(series->GetModel().StepList()[1].Values[0], 2.70f);
+  ActivateProvocation();
+  Enabled(CM_OPEN_PATIENT);  // an enabler pass, as the idle loop runs it
+  const std::string status = Client().GetStatusLine();
+  EXPECT_NE(status.find(texts.LoadStringA(9635)), std::string::npos) << status;
+  EXPECT_NE(status.find(provoked + "; the copy stored with the " + baseline),
+            std::string::npos)
+      << status;
+}
+
 // A database whose examination table was made before the series existed
 // opens as before and is brought to the current layout as the patient's
 // tables open.

@@ -263,7 +263,8 @@ public:
   }
   bool GetGridStatus() const override { return false; }
   void Repaint() override { update(); }
-  void AddDataToTrendListBox(const char* date, const char* time, const float*, const float*, char, short) override {
+  void AddDataToTrendListBox(const char* date, const char* time, const float*, const float*, char, short,
+                             const char*) override {
     Log.Calls.push_back(std::string("AddDataToTrendListBox ") + date + "@" + time);
   }
   TTrendModel& Model() override { return TrendModel; }

@@ -9,8 +9,11 @@
 #include "common/MeasureMode.h"
 #include "measure/window/Measure.h"
 #include "measure/core/CalibrationClock.h"
+#include "measure/screen/MeasurePainter.h"
+#include "measure/window/MeasureFrameScreen.h"
 #include "shell/app/MdiChild.h"
 #include "shell/tests/ProgramPrint.h"
+#include "testing/RecordingSurface.h"
 
 #include <QDialog>
 #include <QToolButton>
@@ -132,6 +135,92 @@ TEST_F(StoredExaminations, AReloadedTestPrintsItsOwnRoomAndTime) {
   EXPECT_NE(again.find(room), std::string::npos) << again;
   EXPECT_NE(again.find("08:15:30"), std::string::npos) << again;
   EXPECT_NE(again.find("2025.03.14."), std::string::npos) << again;
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "unexpected message: " << message;
+  Sink.Messages.clear();
+}
+
+// The texts of the window's table head as it paints them now, joined.
+std::string TableHead(TMeasure& window) {
+  const TMeasurePainter* painter = dynamic_cast<TMeasureFrameScreen&>(window.GetScreen()).GetPainter();
+  if (!painter) {
+    ADD_FAILURE() << "no painter";
+    return {};
+  }
+  TRecordingSurface surface;
+  painter->UpdateTableTitle(surface);
+  std::string joined;
+  for (const std::string& text : surface.Texts())
+    joined += text + "|";
+  return joined;
+}
+
+// An FVC of two trials, the first measured at 10:29:21, the second, the
+// one kept, at 10:29:47, and saved later: the browser's line, the printed
+// page, and the pre/post table head and paper of the stored test all name
+// 10:29:47, and none the other trial's moment or the save's.
+TEST_F(StoredExaminations, OneFvcNamesTheMomentOfItsKeptTrialEverywhere) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(window, nullptr);
+  TLocalMoment now{2025, 3, 14, 10, 29, 21};
+  window->CalibrationRecord().SetClock([&now] { return now; });
+  Play(*window, MEASURE_FVC, 100000);
+  now = {2025, 3, 14, 10, 29, 47};
+  Play(*window, MEASURE_FVC, 100000, CM_START2, 1);
+  if (window->Data().TrialOrder[0] != 2) {
+    ASSERT_TRUE(Route(CM_TABLE2));
+  }
+  ASSERT_EQ(window->Data().TrialOrder[0], 2) << "the second trial kept";
+  const std::string kept = "10:29:47", other = "10:29:21";
+  const auto route = [this](unsigned id) { return Route(id); };
+  const std::string measured = PrintThroughTheProgram(Client(), route, "kept-trial-fvc.pdf");
+  EXPECT_NE(measured.find(kept), std::string::npos) << measured;
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+
+  // The browser's line.
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  std::string line;
+  QTimer::singleShot(0, [&line] {
+    auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(browser, nullptr);
+    auto* list = browser->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(ListedRows(*list), 1);
+    line = ListedText(*list, 0).toStdString();
+    browser->reject();
+  });
+  ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
+  EXPECT_NE(line.find("2025.03.14. " + kept), std::string::npos) << line;
+
+  // Loaded again: the page.
+  TMeasure* loaded = LoadTheOnlyExamination();
+  ASSERT_NE(loaded, nullptr);
+  const std::string reloaded = PrintThroughTheProgram(Client(), route, "kept-trial-fvc-reloaded.pdf");
+  EXPECT_NE(reloaded.find(kept), std::string::npos) << reloaded;
+  EXPECT_EQ(reloaded.find(other), std::string::npos) << reloaded;
+
+  // The same test as the comparison beside itself, loaded as the browser
+  // loads a pair: both columns of the pre/post view and paper.
+  std::unique_ptr<TEngine> meet = OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages());
+  ASSERT_EQ(meet->GoTop(), 0);
+  MeetRecordType stored;
+  ASSERT_EQ(meet->GetData(stored), 0);
+  const std::string key = FieldText(stored.Date) + "@" + FieldText(stored.Time);
+  EXPECT_EQ(FieldText(stored.Time).find(kept), std::string::npos) << "the save came later";
+  for (const TParam1 load : {2, 1})
+    SendMessage(&Client(), WM_LOAD_MEASUREMENT, load, reinterpret_cast<TParam2>(key.c_str()));
+  Settle();
+  ASSERT_TRUE(loaded->PrePostMode);
+  const std::string prePostHead = TableHead(*loaded);
+  const std::string prePost = PrintThroughTheProgram(Client(), route, "kept-trial-fvc-prepost.pdf");
+  for (const std::string& text : {prePostHead, prePost}) {
+    const std::size_t first = text.find(kept);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find(kept, first + 1), std::string::npos) << "Pre. too: " << text;
+    EXPECT_EQ(text.find(other), std::string::npos) << text;
+  }
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();

@@ -40,7 +40,7 @@ public:
       return 1;
     const std::size_t at = key.find('@');
     Window->AddDataToTrendListBox(key.substr(0, at).c_str(), key.substr(at + 1).c_str(), found->second.Values.data(),
-                                  found->second.Predicted.data(), ' ', static_cast<short>(w));
+                                  found->second.Predicted.data(), ' ', static_cast<short>(w), nullptr);
     return 1;
   }
 };

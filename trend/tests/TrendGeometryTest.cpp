@@ -9,7 +9,7 @@ std::vector<TTrendLine> Lines(std::initializer_list<std::pair<const char*, const
   std::vector<TTrendLine> lines;
   std::size_t i = 0;
   for (const auto& [date, time] : moments) {
-    TREND_DATA data{date, time, {1, 0, 0, 0, 0}, ' '};
+    TREND_DATA data{date, time, {1, 0, 0, 0, 0}, ' ', {}};
     std::array<float, TrendSlots> p{};
     p[0] = i < percents.size() ? percents[i] : 100;
     lines.push_back(TrendLine::Make(data, p));
@@ -104,7 +104,7 @@ TEST(TrendGeometryTest, PrintZoomFromTheShownPercentages) {
   const std::pair<std::vector<float>, int> cases[] = {
     {{100}, 0}, {{0, 0}, 2}, {{15, 20}, 2}, {{15, 21}, 1}, {{30}, 1}, {{50}, 1}, {{51}, 0}, {{-60}, 0},
   };
-  TREND_DATA reference{"2024.01.01.", "08:00:00", {2.0f, 0, 0, 0, 0}, ' '};
+  TREND_DATA reference{"2024.01.01.", "08:00:00", {2.0f, 0, 0, 0, 0}, ' ', {}};
   for (const auto& [percents, zoom] : cases) {
     std::vector<TTrendLine> lines;
     for (float p : percents)

@@ -167,6 +167,20 @@ TEST(TrendModelTest, ReloadAsksForEveryLineByDateAndTimeWithTheFilter) {
   EXPECT_EQ(model.Reference().Date, "2024.01.01.");
 }
 
+// A line dated by its test's moment (08:14:52) is read again by its
+// examination's (saved at 08:15:30); a line without one by its own.
+TEST(TrendModelTest, ALineDatedByItsTestIsReadAgainByItsExamination) {
+  TTrendModel model;
+  std::vector<std::string> keys;
+  model.SetRequest([&keys](short, const std::string& key) { keys.push_back(key); });
+  model.AddDataToTrendListBox("2024.01.01.", "08:14:52", {2.0f, 0, 0, 0, 0}, {}, ' ', 0, "2024.01.01.@08:15:30");
+  model.AddDataToTrendListBox("2024.02.01.", "09:30:00", {2.2f, 0, 0, 0, 0}, {}, ' ', 0);
+  ASSERT_EQ(model.Count(), 2);
+  EXPECT_EQ(model.Lines()[0].Text.substr(0, 22), "2024.01.01.   08:14:52");
+  ASSERT_TRUE(model.ReadParametersFromDatabase());
+  EXPECT_EQ(keys, (std::vector<std::string>{"2024.01.01.@08:15:30", "2024.02.01.@09:30:00"}));
+}
+
 // The main program reads a reload's examinations under one hold of its
 // files: taken before the first request, given back after the last.
 TEST(TrendModelTest, AReloadAsksForEveryLineUnderOneHold) {

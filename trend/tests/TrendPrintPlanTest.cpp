@@ -89,7 +89,7 @@ TEST(TrendPrintPlanTest, LegendHeight) {
 }
 
 TEST(TrendPrintPlanTest, RowsAreCutIntoSevenCentredPieces) {
-  const TTrendLine line = TrendLine::Make({"2024.03.05.", "09:15:00", {3.45f, 0, 2.10f, 0.85f, 12.5f}, 'P'},
+  const TTrendLine line = TrendLine::Make({"2024.03.05.", "09:15:00", {3.45f, 0, 2.10f, 0.85f, 12.5f}, 'P', {}},
                                           {100, 0, 110, 95, 100});
   const std::vector<std::tuple<std::string, int, int>> expected = {
     {"2024.03.05.   09:15:00", 51, 232}, {"   3.45  100%", 232, 328}, {"   0.00    0%", 328, 425},
@@ -109,7 +109,8 @@ TEST(TrendPrintPlanTest, RowsAreCutIntoSevenCentredPieces) {
   }
 
   // A value too wide for its column takes room in its own piece only.
-  const TTrendLine wide = TrendLine::Make({"2024.03.05.", "09:15:00", {1234.5f, 2, 0, 0, 0}, 'O'}, {100, 100, 0, 0, 0});
+  const TTrendLine wide =
+      TrendLine::Make({"2024.03.05.", "09:15:00", {1234.5f, 2, 0, 0, 0}, 'O', {}}, {100, 100, 0, 0, 0});
   const auto widePieces = TrendPrint::CutStringForPrint(wide, all);
   EXPECT_EQ(widePieces[1].Text, " 1234.50  100%");
   EXPECT_EQ(widePieces[2].Text, "   2.00  100%");
@@ -119,7 +120,8 @@ TEST(TrendPrintPlanTest, RowsAreCutIntoSevenCentredPieces) {
 // A column without a parameter prints nothing, not a zero value and
 // percentage that would read as measured; its place stays where it was.
 TEST(TrendPrintPlanTest, AColumnWithoutAParameterPrintsNothing) {
-  const TTrendLine line = TrendLine::Make({"2024.03.05.", "09:15:00", {3.45f, 0, 2.10f, 0, 0}, ' '}, {100, 0, 110, 0, 0});
+  const TTrendLine line =
+      TrendLine::Make({"2024.03.05.", "09:15:00", {3.45f, 0, 2.10f, 0, 0}, ' ', {}}, {100, 0, 110, 0, 0});
   const auto pieces = TrendPrint::CutStringForPrint(line, {0, -1, 2, -1, -1});
   ASSERT_EQ(pieces.size(), 7u);
   EXPECT_EQ(pieces[1].Text, "   3.45  100%");

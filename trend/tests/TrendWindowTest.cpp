@@ -68,7 +68,7 @@ public:
       ((flags & TrendFlags::Earlier) ? Window->Model().FirstReached : Window->Model().LastReached) = true;
     if (const TExamination* e = answer.Found)
       Window->AddDataToTrendListBox(e->Date.c_str(), e->Time.c_str(), e->Values.data(), e->Predicted.data(),
-                                    TrendLine::MarkerOfKind(e->Kind), flags);
+                                    TrendLine::MarkerOfKind(e->Kind), flags, nullptr);
     return 1;
   }
 };
@@ -246,7 +246,7 @@ TEST_F(TrendWindowTest, PrintsFortyFiveLinesOverTwoPagesToPdf) {
     char date[32];
     std::snprintf(date, sizeof date, "20%02d.%02d.01.", 10 + i / 12, 1 + i % 12);
     const float v[5] = {3.0f + 0.02f * static_cast<float>(i % 7), 2.5f, 4.0f - 0.01f * static_cast<float>(i), 0, 0.3f};
-    window->AddDataToTrendListBox(date, "10:00:00", v, v, i % 9 == 0 ? 'P' : ' ', 0);
+    window->AddDataToTrendListBox(date, "10:00:00", v, v, i % 9 == 0 ? 'P' : ' ', 0, nullptr);
   }
   const std::filesystem::path pdf = Artifacts / "trend-print.pdf";
   std::filesystem::create_directories(Artifacts);

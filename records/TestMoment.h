@@ -1,0 +1,37 @@
+#pragma once
+
+// When the test an examination is named by was measured: the moment of the
+// trial it keeps, as its row keeps it beside its results. The
+// examination's own date and time are those of its save, which may come
+// minutes later; every list that names a test names it by this moment, so
+// that the list, the screens and the papers of one test agree.
+
+#include "records/MeasuredConditions.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class TEngine;
+class TMeasureIndex;
+struct TMeetRow;
+
+namespace TestMoment {
+
+// The moment of the examination's first test (the stored kinds in the
+// order of their numbers, then the nasal test and the audiogram) whose row
+// keeps one; nothing for an examination whose rows were stored before the
+// moment was kept, or that is not found.
+std::optional<TMeasuredConditions> Of(TMeasureIndex& index, std::string_view date, std::string_view time);
+
+// The row's measured date and time, in the meet table's pictures, from its
+// test's moment; left empty where the rows keep none.
+void Fill(TMeasureIndex& index, TMeetRow& row);
+
+// A moment as date and time texts in the meet table's pictures
+// ("YYYYMMDD" and "HHMMSS" without a table).
+std::pair<std::string, std::string> Texts(const TEngine* meet, int year, int month, int day, int hour, int minute,
+                                          int second);
+
+}  // namespace TestMoment
