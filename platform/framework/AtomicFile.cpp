@@ -1,6 +1,7 @@
 #include "platform/framework/AtomicFile.h"
 
 #include "common/FalseWarnings.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
