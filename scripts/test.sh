@@ -1,6 +1,7 @@
 #!/bin/sh
-# Sets up a Debian 12 machine, builds Halvetra and runs every test through
-# CTest (windows on Qt's offscreen platform), then builds the tests without
+# Sets up a Debian 12 machine, builds Halvetra (and the program again as a
+# Release build) and runs every test through CTest (windows on Qt's
+# offscreen platform), then builds the tests without
 # windows again with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs them too. The network mode's tests (label "server") meet a
 # throwaway PostgreSQL server that lives for the run only: a new cluster in
@@ -18,6 +19,11 @@ phase "packages" scripts/setup-debian.sh
 # Everything: the program, its tools, the tests and the benchmarks (built
 # so that they keep compiling, not run).
 phase "normal build" scripts/build.sh build all -DHALVETRA_WHOLE_TEST_PROGRAMS=ON
+
+# The program as a packager builds it first (Release: GCC's -O3), under the
+# same warnings as errors, so that an optimiser's warning fails here and
+# not on a packager's machine.
+phase "release build" scripts/build.sh build-release program -DCMAKE_BUILD_TYPE=Release -DHALVETRA_BENCHMARKS=OFF
 
 server_folder=""
 stop_server() {

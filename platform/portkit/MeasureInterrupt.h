@@ -75,6 +75,8 @@ public:
   // Samples filled in within the last second of the acquisition.
   std::size_t FilledInLastSecond() const { return Line.FilledInLastSecond(); }
   std::uint64_t OverrunBytes() const { return Overrun; }
+  // Bytes the line has brought so far, for a caller that watches it advance.
+  std::uint64_t ReceivedBytes() const { return BytesRead; }
   bool IsAcquiring() const { return Acquiring; }
   // Switches the nebulizer's compressor and tells the instrument at once:
   // whatever the caller does next (a wait), the compressor sprays no longer

@@ -2,18 +2,19 @@
 
 // The program on an instrument the simulator plays on a pseudo-terminal:
 // a man of forty on the sheet, the measurement window a command opens, and
-// the event loop run until the instrument has done something or a real
-// time has passed (the simulator keeps its own clock).
+// the event loop run until the instrument has done something or the
+// program has stood still for a while (the simulator keeps its own clock).
 
 #include "common/CommandNumbers.h"
 #include "measure/window/Measure.h"
 #include "shell/tests/AppFixture.h"
 #include "shell/tests/BrowserPick.h"
 #include "shell/tests/ManOfForty.h"
+#include "testing/ProgressDeadline.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -59,12 +60,19 @@ protected:
     return loaded;
   }
 
-  // Events until `done`, or `ms` of real time.
-  static bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < ms)
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+  // Events until `done`. `ms` bounds only the time in which the program
+  // does not advance at all (no byte from the instrument, no new status
+  // line), so that a loaded machine only makes the wait longer.
+  bool WaitFor(const std::function<bool()>& done, int ms) {
+    return WaitWhileProgressing(done, [this] { return Progress(); }, ms);
+  }
+
+  // What advances while the program works on the instrument: the bytes its
+  // measurement window's link has read, and the status line.
+  std::uint64_t Progress() {
+    std::uint64_t progress = std::hash<std::string>{}(Client().GetStatusLine());
+    if (TMeasureWindow* window = Client().GetMeasure())
+      progress += window->Link().ReceivedBytes();
+    return progress;
   }
 };

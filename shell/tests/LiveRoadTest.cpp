@@ -25,13 +25,13 @@
 #include "special/provocation/ui/Provocation.h"
 #include "testing/ListViewRows.h"
 #include "testing/PdfText.h"
+#include "testing/ProgressDeadline.h"
 #include "testing/SimulatorProcess.h"
 #include "testing/TemporaryFolder.h"
 #include "tools/lungmodel/LungModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -209,9 +209,8 @@ protected:
   void BreatheTestGas(TMeasure& window, short slot) {
     QWidget* frame = App->GetFrame();
     bool gasGiven = false;
-    QElapsedTimer waited;
-    waited.start();
-    while (window.IsRunning() && waited.elapsed() < 60000) {
+    TProgressDeadline deadline(60000);
+    while (window.IsRunning() && deadline.Alive(Progress())) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
       if (!gasGiven && window.Data().SampleCount[MEASURE_DFC][static_cast<std::size_t>(slot)] >= 2390) {
         App->GetActions()->UpdateAll();
@@ -328,9 +327,8 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   // The status line follows the trial with no key pressed: it waits for the
   // breath until the blast begins, then says the trial is recording.
   std::vector<std::string> statuses;
-  QElapsedTimer waited;
-  waited.start();
-  while (window->Data().SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning()) {
+  TProgressDeadline deadline(40000);
+  while (window->Data().SampleCount[MEASURE_FVC][0] < wanted && deadline.Alive(Progress()) && window->IsRunning()) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
     if (const std::string now = App->GetFrame()->statusBar()->currentMessage().toStdString();
         statuses.empty() || statuses.back() != now)
@@ -372,9 +370,8 @@ void LiveRoad::SlowManoeuvreRoad(const char* manoeuvre, unsigned command, short 
   ZeroAndStart(*window);
   ASSERT_FALSE(HasFailure());
   const auto k = static_cast<std::size_t>(kind);
-  QElapsedTimer waited;
-  waited.start();
-  while (static_cast<std::size_t>(window->Data().SampleCount[k][0]) < samples && waited.elapsed() < 40000 &&
+  TProgressDeadline deadline(40000);
+  while (static_cast<std::size_t>(window->Data().SampleCount[k][0]) < samples && deadline.Alive(Progress()) &&
          window->IsRunning())
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   if (window->IsRunning()) {
@@ -549,9 +546,8 @@ TEST_F(LiveRoad, ADiffusionChoiceMadeShortByALaterVcIsNotStored) {
   ZeroAndStart(*window);
   ASSERT_FALSE(HasFailure());
   const auto slowVc = static_cast<long>(LungModel::SlowVcManoeuvre(LungModel::TPatient{}).size());
-  QElapsedTimer waited;
-  waited.start();
-  while (window->Data().SampleCount[MEASURE_VC][0] < slowVc && waited.elapsed() < 40000 && window->IsRunning())
+  TProgressDeadline deadline(40000);
+  while (window->Data().SampleCount[MEASURE_VC][0] < slowVc && deadline.Alive(Progress()) && window->IsRunning())
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   if (window->IsRunning()) {
     ASSERT_TRUE(Route(CM_STOP));
@@ -623,9 +619,8 @@ protected:
     QApplication::processEvents();
     ASSERT_TRUE(window->IsRunning());
     const auto wanted = static_cast<long>(LungModel::ForcedManoeuvre(patient).size()) - 250;
-    QElapsedTimer waited;
-    waited.start();
-    while (window->Data().SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 40000 && window->IsRunning())
+    TProgressDeadline deadline(40000);
+    while (window->Data().SampleCount[MEASURE_FVC][0] < wanted && deadline.Alive(Progress()) && window->IsRunning())
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_GE(window->Data().SampleCount[MEASURE_FVC][0], wanted) << "the blast came";
     if (window->IsRunning()) {

@@ -12,6 +12,7 @@
 #include "shell/app/ProgramWindows.h"
 #include "shell/tests/ManOfForty.h"
 #include "shell/tests/StandardFev1.h"
+#include "testing/ProgressDeadline.h"
 #include "testing/SimulatorProcess.h"
 #include "tools/lungmodel/LungModel.h"
 
@@ -122,9 +123,9 @@ protected:
   static void WaitForBreath(TMeasure& window) {
     const TModelTrial model = ModelTrial();
     const int wanted = model.End - model.Start + 50;
-    QElapsedTimer waited;
-    waited.start();
-    while (window.Data().SampleCount[MEASURE_FVC][0] < wanted && waited.elapsed() < 20000 && window.IsRunning())
+    TProgressDeadline deadline(20000);
+    while (window.Data().SampleCount[MEASURE_FVC][0] < wanted && deadline.Alive(window.Link().ReceivedBytes()) &&
+           window.IsRunning())
       QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
 
