@@ -295,8 +295,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.FlagBegin = Core.Data().FlagBegin;
   s.TestMode = Core.Data().TestMode;
   const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
-  s.WashingOutDone = gas.GasSampleTaken;
-  s.GasCommandGiven = gas.GasRequest || gas.GasPhaseStarted;
+  s.GasCommandTaken = Core.KindSequence<TDiffusionSequence>().TakesGasCommand();
   s.GasAnalysis = gas.GasAnalysisPending && Core.StartId != 0;
   s.RhinoZero = Core.Data().RhinoZeroEnabled;
   s.RhinoResults = Core.TrialSlots().WasRHINO();
