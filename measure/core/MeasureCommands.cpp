@@ -18,6 +18,12 @@
 #include <array>
 #include <cstdio>
 
+namespace {
+
+constexpr int RunningText = 9784;  // a test runs: stop it first
+
+}  // namespace
+
 TListPlacement TMeasureCommands::ListPlacement(short screenIndex, bool low) {
   const auto i = static_cast<std::size_t>(std::clamp<short>(screenIndex, 0, 5));
   const TRect r = MeasureLayout::ListPlacement(MeasureLayout::ScreenWidths[i],
@@ -312,6 +318,22 @@ TEnablerState TMeasureCommands::EnablerState() const {
 void TMeasureCommands::CommandEnable(TCommandEnabler& enabler) {
   if (const auto answer = ::CommandEnable(EnablerState(), enabler.GetId(), Core.Messages))
     Apply(*answer, enabler);
+  if (!enabler.GetEnabled() && Core.Messages)
+    enabler.SetReason(DisabledReason(enabler.GetId()));
+}
+
+std::string TMeasureCommands::DisabledReason(unsigned id) const {
+  switch (id) {
+  case CM_START:
+  case CM_START2:
+  case CM_START3:
+    // What keeps the start off is what the status line says comes next.
+    return Core.IsRunning() ? Core.Messages->LoadStringA(RunningText) : Core.NextStepText();
+  case CM_GAS:
+    return Core.KindSequence<TDiffusionSequence>().GasStepText(*Core.Messages);
+  default:
+    return {};
+  }
 }
 
 TResult TMeasureCommands::GetIsStart(TParam1, TParam2) const {
