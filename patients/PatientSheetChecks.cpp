@@ -384,7 +384,8 @@ std::optional<std::string> TPatientSheet::TypedMeasureRefusal(int controlId, con
            (height ? BodyMeasures::HeightExamples(RecordUnit) : BodyMeasures::WeightExamples(RecordUnit));
   // A bare number is in the unit the field had.
   const TUnitSystem unit = entry->Unit.value_or(height ? HeightUnit : WeightUnit);
-  const BodyMeasures::TMeasureBounds bounds = height ? BodyMeasures::HeightBounds(unit) : BodyMeasures::WeightBounds(unit);
+  const BodyMeasures::TMeasureBounds bounds =
+      height ? BodyMeasures::HeightBounds(unit) : BodyMeasures::WeightBounds(unit);
   if (bounds.Holds(entry->Value))
     return std::nullopt;
   const std::string unitWord = height ? (unit == TUnitSystem::Imperial ? "in" : "cm")

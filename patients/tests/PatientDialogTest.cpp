@@ -400,6 +400,14 @@ TEST_F(PatientRecordsOnDisk, EscapeAsksBeforeItThrowsAwayWhatWasTyped) {
   EXPECT_EQ(Patients().size(), 1u) << "nothing was stored";
 }
 
+// The refusal of a height of "0 cm" and of a weight typed as `typed`.
+std::vector<std::string> HeightZero() {
+  return {"Height \"0 cm\" lies outside what a person can measure: please type a value from 30 to 250 cm."};
+}
+std::vector<std::string> WeightZero(const std::string& typed) {
+  return {"Weight \"" + typed + "\" lies outside what a person can measure: please type a value from 1 to 400 kg."};
+}
+
 // A patient has a height and a weight: 0 typed into either is refused as
 // outside what a person measures, with the bounds, and stays to be
 // corrected.
@@ -408,11 +416,11 @@ TEST_F(PatientRecordsOnDisk, AHeightOrWeightOfZeroIsRefused) {
   AddPatient("Anna Kovacs", "A-1", "1980.05.20.", AddDoctor("Dr. Weiss"));
   Open();
   TypeAndLeave(Height, "0 cm");
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Height \"0 cm\" lies outside what a person can measure: please type a value from 30 to 250 cm."});
+  EXPECT_EQ(TakeMessages(), HeightZero());
   EXPECT_EQ(Shown(Height), "0 cm");
   TypeAndLeave(Height, "168 cm");
   TypeAndLeave(Weight, "0 kg");
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Weight \"0 kg\" lies outside what a person can measure: please type a value from 1 to 400 kg."});
+  EXPECT_EQ(TakeMessages(), WeightZero("0 kg"));
   Command(CM_PATIENT_CANCEL);
   TakeMessages();
 }
@@ -428,15 +436,15 @@ TEST_F(PatientRecordsOnDisk, SaveRefusesATypedZero) {
   TypeAndLeave(Height, "0 cm");
   TakeMessages();
   Command(CM_PATIENT_SAVE);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Height \"0 cm\" lies outside what a person can measure: please type a value from 30 to 250 cm."});
+  EXPECT_EQ(TakeMessages(), HeightZero());
   EXPECT_TRUE(Patients().empty()) << "a height of 0 is not stored";
   Type(Weight, "0");
   Command(CM_PATIENT_SAVE);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Height \"0 cm\" lies outside what a person can measure: please type a value from 30 to 250 cm."}) << "the height first";
+  EXPECT_EQ(TakeMessages(), HeightZero()) << "the height first";
   TypeAndLeave(Height, "168 cm");
   TakeMessages();
   Command(CM_PATIENT_SAVE);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Weight \"0\" lies outside what a person can measure: please type a value from 1 to 400 kg."});
+  EXPECT_EQ(TakeMessages(), WeightZero("0"));
   EXPECT_TRUE(Patients().empty());
   TypeAndLeave(Weight, "61 kg");
   Command(CM_PATIENT_SAVE);

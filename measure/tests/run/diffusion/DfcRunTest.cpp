@@ -234,7 +234,8 @@ TEST_F(DfcRun, ATrialWithoutItsTurnToTheTestGasSaysWhy) {
     Rig.PlayWhile([&] { return Core.StartId != 0; }, 30000);
     ASSERT_EQ(Core.StartId, 0u) << "the trial ended by itself";
     EXPECT_EQ(TakeMessage(), Texts.Format(c.text, {std::to_string(Core.Data().TrialIndex + 1)}));
-    EXPECT_EQ(Core.Data().AktParams[MEASURE_DFC][static_cast<std::size_t>(Core.Data().TrialIndex)][diffusion::Tlco], 0.0f);
+    const auto trial = static_cast<std::size_t>(Core.Data().TrialIndex);
+    EXPECT_EQ(Core.Data().AktParams[MEASURE_DFC][trial][diffusion::Tlco], 0.0f);
   }
 }
 
