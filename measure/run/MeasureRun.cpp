@@ -384,10 +384,9 @@ void TMeasureRun::CmStop() {
   const bool noBreath = trial && Link.HasInstrument && !Link.FlagBegin && own && own->EmptyWithoutBreath();
   // A trial the link ended holds less than its manoeuvre, or values that
   // were not measured: it is no result, unless each of its points was
-  // measured whole before the end. Its samples and its values go (so that
-  // nothing draws, ranks, shows, prints, files or stores them: a part of a
-  // loop would stand on the screen as if measured), and what was unsaved
-  // before it stays unsaved.
+  // measured whole before the end. Its samples stay in its slot, its values
+  // go (so that nothing ranks, shows, prints, files or stores them), and
+  // what was unsaved before it stays unsaved.
   const bool cut = trial && endedByLink && !noBreath && ValidKind(mode) && !(own && own->EvaluatesOwnTrial());
   const bool discarded = cut && !(own && own->KeepsCutTrial());
   if (noBreath) {
@@ -397,7 +396,7 @@ void TMeasureRun::CmStop() {
     CurveMove();
   }
   if (discarded) {
-    Core.TrialSlots().ClearAktBuffer(mode, Link.TrialIndex);
+    Core.TrialSlots().ClearAktParams(mode, Link.TrialIndex);
     Core.TrialSlots().SearchTheBest(mode);
     Core.Dirty = dirtyBefore;
   }

@@ -75,29 +75,30 @@ TEST_F(LinkFaultRun, ATrialTheLinkEndsIsNamedAndLeavesNoResult) {
     std::string message;  // the link's, or the part of it that is fixed
     bool exact;
     int listed;
+    bool breathBegan;
   };
   const Case cases[] = {
       {"the sensor at the end of its range mid-blow",
        [&](TSimulatorOptions& o) { o.StuckAfterSamples = midBlow; },
-       Texts.Format(TEXT_LINK_SATURATED, {"COM1", "-32768", "-288.0"}), true, SensorAtEndNoResult},
+       Texts.Format(TEXT_LINK_SATURATED, {"COM1", "-32768", "-288.0"}), true, SensorAtEndNoResult, true},
       {"a full-scale inspiration before the blow",
        [](TSimulatorOptions& o) {
          o.StuckAfterSamples = 50;
          o.StuckCounts = 32767;
        },
-       Texts.Format(TEXT_LINK_SATURATED, {"COM1", "32767", "288.0"}), true, SensorAtEndNoResult},
+       Texts.Format(TEXT_LINK_SATURATED, {"COM1", "32767", "288.0"}), true, SensorAtEndNoResult, false},
       {"random bytes from the start", [](TSimulatorOptions& o) { o.GarbleAfterSamples = 0; },
-       "sent no valid sample frame for 2 seconds", false, CutByLinkNoResult},
+       "sent no valid sample frame for 2 seconds", false, CutByLinkNoResult, false},
       {"every frame cut in half from the start", [](TSimulatorOptions& o) { o.HalveAfterSamples = 0; },
-       "sent no valid sample frame for 2 seconds", false, CutByLinkNoResult},
+       "sent no valid sample frame for 2 seconds", false, CutByLinkNoResult, false},
       {"a fault frame mid-blow", [&](TSimulatorOptions& o) { o.FaultAfterSamples = midBlow; },
-       Texts.Format(TEXT_LINK_FAULT, {"COM1", "1"}), true, CutByLinkNoResult},
+       Texts.Format(TEXT_LINK_FAULT, {"COM1", "1"}), true, CutByLinkNoResult, true},
       {"30 frames lost mid-blow",
        [&](TSimulatorOptions& o) {
          o.DropAfterSamples = midBlow;
          o.DropCount = 30;
        },
-       Texts.Format(TEXT_LINK_SAMPLES_LOST, {"COM1", "30"}), true, CutByLinkNoResult},
+       Texts.Format(TEXT_LINK_SAMPLES_LOST, {"COM1", "30"}), true, CutByLinkNoResult, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,9 +118,9 @@ TEST_F(LinkFaultRun, ATrialTheLinkEndsIsNamedAndLeavesNoResult) {
     EXPECT_TRUE(Listed(Texts.Format(c.listed, {"1"})));
     EXPECT_EQ(Core.NoBreathTrial, 0);
     EXPECT_NE(Core.NextStepText(), Texts.Format(TrialNoBreathHint, {"1"})) << "the patient is not blamed";
-    // Whether the breath had begun or not, the cut trial's part is gone:
-    // on the screen it would stand as a measured curve.
-    EXPECT_EQ(Core.Data().SampleCount[MEASURE_FVC][0], 0) << "nothing of the cut trial is drawn";
+    if (c.breathBegan) {
+      EXPECT_GE(Core.Data().SampleCount[MEASURE_FVC][0], 90) << "the samples before the end are kept";
+    }
   }
 }
 
