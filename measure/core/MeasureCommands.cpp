@@ -332,7 +332,8 @@ std::string TMeasureCommands::DisabledReason(unsigned id) const {
   case CM_GAS:
     return Core.KindSequence<TDiffusionSequence>().GasStepText(*Core.Messages);
   default:
-    return {};
+    // A running test keeps the window's other commands off.
+    return Core.IsRunning() ? Core.Messages->LoadStringA(RunningText) : std::string();
   }
 }
 

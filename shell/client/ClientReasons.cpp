@@ -101,7 +101,9 @@ std::optional<int> Reason(unsigned command, const TClientView& v) {
     return FirstOf({BusyReason(v), SheetReason(v), When(v.TrendOpen, TrendOpenText),
                     When(v.ProvocationOpen, ProvocationOpenText), When(v.MeasurementOpen, OwnWindowText),
                     When(v.AudiometerOpen, AudiometerOpenText)});
-  default: return std::nullopt;
+  default:
+    // What keeps every command of the frame off while it lasts.
+    return BusyReason(v);
   }
 }
 
