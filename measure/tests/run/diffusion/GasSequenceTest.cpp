@@ -154,6 +154,29 @@ TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
   TakeMessage();
 }
 
+// Gas analysis given while the patient breathes in turns the next
+// inspiration to the test gas, not the rest of the one under way.
+TEST_F(GasSequence, GasAnalysisDuringAnInspirationWaitsForTheNextOne) {
+  StartDfc(Quick());
+  Feed(0, 30);
+  Feed(600, 301);
+  Feed(1200, 201);
+  Feed(0, 200);
+  Feed(-20, 11);  // the trial starts on the expiration
+  Feed(100, 5);   // a quiet inspiration under way
+  SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
+  const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
+  ASSERT_TRUE(gas.GasRequest);
+  Feed(100, 20);
+  EXPECT_FALSE(gas.GasPhaseStarted) << "not in the middle of a breath";
+  Feed(-20, 20);
+  EXPECT_FALSE(gas.GasPhaseStarted);
+  Feed(100, 1);
+  EXPECT_TRUE(gas.GasPhaseStarted) << "the next inspiration is the test gas";
+  Core.Run().CmStop();
+  TakeMessage();
+}
+
 // The screen's sequence texts with their fields.
 class TPromptScreen final : public TNoMeasureView {
 public:
