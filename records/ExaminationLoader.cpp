@@ -51,13 +51,8 @@ void TakeMeasured(TMeasureAccess& window, const std::optional<TMeasuredCondition
     return;
   window.SetMeasureDate(kind, slot, static_cast<short>(measured->Year), measured->Month, measured->Day);
   window.SetMeasureTime(kind, slot, measured->Hour, measured->Minute, measured->Second);
-  if (!current)
-    return;
-  window.State().LoadedRoom = measured->Btps;
-  // The panel shows the room the test was measured in, as its printout
-  // does, not the room of today.
-  if (measured->Btps.size() == 17)
-    window.SetBTPSData(std::span<const char, 17>(measured->Btps.data(), 17));
+  if (current)
+    window.State().LoadedRoom = measured->Btps;
 }
 
 }  // namespace

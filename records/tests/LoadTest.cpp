@@ -153,7 +153,6 @@ TEST_F(Load, ATestComesBackWithTheMomentAndRoomItWasMeasuredIn) {
   for (const short kind : {MEASURE_FVC, MEASURE_PLETHY})
     EXPECT_EQ(momentOf(kind), (std::array<unsigned short, 6>{2026, 12, 10, 9, 30, 15})) << kind;
   EXPECT_EQ(Window.State().LoadedRoom, room);
-  EXPECT_EQ(std::string(Window.Btps.begin(), Window.Btps.end()), room) << "the panel shows the room measured in";
 
   // An older table without the field, and a row stored into it then.
   Tables.Close();
