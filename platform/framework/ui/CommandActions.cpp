@@ -154,10 +154,11 @@ void TCommandActions::Update(QAction* action) const {
 bool TCommandActions::eventFilter(QObject* watched, QEvent* event) {
   if (auto* menu = qobject_cast<QMenu*>(watched); menu && event->type() == QEvent::MouseMove) {
     // The menu follows the pointer first (it clears the status line when
-    // the pointer leaves an item it can use), then a greyed item says why.
-    const bool handled = static_cast<QObject*>(menu)->event(event);
+    // the pointer leaves an item it can use), then a greyed item says why;
+    // the event has reached the menu then, and goes nowhere else.
+    static_cast<QObject*>(menu)->event(event);
     ShowReason(*menu, menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
-    return handled;
+    return true;
   }
   // Input changes what a command may do, and so do the messages the
   // windows post to themselves (a sample that ends a run, a start that
