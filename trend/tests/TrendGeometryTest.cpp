@@ -113,7 +113,8 @@ TEST(TrendGeometryTest, PrintZoomFromTheShownPercentages) {
   }
   // A slot whose reference value is 0 is not looked at.
   reference.Values[0] = 0;
-  EXPECT_EQ(TrendGeometry::PrintZoom({TrendLine::Make(reference, {300, 0, 0, 0, 0}, {0, -1, -1, -1, -1})}, reference), 2);
+  const TTrendLine tripled = TrendLine::Make(reference, {300, 0, 0, 0, 0}, {0, -1, -1, -1, -1});
+  EXPECT_EQ(TrendGeometry::PrintZoom({tripled}, reference), 2);
 }
 
 std::vector<std::pair<double, double>> Xs(const std::vector<TTrendSegment>& pieces) {
