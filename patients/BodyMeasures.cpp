@@ -175,4 +175,14 @@ std::string WeightExamples(TUnitSystem recordUnit) {
   return recordUnit == TUnitSystem::Imperial ? "\n\t- 30 [lb]." : "\n\t- 60 [kg].";
 }
 
+TMeasureBounds HeightBounds(TUnitSystem entryUnit) {
+  // 30 cm and 250 cm are 11.8 in and 98.4 in: whole inches inside them.
+  return entryUnit == TUnitSystem::Imperial ? TMeasureBounds{12, 98} : TMeasureBounds{30, 250};
+}
+
+TMeasureBounds WeightBounds(TUnitSystem entryUnit) {
+  // 1 kg and 400 kg are 2.2 lb and 881.8 lb: whole pounds inside them.
+  return entryUnit == TUnitSystem::Imperial ? TMeasureBounds{3, 881} : TMeasureBounds{1, 400};
+}
+
 }  // namespace BodyMeasures

@@ -51,6 +51,18 @@ int WeightValue(std::string_view text);
 // "in" or "ft" with "lb".
 bool UnitsAgree(std::string_view heightText, std::string_view weightText);
 
+// What a person can measure, in the unit a value was entered in, both ends
+// included: a height from 30 to 250 cm (12 to 98 in), a weight from 1 to
+// 400 kg (3 to 881 lb). A value outside is a slip of the keyboard, and 0
+// the empty field's value; the predicted values would be nonsense.
+struct TMeasureBounds {
+  int Low = 0;
+  int High = 0;
+  bool Holds(int value) const { return value >= Low && value <= High; }
+};
+TMeasureBounds HeightBounds(TUnitSystem entryUnit);
+TMeasureBounds WeightBounds(TUnitSystem entryUnit);
+
 // The examples shown under a height or weight that cannot be read.
 std::string HeightExamples(TUnitSystem recordUnit);
 std::string WeightExamples(TUnitSystem recordUnit);

@@ -306,11 +306,20 @@ private:
   void KillFocusAddressField(int controlId);
   void KillFocusPlainName(int controlId);
   void KillFocusMeasure(int controlId, TUnitSystem& entryUnit, std::optional<TMeasureEntry> (*read)(std::string_view),
-                        std::string (*examples)(TUnitSystem), void (TPatientSheet::*show)(int, bool));
+                        void (TPatientSheet::*show)(int, bool));
   // Why the height or weight the field shows cannot be stored (unreadable,
-  // empty or 0), whether the user typed it or the sheet put it there (a
-  // settings default of 0); nothing when it can.
+  // empty, or outside what a person measures, 0 included), whether the user
+  // typed it or the sheet put it there (a settings default of 0); nothing
+  // when it can.
   std::optional<std::string> MeasureRefusal(int controlId) const;
+  // Why a typed height or weight, read as `entry`, is refused: the examples
+  // of the record's unit when it cannot be read, the field and its bounds
+  // when it lies outside them.
+  std::optional<std::string> TypedMeasureRefusal(int controlId, const std::string& text,
+                                                 const std::optional<TMeasureEntry>& entry) const;
+  // Why the birth date `text`, a readable date, is refused: it lies after
+  // today.
+  std::optional<std::string> BirthDateRefusal(const std::string& text) const;
   void ShowMeasure(int controlId, std::string text, int upDownId, int& position, int value, bool moveUpDown);
   void ChangeFieldGroup(TFieldGroup group, bool enable);
   // A save found the patient stored already: the user may open him instead.

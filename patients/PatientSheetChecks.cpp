@@ -8,6 +8,8 @@
 #include "platform/basekit/Message.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 
 using namespace PatientControl;
 
@@ -19,6 +21,10 @@ constexpr int UnreadableDateText = 270;
 constexpr int DatePictureText = 271;
 constexpr int TooLongText = 6214;
 constexpr int ControlCharacterText = 6213;
+constexpr int HeightLabelText = 210;
+constexpr int BirthDateLabelText = 217;
+constexpr int FutureBirthText = 6216;
+constexpr int WeightLabelText = 211;
 
 // The label that names a field in a message, by the page its tab shows.
 int LabelText(int controlId, int page) {
@@ -70,6 +76,10 @@ bool TPatientSheet::ExplainRefusedSave() {
     if (!date.empty() && !VerifyDate(date)) {
       Refuse(Date, Texts.Format(UnreadableDateText, {date}) + "\n" +
                        Texts.Format(DatePictureText, {Settings.DatePicture}));
+      return true;
+    }
+    if (const auto refusal = page == 0 ? BirthDateRefusal(date) : std::nullopt) {
+      Refuse(Date, *refusal);
       return true;
     }
   }
@@ -317,6 +327,17 @@ void TPatientSheet::EvKillFocusDate() {
     CalculateAges();
 }
 
+std::optional<std::string> TPatientSheet::BirthDateRefusal(const std::string& text) const {
+  const TCalendarDate birth = DatePicture::Read(text, Settings.DatePicture);
+  const TCalendarDate today = Clock();
+  if (std::tie(birth.Year, birth.Month, birth.Day) <= std::tie(today.Year, today.Month, today.Day))
+    return std::nullopt;
+  char stored[16];
+  std::snprintf(stored, sizeof stored, "%04d%02d%02d", today.Year, today.Month, today.Day);
+  return Texts.Format(FutureBirthText, {Load(BirthDateLabelText), text,
+                                        DatePicture::Recode(stored, "YYYYMMDD", Settings.DatePicture)});
+}
+
 std::string TPatientSheet::TypedDate() const { return PatientAge::CompleteDate(GetText(Date), Settings.DatePicture); }
 
 bool TPatientSheet::ChangeDate() {
@@ -333,6 +354,10 @@ bool TPatientSheet::ChangeDate() {
     return true;
   }
   if (VerifyDate(text)) {
+    if (const auto refusal = DatePage == 0 ? BirthDateRefusal(text) : std::nullopt) {
+      ShowFieldMessage(*refusal);
+      return false;
+    }
     kept = text;
     if (GetText(Date) != text)
       WriteEdit(Date, text);
@@ -347,24 +372,38 @@ bool TPatientSheet::ChangeDate() {
 
 namespace {
 
-// A height or weight of 0 is no measure of a patient: the predicted values
-// would all be 0, so it is refused like an unreadable entry. An empty field
-// stays allowed.
-bool AcceptableMeasure(const std::optional<TMeasureEntry>& entry, std::string_view text) {
-  return entry && (entry->Value >= 1 || text.empty());
-}
+constexpr int OutOfRangeText = 6215;
 
 }  // namespace
 
+std::optional<std::string> TPatientSheet::TypedMeasureRefusal(int controlId, const std::string& text,
+                                                              const std::optional<TMeasureEntry>& entry) const {
+  const bool height = controlId == Height;
+  if (!entry)
+    return Load(UnreadableMeasureText) +
+           (height ? BodyMeasures::HeightExamples(RecordUnit) : BodyMeasures::WeightExamples(RecordUnit));
+  // A bare number is in the unit the field had.
+  const TUnitSystem unit = entry->Unit.value_or(height ? HeightUnit : WeightUnit);
+  const BodyMeasures::TMeasureBounds bounds =
+      height ? BodyMeasures::HeightBounds(unit) : BodyMeasures::WeightBounds(unit);
+  if (bounds.Holds(entry->Value))
+    return std::nullopt;
+  const std::string unitWord = height ? (unit == TUnitSystem::Imperial ? "in" : "cm")
+                                      : (unit == TUnitSystem::Imperial ? "lb" : "kg");
+  return Texts.Format(OutOfRangeText, {Load(height ? HeightLabelText : WeightLabelText), text,
+                                       std::to_string(bounds.Low), std::to_string(bounds.High), unitWord});
+}
+
 void TPatientSheet::KillFocusMeasure(int controlId, TUnitSystem& entryUnit,
                                      std::optional<TMeasureEntry> (*read)(std::string_view),
-                                     std::string (*examples)(TUnitSystem), void (TPatientSheet::*show)(int, bool)) {
+                                     void (TPatientSheet::*show)(int, bool)) {
   if (!MayCheck())
     return;
   const std::string text = CorrectingString(Utf8::Truncate(GetText(controlId), Width(controlId)));
   const std::optional<TMeasureEntry> entry = read(text);
-  if (!AcceptableMeasure(entry, text)) {
-    Refuse(controlId, Load(UnreadableMeasureText) + examples(RecordUnit));
+  // Leaving the field empty may wait for the value (Save asks for it).
+  if (const auto refusal = text.empty() ? std::nullopt : TypedMeasureRefusal(controlId, text, entry)) {
+    Refuse(controlId, *refusal);
     return;
   }
   if (entry->Unit)
@@ -377,23 +416,21 @@ std::optional<std::string> TPatientSheet::MeasureRefusal(int controlId) const {
     return std::nullopt;
   const bool height = controlId == Height;
   const std::string text = CorrectingString(Utf8::Truncate(GetText(controlId), Width(controlId)));
-  const auto entry = height ? BodyMeasures::ReadHeightEntry(text) : BodyMeasures::ReadWeightEntry(text);
-  // Leaving the field empty may wait for the value; storing it may not: an
-  // empty field is stored as 0, which no patient measures.
-  if (!text.empty() && AcceptableMeasure(entry, text))
-    return std::nullopt;
-  return Load(UnreadableMeasureText) +
-         (height ? BodyMeasures::HeightExamples(RecordUnit) : BodyMeasures::WeightExamples(RecordUnit));
+  // Storing an empty field may not wait: it is stored as 0, which no
+  // patient measures.
+  if (text.empty())
+    return Load(UnreadableMeasureText) +
+           (height ? BodyMeasures::HeightExamples(RecordUnit) : BodyMeasures::WeightExamples(RecordUnit));
+  return TypedMeasureRefusal(controlId, text,
+                             height ? BodyMeasures::ReadHeightEntry(text) : BodyMeasures::ReadWeightEntry(text));
 }
 
 void TPatientSheet::EvKillFocusHeight() {
-  KillFocusMeasure(Height, HeightUnit, BodyMeasures::ReadHeightEntry, BodyMeasures::HeightExamples,
-                   &TPatientSheet::SetHeight);
+  KillFocusMeasure(Height, HeightUnit, BodyMeasures::ReadHeightEntry, &TPatientSheet::SetHeight);
 }
 
 void TPatientSheet::EvKillFocusWeight() {
-  KillFocusMeasure(Weight, WeightUnit, BodyMeasures::ReadWeightEntry, BodyMeasures::WeightExamples,
-                   &TPatientSheet::SetWeight);
+  KillFocusMeasure(Weight, WeightUnit, BodyMeasures::ReadWeightEntry, &TPatientSheet::SetWeight);
 }
 
 // The up-down follows the value even when the text already showed it (as

@@ -269,7 +269,9 @@ bool TPatientSheet::Verified() {
   // be empty.
   for (std::size_t page = 0; page < KeptDates.size(); ++page) {
     const std::string date = DatePage == static_cast<int>(page) ? TypedDate() : KeptDates[page];
-    if (page == 0 ? date == Placeholder || !VerifyDate(date) : !date.empty() && !VerifyDate(date))
+    const bool refused = page == 0 ? date == Placeholder || !VerifyDate(date) || BirthDateRefusal(date)
+                                   : !date.empty() && !VerifyDate(date);
+    if (refused)
       return false;
   }
   if (!VerifyUnitOfMeasurements())

@@ -34,9 +34,11 @@ TRow ReferenceRow(const TTrendModel& model) {
   row[0] = reference.Date;
   row[1] = reference.Time;
   for (int slot = 0; slot < TrendSlots; ++slot) {
-    const bool used = model.Params[slot] != TrendParams::Empty;
+    // A slot without a parameter has nothing measured to show.
+    if (model.Params[slot] == TrendParams::Empty)
+      continue;
     row[2 + 2 * slot] = TrendLine::ValueText(reference.Values[slot]);
-    row[3 + 2 * slot] = used ? "100%" : "0%";
+    row[3 + 2 * slot] = "100%";
   }
   row[12] = std::string(1, reference.Marker);
   return row;
@@ -51,11 +53,13 @@ TRow HeadRow(const TTrendModel& model) {
   return row;
 }
 
-TRow LineRow(const TTrendLine& line) {
+TRow LineRow(const TTrendLine& line, const std::array<short, TrendSlots>& params) {
   TRow row;
   row[0] = TrendLine::DateText(line.Data);
   row[1] = line.Data.Time;
   for (int slot = 0; slot < TrendSlots; ++slot) {
+    if (params[slot] == TrendParams::Empty)
+      continue;
     row[2 + 2 * slot] = TrendLine::ValueText(line.Data.Values[slot]);
     row[3 + 2 * slot] = TrendLine::PercentText(line.Percents[slot]) + '%';
   }
@@ -68,7 +72,7 @@ TRow LineRow(const TTrendLine& line) {
 std::vector<TRow> Rows(const TTrendModel& model, const PREDICTED_DATA& patient, bool decimalComma) {
   std::vector<TRow> rows = {PatientRow(patient), TRow{}, ReferenceRow(model), HeadRow(model)};
   for (const TTrendLine& line : model.Lines())
-    rows.push_back(LineRow(line));
+    rows.push_back(LineRow(line, model.Params));
   if (decimalComma)
     for (TRow& row : rows)
       for (int column = 1; column < Columns; ++column)

@@ -1,4 +1,5 @@
 #include "trend/TrendLine.h"
+#include "trend/TrendParams.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,17 +33,21 @@ std::string MomentText(const TREND_DATA& data) {
   return DateText(data) + ' ' + time;
 }
 
-std::string Format(const TREND_DATA& data, const std::array<float, TrendSlots>& percents) {
+std::string Format(const TREND_DATA& data, const std::array<float, TrendSlots>& percents,
+                   const std::array<short, TrendSlots>& params) {
   std::string text = MomentText(data);
   for (int slot = 0; slot < TrendSlots; ++slot)
-    text += ' ' + ValueText(data.Values[slot]) + ' ' + PercentText(percents[slot]) + '%';
+    text += params[slot] == TrendParams::Empty
+                ? std::string(1 + 6 + 1 + 4 + 1, ' ')
+                : ' ' + ValueText(data.Values[slot]) + ' ' + PercentText(percents[slot]) + '%';
   text += ' ';
   text += data.Marker;
   return text;
 }
 
-TTrendLine Make(const TREND_DATA& data, const std::array<float, TrendSlots>& percents) {
-  return {data, percents, Format(data, percents)};
+TTrendLine Make(const TREND_DATA& data, const std::array<float, TrendSlots>& percents,
+                const std::array<short, TrendSlots>& params) {
+  return {data, percents, Format(data, percents, params)};
 }
 
 int ShownPercent(float percent) {

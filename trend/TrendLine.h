@@ -30,9 +30,13 @@ struct TTrendLine {
 namespace TrendLine {
 
 // The list's line: "%-13s %-8s" and five " %6.2f %4.0f%%", then " %c".
-// 89 characters while every field fits its column.
-std::string Format(const TREND_DATA& data, const std::array<float, TrendSlots>& percents);
-TTrendLine Make(const TREND_DATA& data, const std::array<float, TrendSlots>& percents);
+// 89 characters while every field fits its column. A slot without a
+// parameter (`params` Empty) holds blanks of its width: its 0.00 and 0 %
+// were never measured.
+std::string Format(const TREND_DATA& data, const std::array<float, TrendSlots>& percents,
+                   const std::array<short, TrendSlots>& params);
+TTrendLine Make(const TREND_DATA& data, const std::array<float, TrendSlots>& percents,
+                const std::array<short, TrendSlots>& params);
 
 // The date as its column holds it ("%-13s") and with the time ("%-13s %-8s").
 std::string DateText(const TREND_DATA& data);

@@ -45,7 +45,7 @@ void TTrendModel::AddDataToTrendListBox(const std::string& date, const std::stri
   std::array<float, TrendSlots> percents{};
   for (int slot = 0; slot < TrendSlots; ++slot)
     percents[slot] = TrendLine::PercentOf(values[slot], PredictedMode ? predicted[slot] : Ref.Values[slot]);
-  TTrendLine line = TrendLine::Make(data, percents);
+  TTrendLine line = TrendLine::Make(data, percents, Params);
 
   const bool earlier = flags & TrendFlags::Earlier;
   const bool later = flags & TrendFlags::Later;
@@ -113,7 +113,7 @@ void TTrendModel::Recompute(const std::function<float(int line, int slot)>& perc
     for (int slot = 0; slot < TrendSlots; ++slot)
       percents[static_cast<std::size_t>(line)][slot] = percent(line, slot);
   for (std::size_t line = 0; line < List.size(); ++line)
-    List[line] = TrendLine::Make(List[line].Data, percents[line]);
+    List[line] = TrendLine::Make(List[line].Data, percents[line], Params);
 }
 
 void TTrendModel::CalculateNewRef(int index) {

@@ -111,7 +111,7 @@ std::string ReferenceText(const TTrendModel& model) {
   std::array<float, TrendSlots> percents{};
   for (int slot = 0; slot < TrendSlots; ++slot)
     percents[slot] = model.Params[slot] == TrendParams::Empty ? 0 : 100;
-  return TrendLine::Format(model.Reference(), percents);
+  return TrendLine::Format(model.Reference(), percents, model.Params);
 }
 
 void WriteHeads(QPainter& p, const TTrendPageContext& c, const double* bounds, double top, double unitBottom,
@@ -204,7 +204,7 @@ void PrintTable(QPainter& p, const TTrendPageContext& c, const TTrendPrintPage& 
   DrawLine(p, 51, top + 40, 741, top + 40);
   DrawLine(p, 51, top + 80, 741, top + 80);
   if (!model.Relative() && !model.Predicted() && model.ReferenceTaken()) {
-    TTrendLine reference = TrendLine::Make(model.Reference(), {});
+    TTrendLine reference = TrendLine::Make(model.Reference(), {}, model.Params);
     for (int slot = 0; slot < TrendSlots; ++slot)
       reference.Percents[slot] = model.Params[slot] == TrendParams::Empty ? 0 : 100;
     WritePieces(p, TrendPrint::CutStringForPrint(reference, model.Params), top, 40, false);

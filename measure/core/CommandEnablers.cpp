@@ -92,8 +92,7 @@ std::optional<TEnableAnswer> CommandEnable(const TEnablerState& s, unsigned id, 
     // offers it in every test's window, but only a nasal test can take it.
     return Plain(RunsOnRhinomanometer(s.MeasureType) && !s.ZeroDue && idle && (s.Dirty || s.RhinoResults));
   case CM_GAS:
-    return Plain(s.MeasureMode != MEASURE_CALIBRATION && s.Running && s.WashingOutDone && s.FlagBegin &&
-                 RunsOnDiffusionUnit(s.MeasureType) && !s.GasCommandGiven && s.InstrumentAttached && s.TestMode == 0);
+    return Plain(s.MeasureMode != MEASURE_CALIBRATION && RunsOnDiffusionUnit(s.MeasureType) && s.GasCommandTaken);
   case CM_SHUTTER: return Shutter(s);
   case CM_RESISTANCE_LOOP1:
   case CM_RESISTANCE_LOOP2:

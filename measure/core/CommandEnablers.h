@@ -45,8 +45,9 @@ struct TEnablerState {
   bool RhinoResults = false;
   bool AnteriorStarted = false;
   bool PosteriorStarted = false;
-  bool WashingOutDone = false;
-  bool GasCommandGiven = false;
+  // The running diffusion trial takes the gas command now: washed out, the
+  // patient breathing, the command not given yet.
+  bool GasCommandTaken = false;
   bool ShutterClosed = false;
   short ProgressCounter = 0;
   short StatusWord = 1;

@@ -18,6 +18,12 @@
 #include <array>
 #include <cstdio>
 
+namespace {
+
+constexpr int RunningText = 9802;  // a test runs: stop it first
+
+}  // namespace
+
 TListPlacement TMeasureCommands::ListPlacement(short screenIndex, bool low) {
   const auto i = static_cast<std::size_t>(std::clamp<short>(screenIndex, 0, 5));
   const TRect r = MeasureLayout::ListPlacement(MeasureLayout::ScreenWidths[i],
@@ -295,8 +301,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.FlagBegin = Core.Data().FlagBegin;
   s.TestMode = Core.Data().TestMode;
   const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
-  s.WashingOutDone = gas.GasSampleTaken;
-  s.GasCommandGiven = gas.GasRequest || gas.GasPhaseStarted;
+  s.GasCommandTaken = Core.KindSequence<TDiffusionSequence>().TakesGasCommand();
   s.GasAnalysis = gas.GasAnalysisPending && Core.StartId != 0;
   s.RhinoZero = Core.Data().RhinoZeroEnabled;
   s.RhinoResults = Core.TrialSlots().WasRHINO();
@@ -313,6 +318,23 @@ TEnablerState TMeasureCommands::EnablerState() const {
 void TMeasureCommands::CommandEnable(TCommandEnabler& enabler) {
   if (const auto answer = ::CommandEnable(EnablerState(), enabler.GetId(), Core.Messages))
     Apply(*answer, enabler);
+  if (!enabler.GetEnabled() && Core.Messages)
+    enabler.SetReason(DisabledReason(enabler.GetId()));
+}
+
+std::string TMeasureCommands::DisabledReason(unsigned id) const {
+  switch (id) {
+  case CM_START:
+  case CM_START2:
+  case CM_START3:
+    // What keeps the start off is what the status line says comes next.
+    return Core.IsRunning() ? Core.Messages->LoadStringA(RunningText) : Core.NextStepText();
+  case CM_GAS:
+    return Core.KindSequence<TDiffusionSequence>().GasStepText(*Core.Messages);
+  default:
+    // A running test keeps the window's other commands off.
+    return Core.IsRunning() ? Core.Messages->LoadStringA(RunningText) : std::string();
+  }
 }
 
 TResult TMeasureCommands::GetIsStart(TParam1, TParam2) const {

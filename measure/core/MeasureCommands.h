@@ -88,6 +88,8 @@ public:
   void CmSequenceCommand(unsigned id);
   // CM_GAS is enabled only when the kind shown is the diffusion test.
   void CmGasEnable(TCommandEnabler& enabler) { CommandEnable(enabler); }
+  // Why a greyed command of the window is off; empty when nobody says.
+  std::string DisabledReason(unsigned id) const;
   // WM_PLETHY_DATA_READY: one sample of the box (the raw flow count, or the
   // box-pressure count in the leak and pump tests) moves its sequence on;
   // the box's calibration sends it too, whatever kind is shown.

@@ -4,6 +4,7 @@
 
 #include "measure/core/MeasureCore.h"
 #include "measure/run/CalibrationStrokes.h"
+#include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
@@ -36,6 +37,10 @@ constexpr int SidesNeedNewWindowText = 9762;
 // What a running test waits for now.
 std::string RunningStepText(const TMeasureCore& core) {
   TMessage& messages = *core.GetMessages();
+  // A diffusion trial says whether its gas command is taken now.
+  if (core.Data().MeasureMode == MEASURE_DFC)
+    if (std::string gas = core.KindSequence<TDiffusionSequence>().GasStepText(messages); !gas.empty())
+      return gas;
   switch (core.Data().TestMode) {
   case StepBoxSettling:
     return messages.Format(

@@ -16,6 +16,8 @@ void StoreText(std::array<char, Size>& field, const QString& text) {
   SetFieldText(field, std::string_view(bytes.constData(), std::min<std::size_t>(bytes.size(), Size - 1)));
 }
 
+constexpr int NextTrialRoomText = 9816;
+
 QString Shown(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
@@ -36,6 +38,11 @@ TBTPS::TBTPS(float xScale, float yScale, QWidget* parent, TMessage* messages, st
   place(Humidity, 558, 8, 30, 20);
   Pressure = new TBtpsEdit(parent, PressureId, 4, FontScale());
   place(Pressure, 604, 8, 42, 20);
+  // The panel holds the room the next trial is corrected with, also while
+  // the window shows a stored test: it says so where the user looks.
+  if (Messages)
+    for (QWidget* control : std::initializer_list<QWidget*>{Switch, Temperature, Humidity, Pressure})
+      control->setToolTip(Shown(Messages->LoadStringA(NextTrialRoomText)));
   if (parent)
     BackColor = parent->palette().color(QPalette::Window);
 

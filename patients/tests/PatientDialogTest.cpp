@@ -400,18 +400,27 @@ TEST_F(PatientRecordsOnDisk, EscapeAsksBeforeItThrowsAwayWhatWasTyped) {
   EXPECT_EQ(Patients().size(), 1u) << "nothing was stored";
 }
 
-// A patient has a height and a weight: 0 typed into either is refused
-// with the examples, as an unreadable entry is, and stays to be corrected.
+// The refusal of a height of "0 cm" and of a weight typed as `typed`.
+std::vector<std::string> HeightZero() {
+  return {"Height \"0 cm\" lies outside what a person can measure: please type a value from 30 to 250 cm."};
+}
+std::vector<std::string> WeightZero(const std::string& typed) {
+  return {"Weight \"" + typed + "\" lies outside what a person can measure: please type a value from 1 to 400 kg."};
+}
+
+// A patient has a height and a weight: 0 typed into either is refused as
+// outside what a person measures, with the bounds, and stays to be
+// corrected.
 TEST_F(PatientRecordsOnDisk, AHeightOrWeightOfZeroIsRefused) {
   CreateDatabase();
   AddPatient("Anna Kovacs", "A-1", "1980.05.20.", AddDoctor("Dr. Weiss"));
   Open();
   TypeAndLeave(Height, "0 cm");
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{Text(239) + "\n\t- 175 [cm]."});
+  EXPECT_EQ(TakeMessages(), HeightZero());
   EXPECT_EQ(Shown(Height), "0 cm");
   TypeAndLeave(Height, "168 cm");
   TypeAndLeave(Weight, "0 kg");
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{Text(239) + "\n\t- 60 [kg]."});
+  EXPECT_EQ(TakeMessages(), WeightZero("0 kg"));
   Command(CM_PATIENT_CANCEL);
   TakeMessages();
 }
@@ -427,15 +436,15 @@ TEST_F(PatientRecordsOnDisk, SaveRefusesATypedZero) {
   TypeAndLeave(Height, "0 cm");
   TakeMessages();
   Command(CM_PATIENT_SAVE);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{Text(239) + "\n\t- 175 [cm]."});
+  EXPECT_EQ(TakeMessages(), HeightZero());
   EXPECT_TRUE(Patients().empty()) << "a height of 0 is not stored";
   Type(Weight, "0");
   Command(CM_PATIENT_SAVE);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{Text(239) + "\n\t- 175 [cm]."}) << "the height first";
+  EXPECT_EQ(TakeMessages(), HeightZero()) << "the height first";
   TypeAndLeave(Height, "168 cm");
   TakeMessages();
   Command(CM_PATIENT_SAVE);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{Text(239) + "\n\t- 60 [kg]."});
+  EXPECT_EQ(TakeMessages(), WeightZero("0"));
   EXPECT_TRUE(Patients().empty());
   TypeAndLeave(Weight, "61 kg");
   Command(CM_PATIENT_SAVE);
@@ -451,7 +460,10 @@ TEST_F(PatientRecordsOnDisk, SaveRefusesATypedZero) {
 // what the field holds. Nothing is stored until both are real measures.
 TEST_F(PatientRecordsOnDisk, SaveRefusesAnUntouchedZeroDefaultOrAnEmptiedMeasure) {
   const std::string heightRefused = Text(239) + "\n\t- 175 [cm].";
-  const std::string weightRefused = Text(239) + "\n\t- 60 [kg].";
+  const std::string heightZero =
+      "Height \"0 cm\" lies outside what a person can measure: please type a value from 30 to 250 cm.";
+  const std::string weightZero =
+      "Weight \"0 kg\" lies outside what a person can measure: please type a value from 1 to 400 kg.";
   const struct {
     short DefaultHeight;
     short DefaultWeight;
@@ -459,12 +471,13 @@ TEST_F(PatientRecordsOnDisk, SaveRefusesAnUntouchedZeroDefaultOrAnEmptiedMeasure
     const char* TypedWeight;
     std::string Refusal;
   } cases[] = {
-      {0, 0, nullptr, nullptr, heightRefused},
-      {0, 70, nullptr, nullptr, heightRefused},
-      {170, 0, nullptr, nullptr, weightRefused},
+      {0, 0, nullptr, nullptr, heightZero},
+      {0, 70, nullptr, nullptr, heightZero},
+      {170, 0, nullptr, nullptr, weightZero},
       {-5, 70, nullptr, nullptr, heightRefused},
-      {170, 70, "", nullptr, heightRefused},
-      {170, 70, nullptr, "", weightRefused},
+      // The emptied field shows the 0 it would be stored as.
+      {170, 70, "", nullptr, heightZero},
+      {170, 70, nullptr, "", weightZero},
   };
   CreateDatabase();
   AddDoctor("Dr. Weiss");

@@ -155,6 +155,87 @@ TEST_F(PatientFieldsTest, AnUnreadableHeightOrWeightShowsExamplesOfTheRecordUnit
   }
 }
 
+// A height or weight no person has (0 among them) is refused with the
+// field, what was typed and the bounds in the unit it was typed in: 30 to
+// 250 cm (12 to 98 in), 1 to 400 kg (1 kg = 2.2046 lb and 400 kg = 881.8
+// lb: 3 to 881 lb); the bounds themselves are taken.
+TEST_F(PatientFieldsTest, AHeightOrWeightNoPersonHasIsRefusedWithTheFieldAndItsBounds) {
+  struct Case {
+    int id;
+    std::string typed;
+    std::string refusal;  // empty: taken
+  };
+  const auto outside = [](const std::string& field, const std::string& typed, const std::string& range) {
+    return field + " \"" + typed + "\" lies outside what a person can measure: please type a value from " + range +
+           ".";
+  };
+  const Case cases[] = {
+      {Height, "0", outside("Height", "0", "30 to 250 cm")},
+      {Height, "400", outside("Height", "400", "30 to 250 cm")},
+      {Height, "29 cm", outside("Height", "29 cm", "30 to 250 cm")},
+      {Height, "30 cm", ""},
+      {Height, "250", ""},
+      {Height, "251 cm", outside("Height", "251 cm", "30 to 250 cm")},
+      {Height, "8 ft 3 in", outside("Height", "8 ft 3 in", "12 to 98 in")},
+      {Height, "98 in", ""},
+      {Height, "11 in", outside("Height", "11 in", "12 to 98 in")},
+      {Weight, "0", outside("Weight", "0", "1 to 400 kg")},
+      {Weight, "1", ""},
+      {Weight, "400 kg", ""},
+      {Weight, "401 kg", outside("Weight", "401 kg", "1 to 400 kg")},
+      {Weight, "2 lb", outside("Weight", "2 lb", "3 to 881 lb")},
+      {Weight, "881 lb", ""},
+      {Weight, "882 lb", outside("Weight", "882 lb", "3 to 881 lb")},
+  };
+  for (const Case& c : cases) {
+    Database.Rows.clear();
+    Sink.Messages.clear();
+    TPatientSheet& sheet = ShowPatient();
+    TypeAndLeave(c.id, c.typed);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(Sink.Messages.empty()) << c.typed;
+      continue;
+    }
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.refusal});
+    EXPECT_EQ(LastFocus(), c.id) << c.typed;
+    EXPECT_EQ(sheet.GetText(c.id), c.typed) << "left for the user to correct";
+    // Saved as it stands, it is refused with the same words, and the
+    // stored patient keeps his measures.
+    Sink.Messages.clear();
+    sheet.CmPatientSave();
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.refusal});
+    ASSERT_EQ(Database.Rows.size(), 1u);
+    EXPECT_EQ(Database.Rows[0].Height, 175) << c.typed;
+    EXPECT_EQ(Database.Rows[0].Weight, 70) << c.typed;
+  }
+}
+
+// A birth date after today (the sheet's clock: 2024.06.15.) is refused with
+// the field and today's date; today itself is taken.
+TEST_F(PatientFieldsTest, ABirthDateAfterTodayIsRefused) {
+  struct Case {
+    std::string typed;
+    bool taken;
+  };
+  const Case cases[] = {{"2024.06.15.", true}, {"2024.06.16.", false}, {"2024.07.01.", false}, {"2030.01.01.", false}};
+  for (const Case& c : cases) {
+    Database.Rows.clear();
+    Sink.Messages.clear();
+    TPatientSheet& sheet = ShowPatient();
+    TypeAndLeave(Date, c.typed);
+    if (c.taken) {
+      EXPECT_TRUE(Sink.Messages.empty()) << c.typed;
+      EXPECT_EQ(sheet.GetText(Age), "0");
+      continue;
+    }
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Date of birth \"" + c.typed +
+                                                "\" lies after today (2024.06.15.): please type the date the "
+                                                "patient was born."});
+    EXPECT_EQ(LastFocus(), Date) << c.typed;
+    EXPECT_FALSE(SaveEnabled()) << c.typed;
+  }
+}
+
 TEST_F(PatientFieldsTest, WeightsKeepTheirUnitAndMustMatchTheHeight) {
   TPatientSheet& sheet = ShowPatient();
   TypeAndLeave(Height, "70 in");

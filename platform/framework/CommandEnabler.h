@@ -30,6 +30,11 @@ public:
     Handled = true;
   }
 
+  // Why the command may not be used now (UTF-8), for the user who points
+  // at the greyed item; a command that is enabled says nothing.
+  void SetReason(std::string reason) { Reason = std::move(reason); }
+  const std::string& GetReason() const { return Reason; }
+
   bool GetEnabled() const { return Enabled; }
   const std::optional<std::string>& GetText() const { return Text; }
   int GetCheck() const { return Check; }
@@ -44,4 +49,5 @@ private:
   bool Handled = false;
   bool CheckGiven = false;
   std::optional<std::string> Text;
+  std::string Reason;
 };

@@ -672,7 +672,7 @@ void THalvetraApp::CmUSBDescriptionEnable(TCommandEnabler& ce) { ce.Enable(!HasA
 bool THalvetraApp::ShowHelpPage(const std::filesystem::path& page) {
   if (!HelpWindow)
     HelpWindow = std::make_unique<THelpWindow>(QString::fromStdString(Messages->LoadStringA(9006)));
-  return HelpWindow->ShowPage(page);
+  return HelpWindow->ShowPage(page, Frame.get());
 }
 
 void THalvetraApp::CmHelpOnHelp() { HelpUsed = HelpPages && ShowHelpPage(HelpPages->HelpOnHelp()); }

@@ -368,6 +368,7 @@ void THalvetraMDIClient::CmMainMenuEnable(TCommandEnabler& ce) {
   const unsigned id = ce.GetId();
   const TClientView view = View(ClientEnablers::ReadsTableFiles(id));
   ce.Enable(ClientEnablers::IsEnabled(id, view).value_or(false));
+  GiveReason(ce, view);
   if (id == CM_OPEN_PATIENT)
     ShowStatusLine(view);
 }

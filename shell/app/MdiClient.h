@@ -15,6 +15,7 @@
 #include "records/MeasureRecords.h"
 #include "shell/client/ClientController.h"
 #include "shell/client/ClientEnablers.h"
+#include "shell/client/ClientReasons.h"
 #include "shell/client/ClientWindows.h"
 #include "shell/client/ComponentFactories.h"
 #include "shell/bars/MainMenuLayout.h"
@@ -228,6 +229,8 @@ public:
   // Hands the shown patient to the external ECG program and waits for it.
   void CmEcg();
   void CmMainMenuEnable(TCommandEnabler& ce);
+  // The reason of a greyed command of the main menu, on its enabler.
+  void GiveReason(TCommandEnabler& ce, const TClientView& view) const;
   // Print, printer setup and preview (PrintCommands.cpp).
   void CmFilePrint();
   void CmFilePrinterSetup();

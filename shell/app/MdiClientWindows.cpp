@@ -572,6 +572,12 @@ void THalvetraMDIClient::CmComponentEnable(TCommandEnabler& ce) {
   }
   FillView(view);
   ce.Enable(ClientEnablers::IsEnabled(ce.GetId(), view).value_or(false));
+  GiveReason(ce, view);
+}
+
+void THalvetraMDIClient::GiveReason(TCommandEnabler& ce, const TClientView& view) const {
+  if (const std::optional<int> reason = ClientEnablers::Reason(ce.GetId(), view))
+    ce.SetReason(App.GetMessages().LoadStringA(*reason));
 }
 
 // --- Closing --------------------------------------------------------------------------

@@ -17,6 +17,12 @@ short HardwareKind(const TInstallFlags& f) { return (f.HardwareMode & 1) != 0 ? 
 std::optional<short> KindWithoutAsking(const TInstallFlags& f, unsigned command, short currentKind, bool quietLoad) {
   const int installed = int{f.HardwareInstalled} + int{f.DiffusionInstalled} + int{f.PlethysmographInstalled};
   const bool mayAsk = command != CM_MEASURE_RHINO && !quietLoad;
+  // Only the diffusion unit runs the diffusion test, only the body box its
+  // own: the question would offer instruments that cannot.
+  if (currentKind == 0 && command == CM_MEASURE_DFC && f.DiffusionInstalled)
+    return DiffusionUnit;
+  if (currentKind == 0 && command == CM_MEASURE_PLETHY && f.PlethysmographInstalled)
+    return Plethysmograph;
   if (installed > 1 && currentKind == 0 && mayAsk)
     return std::nullopt;
   if (mayAsk && f.PlethysmographInstalled)

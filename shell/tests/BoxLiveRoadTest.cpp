@@ -332,8 +332,20 @@ TEST_F(BoxLiveRoad, ABoxTestAfterTheFvcRoadsFirstStart) {
 // measured and stored.
 TEST_F(BoxLiveRoad, ACalibrationFromANewWindowStoresTheBoxConstants) {
   TMeasure* window = nullptr;
-  // The syringe rests while the zero is read.
-  ZeroedBoxAsTheReadmeTellsIt(window, {"--manoeuvre", "syringe", "--strokes", "24", "--lead-in", "4"});
+  // The simulator started as the README words it for this calibration,
+  // nothing added: the syringe rests while the zero is read.
+  std::string road;
+  for (const std::string& line : ReadmeRoad::Section("### The body box"))
+    road += " " + line.substr(std::min(line.find_first_not_of(' '), line.size()));
+  const std::size_t at = road.find("start it for that with `");
+  ASSERT_NE(at, std::string::npos) << "the README words the calibration's simulator";
+  const std::string paragraph = road.substr(at);
+  const std::size_t open = paragraph.find('`');
+  const std::size_t close = open == std::string::npos ? open : paragraph.find('`', open + 1);
+  ASSERT_NE(close, std::string::npos) << paragraph;
+  const QStringList words = QString::fromStdString(paragraph.substr(open + 1, close - open - 1)).split(' ');
+  ASSERT_EQ(words, (QStringList{"--manoeuvre", "syringe", "--strokes", "24"})) << paragraph;
+  ZeroedBoxAsTheReadmeTellsIt(window, words);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(Route(CM_CALIBRATION));

@@ -270,8 +270,9 @@ TEST_F(ClientController, YesToSavingAPatientThatCannotBeSavedSaysWhy) {
       {"no name", "[Patient]\nID=7\nBorn=1960.1.2\nHeight=171\nWeight=74\n" + doctor, Texts.Format(272, {"Name"})},
       {"31 February", "[Patient]\nName=Cecil Toth\nID=7\nBorn=1960.2.31\nHeight=171\nWeight=74\n" + doctor,
        Texts.Format(272, {"Date of birth"})},  // not a real date: the hand-over leaves it empty
+      // The sheet shows no height below 0: the 0 it shows no person measures.
       {"height -5", "[Patient]\nName=Cecil Toth\nID=7\nBorn=1960.1.2\nHeight=-5\nWeight=74\n" + doctor,
-       Texts.LoadStringA(239)},
+       "Height \"0 cm\" lies outside what a person can measure: please type a value from 30 to 250 cm."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,4 +1,5 @@
 #include "shell/client/ClientEnablers.h"
+#include "shell/client/ClientReasons.h"
 #include "testing/TemporaryFolder.h"
 
 #include "common/CommandNumbers.h"
@@ -197,6 +198,69 @@ TEST(ClientEnablers, TheDatabaseIsThereWhenEveryTableFileIs) {
   EXPECT_TRUE(ClientEnablers::DatabasePresent(common, data));
   std::filesystem::remove(folder / "Database/Doctor.DB");
   EXPECT_FALSE(ClientEnablers::DatabasePresent(common, data));
+}
+
+}  // namespace
+
+namespace {
+
+// Each greyed command gives the first reason the state holds against it;
+// a command that may be used gives none.
+TEST(ClientReasons, AGreyedCommandGivesTheFirstReasonThatHoldsAgainstIt) {
+  struct ReasonCase {
+    const char* what;
+    std::function<void(TClientView&)> change;
+    unsigned command;
+    std::optional<int> reason;
+  };
+  const auto measuring = [](TClientView& v) {
+    v.MeasurementOpen = true;
+    v.WindowMeasureMode = MEASURE_FVC;
+  };
+  const ReasonCase cases[] = {
+      {"idle, Exit", [](TClientView&) {}, CM_EXIT, std::nullopt},
+      {"a patient typed, Exit", [](TClientView& v) { v.SheetChanged = v.SheetNewRecord = true; }, CM_EXIT, 9801},
+      {"a test running, Exit",
+       [&](TClientView& v) {
+         measuring(v);
+         v.MeasurementBusy = true;
+       },
+       CM_EXIT, 9802},
+      {"no trend, Trend", [](TClientView&) {}, CM_TREND, 9807},
+      {"an FVC's window, Shutter",
+       [&](TClientView& v) {
+         measuring(v);
+         v.HardwareMode = 5;
+       },
+       CM_MEASURE_SHUTTER, 9806},
+      {"an FVC's window, Rhinomanometry",
+       [&](TClientView& v) {
+         measuring(v);
+         v.HardwareMode = 5;
+       },
+       CM_MEASURE_RHINO, 9806},
+      {"an FVC's window, Provocation", measuring, CM_PROVOCATION, 9806},
+      {"an FVC's window, Audiometer", measuring, CM_AUDIOMETER, 9806},
+      {"no shutter head", [](TClientView& v) { v.HardwareMode = 1; }, CM_MEASURE_SHUTTER, 9813},
+      {"no patient, FVC", [](TClientView& v) { v.SheetOpen = false; }, CM_MEASURE_FVC, 9800},
+      {"a provocation open, Shutter",
+       [](TClientView& v) {
+         v.ProvocationOpen = true;
+         v.HardwareMode = 4;
+       },
+       CM_MEASURE_SHUTTER, 9805},
+      {"the nebulizer running, Exit",
+       [](TClientView& v) {
+         v.ProvocationOpen = true;
+         v.NebulizerRunning = true;
+       },
+       CM_EXIT, 9809},
+  };
+  for (const ReasonCase& c : cases) {
+    TClientView view = Idle();
+    c.change(view);
+    EXPECT_EQ(ClientEnablers::Reason(c.command, view), c.reason) << c.what;
+  }
 }
 
 }  // namespace

@@ -13,11 +13,15 @@
 #include "measure/window/SelectInstrument.h"
 #include "patients/tests/DialogTesting.h"
 #include "platform/framework/Profile.h"
+#include "patients/PatientControls.h"
 #include "platform/framework/ui/CommandActions.h"
 #include "testing/RecordingSurface.h"
 #include "testing/TemporaryFolder.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -303,6 +307,71 @@ TEST_F(ExplainedStates, F1InTheInstrumentChoiceOpensItsPage) {
                            texts.LoadStringA(426), texts.LoadStringA(475));
   dialog.exec();
   EXPECT_EQ(page, "Choose the instrument");
+}
+
+}  // namespace
+
+namespace {
+
+// A greyed item of the main window's menus says why, as a user meets it:
+// the menu open, the pointer moved onto the item, and the status line read.
+// Tests > Trend before any trend; the special tests while an FVC's window
+// is open; File > Exit while a new patient is being typed.
+class GreyedItems : public ExplainedStates {
+protected:
+  // The status line once the pointer rests on the item of `command` in the
+  // menu that holds it.
+  std::string PointAt(unsigned command) {
+    std::map<unsigned, QAction*> items = MenuItems();
+    if (!items.contains(command)) {
+      ADD_FAILURE() << "no item for " << command;
+      return {};
+    }
+    QAction* item = items[command];
+    EXPECT_FALSE(item->isEnabled()) << command;
+    QMenu* menu = nullptr;
+    for (QObject* holder : item->associatedObjects())
+      if (auto* m = qobject_cast<QMenu*>(holder))
+        menu = m;
+    if (!menu) {
+      ADD_FAILURE() << "no menu holds " << command;
+      return {};
+    }
+    App->GetFrame()->statusBar()->clearMessage();
+    menu->popup(App->GetFrame()->mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QPoint at = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, at - QPoint(0, 1));
+    QTest::mouseMove(menu, at);
+    QApplication::processEvents();
+    const std::string shown = App->GetFrame()->statusBar()->currentMessage().toStdString();
+    menu->close();
+    QApplication::processEvents();
+    return shown;
+  }
+};
+
+TEST_F(GreyedItems, SayWhyOnTheStatusLineWhenPointedAt) {
+  EXPECT_EQ(PointAt(CM_TREND), Text(9807));
+
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  ASSERT_NE(Window(), nullptr);
+  for (const unsigned special : {CM_MEASURE_SHUTTER, CM_MEASURE_RHINO, CM_PROVOCATION, CM_AUDIOMETER})
+    EXPECT_EQ(PointAt(special), Text(9806)) << special;
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+
+  ASSERT_TRUE(Route(CM_PATIENT_NEW));
+  auto* name = Client().GetPatient()->findChild<QLineEdit*>(QString::number(PatientControl::Name));
+  ASSERT_NE(name, nullptr);
+  QTest::keyClicks(name, "Bela");
+  ASSERT_TRUE(Client().GetPatient()->IsModified());
+  EXPECT_EQ(PointAt(CM_EXIT), Text(9801));
+  // The item's tool tip says the same for its button.
+  EXPECT_EQ(MenuItems()[CM_EXIT]->toolTip().toStdString(), Text(9801));
+  Client().GetPatient()->DispatchCommand(CM_PATIENT_CANCEL);
+  Sink.Messages.clear();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "shell/bars/ChildMenus.h"
 #include "shell/client/DialogHelpIds.h"
 #include "shell/client/HelpContext.h"
+#include "shell/app/HelpWindow.h"
+#include "shell/app/MainFrame.h"
 #include "shell/bars/MainMenuLayout.h"
 #include "shell/bars/TestToolBox.h"
 
@@ -32,6 +34,8 @@
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
 #include <QTextBrowser>
 #include <QString>
 
@@ -311,6 +315,56 @@ TEST_F(HelpWindow, PrePostInADiffusionTestShowsItsComparison) {
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->objectName() == "HelpWindow")
       SavePicture(*window, "help-window.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Where the help window opens, worked by hand: its 640 x 720 pixels (and
+// 32 for a title bar above them) centred over the main window, moved and
+// shrunk into the screen's available area.
+TEST(HelpWindowPlacement, CentredOverTheMainWindowAndWholeOnItsScreen) {
+  struct Case {
+    const char* what;
+    QRect over;
+    QRect area;
+    QRect expected;
+  };
+  const Case cases[] = {
+      // Centre (640, 400): left 640 - 320, frame top 400 - (720 + 32) / 2 = 24.
+      {"over a main window in the middle", {0, 0, 1280, 800}, {0, 0, 1280, 800}, {320, 24, 640, 720}},
+      // Centred it would start at 60 - 376 < 0: the frame's top is the area's.
+      {"over a main window at the top left", {0, 0, 200, 120}, {0, 0, 1280, 800}, {0, 0, 640, 720}},
+      // A screen 600 high: 600 - 32 of height, the frame from its top.
+      {"on a small screen", {0, 0, 800, 600}, {0, 0, 800, 600}, {80, 0, 640, 568}},
+      // A second screen to the right, its panel taking 30 pixels at the top.
+      {"on a second screen", {1500, 40, 600, 400}, {1280, 30, 1280, 770}, {1480, 30, 640, 720}},
+  };
+  for (const Case& c : cases) {
+    const QRect place = THelpWindow::Placement({640, 720}, c.over, c.area, 32);
+    EXPECT_EQ(place, c.expected) << c.what;
+    EXPECT_TRUE(c.area.contains(QRect(place.left(), place.top(), place.width(), place.height() + 32))) << c.what;
+  }
+}
+
+// In the program: the help opens inside the main window's screen, title
+// bar included, and Escape closes it.
+TEST_F(HelpWindow, OpensOnTheMainWindowsScreenAndEscapeClosesIt) {
+  App->GetFrame()->setGeometry(20, 20, 700, 500);
+  ASSERT_EQ(HelpOn(CM_PATIENT_SEARCH), "Search patient");
+  QWidget* help = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == "HelpWindow")
+      help = window;
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(help->isVisible());
+  const QRect area = App->GetFrame()->screen()->availableGeometry();
+  const QRect withTitle(help->frameGeometry().left(), help->frameGeometry().top(), help->frameGeometry().width(),
+                        help->frameGeometry().height() + 32);
+  EXPECT_TRUE(area.contains(withTitle)) << "the window and a title bar above it lie on the screen";
+  QTest::keyClick(help, Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
 }
 
 }  // namespace

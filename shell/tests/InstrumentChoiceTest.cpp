@@ -35,6 +35,10 @@ TEST(InstrumentChoice, KindFollowsTheInstalledSections) {
       {"two sections, quiet load", ChoiceFlags(true, false, true), CM_MEASURE_FVC, 0, true, 1},
       {"rhinomanometry never asks", ChoiceFlags(true, true, true, 1), CM_MEASURE_RHINO, 0, false, 2},
       {"nothing installed", ChoiceFlags(false, false, false), CM_MEASURE_FVC, 0, false, 1},
+      // Only one instrument runs these: no question offers the others.
+      {"diffusion test: its unit", ChoiceFlags(true, true, true), CM_MEASURE_DFC, 0, false, 3},
+      {"box test: the box", ChoiceFlags(true, true, true), CM_MEASURE_PLETHY, 0, false, 4},
+      {"box test without its box", ChoiceFlags(true, true, false), CM_MEASURE_PLETHY, 0, false, std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(KindWithoutAsking(c.flags, c.command, c.current, c.quiet), c.kind) << c.what;

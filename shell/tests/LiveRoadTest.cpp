@@ -159,8 +159,9 @@ protected:
 
   // The README's diffusion road up to its window: the paragraph's first
   // quoted text is the simulator's command line (with `extra`, ten times
-  // faster), the quoted keys go under the quoted section, and the
-  // instrument choice is answered "Diffusion capacity", the second button.
+  // faster), the quoted keys go under the quoted section, and the window
+  // opens on the diffusion unit without asking which instrument, as only
+  // that unit runs the test.
   TMeasure* OpenTheDiffusionRoad(const QStringList& extra) {
     const std::string paragraph = ParagraphFrom("DFC needs");
     std::vector<std::string> quoted;
@@ -182,14 +183,17 @@ protected:
         keys += quoted[i] + "\n";
     }
     EXPECT_EQ(section, "[Hardware Diffusion Test]") << paragraph;
-    std::array<std::string, 3> offered;
-    Dialogs.SelectInstrument = [&offered](const std::string&, const std::array<std::string, 3>& buttons) {
-      offered = buttons;
-      return 5882;
+    bool asked = false;
+    Dialogs.SelectInstrument = [&asked](const std::string&, const std::array<std::string, 3>&) {
+      asked = true;
+      return 5881;  // the spirometer, which cannot run it
     };
     TMeasure* window = OpenOnTheSimulator(ReadmeRoad::SimulatorOptions(quoted[0]), QStringList{"--speed", "10"} << extra,
                                           section + "\n" + keys, CM_MEASURE_DFC);
-    EXPECT_EQ(offered[1], "&Diffusion capacity");
+    EXPECT_FALSE(asked) << "only the diffusion unit runs the test";
+    if (const TMeasureWindow* opened = window ? Client().GetMeasure() : nullptr) {
+      EXPECT_EQ(opened->GetInstrumentKind(), 3) << "the diffusion unit";
+    }
     // The technician gives the gas command with the Enter key the menu
     // shows beside it, pressed on the program's window as the window
     // system delivers it.

@@ -208,9 +208,12 @@ TEST_F(NebulisedSeries, AStopByTheUserOrTheLineKeepsTheSprayedDose) {
   EXPECT_FALSE(Window->IsNebulizerRunning());
   EXPECT_EQ(Client2.Steps, 0);
   EXPECT_TRUE(Core.IsIdle());
+  // As the message says, the dose sprayed until the break counts.
   EXPECT_NEAR(Window->GetModel().AccumulatedDose(), first + SprayedDose(), 1e-6f);
   EXPECT_EQ(TakeMessage(), "The connection to the instrument on COM1 was lost (the cable was pulled).\n"
-                          "The test was stopped; the samples measured so far are kept.");
+                          "The test was stopped: a trial it cut short gives no result and is not stored (a "
+                          "shutter test keeps the closures it measured whole, a nebulizer counts the dose it had "
+                          "sprayed); what was finished before is kept.");
 }
 
 }  // namespace

@@ -183,4 +183,19 @@ TEST_F(ProvDialogs, ASmallDoseIsTypedWhole) {
   }
 }
 
+// The dialog opens in the dose field with its "0.00" selected, so the dose
+// typed at once replaces it, as a typist expects.
+TEST_F(ProvDialogs, TheDoseTypedAtOnceReplacesTheStartingText) {
+  float dose = 0.0f;
+  TProvInput dialog(Texts, &dose, 0.0f, 1, 0, &Main, &Main);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* edit = Find<QLineEdit>(dialog, 5940);
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  QTest::keyClicks(QApplication::focusWidget(), "0.10");
+  EXPECT_EQ(edit->text().toStdString(), "0.10");
+  dialog.OkButton()->click();
+  EXPECT_FLOAT_EQ(dose, 0.1f);
+}
+
 }  // namespace

@@ -174,9 +174,10 @@ private:
   LungModel::TShutterHead ShutterHead{Options.Patient};
 };
 
-// The rest before a blast that begins with the stream: the program's zero
-// reads 225 samples, 2.25 s, with the stream on and must see none of it.
-constexpr double StreamLeadInS = 3.0;
+// The rest before a manoeuvre started from the command line: the program's
+// zero reads 225 samples, 2.25 s, with the stream on (and, on an instrument
+// that takes words, after a start word of its own) and must see none of it.
+constexpr double ZeroLeadInS = 3.0;
 
 // The options from the command line; the reason when they are wrong.
 std::variant<TSimulatorOptions, std::string> ParseSimulatorOptions(int argc, char** argv);

@@ -22,8 +22,8 @@ standard output and plays a lung-function instrument on it until stopped.
                      stream is switched on. A plain spirometer (version 0)
                      gets no start word, so stream is its default; word is
                      the default of the others
-  --lead-in S        seconds at rest before the manoeuvre: 3 when it begins
-                     with the stream, longer than the program's zero; 1 else
+  --lead-in S        seconds at rest before the manoeuvre (3, longer than
+                     the program's zero, which starts the instrument too)
   --fvc L,L,... --fev1 L,L,...   FVC and FEV1 of each forced manoeuvre in
                      turn, the last one staying (4.5 and 3.7); a start that
                      ends at rest before the blast (a zero) takes none
@@ -297,8 +297,8 @@ std::variant<TSimulatorOptions, std::string> ParseSimulatorOptions(int argc, cha
   // each start's stream plays the next nose of the list.
   if (!triggerGiven)
     o.StartOnStream = o.HardwareVersion == 0;
-  if (!leadInGiven && o.StartOnStream)
-    o.LeadInS = StreamLeadInS;
+  if (!leadInGiven)
+    o.LeadInS = ZeroLeadInS;
   if (o.LeadInS < 0.0)
     return "--lead-in: seconds of 0 or more";
   if (o.InspirationGain <= 0.0 || o.ExpirationGain <= 0.0 || o.GasPathGain <= 0.0)

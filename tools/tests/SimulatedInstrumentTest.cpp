@@ -705,16 +705,19 @@ TEST(SimulatedInstrument, TheTriggerFollowsTheInstrumentVersionUnlessGiven) {
     bool onStream;
     double leadInS;
   };
+  // The rest before the manoeuvre outlasts the program's zero of 2.25 s
+  // whatever starts it: the zero starts a word-driven instrument as well.
   const Case cases[] = {{{"--manoeuvre", "fvc"}, true, 3.0},
                         {{"--manoeuvre", "fvc", "--lead-in", "0.5"}, true, 0.5},
-                        {{"--manoeuvre", "fvc", "--trigger", "word"}, false, 1.0},
-                        {{"--manoeuvre", "fvc", "--version", "0x70"}, false, 1.0},
-                        {{"--instrument", "diffusion", "--manoeuvre", "dfc"}, false, 1.0},
-                        {{"--instrument", "plethysmograph"}, false, 1.0},
+                        {{"--manoeuvre", "fvc", "--trigger", "word"}, false, 3.0},
+                        {{"--manoeuvre", "fvc", "--version", "0x70"}, false, 3.0},
+                        {{"--instrument", "diffusion", "--manoeuvre", "dfc"}, false, 3.0},
+                        {{"--instrument", "plethysmograph"}, false, 3.0},
+                        {{"--instrument", "plethysmograph", "--manoeuvre", "syringe", "--strokes", "24"}, false, 3.0},
                         // A plain spirometer's rhinomanometer head is started by the
                         // stream as the spirometer is: the program sends it no word.
                         {{"--manoeuvre", "rhino", "--capabilities", "1"}, true, 3.0},
-                        {{"--manoeuvre", "rhino", "--capabilities", "1", "--version", "0x11"}, false, 1.0}};
+                        {{"--manoeuvre", "rhino", "--capabilities", "1", "--version", "0x11"}, false, 3.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
     const TSimulatorOptions options = Parse(c.arguments);

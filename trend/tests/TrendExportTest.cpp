@@ -56,11 +56,12 @@ TEST_F(TrendExportTest, RowsCellByCellFromTheFirstRowAndColumn) {
   for (int column = 2; column <= 14; ++column)
     EXPECT_EQ(cells["R6C" + std::to_string(column)], "");
   // The reference row: date, time, value and 100 % per used slot, marker.
-  const std::vector<std::string> reference = {"2024.03.05.", "09:15:00", "  3.45", "100%", "  0.00", "0%",
+  // The second slot has no parameter: nothing measured stands in it.
+  const std::vector<std::string> reference = {"2024.03.05.", "09:15:00", "  3.45", "100%", "", "",
                                               "  2.10", "100%", "  0.85", "100%", " 12.50", "100%", "B"};
   const std::vector<std::string> heads = {"", "", "FVC", "[L]", "", "", "FEV*1,0", "[L]", "Raw",
                                           "[kPa*s/L]", "Tlco", "[mmol/min*kPa]", ""};
-  const std::vector<std::string> second = {"2024.04.05.  ", "10:00:00", "  3.00", "  87%", "  0.00", "   0%",
+  const std::vector<std::string> second = {"2024.04.05.  ", "10:00:00", "  3.00", "  87%", "", "",
                                            "  2.31", " 110%", "  0.85", " 100%", "  0.00", "   0%", " "};
   for (int c = 0; c < 13; ++c) {
     const std::string column = "C" + std::to_string(2 + c);

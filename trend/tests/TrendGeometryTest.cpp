@@ -12,7 +12,7 @@ std::vector<TTrendLine> Lines(std::initializer_list<std::pair<const char*, const
     TREND_DATA data{date, time, {1, 0, 0, 0, 0}, ' ', {}};
     std::array<float, TrendSlots> p{};
     p[0] = i < percents.size() ? percents[i] : 100;
-    lines.push_back(TrendLine::Make(data, p));
+    lines.push_back(TrendLine::Make(data, p, {0, -1, -1, -1, -1}));
     ++i;
   }
   return lines;
@@ -108,12 +108,13 @@ TEST(TrendGeometryTest, PrintZoomFromTheShownPercentages) {
   for (const auto& [percents, zoom] : cases) {
     std::vector<TTrendLine> lines;
     for (float p : percents)
-      lines.push_back(TrendLine::Make(reference, {p, 0, 0, 0, 0}));
+      lines.push_back(TrendLine::Make(reference, {p, 0, 0, 0, 0}, {0, -1, -1, -1, -1}));
     EXPECT_EQ(TrendGeometry::PrintZoom(lines, reference), zoom) << percents.front();
   }
   // A slot whose reference value is 0 is not looked at.
   reference.Values[0] = 0;
-  EXPECT_EQ(TrendGeometry::PrintZoom({TrendLine::Make(reference, {300, 0, 0, 0, 0})}, reference), 2);
+  const TTrendLine tripled = TrendLine::Make(reference, {300, 0, 0, 0, 0}, {0, -1, -1, -1, -1});
+  EXPECT_EQ(TrendGeometry::PrintZoom({tripled}, reference), 2);
 }
 
 std::vector<std::pair<double, double>> Xs(const std::vector<TTrendSegment>& pieces) {

@@ -15,6 +15,7 @@ const Values NoPrediction{};
 TEST(TrendLineTest, TheLineHasItsFixedColumnsAndEveryMarker) {
   for (const char marker : {' ', 'B', 'P', 'O'}) {
     TTrendModel model;
+    model.Params = {0, 1, 2, 3, 4};
     model.AddDataToTrendListBox("2024.03.05.", "09:15:00", {3.45f, 0, 2.10f, 0.85f, 12.5f}, NoPrediction,
                                 marker, 0);
     const std::string& text = model.Lines().at(0).Text;
@@ -33,6 +34,7 @@ TEST(TrendLineTest, MarkersFromTheExaminationsKind) {
 
 TEST(TrendLineTest, AValueTooWideForItsColumnKeepsTheOtherNumbers) {
   TTrendModel model;
+  model.Params = {0, 1, -1, -1, -1};
   model.AddDataToTrendListBox("2024.03.05.", "09:15:00", {1234.5f, 2.0f, 0, 0, 0}, NoPrediction, 'P', 0);
   model.AddDataToTrendListBox("2024.04.05.", "09:15:00", {1.0f, 2.5f, 0, 0, 0}, NoPrediction, ' ', 0);
   // The text grows by the extra digit, as the format makes it ...
@@ -69,6 +71,7 @@ TEST(TrendModelTest, PercentagesOfTheReference) {
 
 TEST(TrendModelTest, PredictedAndRelativeModes) {
   TTrendModel model;
+  model.Params = {0, -1, -1, -1, -1};
   TFakeTrendClient client(model);
   client.Examinations = {
     {"2024.01.01.", "08:00:00", {3.45f, 0, 0, 0, 0}, {4.0f, 0, 0, 0, 0}},
@@ -287,6 +290,7 @@ TEST(TrendModelTest, AnEmptyListClosesTheCommandsThatNeedLines) {
 TEST(TrendModelTest, AnExaminationWhoseTestsAreMissingGivesAnEmptyLine) {
   // The client answers with zeros for slots it found no record for.
   TTrendModel model;
+  model.Params = {0, -1, -1, -1, -1};
   model.AddDataToTrendListBox("2024.01.01.", "08:00:00", {}, NoPrediction, ' ', 0);
   model.AddDataToTrendListBox("2024.02.01.", "08:00:00", {2.0f, 0, 0, 0, 0}, NoPrediction, ' ', 0);
   EXPECT_EQ(model.Lines()[1].Percents[0], 0.0f);

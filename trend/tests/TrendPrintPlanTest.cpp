@@ -89,13 +89,13 @@ TEST(TrendPrintPlanTest, LegendHeight) {
 }
 
 TEST(TrendPrintPlanTest, RowsAreCutIntoSevenCentredPieces) {
+  const std::array<short, TrendSlots> all{0, 1, 2, 3, 4};
   const TTrendLine line = TrendLine::Make({"2024.03.05.", "09:15:00", {3.45f, 0, 2.10f, 0.85f, 12.5f}, 'P', {}},
-                                          {100, 0, 110, 95, 100});
+                                          {100, 0, 110, 95, 100}, all);
   const std::vector<std::tuple<std::string, int, int>> expected = {
     {"2024.03.05.   09:15:00", 51, 232}, {"   3.45  100%", 232, 328}, {"   0.00    0%", 328, 425},
     {"   2.10  110%", 425, 522},         {"   0.85   95%", 522, 620}, {"  12.50  100%", 620, 718},
     {" P", 718, 740}};
-  const std::array<short, TrendSlots> all{0, 1, 2, 3, 4};
   const auto pieces = TrendPrint::CutStringForPrint(line, all);
   ASSERT_EQ(pieces.size(), expected.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -110,7 +110,7 @@ TEST(TrendPrintPlanTest, RowsAreCutIntoSevenCentredPieces) {
 
   // A value too wide for its column takes room in its own piece only.
   const TTrendLine wide =
-      TrendLine::Make({"2024.03.05.", "09:15:00", {1234.5f, 2, 0, 0, 0}, 'O', {}}, {100, 100, 0, 0, 0});
+      TrendLine::Make({"2024.03.05.", "09:15:00", {1234.5f, 2, 0, 0, 0}, 'O', {}}, {100, 100, 0, 0, 0}, all);
   const auto widePieces = TrendPrint::CutStringForPrint(wide, all);
   EXPECT_EQ(widePieces[1].Text, " 1234.50  100%");
   EXPECT_EQ(widePieces[2].Text, "   2.00  100%");
@@ -120,9 +120,10 @@ TEST(TrendPrintPlanTest, RowsAreCutIntoSevenCentredPieces) {
 // A column without a parameter prints nothing, not a zero value and
 // percentage that would read as measured; its place stays where it was.
 TEST(TrendPrintPlanTest, AColumnWithoutAParameterPrintsNothing) {
+  const std::array<short, TrendSlots> params{0, -1, 2, -1, -1};
   const TTrendLine line =
-      TrendLine::Make({"2024.03.05.", "09:15:00", {3.45f, 0, 2.10f, 0, 0}, ' ', {}}, {100, 0, 110, 0, 0});
-  const auto pieces = TrendPrint::CutStringForPrint(line, {0, -1, 2, -1, -1});
+      TrendLine::Make({"2024.03.05.", "09:15:00", {3.45f, 0, 2.10f, 0, 0}, ' ', {}}, {100, 0, 110, 0, 0}, params);
+  const auto pieces = TrendPrint::CutStringForPrint(line, params);
   ASSERT_EQ(pieces.size(), 7u);
   EXPECT_EQ(pieces[1].Text, "   3.45  100%");
   EXPECT_EQ(pieces[2].Text, "");
@@ -130,6 +131,10 @@ TEST(TrendPrintPlanTest, AColumnWithoutAParameterPrintsNothing) {
   EXPECT_EQ(pieces[3].Text, "   2.10  110%");
   EXPECT_EQ(pieces[4].Text, "");
   EXPECT_EQ(pieces[5].Text, "");
+  // The window's list line leaves those columns blank in their places too:
+  // "2024.03.05.   09:15:00", then 13 characters a column.
+  EXPECT_EQ(line.Text, "2024.03.05.   09:15:00   3.45  100%" + std::string(13, ' ') + "   2.10  110%" +
+                           std::string(26, ' ') + "  ");
 }
 
 }  // namespace

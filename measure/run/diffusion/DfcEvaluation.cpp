@@ -78,7 +78,16 @@ void TDiffusionSequence::EvaluateDfcTrial() {
   float pressureHpa = 1013.25f;
   Air.AirConditions(temperatureC, pressureHpa);
   if (!Data().CalculateDfcParams(temperatureC, pressureHpa)) {
-    clearWith(RefusalText(Data().DfcRefusal));
+    // A live trial that lacked a step of the patient's says which.
+    const std::string missing = Data().DfcRefusal == diffusion::Refusal::NoManoeuvre && Display.Texts()
+                                    ? MissingStepText(*Display.Texts(), trial)
+                                    : std::string();
+    if (!missing.empty()) {
+      Display.Texts()->MessageBoxText(missing, 0, TMessageIcon::Stop);
+      clearWith(0);
+    } else {
+      clearWith(RefusalText(Data().DfcRefusal));
+    }
     return;
   }
   CurveMoveWithRV(trial, static_cast<unsigned long>(Data().SampleCount[MEASURE_DFC][static_cast<std::size_t>(trial)]));

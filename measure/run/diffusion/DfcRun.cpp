@@ -7,6 +7,7 @@
 
 #include "measure/run/diffusion/DiffusionSequence.h"
 
+#include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/MeasureInterrupt.h"
 
 #include "measure/run/diffusion/GasWords.h"
@@ -22,6 +23,21 @@ namespace {
 // expiration after the demonstration's quiet breaths.
 constexpr std::int16_t ReplayTurnMark = 12;
 
+// The step a live trial ended without, from where its sequence stood. A
+// trial ended in the wash-out, the hold or the analysis lacks no step of
+// the patient's.
+TMissingGasStep MissingStep(const TGasSequence& gas, short step) {
+  if (!gas.GasSampleTaken || (step != StepPlain && step != StepGasSampling))
+    return TMissingGasStep::None;
+  if (step == StepGasSampling)
+    return TMissingGasStep::GasSample;
+  if (gas.SampleWindowOpen || gas.GasAnalysisPending)
+    return TMissingGasStep::None;
+  if (gas.GasPhaseStarted)
+    return TMissingGasStep::BreathHold;
+  return gas.GasRequest ? TMissingGasStep::TestGasBreath : TMissingGasStep::GasCommand;
+}
+
 }  // namespace
 
 void TDiffusionSequence::StartDfcRun() {
@@ -33,6 +49,10 @@ void TDiffusionSequence::StartDfcRun() {
   Gas.SampleWindowOpen = false;
   Gas.GasRequest = false;
   Gas.GasRequestShown = false;
+  Gas.GasCommandRefused = false;
+  Gas.ExpiredSinceGasRequest = false;
+  Gas.Expiring = false;
+  Gas.MissingStep = TMissingGasStep::None;
   Gas.ExtraDelayArmed = false;
   Gas.BreathHoldCounter = 0;
   Gas.BelowCount = 0;
@@ -96,8 +116,15 @@ void TDiffusionSequence::FollowGasPhase(std::size_t i) {
   if (Link.Data().TestMode != 0 || !Gas.GasSampleTaken)
     return;
   if (!Gas.GasPhaseStarted) {
+    Gas.Expiring = flow <= 0.0f;
     if (Data().HasInstrument) {
-      if (!Gas.GasRequest || flow <= 0.0f)
+      if (!Gas.GasRequest)
+        return;
+      if (flow <= 0.0f) {
+        Gas.ExpiredSinceGasRequest = true;
+        return;
+      }
+      if (!Gas.ExpiredSinceGasRequest)
         return;
       Data().GasTurnVolume = volume;
       Data().GasTurnIndex = index;
@@ -146,6 +173,8 @@ bool TDiffusionSequence::Start(unsigned) {
 void TDiffusionSequence::Sample(std::size_t index, TParam2) { FollowGasPhase(index); }
 
 void TDiffusionSequence::Finish(unsigned) {
+  // What the manoeuvre still lacked, before the sequence forgets its steps.
+  Gas.MissingStep = MissingStep(Gas, Link.Data().TestMode);
   Gas.GasPhaseStarted = false;
   AnalysisDelay.reset();
   Link.Data().TestMode = 0;

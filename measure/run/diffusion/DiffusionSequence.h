@@ -23,8 +23,10 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 struct TDiffusionSettings;
+class TMessage;
 
 class TDiffusionSequence final : public TMeasureSequence {
 public:
@@ -80,8 +82,18 @@ public:
   void GasAnalysis();
   // The gas zeros: the mean of the rings the delay filled.
   void CalculateZeroValueForHEandCO();
-  // The operator's gas command: the next inspiration is the test gas.
+  // The operator's gas command: the next inspiration is the test gas. A
+  // trial takes it only once the gas path is washed out and the patient
+  // breathes; earlier it is refused and remembered, so that the status line
+  // and the trial's end can say so.
   void CmGas();
+  bool TakesGasCommand() const;
+  // The status line's word on the gas command while a live trial runs;
+  // empty when it has none.
+  std::string GasStepText(const TMessage& texts) const;
+  // Which step of its manoeuvre a live trial ended without, and why; empty
+  // when it lacked none of the patient's steps.
+  std::string MissingStepText(const TMessage& texts, short trial) const;
   void BreathHold();
   // At the end of the breath hold: where in the expired volume the gas
   // sample is taken.

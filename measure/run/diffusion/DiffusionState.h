@@ -10,6 +10,15 @@
 #include <cstdint>
 #include <vector>
 
+// The step of a live trial's manoeuvre that did not come before it ended.
+enum class TMissingGasStep {
+  None,
+  GasCommand,       // Gas analysis was not taken during the breathing
+  TestGasBreath,    // given, but no inspiration followed it
+  BreathHold,       // the test-gas inspiration never came to rest deep enough
+  GasSample,        // the expiration after the hold never filled the sample
+};
+
 struct TGasSequence {
   std::vector<float> HeliumGasBuffer;  // 8,010 samples each while a gas analysis runs
   std::vector<float> CoGasBuffer;
@@ -37,10 +46,18 @@ struct TGasSequence {
   short AutoZeroCount = 0;
   bool GasRequest = false;         // the gas command was given for this breath
   bool GasRequestShown = false;    // and its prompt is up
+  // The gas command came before the trial could take it (the wash-out, the
+  // analysers' zero or before the breathing began) and was not taken.
+  bool GasCommandRefused = false;
+  // The patient breathed out after the gas command: the inspiration that
+  // follows is the test gas, never the rest of one already under way.
+  bool ExpiredSinceGasRequest = false;
+  bool Expiring = false;           // the last sample of the plain acquisition breathed out
   bool ExtraDelayArmed = false;    // the skip of a calibration point asks for the delay
   bool CalibrationNotValid = false;
   bool GasPhaseStarted = false;    // the test gas flows: 0xEF62 went out
   bool SampleWindowOpen = false;   // 0xEF7E went out
+  TMissingGasStep MissingStep = TMissingGasStep::None;  // read when the trial ended
   short BreathHoldCounter = 0;     // ticks held so far
   short BelowCount = 0;            // samples expired short of the sample window
   short BetweenCount = 0;          // samples expired inside it

@@ -199,11 +199,25 @@ void TDiffusionSequence::Command(unsigned id) {
     CmGas();
 }
 
+bool TDiffusionSequence::TakesGasCommand() const {
+  return Running() && InTrial() && Data().HasInstrument && Gas.GasSampleTaken && Link.Data().TestMode == 0 &&
+         Link.Data().FlagBegin && !Gas.GasRequest && !Gas.GasPhaseStarted;
+}
+
 void TDiffusionSequence::CmGas() {
   if (!Running() && !InTrial())
     return;
+  if (InTrial() && !TakesGasCommand()) {
+    // A command given too early would turn a quiet breath to the test gas,
+    // or be lost without a word: it is refused, and the operator told.
+    if (!Gas.GasRequest && !Gas.GasPhaseStarted)
+      Gas.GasCommandRefused = true;
+    return;
+  }
   Gas.GasRequest = true;
   Gas.GasRequestShown = true;
+  Gas.GasCommandRefused = false;
+  Gas.ExpiredSinceGasRequest = Gas.Expiring;
 }
 
 void TDiffusionSequence::GasInspiration(bool show) {

@@ -56,7 +56,7 @@ TEST(CommandEnablers, DuringATestOnlyStopCancelAndTheirOwnStepsAreOpen) {
   // The gas command once the washing-out is over and the breath has begun;
   // the shutter once the breath has begun.
   TEnablerState dfc = Ready(MEASURE_DFC);
-  dfc.Running = dfc.WashingOutDone = dfc.FlagBegin = true;
+  dfc.Running = dfc.GasCommandTaken = dfc.FlagBegin = true;
   EXPECT_EQ(EnabledOf(dfc), (std::set<unsigned>{CM_STOP, CM_CANCEL_PROV, CM_GAS, CM_SHUTTER}));
   dfc.MeasureMode = MEASURE_CALIBRATION;
   EXPECT_FALSE(Enabled(dfc, CM_GAS));

@@ -42,9 +42,10 @@ TEST_F(NextStepText, ARunningTestSaysWhatItWaitsForNow) {
       {"the box's door", MEASURE_CALIBRATION, StepBoxDoor, true, true, 0, 3, text(9582)},
       {"the box's leak test", MEASURE_CALIBRATION, StepBoxLeakPump, true, true, 0, 3, text(9583)},
       {"the gas analysis", MEASURE_DFC, StepGasAnalysis, true, true, 0, 0, text(9583)},
-      // The pump flushes the gas path behind the closed shutter: nothing records.
-      {"the gas path's fast wash-out", MEASURE_DFC, StepWashOutFast, true, true, 0, 0, text(9583)},
-      {"the gas path's slow wash-out", MEASURE_DFC, StepWashOutSlow, true, true, 0, 0, text(9583)},
+      // The pump flushes the gas path behind the closed shutter: nothing
+      // records, and the gas command is not taken yet.
+      {"the gas path's fast wash-out", MEASURE_DFC, StepWashOutFast, true, true, 0, 0, text(9218)},
+      {"the gas path's slow wash-out", MEASURE_DFC, StepWashOutSlow, true, true, 0, 0, text(9218)},
       {"a calibration before its strokes", MEASURE_CALIBRATION, StepPlain, true, false, 0, 0, text(9584)},
       // Three pump cycles of a spirometer: 3 x (in + out) = 6 strokes.
       {"a calibration under way", MEASURE_CALIBRATION, StepPlain, true, true, 0, 2, Texts.Format(9585, {"2", "6"})},

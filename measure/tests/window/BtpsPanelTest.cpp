@@ -74,6 +74,12 @@ TEST_F(BtpsPanel, ControlsStandScaledWithTheirIdsAndLimits) {
     EXPECT_EQ(panel.GetHumidityField()->maxLength(), 3);
     EXPECT_EQ(panel.GetPressureField()->maxLength(), 4);
     EXPECT_TRUE(panel.GetTemperatureField()->font().bold());
+    // The panel says whose room it holds: the next trial's.
+    for (const QWidget* control : {static_cast<const QWidget*>(panel.GetSwitch()),
+                                   static_cast<const QWidget*>(panel.GetTemperatureField()),
+                                   static_cast<const QWidget*>(panel.GetHumidityField()),
+                                   static_cast<const QWidget*>(panel.GetPressureField())})
+      EXPECT_EQ(control->toolTip().toStdString(), Texts.LoadStringA(9816));
   }
 }
 

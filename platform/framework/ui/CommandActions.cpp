@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 namespace {
 constexpr const char* CommandProperty = "halvetraCommand";
 constexpr const char* OwnCheckProperty = "halvetraOwnCheck";
+constexpr const char* ReasonProperty = "halvetraReason";
+constexpr const char* OwnToolTipProperty = "halvetraOwnToolTip";
 
 bool IsInput(QEvent::Type type) {
   switch (type) {
@@ -87,6 +91,26 @@ void TCommandActions::Watch(QMenu* menu) {
       if (CommandOf(action) != 0)
         Update(action);
   });
+  menu->installEventFilter(this);
+}
+
+QString TCommandActions::ReasonOf(const QAction* action) {
+  return action ? action->property(ReasonProperty).toString() : QString();
+}
+
+void TCommandActions::ShowReason(QMenu& menu, QAction* action) const {
+  // A menu shows no status tip for a greyed item (the style does not let it
+  // become the current one): the reason goes to the status line the way a
+  // status tip does, through the first widget below the menus, which hands
+  // it on to its window.
+  const QString reason = ReasonOf(action);
+  if (!action || action->isEnabled() || reason.isEmpty())
+    return;
+  QWidget* shownFrom = menu.parentWidget();
+  while (qobject_cast<QMenu*>(shownFrom))
+    shownFrom = shownFrom->parentWidget();
+  QStatusTipEvent tip(reason);
+  QCoreApplication::sendEvent(shownFrom ? shownFrom : &menu, &tip);
 }
 
 void TCommandActions::UpdateAll() {
@@ -116,9 +140,26 @@ void TCommandActions::Update(QAction* action) const {
     action->setChecked(enabler.GetCheck() == TCommandEnabler::Checked);
   if (enabler.GetText())
     action->setText(QString::fromStdString(*enabler.GetText()));
+  // A greyed command says why: on the status line when its menu item is
+  // pointed at, and as the tool tip of its button.
+  const QString reason = enabler.GetEnabled() ? QString() : QString::fromStdString(enabler.GetReason());
+  if (reason == ReasonOf(action))
+    return;
+  if (!action->property(OwnToolTipProperty).isValid())
+    action->setProperty(OwnToolTipProperty, action->toolTip() == action->iconText() ? QString() : action->toolTip());
+  action->setProperty(ReasonProperty, reason);
+  action->setToolTip(reason.isEmpty() ? action->property(OwnToolTipProperty).toString() : reason);
 }
 
 bool TCommandActions::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* menu = qobject_cast<QMenu*>(watched); menu && event->type() == QEvent::MouseMove) {
+    // The menu follows the pointer first (it clears the status line when
+    // the pointer leaves an item it can use), then a greyed item says why;
+    // the event has reached the menu then, and goes nowhere else.
+    static_cast<QObject*>(menu)->event(event);
+    ShowReason(*menu, menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+    return true;
+  }
   // Input changes what a command may do, and so do the messages the
   // windows post to themselves (a sample that ends a run, a start that
   // follows its command): the actions follow once the loop is idle, after

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -45,11 +46,17 @@ public:
 
   const TCommandChain& Chain() const { return CommandChain; }
 
+  // Why a bound action is greyed, as its enabler said; empty when it is
+  // not, or nobody said.
+  static QString ReasonOf(const QAction* action);
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void Update(QAction* action) const;
+  // The reason of a greyed item pointed at in `menu`, on the status line.
+  void ShowReason(QMenu& menu, QAction* action) const;
   // What the enablers say of the command now.
   bool MayRun(unsigned id) const;
 

@@ -328,6 +328,10 @@ TProvInput::TProvInput(const TMessage& texts, float* dose, float maximum, unsign
   // Room for the thousandths of a dosimeter protocol's doses: "0.0125".
   Edit = ::Edit(this, 5940, TProvInputModel::DoseTextSize);
   Edit->setText(QString::fromStdString(Input.DoseText()));
+  // The dialog opens in the field with its text selected: the dose typed
+  // replaces the "0.00" it starts with.
+  Edit->selectAll();
+  Edit->setFocus();
   label->setBuddy(Edit);
   row->addWidget(Edit);
   row->addWidget(Named(new QLabel(QString::fromStdString(Input.UnitLabel()), this), 5905));

@@ -6,12 +6,14 @@
 #include "measure/run/diffusion/DiffusionSequence.h"
 
 #include "common/CommandNumbers.h"
+#include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/diffusion/DfcParameters.h"
 #include "platform/portkit/tests/support/TestWindow.h"
 #include "testing/SimulatorProcess.h"
 #include "testing/SimulatorRig.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,68 @@ TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
   EXPECT_EQ(Core.Data().SampleCount[MEASURE_DFC][0], 0);
   const std::vector<std::string> words = Words();
   EXPECT_EQ(std::find(words.begin(), words.end(), "0xEE4F"), words.end()) << "no analysis of a sample not taken";
+}
+
+// Gas analysis pressed during the wash-out (past the greyed menu item, as
+// a key might come) is not taken: the status line says so until the trial
+// can take it, and the command given again while the patient breathes out
+// to RV gives the trial its result. So for the first trial and for the
+// second, whose window had taken the gas command in the first.
+TEST_F(DfcRun, GasAnalysisDuringTheWashOutIsRefusedWithAWordAndTheTrialStillCompletes) {
+  for (const unsigned start : {CM_START, CM_START2}) {
+    SCOPED_TRACE(start);
+    if (start == CM_START) {
+      Start();
+    } else {
+      PatientAt = -1;
+      Waited = false;
+      Core.Run().CmStart(start);
+      ProcessPosted();
+    }
+    Rig.PlayWhile([&] { return Core.Data().TestMode != StepWashOutSlow; }, 30000);
+    ASSERT_EQ(Core.Data().TestMode, StepWashOutSlow) << "the wash-out runs";
+    EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9218));
+    EXPECT_FALSE(Enabled(CM_GAS)) << "greyed during the wash-out";
+    SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
+    const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
+    EXPECT_FALSE(gas.GasRequest) << "not taken";
+    EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9219));
+    PlayToTheEnd();
+    ASSERT_FALSE(HasFailure());
+    const auto& r = Core.Data().AktParams[MEASURE_DFC][start - CM_START];
+    EXPECT_NEAR(r[diffusion::Tlco], 7.5f, 7.5f * 0.02f);
+    EXPECT_NEAR(r[diffusion::TLC] - 0.33f, 5.2f, 5.2f * 0.02f) << "VA";
+  }
+}
+
+// A trial whose test gas was never turned on ends cleared with a message
+// that names the missing step and why: no gas command at all, or only one
+// given during the wash-out.
+TEST_F(DfcRun, ATrialWithoutItsTurnToTheTestGasSaysWhy) {
+  struct Case {
+    const char* name;
+    bool pressedDuringWashOut;
+    int text;
+  };
+  const std::array<Case, 2> cases{Case{"never given", false, 9225}, Case{"given during the wash-out", true, 9226}};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.name);
+    if (k == 0) {
+      Start();
+    } else {
+      Core.Run().CmStart(CM_START2);
+      ProcessPosted();
+    }
+    Rig.PlayWhile([&] { return Core.Data().TestMode != StepWashOutSlow; }, 30000);
+    if (c.pressedDuringWashOut)
+      SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
+    Rig.PlayWhile([&] { return Core.StartId != 0; }, 30000);
+    ASSERT_EQ(Core.StartId, 0u) << "the trial ended by itself";
+    EXPECT_EQ(TakeMessage(), Texts.Format(c.text, {std::to_string(Core.Data().TrialIndex + 1)}));
+    const auto trial = static_cast<std::size_t>(Core.Data().TrialIndex);
+    EXPECT_EQ(Core.Data().AktParams[MEASURE_DFC][trial][diffusion::Tlco], 0.0f);
+  }
 }
 
 // The same breath over a pseudo-terminal, through the termios port, with

@@ -30,6 +30,16 @@ protected:
     ASSERT_EQ(Core.StartId, CM_START);
   }
 
+  // A quick wash-out, then the trial begun on the patient's expiration.
+  void StartBreathing() {
+    StartDfc(Quick());
+    Feed(0, 30);
+    Feed(600, 301);
+    Feed(1200, 201);
+    Feed(0, 200);
+    Feed(-20, 11);  // the trial starts on the expiration
+  }
+
   // `n` samples of the same raw value.
   void Feed(long value, int n) {
     for (int k = 0; k < n && Core.Data().StopRequest == 0; ++k) {
@@ -154,6 +164,24 @@ TEST_F(GasSequence, TheGasCommandWaitsForTheBreathAndIsGivenOnce) {
   TakeMessage();
 }
 
+// Gas analysis given while the patient breathes in turns the next
+// inspiration to the test gas, not the rest of the one under way.
+TEST_F(GasSequence, GasAnalysisDuringAnInspirationWaitsForTheNextOne) {
+  StartBreathing();
+  Feed(100, 5);  // a quiet inspiration under way
+  SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
+  const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
+  ASSERT_TRUE(gas.GasRequest);
+  Feed(100, 20);
+  EXPECT_FALSE(gas.GasPhaseStarted) << "not in the middle of a breath";
+  Feed(-20, 20);
+  EXPECT_FALSE(gas.GasPhaseStarted);
+  Feed(100, 1);
+  EXPECT_TRUE(gas.GasPhaseStarted) << "the next inspiration is the test gas";
+  Core.Run().CmStop();
+  TakeMessage();
+}
+
 // The screen's sequence texts with their fields.
 class TPromptScreen final : public TNoMeasureView {
 public:
@@ -171,12 +199,7 @@ public:
 TEST_F(GasSequence, TheTestGasPromptIsWholeAndHiddenWhereItStood) {
   TPromptScreen screen;
   Core.SetView(&screen);
-  StartDfc(Quick());
-  Feed(0, 30);
-  Feed(600, 301);
-  Feed(1200, 201);
-  Feed(0, 200);
-  Feed(-20, 11);  // the trial starts on the expiration
+  StartBreathing();
   SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
   screen.Shown.clear();
   Feed(100, 1);
