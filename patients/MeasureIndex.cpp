@@ -120,7 +120,8 @@ void TMeasureIndex::ReadExamination(std::string& date, std::string& time, MEET_I
   time = FieldText(found.Row->Time);
 }
 
-short TMeasureIndex::ReadSpiroValues(int kind, std::span<float> actual, std::span<float> reference) {
+short TMeasureIndex::ReadSpiroValues(int kind, std::span<float> actual, std::span<float> reference,
+                                     std::optional<std::string>* measured) {
   TEngine* table = Test(kind);
   if (!table)
     return DbResult::NotOpen;
@@ -131,6 +132,8 @@ short TMeasureIndex::ReadSpiroValues(int kind, std::span<float> actual, std::spa
       return DbResult::NotFound;
     std::copy(found.Row->Actual.begin(), found.Row->Actual.end(), actual.begin());
     std::copy(found.Row->Reference.begin(), found.Row->Reference.end(), reference.begin());
+    if (measured)
+      *measured = found.Row->Measured;
     return DbResult::Ok;
   }
   const short result = table->Search(SearchEqual, 1, long{CurrentMeetKey});

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,7 +70,11 @@ public:
   void ReadExamination(std::string& date, std::string& time, MEET_INFORMATION* information);
   // The actual and reference values of a spirometric kind's row (its count
   // of values) of the current meet key; the engine's result.
-  short ReadSpiroValues(int kind, std::span<float> actual, std::span<float> reference);
+  // `measured`, where given, gets the row's stored moment and room when the
+  // history held answered (empty for a row stored without them), and stays
+  // empty-handed (nullopt) when the table itself was read.
+  short ReadSpiroValues(int kind, std::span<float> actual, std::span<float> reference,
+                        std::optional<std::string>* measured = nullptr);
   void ModifyMeasureNote(std::string_view date, std::string_view time, std::string_view note);
   bool SearchMeetRecord(std::string_view date, std::string_view time);
   // The test row of the current meet key; engine result.

@@ -64,8 +64,11 @@ TPatientHistory::TAnswer<TPatientHistory::TValues> TPatientHistory::Values(TEngi
       keys.push_back(row.MeetKey);
     values.Whole = table.GetSpiroValues(
                        keys, count,
-                       [&values](std::int32_t key, std::span<const float> actual, std::span<const float> reference) {
-                         values.ByMeetKey[key] = {{actual.begin(), actual.end()}, {reference.begin(), reference.end()}};
+                       [&values](std::int32_t key, std::span<const float> actual, std::span<const float> reference,
+                                 std::string_view measured) {
+                         values.ByMeetKey[key] = {{actual.begin(), actual.end()},
+                                                  {reference.begin(), reference.end()},
+                                                  std::string(measured)};
                        },
                        dbiREADLOCK) == 0;
   }

@@ -32,6 +32,7 @@ public:
   };
   struct TValues {
     std::vector<float> Actual, Reference;
+    std::string Measured;  // the row's moment and room, as stored
   };
 
   // The patient's examinations in the table's order, or null outside a

@@ -77,9 +77,9 @@ std::optional<TMeasuredConditions> Of(TMeasureIndex& index, std::string_view dat
   return std::nullopt;
 }
 
-void Fill(TMeasureIndex& index, TMeetRow& row) {
-  const TEngine* meet = index.Meet();
-  const std::optional<TMeasuredConditions> m = Of(index, row.Date, row.Time);
+void Fill(TMeasureIndex& index, TMeetRow& row) { Fill(index.Meet(), Of(index, row.Date, row.Time), row); }
+
+void Fill(const TEngine* meet, const std::optional<TMeasuredConditions>& m, TMeetRow& row) {
   if (!meet || !m)
     return;
   std::tie(row.MeasuredDate, row.MeasuredTime) = Texts(meet, m->Year, m->Month, m->Day, m->Hour, m->Minute, m->Second);

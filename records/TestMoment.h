@@ -28,6 +28,8 @@ std::optional<TMeasuredConditions> Of(TMeasureIndex& index, std::string_view dat
 // The row's measured date and time, in the meet table's pictures, from its
 // test's moment; left empty where the rows keep none.
 void Fill(TMeasureIndex& index, TMeetRow& row);
+// The same from a moment already read with the test's values.
+void Fill(const TEngine* meet, const std::optional<TMeasuredConditions>& moment, TMeetRow& row);
 
 // A moment as date and time texts in the meet table's pictures
 // ("YYYYMMDD" and "HHMMSS" without a table).

@@ -7,6 +7,8 @@
 #include "platform/dbkit/Engine.h"
 #include "records/TestMoment.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace TrendReader {
@@ -15,11 +17,17 @@ namespace {
 
 using TColumns = std::array<float, TTrendAccess::Columns>;
 
-short ReadKind(TMeasureIndex& index, TTrendAccess& trend, short kind, TColumns& actual, TColumns& reference) {
+// `measured` keeps the first kind's stored moment that the history held
+// gave (see TMeasureIndex::ReadSpiroValues).
+short ReadKind(TMeasureIndex& index, TTrendAccess& trend, short kind, TColumns& actual, TColumns& reference,
+               std::optional<std::string>& measured) {
   const auto n = static_cast<std::size_t>(ParameterCounts[static_cast<std::size_t>(kind)]);
   std::vector<float> actualN(n), referenceN(n);
-  if (const short result = index.ReadSpiroValues(kind, actualN, referenceN))
+  std::optional<std::string> own;
+  if (const short result = index.ReadSpiroValues(kind, actualN, referenceN, &own))
     return result;
+  if (own && (!measured || !TMeasuredConditions::FromBytes(*measured)))
+    measured = std::move(own);
   for (std::size_t column = 0; column < TTrendAccess::Columns; ++column) {
     const int code = trend.State().Codes[column] - kind * 100;
     if (code >= 0 && code < 100 && static_cast<std::size_t>(code) < n) {
@@ -69,6 +77,7 @@ short FillTrendList(TMeasureIndex& index, TRecordWindows& windows, std::string d
     }
     short result = 0;
     bool used = false;
+    std::optional<std::string> measured;
     // The stored kinds are read in the order of their numbers.
     for (short kind = MEASURE_FVC; IsTestKind(kind) && result == 0; ++kind) {
       if (!IsStoredKind(kind) || !(flags & KindTraits(kind).MeetFlag))
@@ -76,7 +85,7 @@ short FillTrendList(TMeasureIndex& index, TRecordWindows& windows, std::string d
       if (!windows.Trend())
         windows.OpenTrend();
       if (TTrendAccess* trend = windows.Trend()) {
-        result = ReadKind(index, *trend, kind, actual, reference);
+        result = ReadKind(index, *trend, kind, actual, reference, measured);
         used = true;
       }
     }
@@ -97,12 +106,16 @@ short FillTrendList(TMeasureIndex& index, TRecordWindows& windows, std::string d
     if (mark == 'O')
       trend->State().ThirdStageLines = true;
     // The line is dated by its test's moment and read again by its
-    // examination's.
+    // examination's. The history held gave the moment with the values;
+    // without one it is looked up.
     TMeetRow row(TMeetKind::Spiro, date, time);
-    TestMoment::Fill(index, row);
-    const bool measured = !row.MeasuredDate.empty() && !row.MeasuredTime.empty();
-    trend->AddDataToTrendListBox(measured ? row.MeasuredDate : date, measured ? row.MeasuredTime : time, actual,
-                                 reference, mark, filter, measured ? date + "@" + time : std::string());
+    if (measured)
+      TestMoment::Fill(index.Meet(), TMeasuredConditions::FromBytes(*measured), row);
+    else
+      TestMoment::Fill(index, row);
+    const bool dated = !row.MeasuredDate.empty() && !row.MeasuredTime.empty();
+    trend->AddDataToTrendListBox(dated ? row.MeasuredDate : date, dated ? row.MeasuredTime : time, actual, reference,
+                                 mark, filter, dated ? date + "@" + time : std::string());
     return 0;
   }
 }

@@ -240,9 +240,11 @@ public:
   // statement (a few for more keys than one statement binds), so that a
   // view of a patient's history asks the server once per table; `take`
   // gets each row found, keys without a row are left out. On a refusal
-  // (a lock) the call stops with its code.
-  using TSpiroValuesTaker =
-      std::function<void(std::int32_t meetKey, std::span<const float> actual, std::span<const float> reference)>;
+  // (a lock) the call stops with its code. `measured` is the row's moment
+  // and room as stored beside its values (empty where the table's layout
+  // has none).
+  using TSpiroValuesTaker = std::function<void(std::int32_t meetKey, std::span<const float> actual,
+                                               std::span<const float> reference, std::string_view measured)>;
   short GetSpiroValues(std::span<const std::int32_t> meetKeys, short count, const TSpiroValuesTaker& take,
                        short lockType = dbiNOLOCK);
   short AddAudioRecord(std::span<const int> firstThresholds, std::span<const int> secondThresholds,

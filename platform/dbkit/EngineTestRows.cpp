@@ -178,7 +178,9 @@ short TEngine::GetSpiroValues(std::span<const std::int32_t> meetKeys, short coun
   if (const short code = NeedSpirometric(count, {}))
     return code;
   const auto values = static_cast<std::size_t>(Schema->ValueCount);
-  const std::string& columns = ValueColumns(State->ValueColumns, values);
+  const auto& absent = State->AbsentColumns;
+  const bool hasMeasured = std::find(absent.begin(), absent.end(), "measured") == absent.end();
+  const std::string columns = ValueColumns(State->ValueColumns, values) + (hasMeasured ? ", measured" : "");
   // One scope: the rows and other users' locks are looked at once.
   const TStore::TReadScope read(*Database, State->Table);
   const std::uint64_t stamp = Database->ReadStamp(State->Table);
@@ -218,7 +220,8 @@ short TEngine::GetSpiroValues(std::span<const std::int32_t> meetKeys, short coun
         actual[i] = statement.Float(static_cast<int>(i) + 1);
         reference[i] = statement.Float(static_cast<int>(values + i) + 1);
       }
-      take(static_cast<std::int32_t>(key), actual, reference);
+      const std::string measured = hasMeasured ? statement.Blob(static_cast<int>(2 * values) + 1) : std::string();
+      take(static_cast<std::int32_t>(key), actual, reference, measured);
     }
   }
   return DbResult::Ok;

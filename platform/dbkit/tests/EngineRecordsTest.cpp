@@ -308,7 +308,8 @@ TEST_F(TEngineRecords, APatientsExaminationsAndTheirValuesComeAtOnce) {
   std::map<std::int32_t, std::pair<float, float>> values;
   int taken = 0;
   ASSERT_EQ(fvc->GetSpiroValues(wanted, 19,
-                                [&](std::int32_t key, std::span<const float> actual, std::span<const float> reference) {
+                                [&](std::int32_t key, std::span<const float> actual, std::span<const float> reference,
+                                    std::string_view) {
                                   ++taken;
                                   values[key] = {actual[18], reference[0]};
                                 }),
@@ -316,7 +317,8 @@ TEST_F(TEngineRecords, APatientsExaminationsAndTheirValuesComeAtOnce) {
   EXPECT_EQ(taken, 3);
   EXPECT_EQ(values, (std::map<std::int32_t, std::pair<float, float>>{
                         {1, {19.0f, -1.0f}}, {3500, {3518.0f, -3500.0f}}, {7050, {7068.0f, -7050.0f}}}));
-  EXPECT_EQ(fvc->GetSpiroValues({}, 19, [&](std::int32_t, std::span<const float>, std::span<const float>) { ++taken; }),
+  EXPECT_EQ(fvc->GetSpiroValues(
+                {}, 19, [&](std::int32_t, std::span<const float>, std::span<const float>, std::string_view) { ++taken; }),
             0);
   EXPECT_EQ(taken, 3);
 }
