@@ -1,4 +1,4 @@
-// Two workstations across a restart of the database server, on a server of
+// Two workstations across a restart of the database server, on a cluster of
 // this test's own: A opens a patient for editing (reads and locks him), the
 // server restarts (A's lock goes with its session), B saves a change of
 // the same patient, then A saves. A is refused, and B's change is kept.
@@ -8,95 +8,19 @@
 #include "platform/dbkit/ServerStore.h"
 #include "testing/ChildProcess.h"
 #include "testing/RecordingSink.h"
+#include "testing/TestCluster.h"
 #include "testing/TestServer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path Scripts = fs::path(HALVETRA_SOURCE_DIR) / "scripts";
-
-// A throwaway server (scripts/throwaway-server.sh) that only this test
-// uses, so that it may restart it; stopped and removed when it goes.
-class TOwnServer {
-public:
-  TOwnServer() {
-    const std::string start = (Scripts / "throwaway-server.sh").string() + " start 2>&1";
-    FILE* output = ::popen(start.c_str(), "r");
-    if (!output)
-      return;
-    std::string printed;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, output))
-      printed += buffer;
-    if (::pclose(output) != 0) {
-      Failure = printed;
-      return;
-    }
-    const std::string key = "PGHOST=";
-    const auto at = printed.find(key);
-    if (at != std::string::npos)
-      Folder = printed.substr(at + key.size(), printed.find(';', at) - at - key.size());
-  }
-  ~TOwnServer() {
-    if (!Folder.empty())
-      std::system(((Scripts / "throwaway-server.sh").string() + " stop " + Folder + " >/dev/null 2>&1").c_str());
-  }
-  TOwnServer(const TOwnServer&) = delete;
-  TOwnServer& operator=(const TOwnServer&) = delete;
-
-  bool Started() const { return !Folder.empty(); }
-  const std::string& Why() const { return Failure; }
-
-  TServerSettings Settings() const {
-    TServerSettings settings;
-    settings.Host = Folder;
-    settings.User = "halvetra";
-    settings.Database = "halvetra";
-    settings.ConnectTimeoutS = 3;
-    return settings;
-  }
-
-  // A routine restart (a fast shutdown, as an update or a reboot does), run
-  // as the cluster's owner; it returns once the server answers again.
-  bool Restart() const {
-    const fs::path pgCtl = ServerProgram("pg_ctl");
-    if (pgCtl.empty())
-      return false;
-    // The script makes the cluster the unprivileged user's when run by root.
-    const std::string asOwner =
-        ::geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env -- " : "";
-    const std::string command = asOwner + pgCtl.string() + " --pgdata=" + Folder + "/data --log=" + Folder +
-                                "/server.log --wait --silent --mode=fast restart >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-  }
-
-private:
-  // A program of the server, where the script looks for it.
-  static fs::path ServerProgram(const std::string& name) {
-    if (const char* bin = std::getenv("PG_BINDIR"); bin && *bin)
-      return fs::path(bin) / name;
-    fs::path found;
-    std::error_code error;
-    for (const auto& version : fs::directory_iterator("/usr/lib/postgresql", error))
-      if (fs::exists(version.path() / "bin" / name))
-        found = version.path() / "bin" / name;
-    return found;
-  }
-
-  std::string Folder;
-  std::string Failure;
-};
 
 constexpr std::string_view ServerFolderName = "server:restart";
 
@@ -137,8 +61,8 @@ int OtherWorkstation(const TServerSettings& settings, const std::function<int(TE
 }
 
 TEST(TServerRestartEdit, AnEditAcrossARestartIsRefusedAndTheOtherWorkstationsSaveIsKept) {
-  const TOwnServer server;
-  if (!server.Started()) {
+  TTestCluster server;
+  if (!server.Running()) {
     if (TestServerRequired())
       FAIL() << "No throwaway server could be started: " << server.Why();
     GTEST_SKIP() << "No throwaway server could be started: " << server.Why();
