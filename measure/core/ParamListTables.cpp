@@ -44,8 +44,19 @@ std::vector<float> Trials(const std::array<TMeasureData::TParameterRecord, 4>& s
 }  // namespace
 
 void TParamListTables::ListTrialLine(int textNumber, short trial) {
-  if (Core.ParamList && Core.Messages && !Core.TableZoomed && Core.ScreenMode == 1) {
-    Core.ParamList->PutString(Core.Messages->Format(textNumber, {std::to_string(trial)}), -1);
+  if (Core.Messages)
+    PutLine(Core.Messages->Format(textNumber, {std::to_string(trial)}));
+}
+
+void TParamListTables::ListRepairedTrial(short trial, std::uint64_t rejectedFrames, std::uint64_t filledInSamples) {
+  if (Core.Messages)
+    PutLine(Core.Messages->Format(TrialRepairedText, {std::to_string(trial), std::to_string(rejectedFrames),
+                                                      std::to_string(filledInSamples)}));
+}
+
+void TParamListTables::PutLine(const std::string& line) {
+  if (Core.ParamList && !Core.TableZoomed && Core.ScreenMode == 1) {
+    Core.ParamList->PutString(line, -1);
     Core.GetView().RefreshParamList();
   }
 }

@@ -9,6 +9,7 @@
 #include "measure/results/ParamsStruct.h"
 #include "measure/run/LinkCutTrials.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ public:
   // it gave no result to store.
   static constexpr int TrialNoBreathText = 9453, TrialNoResultText = 9456;
   void ListTrialLine(int textNumber, short trial);
+  // A line below the list about a trial (1 to 3) kept whole while the line
+  // damaged some of its frames: how many failed their check, and how many
+  // samples were filled in from their neighbours.
+  static constexpr int TrialRepairedText = 9457;
+  void ListRepairedTrial(short trial, std::uint64_t rejectedFrames, std::uint64_t filledInSamples);
 
   // --- Each kind's parameters (a kind outside the tables reads as the FVC)
 
@@ -61,5 +67,8 @@ public:
   TParamFlags ParamsStruct{};
 
 private:
+  // A line below the list, where the list is shown.
+  void PutLine(const std::string& line);
+
   TMeasureCore& Core;
 };

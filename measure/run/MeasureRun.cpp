@@ -374,6 +374,7 @@ void TMeasureRun::CmStop() {
   if (Settle)
     EndSettle(Link.PortConfig.Port == PORT_USB);
   Link.KillHandler();
+  const TMeasureInterrupt::TRepairs repairs = Link.AcquisitionRepairs();
   if (own)
     own->Finish(id);
   const bool trial = id >= CM_START && id <= CM_START + 2;
@@ -451,6 +452,11 @@ void TMeasureRun::CmStop() {
     Core.Tables().ListTrialLine(TParamListTables::TrialNoBreathText, Core.NoBreathTrial);
   else if (noResult)
     Core.Tables().ListTrialLine(TParamListTables::TrialNoResultText, static_cast<short>(Link.TrialIndex + 1));
+  // A trial kept whole on a line that damaged a few of its frames, below
+  // the share the link warns of: some of its samples are the link's.
+  else if (trial && !endedByLink && repairs.Untold())
+    Core.Tables().ListRepairedTrial(static_cast<short>(Link.TrialIndex + 1), repairs.RejectedFrames,
+                                    repairs.FilledInSamples);
 }
 
 bool TMeasureCore::AllocateLogBuffers() {

@@ -127,6 +127,7 @@ void TMeasureInterrupt::InitHandler() {
   PendingWarning.clear();
   LineWarned = false;
   Line.Clear();
+  AtStart = {Decoder.RejectedFrames(), Interpolated};
   InterruptIndex = 0;
   SamplesLeft = static_cast<short>(CurveSamples);
   DoseCounter = 0;

@@ -74,6 +74,21 @@ public:
   std::uint64_t InterpolatedSamples() const { return Interpolated; }
   // Samples filled in within the last second of the acquisition.
   std::size_t FilledInLastSecond() const { return Line.FilledInLastSecond(); }
+  // What the line damaged in the acquisition now running or last run:
+  // frames that failed their check and samples filled in from their
+  // neighbours, and whether the user was already warned of a bad line. A
+  // few damaged frames keep the trial whole, yet its stored samples are
+  // then partly the link's, which the user may want to know.
+  struct TRepairs {
+    std::uint64_t RejectedFrames = 0;
+    std::uint64_t FilledInSamples = 0;
+    bool Warned = false;
+    // Something was made good that nobody was told of.
+    bool Untold() const { return !Warned && (RejectedFrames != 0 || FilledInSamples != 0); }
+  };
+  TRepairs AcquisitionRepairs() const {
+    return {Decoder.RejectedFrames() - AtStart.Rejected, Interpolated - AtStart.Interpolated, LineWarned};
+  }
   std::uint64_t OverrunBytes() const { return Overrun; }
   // Bytes the line has brought so far, for a caller that watches it advance.
   std::uint64_t ReceivedBytes() const { return BytesRead; }
@@ -161,6 +176,11 @@ private:
   bool VersionAsked = false;
   std::uint64_t Interpolated = 0;
   std::uint64_t Overrun = 0;
+  // The cumulative counts when the acquisition started.
+  struct TStartCounts {
+    std::uint64_t Rejected = 0;
+    std::uint64_t Interpolated = 0;
+  } AtStart;
   TLineQuality Line;
   bool LineWarned = false;
   std::string PendingWarning;  // shown by the next notification; the run goes on

@@ -203,6 +203,14 @@ TEST_F(MeasureSimulator, DamagedFramesOnTheLineLeaveTheValuesInTolerance) {
   const auto names = TParamListTables::GetParamStr(MEASURE_FVC);
   const auto pef = std::find(names.begin(), names.end(), "PEF") - names.begin();
   EXPECT_NEAR(actual[pef], ModelPefLps, std::max(0.05 * ModelPefLps, 0.15));
+  // Yet the user learns that some of the trial's samples were filled in.
+  const std::vector<std::string> lines = window->GetParamList()->GetLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.starts_with("Trial 1: ") && line.find("failed their check") != std::string::npos;
+                          }),
+            1)
+      << "one line below the list names the damaged frames";
 }
 
 TEST_F(MeasureSimulator, AnInstrumentThatHangsUpMidBlastLeavesTheWindowIdleWithItsSamples) {

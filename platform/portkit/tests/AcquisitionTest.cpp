@@ -256,6 +256,52 @@ TEST_F(LinkTest, ALineThatDamagesMoreThanFivePercentOfASecondIsReportedAndMarksT
   EXPECT_TRUE(Link.BadLine[2]);
 }
 
+// The decoder counts for the whole life of the link; what one acquisition
+// made good is counted from its own start, whatever came before it.
+TEST_F(LinkTest, EachAcquisitionCountsTheFramesItsLineDamagedFromItsOwnStart) {
+  struct Case {
+    const char* what;
+    std::vector<int> damaged;  // positions among 60 samples, the last one whole
+    bool warned;
+  };
+  const Case cases[] = {
+      {"a clean line", {}, false},
+      {"one damaged frame", {7}, false},
+      {"three far apart", {3, 20, 41}, false},
+      {"a clean line after damaged ones", {}, false},
+      {"six within a second: the line is warned of", {10, 12, 14, 16, 18, 20}, true},
+      {"one again, after the warned acquisition", {30}, false},
+  };
+  std::uint8_t sequence = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sink.Messages.clear();
+    Start();
+    Link.FlagBegin = true;
+    TBytes stream;
+    for (int i = 0; i < 60; ++i) {
+      TSample sample;
+      sample.Sequence = sequence++;
+      sample.Set(ChannelFlow, -100 - i);
+      TBytes frame;
+      AppendSample(frame, sample);
+      if (std::find(c.damaged.begin(), c.damaged.end(), i) != c.damaged.end())
+        frame[8] ^= 0x01;  // a bit flipped on the line
+      stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    Device->Send(stream);
+    ProcessPosted();
+    Link.KillHandler();
+    const TMeasureInterrupt::TRepairs repairs = Link.AcquisitionRepairs();
+    EXPECT_EQ(repairs.RejectedFrames, c.damaged.size());
+    EXPECT_EQ(repairs.FilledInSamples, c.damaged.size());
+    EXPECT_EQ(repairs.Warned, c.warned);
+    EXPECT_EQ(repairs.Untold(), !c.damaged.empty() && !c.warned);
+    EXPECT_EQ(Sink.Messages.size(), c.warned ? 1u : 0u);
+  }
+  Sink.Messages.clear();
+}
+
 TEST_F(LinkTest, AHungUpDeviceEndsTheRunWithOneMessageAndKeepsTheSamples) {
   Start();
   Device->SendFlow({-100, -200, -300});
