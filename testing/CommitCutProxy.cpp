@@ -109,6 +109,8 @@ void TCommitCutProxy::Run() {
       continue;
     if (watched[0].revents)
       break;
+    // A pair accepted now has no place in this round's answers yet.
+    const std::size_t polled = pairs.size();
     if (watched[1].revents & POLLIN) {
       const int client = ::accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
       const int server = Down ? -1 : Connect(Target);
@@ -117,7 +119,7 @@ void TCommitCutProxy::Run() {
       else
         pairs.push_back({client, server, {}});
     }
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
+    for (std::size_t i = 0; i < polled; ++i) {
       TPair& pair = pairs[i];
       const short fromClient = watched[2 + 2 * i].revents, fromServer = watched[3 + 2 * i].revents;
       if (pair.Client < 0)
