@@ -28,6 +28,7 @@ constexpr int StrokesText = 9585;
 constexpr int RecordingText = 9586;
 constexpr int TrialDoneText = 9702;
 constexpr int StoredText = 9703;
+constexpr int StoredTestText = 9704;
 constexpr int StartWaitsForIvcText = 9466;
 constexpr int StartWaitsForCalibrationText = 9467;
 constexpr int BigTableText = 9760;
@@ -69,6 +70,19 @@ std::string RunningStepText(const TMeasureCore& core) {
   return messages.LoadStringA(RecordingText);
 }
 
+// A test reopened from storage: when its shown trial was measured, as the
+// browser and the printout's head name it. Empty when that trial has no
+// moment.
+std::string StoredTestMoment(const TMeasureCore& core) {
+  const short kind = core.Data().MeasureMode;
+  const short slot = core.Data().TrialOrder[0] != 0 ? static_cast<short>(core.Data().TrialOrder[0] - 1) : short{-1};
+  if (!core.Stamp().IsDated(kind, slot))
+    return {};
+  std::string date, time;
+  core.Stamp().Format(kind, slot, date, time);
+  return core.GetMessages()->Format(StoredTestText, {date, time});
+}
+
 }  // namespace
 
 std::string TMeasureCore::NextStepText() const {
@@ -92,11 +106,15 @@ std::string TMeasureCore::NextStepText() const {
     return Messages->Format(NoBreathHintText, {std::to_string(NoBreathTrial)});
   if (NoResultTrial != 0)
     return Messages->Format(NoResultText, {std::to_string(NoResultTrial)});
-  // After a trial: what is kept is to be stored, or was stored just now.
-  std::string text = Dirty      ? Messages->LoadStringA(TrialDoneText)
-                     : Stored   ? Messages->LoadStringA(StoredText)
-                     : ZeroDone ? Messages->LoadStringA(ZeroReadText)
-                                : std::string();
+  // After a trial: what is kept is to be stored, or was stored just now;
+  // a reopened test, nothing measured since, says when it was measured.
+  std::string text = Dirty    ? Messages->LoadStringA(TrialDoneText)
+                     : Stored ? Messages->LoadStringA(StoredText)
+                              : std::string();
+  if (text.empty() && StoredTest)
+    text = StoredTestMoment(*this);
+  if (text.empty() && ZeroDone)
+    text = Messages->LoadStringA(ZeroReadText);
   // A nose measured anteriorly (a nostril) and posteriorly (the whole
   // nose) do not share a window: the starts of the other kind stay off.
   if (RunsOnRhinomanometer(InstrumentLink.MeasureType) && (RhinoState().Anterior || RhinoState().Posterior)) {

@@ -84,7 +84,8 @@ void TRhinoPrintout::DrawTitle(TPrintCanvas& canvas) const {
   Core.Notes().SetRhinoDateTimeStr(firstDate, secondDate, firstTime, secondTime);
   // A pair nothing was measured in has no date: the bare picture
   // ("YYYY.MM.DD.") would read as a test whose date was lost.
-  const rhinomanometry::MeasuredCells measured = rhinomanometry::CellsMeasured(Core.Data().SampleCount[MEASURE_RHINO]);
+  const rhinomanometry::MeasuredCells measured =
+      rhinomanometry::CellsMeasured(Core.Data().SampleCount[MEASURE_RHINO], Core.RhinoState().Posterior);
   if (!measured[RHINO_FLOW_COUNT - 1]) {
     firstDate.clear();
     firstTime.clear();
@@ -133,7 +134,8 @@ int TRhinoPrintout::WriteParamTables(TPrintCanvas& canvas) const {
   const TRhinoRows& flags = Core.RhinoState().ShownRows();
   const std::vector<rhinomanometry::RhinoLine> lines =
       rhinomanometry::RhinoLines(Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre, flags, Core.RhinoState().Provoked);
-  const rhinomanometry::MeasuredCells measured = rhinomanometry::CellsMeasured(Core.Data().SampleCount[MEASURE_RHINO]);
+  const rhinomanometry::MeasuredCells measured =
+      rhinomanometry::CellsMeasured(Core.Data().SampleCount[MEASURE_RHINO], Core.RhinoState().Posterior);
   int n = 0;
   for (const rhinomanometry::RhinoLine& line : lines) {
     const int y = canvas.PrintY + RhinoRowHeight * n + 5;

@@ -87,7 +87,8 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
     Painter->Hooks[TPaintStep::RhinoBigTable] = [this](TDrawSurface& surface) {
       RhinoScreenTexts::DrawRhinoBigTable(*Painter, surface, *W.GetMessages(), W.RhinoState().ParamsAkt,
                                           W.RhinoState().ParamsPre, W.RhinoState().ShownRows(), W.RhinoState().Provoked,
-                                          rhinomanometry::CellsMeasured(W.Data().SampleCount[MEASURE_RHINO]));
+                                          rhinomanometry::CellsMeasured(W.Data().SampleCount[MEASURE_RHINO],
+                                                                        W.RhinoState().Posterior));
     };
     Painter->Hooks[TPaintStep::PressureText] = [this](TDrawSurface& surface) {
       PressureChart::DrawPressureLoss(*Painter, surface, W.GetMessages()->LoadStringA(442),

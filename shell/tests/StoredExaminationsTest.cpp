@@ -194,9 +194,10 @@ TEST_F(StoredExaminations, OneFvcNamesTheMomentOfItsKeptTrialEverywhere) {
   ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
   EXPECT_NE(line.find("2025.03.14. " + kept), std::string::npos) << line;
 
-  // Loaded again: the page.
+  // Loaded again: the window's status line and the page.
   TMeasure* loaded = LoadTheOnlyExamination();
   ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->NextStepText(), "Stored test of 2025.03.14. " + kept + ". Start gives a new trial.");
   const std::string reloaded = PrintThroughTheProgram(Client(), route, "kept-trial-fvc-reloaded.pdf");
   EXPECT_NE(reloaded.find(kept), std::string::npos) << reloaded;
   EXPECT_EQ(reloaded.find(other), std::string::npos) << reloaded;

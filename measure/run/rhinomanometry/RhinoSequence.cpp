@@ -36,7 +36,7 @@ short TRhinoSequence::Kind() const { return MEASURE_RHINO; }
 
 bool TRhinoSequence::FillOwnList(TParamList& list) {
   list.FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows(),
-                          rhinomanometry::CellsMeasured(Link.Data().SampleCount[MEASURE_RHINO]));
+                          rhinomanometry::CellsMeasured(Link.Data().SampleCount[MEASURE_RHINO], Rhino.Posterior));
   return true;
 }
 

@@ -84,6 +84,33 @@ TEST_F(NextStepText, BetweenTrialsItSaysWhatWasDoneAndWhatComesNext) {
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9702)) << "a new trial after the save";
 }
 
+// A test reopened from storage names the moment its shown trial was
+// measured, in the window's pictures, until a new trial is kept; its
+// stored moment is not the save's.
+TEST_F(NextStepText, AReopenedTestSaysWhenItWasMeasured) {
+  Core.Data().HasInstrument = true;
+  Core.ZeroNeeded = false;
+  Core.ZeroPending = false;
+  Core.ZeroDone = true;
+  Core.StartId = 0;
+  Core.StoredTest = true;
+  Core.Data().TrialOrder = {1, 0, 0};
+  for (const short kind : {MEASURE_FVC, MEASURE_PLETHY, MEASURE_SHUTTER}) {
+    SCOPED_TRACE(kind);
+    Core.Data().MeasureMode = kind;
+    Core.Stamp().SetMeasureDate(kind, 0, 2026, 12, 13);
+    Core.Stamp().SetMeasureTime(kind, 0, 10, 29, 47);
+    EXPECT_EQ(Core.NextStepText(), "Stored test of 2026.12.13. 10:29:47. Start gives a new trial.");
+    Core.Contract().SetUnsavedResults(true);
+    EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9702)) << "a new trial kept";
+    Core.Contract().SetUnsavedResults(false);
+    Core.Stamp().SetMeasureDate(kind, 0, 0, 0, 0);
+    Core.Stamp().SetMeasureTime(kind, 0, 0, 0, 0);
+    EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9451)) << "no moment: no stored test named";
+  }
+  Core.Data().TrialOrder = {};
+}
+
 // In demonstration the zero asks for the sensor at rest, as live: while the
 // question stands, the status line does not yet say the zero was read.
 TEST_F(NextStepText, TheZeroIsReadOnlyOnceItsQuestionIsAnswered) {

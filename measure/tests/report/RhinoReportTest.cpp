@@ -375,9 +375,28 @@ TEST_F(RhinoReportTest, TheBigTableLeavesCellsNothingMeasuredEmpty) {
   const std::array<short, 4> counts{20, 20, 0, 0};
   TRecordingSurface surface;
   RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre,
-                                      TRhinoRows{0, 0, 0, 1, 0}, false, rhinomanometry::CellsMeasured(counts));
+                                      TRhinoRows{0, 0, 0, 1, 0}, false, rhinomanometry::CellsMeasured(counts, false));
   const std::vector<std::string> texts = surface.Texts();
   for (const char* shown : {"  350", "  401", "  751"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+  for (const char* empty : {"    0", " 0.00"})
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), empty), texts.end()) << empty;
+}
+
+// A posterior test's table shows the whole nose's sum alone; the side
+// columns stay empty, not 0 as if a nostril had been measured.
+TEST_F(RhinoReportTest, ThePosteriorBigTableLeavesTheSidesEmpty) {
+  const TUtil colours = TMeasurePrintout::PrintColours();
+  TMeasurePainter painter(Core, colours, Texts, nullptr);
+  Core.RhinoState().ParamsAkt.Flows[3] = {0.0f, 0.0f, 751.0f};  // the evaluation's sides of a posterior test
+  Core.RhinoState().ParamsPre = {};
+  const std::array<short, 4> counts{0, 20, 0, 0};
+  TRecordingSurface surface;
+  RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre,
+                                      TRhinoRows{0, 0, 0, 1, 0}, false, rhinomanometry::CellsMeasured(counts, true));
+  const std::vector<std::string> texts = surface.Texts();
+  // 751 mL/s at 150 Pa: 150 / 751 = 0.20 Pa/(mL/s).
+  for (const char* shown : {"  751", " 0.20"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
   for (const char* empty : {"    0", " 0.00"})
     EXPECT_EQ(std::find(texts.begin(), texts.end(), empty), texts.end()) << empty;

@@ -251,12 +251,51 @@ TEST_F(ParamList, RhinomanometryLeavesCellsNothingMeasuredEmpty) {
   first.Flows[3] = {0.0f, 400.0f, 400.0f};
   const std::array<unsigned, 5> selected{0, 0, 0, 1, 0};
   const std::array<short, 4> counts{899, 0, 0, 0};  // the left nostril's slot alone holds a curve
-  list.FillRhinoParamList(first, RHINO_PARAMS{}, selected, rhinomanometry::CellsMeasured(counts));
+  list.FillRhinoParamList(first, RHINO_PARAMS{}, selected, rhinomanometry::CellsMeasured(counts, false));
   EXPECT_EQ(list.GetLines(), (std::vector<std::string>{
                                  "Flow [150]" "      " "   400" "   400" "      " "      " "      ",
                                  // 150 / 400
                                  "RES  [150]" "      " "  0.38" "  0.38" "      " "      " "      ",
                              }));
+}
+
+// A posterior test measures the whole nose alone: its side cells stay
+// empty, not 0 as if a nostril had been measured; an anterior test of
+// both nostrils shows all three.
+TEST_F(ParamList, RhinomanometryShowsTheSidesOfAnAnteriorTestAlone) {
+  struct Case {
+    const char* name;
+    bool posterior;
+    std::array<short, 4> counts;
+    RHINO_PARAMS first;
+    std::vector<std::string> lines;
+  };
+  RHINO_PARAMS posterior;
+  posterior.Flows[0] = {0.0f, 0.0f, 450.0f};  // the evaluation's sides of a posterior test
+  RHINO_PARAMS anterior;
+  anterior.Flows[0] = {200.0f, 250.0f, 450.0f};
+  const std::array<Case, 2> cases{{
+      {"posterior",
+       true,
+       {0, 900, 0, 0},
+       posterior,
+       {"Flow [ 50]" "      " "      " "   450" "      " "      " "      ",
+        // 50 / 450
+        "RES  [ 50]" "      " "      " "  0.11" "      " "      " "      "}},
+      {"anterior, both nostrils",
+       false,
+       {900, 900, 0, 0},
+       anterior,
+       {"Flow [ 50]" "   200" "   250" "   450" "      " "      " "      ",
+        // 50 / 200, 50 / 250, 50 / 450
+        "RES  [ 50]" "  0.25" "  0.20" "  0.11" "      " "      " "      "}},
+  }};
+  const std::array<unsigned, 5> selected{1, 0, 0, 0, 0};
+  for (const Case& c : cases) {
+    TParamList list(Ini(), 0, &Window, MEASURE_RHINO, 1.0f);
+    list.FillRhinoParamList(c.first, RHINO_PARAMS{}, selected, rhinomanometry::CellsMeasured(c.counts, c.posterior));
+    EXPECT_EQ(list.GetLines(), c.lines) << c.name;
+  }
 }
 
 TEST_F(ParamList, PutStringAndDeleteNullString) {

@@ -42,13 +42,13 @@ std::string RhinoLine::Label() const {
 
 std::string_view RhinoLine::Unit() const { return resistance ? "[Pa/mL/s]" : "[mL/s]"; }
 
-MeasuredCells CellsMeasured(std::span<const short, 4> slotCounts) {
+MeasuredCells CellsMeasured(std::span<const short, 4> slotCounts, bool posterior) {
   MeasuredCells measured{};
   for (std::size_t pair = 0; pair < 2; ++pair) {
     const bool left = slotCounts[2 * pair] > 0;
     const bool right = slotCounts[2 * pair + 1] > 0;
-    measured[pair * RHINO_FLOW_COUNT] = right;
-    measured[pair * RHINO_FLOW_COUNT + 1] = left;
+    measured[pair * RHINO_FLOW_COUNT] = right && !posterior;
+    measured[pair * RHINO_FLOW_COUNT + 1] = left && !posterior;
     measured[pair * RHINO_FLOW_COUNT + 2] = left || right;
   }
   return measured;

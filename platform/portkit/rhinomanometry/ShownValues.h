@@ -36,9 +36,11 @@ float ChangePercent(float first, float second, bool provoked);
 // slot that holds no curve, and the sum of a pair with neither, show an
 // empty cell, not a 0 that was never measured. `slotCounts` are the four
 // slots' sample counts: 0 the first pair's left nostril, 1 its right (or
-// the whole nose), 2 and 3 the second pair's.
+// the whole nose), 2 and 3 the second pair's. A posterior test measures
+// the whole nose alone: its side cells are never measured, although its
+// curve lies in the right nostril's slot.
 using MeasuredCells = std::array<bool, 2 * RHINO_FLOW_COUNT>;
-MeasuredCells CellsMeasured(std::span<const short, 4> slotCounts);
+MeasuredCells CellsMeasured(std::span<const short, 4> slotCounts, bool posterior);
 
 struct RhinoLine {
   std::size_t row = 0;      // index of the evaluation pressure

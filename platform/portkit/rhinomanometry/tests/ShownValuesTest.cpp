@@ -44,6 +44,27 @@ TEST(ShownValues, ChangesAgainstTheRightResult) {
   EXPECT_FLOAT_EQ(ChangePercent(0.0f, 300.0f, true), 0.0f);    // a base of zeros
 }
 
+// Cells in the order right, left, sum of the first pair, then the
+// second's; counts are the slots left, right (or whole nose) of each pair.
+TEST(ShownValues, OnlyMeasuredCellsStandForAValue) {
+  struct Case {
+    const char* name;
+    std::array<short, 4> counts;
+    bool posterior;
+    MeasuredCells expected;
+  };
+  const std::array<Case, 5> cases{{
+      {"anterior, both nostrils", {900, 900, 0, 0}, false, {true, true, true, false, false, false}},
+      {"anterior, left nostril alone", {900, 0, 0, 0}, false, {false, true, true, false, false, false}},
+      {"anterior against a previous test", {900, 900, 700, 700}, false, {true, true, true, true, true, true}},
+      // The whole nose's curve lies in the right nostril's slot; no side was measured.
+      {"posterior", {0, 900, 0, 0}, true, {false, false, true, false, false, false}},
+      {"posterior against a previous test", {0, 900, 0, 700}, true, {false, false, true, false, false, true}},
+  }};
+  for (const Case& c : cases)
+    EXPECT_EQ(CellsMeasured(c.counts, c.posterior), c.expected) << c.name;
+}
+
 TEST(ShownValues, LinesOfTheChosenRows) {
   // Rows 75 and 150 Pa chosen: two flow lines, then two resistance lines.
   RHINO_PARAMS first;
