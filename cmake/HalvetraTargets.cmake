@@ -5,6 +5,17 @@ set(HALVETRA_WARNINGS
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
   -Wimplicit-fallthrough -Wcast-qual -Werror)
 
+# GCC 12 optimising as a Release build does (-O3) reports an overlap in the
+# copy inside std::string::insert wherever it inlines "text" + std::string
+# (GCC bug 105329): the two ranges never overlap. Which call sites it names
+# moves with the inlining of each batch of the unity build, so this one
+# warning is left out for that compiler and that build type alone; -Werror
+# and every other warning stay.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND HALVETRA_WARNINGS $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
+
 set(HALVETRA_SANITIZER_FLAGS
   -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 

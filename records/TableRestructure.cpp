@@ -1,6 +1,5 @@
 #include "records/TableRestructure.h"
 
-#include "common/FalseWarnings.h"
 #include "records/ServerTableRestructure.h"
 
 #include "platform/basekit/Message.h"
@@ -125,9 +124,7 @@ private:
   TConnection Connection;
 };
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
-HALVETRA_STRING_INSERT_WARNING_ON
 
 }  // namespace
 

@@ -1,14 +1,11 @@
 #include "testing/PdfText.h"
 
-#include "common/FalseWarnings.h"
-
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <sstream>
 #include <string_view>
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 std::string Poppler(const char* program, const std::filesystem::path& pdf, const QStringList& options) {
   QProcess process;
   QStringList arguments = QStringList(options) << QString::fromStdString(pdf.string());
@@ -19,7 +16,6 @@ std::string Poppler(const char* program, const std::filesystem::path& pdf, const
     return "<" + std::string(program) + " failed>";
   return process.readAllStandardOutput().toStdString();
 }
-HALVETRA_STRING_INSERT_WARNING_ON
 
 std::string LineOf(const std::string& text, const std::string& name) {
   std::istringstream lines(text);

@@ -1,6 +1,5 @@
 #include "audiometry/setup/SequenceSetup.h"
 
-#include "common/FalseWarnings.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/Profile.h"
 
@@ -60,7 +59,6 @@ bool TSequenceSetup::HasControl() const {
   return false;
 }
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 std::string TSequenceSetup::ItemText(std::size_t index, const TMessage* texts) const {
   std::string text = std::to_string(Items.at(index));
   const auto mark = [texts](int number) { return texts ? " " + texts->LoadStringA(number) : std::string(); };
@@ -70,7 +68,6 @@ std::string TSequenceSetup::ItemText(std::size_t index, const TMessage* texts) c
     text += mark(TextControl);
   return text;
 }
-HALVETRA_STRING_INSERT_WARNING_ON
 
 TSequenceSetup::TAdd TSequenceSetup::Add(int hz) {
   if (!CanAdd())

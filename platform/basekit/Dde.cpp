@@ -1,6 +1,5 @@
 #include "platform/basekit/Dde.h"
 
-#include "common/FalseWarnings.h"
 #include "common/Utf8.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/AtomicFile.h"
@@ -94,7 +93,6 @@ std::optional<std::filesystem::path> LockFileOf(const std::filesystem::path& wor
 
 }  // namespace
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 std::string TDDE::SpreadsheetText(std::string_view text) {
   // A spreadsheet evaluates a cell that begins with one of these as a
   // formula: a patient named "=HYPERLINK(...)" would become a link. Such
@@ -106,7 +104,6 @@ std::string TDDE::SpreadsheetText(std::string_view text) {
     return std::string(text);
   return "'" + std::string(text);
 }
-HALVETRA_STRING_INSERT_WARNING_ON
 
 bool TDdeSettings::IsWorkbookName(std::string_view name) {
   return !name.empty() && name.size() <= WorkbookSize && name != "." && name != ".." &&

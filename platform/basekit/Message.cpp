@@ -1,6 +1,5 @@
 #include "platform/basekit/Message.h"
 
-#include "common/FalseWarnings.h"
 #include "platform/basekit/TextFormat.h"
 
 #include <algorithm>
@@ -136,14 +135,11 @@ void TMessage::Parse(std::string_view all) {
   Loaded = true;
 }
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 std::string TMessage::LoadStringA(int number) const {
   const auto found = Texts.find(number);
   return found != Texts.end() ? found->second : "#" + std::to_string(number);
 }
-HALVETRA_STRING_INSERT_WARNING_ON
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 std::string TMessage::Format(int number, std::initializer_list<std::string> arguments) const {
   const std::vector<std::string> values(arguments);
   if (const auto found = Texts.find(number); found != Texts.end())
@@ -154,7 +150,6 @@ std::string TMessage::Format(int number, std::initializer_list<std::string> argu
     fallback += " " + value;
   return fallback;
 }
-HALVETRA_STRING_INSERT_WARNING_ON
 
 TMessageSink& TMessage::GetSink() const { return Sink ? *Sink : FallbackSink; }
 

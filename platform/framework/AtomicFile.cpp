@@ -1,7 +1,5 @@
 #include "platform/framework/AtomicFile.h"
 
-#include "common/FalseWarnings.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -49,7 +47,6 @@ bool WriteAll(int fd, std::string_view content) {
 
 }  // namespace
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 bool Write(const std::filesystem::path& path, std::string_view content, std::string* error) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
@@ -83,6 +80,5 @@ bool Write(const std::filesystem::path& path, std::string_view content, std::str
     ::fsync(dir.Get());
   return true;
 }
-HALVETRA_STRING_INSERT_WARNING_ON
 
 }  // namespace AtomicFile

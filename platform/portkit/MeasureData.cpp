@@ -1,6 +1,5 @@
 #include "platform/portkit/MeasureData.h"
 
-#include "common/FalseWarnings.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkTexts.h"
 #include "platform/portkit/Protocol.h"
@@ -103,7 +102,6 @@ void TMeasureData::RaiseEnd(short& flag, std::string message) {
     PendingMessage = std::move(message);
 }
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 std::string TMeasureData::Text(int number, std::initializer_list<std::string> arguments) const {
   if (MessageText)
     return MessageText->Format(number, arguments);
@@ -112,4 +110,3 @@ std::string TMeasureData::Text(int number, std::initializer_list<std::string> ar
     text += " " + argument;
   return text;
 }
-HALVETRA_STRING_INSERT_WARNING_ON

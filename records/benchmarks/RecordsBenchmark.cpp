@@ -3,7 +3,6 @@
 // patient's 1,000 tests, copying 1,000 patients one by one and merging a
 // database of 1,000 patients. Each on real tables in a temporary folder.
 
-#include "common/FalseWarnings.h"
 #include "patients/MeasureIndex.h"
 #include "patients/MeasureTables.h"
 #include "patients/PatientTransfer.h"
@@ -58,13 +57,11 @@ struct TDatabaseFixture {
   TMeasureTables Tables;
   std::int32_t PatientKey = 1;
   TMeasureIndex Index{Tables, [this] { return PatientKey; }};
-  HALVETRA_STRING_INSERT_WARNING_OFF
   TMeasureWorkFiles WorkFiles{[this](short kind) { return Folder / ("W" + std::to_string(kind) + ".~IN"); },
                               [this](int stage, short kind) {
                                 return Folder / ("S" + std::to_string(stage) + std::to_string(kind));
                               },
                               &Texts()};
-  HALVETRA_STRING_INSERT_WARNING_ON
   TFakeWindows Windows;
   int Second = 0;
   TExaminationSaver Store{Index, WorkFiles, Windows, &Texts(), [this] {

@@ -1,6 +1,5 @@
 #include "records/benchmarks/Workstation.h"
 
-#include "common/FalseWarnings.h"
 #include "patients/MeasureIndex.h"
 #include "patients/MeasureTables.h"
 #include "records/MeasureRecords.h"
@@ -24,7 +23,6 @@ double MillisecondsSince(TClock::time_point begin) {
 // the one the menu runs.
 class TRecordsOfWorkstation {
 public:
-  HALVETRA_STRING_INSERT_WARNING_OFF
   TRecordsOfWorkstation(const TWorkstationPlan& plan, TMessage& texts)
       : Plan(plan),
         Records([this](short kind) { return Plan.WorkFolder / ("W" + std::to_string(kind) + ".~IN"); },
@@ -36,7 +34,6 @@ public:
       Opened = Tables.Open(i, &texts, Plan.Folder, TestServerSettings(), [] {});
     Records.SetIndex(&Index);
   }
-  HALVETRA_STRING_INSERT_WARNING_ON
   ~TRecordsOfWorkstation() { Records.SetIndex(nullptr); }
 
   // A new FVC result in the measurement window.

@@ -1,6 +1,5 @@
 #include "records/tests/FakeMeasure.h"
 
-#include "common/FalseWarnings.h"
 #include "measure/core/MeasureCore.h"
 #include "measure/run/CurveCompression.h"
 
@@ -163,16 +162,12 @@ void TFakeMeasure::FillTrial(short kind, short slot, float lead, int samples) {
   SetBufferSize(kind, slot, static_cast<short>(samples));
 }
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 void TFakeAudio::SetMeasureDate(int slot, int year, unsigned month, unsigned day) {
   Dates.at(static_cast<std::size_t>(slot)) =
       std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
 }
-HALVETRA_STRING_INSERT_WARNING_ON
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 void TFakeAudio::SetMeasureTime(int slot, unsigned hour, unsigned minute, unsigned second) {
   Dates.at(static_cast<std::size_t>(slot)) +=
       " " + std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second);
 }
-HALVETRA_STRING_INSERT_WARNING_ON

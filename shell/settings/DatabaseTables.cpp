@@ -1,6 +1,5 @@
 #include "shell/settings/DatabaseTables.h"
 
-#include "common/FalseWarnings.h"
 #include "patients/DatabaseFolders.h"
 #include "platform/dbkit/Engine.h"
 #include "platform/dbkit/ServerStore.h"
@@ -72,14 +71,12 @@ bool HoldsDoctors(const std::vector<TPlace>& places) {
 
 std::string Shown(const TPlace& place) { return Paths::Shown(place.Folder + "\\" + std::string(place.Table.File)); }
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 std::string Shown(const std::vector<TPlace>& places) {
   std::string text;
   for (const TPlace& place : places)
     text += (text.empty() ? "" : "\n") + Shown(place);
   return text;
 }
-HALVETRA_STRING_INSERT_WARNING_ON
 
 bool CreateMissing(const std::string& commonFolder, const std::string& databaseFolder, std::string_view driver,
                    const TServerSettings& server, TMessage& messages, const std::function<void()>& step) {

@@ -1,11 +1,9 @@
 #include "platform/portkit/rhinomanometry/TextExport.h"
 
-#include "common/FalseWarnings.h"
 #include "platform/portkit/rhinomanometry/ShownValues.h"
 
 namespace rhinomanometry {
 
-HALVETRA_STRING_INSERT_WARNING_OFF
 std::string RhinoExportText(const TextExportInput& input) {
   std::string text = input.firstDate + "@" + input.firstTime + "@" + input.secondDate + "@" + input.secondTime + "\n";
   for (const RhinoLine& line : RhinoLines(input.first, input.second, input.rowFlags, input.provocation.has_value())) {
@@ -25,6 +23,5 @@ std::string RhinoExportText(const TextExportInput& input) {
   text += input.notes;
   return text;
 }
-HALVETRA_STRING_INSERT_WARNING_ON
 
 }  // namespace rhinomanometry
