@@ -62,4 +62,8 @@ public:
   // were; no step is taken in it, and closing it stores nothing.
   virtual void ShowStoredSeries(const TProvocationSeries& /*series*/) {}
   virtual bool IsStoredSeries() const { return false; }
+  // Goes on with the series of a run that ended without closing: its
+  // set-up, steps, doses and limits as far as its stages were filed, the
+  // next step to be taken in it and closing it storing it.
+  virtual void ResumeSeries(const TProvocationSeries& /*series*/) {}
 };

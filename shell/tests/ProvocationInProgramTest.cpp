@@ -38,6 +38,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <fstream>
 #include <linux/capability.h>
 #include <regex>
 #include <sys/syscall.h>
@@ -290,6 +291,68 @@ protected:
   }
 
   std::vector<MeetRecordType> MeetRows() { return StoredExaminations(Folder / "Database/Data", &App->GetMessages()); }
+
+  // What a kill now would leave of the provocation: the run file, no longer
+  // held, naming the stage files and the series file under names of their
+  // own ("KILLED", the stage's letter, the kind's letter). Then the program
+  // ends, its stages not stored.
+  void LeaveAsAKillWould() {
+    namespace fs = std::filesystem;
+    const TWorkFiles& files = App->GetWorkFiles();
+    std::string patient;
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+      if (entry.path().filename().string().starts_with(TWorkFiles::RunFilePrefix)) {
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);)
+          if (line.starts_with("patient\t"))
+            patient = line;
+      }
+    ASSERT_FALSE(patient.empty()) << "the run names no patient";
+    std::string record(TWorkFiles::TestTypeCount, '\n');  // no work file: every step was filed
+    for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
+      for (const short kind : StoreOrder) {
+        std::string name;
+        if (fs::exists(Folder / files.StageFile(set, kind))) {
+          name = std::string("KILLED") + static_cast<char>('A' + set) + static_cast<char>('A' + kind) + ".~0" +
+                 static_cast<char>('0' + set);
+          fs::copy_file(Folder / files.StageFile(set, kind), Folder / name);
+        }
+        record += name + "\n";
+      }
+    ASSERT_TRUE(fs::exists(Folder / files.SeriesFile())) << "the filed steps are kept for a restart";
+    fs::copy_file(Folder / files.SeriesFile(), Folder / "KILLEDZZ.~PS");
+    record += "KILLEDZZ.~PS\n" + patient + "\n";
+    Folder.Write(".halvetra-run-KILLEDAA", record);
+    Sink.Answer = IDNO;
+    ASSERT_TRUE(Route(CM_EXIT));
+    EXPECT_TRUE(Shown(288));
+    App.reset();
+  }
+
+  // Stands for the argument a message is taken up to (what follows is the
+  // program's own wording of a fault or a moment).
+  static constexpr const char* Rest = "\x01";
+  // Takes the one message that begins as `formatted` does up to Rest;
+  // false when none was shown.
+  bool ShownStarting(std::string formatted) {
+    formatted.erase(formatted.find(Rest[0]));
+    const auto found = std::find_if(Sink.Messages.begin(), Sink.Messages.end(),
+                                    [&](const TUserMessage& m) { return m.Text.starts_with(formatted); });
+    if (found == Sink.Messages.end())
+      return false;
+    Sink.Messages.erase(found);
+    return true;
+  }
+
+  // The run after the kill, its patient opened: the offer of `what`
+  // answered `answer`.
+  void RestartAndOpenThePatient(const std::string& what, int answer) {
+    Start();
+    Sink.Answer = answer;
+    ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+    QApplication::processEvents();
+    EXPECT_TRUE(ShownStarting(App->GetMessages().Format(9860, {"Test Man", what, Rest}))) << "the offer names them";
+  }
 };
 
 TEST_F(ProvocationInProgram, TypedDosesGiveStepsAndStoreTheStages) {
@@ -699,6 +762,128 @@ TEST_F(ProvocationInProgram, TheStatusLineSaysTheProvocationsNextStep) {
   Client().setActiveSubWindow(Client().GetMeasureFrame());
   QApplication::processEvents();
   EXPECT_NE(status(), texts.LoadStringA(9634)) << "the measurement window in front says its own";
+}
+
+// A kill after a baseline and a dose: the next opening of the patient
+// offers the stages, Yes brings the series back into the provocation window
+// unsaved, the next dose is taken in it, and closing it stores each stage
+// once with the whole series, the baseline under the moment it was filed
+// before the kill; nothing is offered after.
+TEST_F(ProvocationInProgram, AKilledSeriesComesBackIntoItsWindowAndIsStoredOnce) {
+  StageClock = [this] {
+    ++Filed;
+    return TStageTime{2026, 12, 11, 9, 10 * Filed, 0, 0};
+  };
+  ASSERT_NE(OpenSetUpProvocation(), nullptr);
+  TakeSteps(3.00f, {{"0.10", 2.70f}});
+  ASSERT_FALSE(HasFailure());
+  const std::vector<std::string> lines = ListLines(*Provocation());
+  ASSERT_EQ(lines.size(), 2u);
+  LeaveAsAKillWould();
+
+  RestartAndOpenThePatient("provocation stage 1, provocation stage 2", IDYES);
+  TProvocation* window = Provocation();
+  ASSERT_NE(window, nullptr) << "Yes opens the provocation window";
+  EXPECT_FALSE(window->IsStoredSeries());
+  EXPECT_EQ(ListLines(*window), lines);
+  EXPECT_NE(Client().GetMeasure(), nullptr) << "the next step's measurement window is open";
+  EXPECT_TRUE(App->GetWorkFiles().LeftRuns().empty());
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+  Sink.Messages.clear();
+
+  // The next dose, 0.20 ml, in the window brought back: 0.30 ml in all.
+  ActivateProvocation();
+  Sink.Answer = IDYES;
+  AnswerDialog([](QWidget& dialog) { Type(Find<QLineEdit>(dialog, 5940), "0.20"); });
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  Sink.Take(App->GetMessages().LoadStringA(358));
+  MeasureFev1(2.35f);
+  ASSERT_EQ(window->ListBox()->count(), 3);
+  Close(TClosing::Window);
+  EXPECT_TRUE(Shown(288));
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+  Sink.Messages.clear();
+
+  const std::vector<MeetRecordType> rows = MeetRows();
+  ASSERT_EQ(rows.size(), 2u) << "each stage once";
+  EXPECT_EQ(rows[0].Flags, 0x008 | 0x001);
+  EXPECT_EQ(FieldText(rows[0].Time), "09:10:00") << "filed before the kill";
+  EXPECT_EQ(rows[1].Flags, 0x010 | 0x001);
+  EXPECT_EQ(FieldText(rows[1].Time), "09:30:00");
+  EXPECT_EQ(Rows("fvc.db"), 2);
+  std::string error;
+  const auto series = TProvocationSeries::FromBytes(rows[1].Series, error);
+  ASSERT_TRUE(series) << error;
+  ASSERT_EQ(series->Steps.size(), 3u);
+  EXPECT_FLOAT_EQ(series->Steps[0].Values[0], 3.00f);
+  EXPECT_FLOAT_EQ(series->Steps[1].StepDose, 0.10f);
+  EXPECT_FLOAT_EQ(series->Steps[2].StepDose, 0.20f);
+  EXPECT_FLOAT_EQ(series->Steps[2].Dose, 0.30f);
+  for (const TSeriesStep& step : series->Steps)
+    EXPECT_EQ(step.Trial.Kind, MEASURE_FVC) << "the test behind each step, those before the kill too";
+
+  // Stored once: the next opening offers nothing.
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Route(CM_EXIT));
+  App.reset();
+  Start();
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  QApplication::processEvents();
+  EXPECT_EQ(Provocation(), nullptr);
+  EXPECT_EQ(MeetRows().size(), 2u);
+}
+
+// No at the offer asks again before anything goes; Yes to that deletes the
+// stages and the series, and nothing is stored.
+TEST_F(ProvocationInProgram, DiscardingAKilledSeriesAsksAgainThenDeletesIt) {
+  ASSERT_NE(OpenSetUpProvocation(), nullptr);
+  TakeSteps(3.00f, {{"0.10", 2.70f}});
+  ASSERT_FALSE(HasFailure());
+  LeaveAsAKillWould();
+
+  Sink.Answering = [](const TUserMessage& message) { return message.Buttons == TMessageButtons::YesNo ? IDYES : IDNO; };
+  RestartAndOpenThePatient("provocation stage 1, provocation stage 2", IDNO);
+  EXPECT_TRUE(ShownStarting(
+      App->GetMessages().Format(9861, {"Test Man", "provocation stage 1, provocation stage 2", Rest})));
+  Sink.Answering = nullptr;
+  EXPECT_EQ(Provocation(), nullptr);
+  EXPECT_TRUE(App->GetWorkFiles().LeftRuns().empty());
+  for (const char* name : {"KILLEDAA.~00", "KILLEDBA.~01", "KILLEDZZ.~PS"})
+    EXPECT_FALSE(std::filesystem::exists(Folder / name)) << name;
+  EXPECT_TRUE(MeetRows().empty());
+}
+
+// The baseline's stage file damaged after the kill (its last byte gone):
+// the offer names that stage and its file, and the provoked stage comes
+// back with the whole series and is stored alone.
+TEST_F(ProvocationInProgram, ADamagedStageOfAKilledSeriesIsNamedAndTheRestComesBack) {
+  ASSERT_NE(OpenSetUpProvocation(), nullptr);
+  TakeSteps(3.00f, {{"0.10", 2.70f}});
+  ASSERT_FALSE(HasFailure());
+  const std::vector<std::string> lines = ListLines(*Provocation());
+  LeaveAsAKillWould();
+  std::string baseline = TTemporaryFolder::Read(Folder / "KILLEDAA.~00");
+  baseline.pop_back();
+  Folder.Write("KILLEDAA.~00", baseline);
+
+  RestartAndOpenThePatient("provocation stage 2", IDYES);
+  EXPECT_TRUE(ShownStarting(
+      App->GetMessages().Format(9871, {"provocation stage 1", "./KILLEDAA.~00", Rest})));
+  TProvocation* window = Provocation();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ListLines(*window), lines);
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+  Sink.Messages.clear();
+
+  Close(TClosing::Window);
+  EXPECT_TRUE(Shown(288));
+  const std::vector<MeetRecordType> rows = MeetRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Flags, 0x010 | 0x001);
+  EXPECT_EQ(Rows("fvc.db"), 1);
 }
 
 }  // namespace

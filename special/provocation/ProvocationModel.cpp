@@ -171,8 +171,7 @@ TProvocationSeries TProvocationModel::Series() const {
   return series;
 }
 
-void TProvocationModel::LoadStored(const TProvocationSeries& series) {
-  Stored = true;
+void TProvocationModel::TakeSeries(const TProvocationSeries& series) {
   const TSeriesSetup& s = series.Setup;
   SetupRecord = {s.Agent, s.Mode, s.Type, s.Queue, s.Concentration, s.Head, s.Maximum, s.Accum, s.SolventAgent};
   Issues.clear();
@@ -189,9 +188,48 @@ void TProvocationModel::LoadStored(const TProvocationSeries& series) {
     AddStep({step.Concentration, step.StepDose, step.Dose, step.Values, {}, step.Solvent});
   const std::vector<TProvStep> doses = DoseSteps();
   SetAccumulatedDose(doses.empty() ? 0.0f : doses.back().Dose);
-  State.End = true;
   State.TestCommand = -1;
   SelectedLine = 0;
+}
+
+void TProvocationModel::KeepSetupInSettings() const {
+  if (ProvocationSetup::ReadForWindow(Ini).Record == SetupRecord)
+    return;
+  // The window reads only the keys of its dosing type and mode: the
+  // material's other keys stay as the set-up dialog left them.
+  TProvSetupRecord kept = ProvocationSetup::ReadForDialog(Ini, SetupRecord.Material).Record;
+  kept.Mode = SetupRecord.Mode;
+  kept.Type = SetupRecord.Type;
+  kept.Maximum = SetupRecord.Maximum;
+  kept.Accum = SetupRecord.Accum;
+  kept.MaterialOfSolution = SetupRecord.MaterialOfSolution;
+  if (kept.Type != 0)
+    kept.Queue = SetupRecord.Queue;
+  else
+    kept.Concentration = SetupRecord.Concentration;
+  if (kept.Mode != 0)
+    kept.Head = SetupRecord.Head;
+  if (ProvocationSetup::WriteSetup(Ini, kept))
+    ProvocationSetup::WriteCurrentMaterial(Ini, kept.Material);
+}
+
+void TProvocationModel::LoadStored(const TProvocationSeries& series) {
+  Stored = true;
+  TakeSeries(series);
+  State.End = true;
+}
+
+void TProvocationModel::Resume(const TProvocationSeries& series) {
+  Stored = false;
+  TakeSeries(series);
+  KeepSetupInSettings();
+  WriteSelectedProvParams();
+  // Each dose line moved the queue on by one, the baseline's too.
+  const auto doseLines = static_cast<short>(DoseSteps().size());
+  QueueAt = SetupRecord.Type != 0 && doseLines > 0 ? static_cast<short>(doseLines - 1) : short{-1};
+  State.End = std::any_of(StepRecords.begin(), StepRecords.end(), [](const TProvStep& step) { return step.Solvent; });
+  State.NebulizerRunning = false;
+  State.UnsavedCopy = true;
 }
 
 std::vector<TProvStep> TProvocationModel::DoseSteps() const {

@@ -99,6 +99,12 @@ public:
   // Takes a stored series' set-up, parameters, limits and steps; it is
   // over, and no step is taken in it.
   void LoadStored(const TProvocationSeries& series);
+  // Takes the series of a run that ended without closing, to go on with
+  // it: its set-up and parameters become the settings file's again (the
+  // window follows that file, as after the set-up dialog), its steps the
+  // list, the queue and the dose; it is over only when its solvent was
+  // measured. The last step's measurement was filed.
+  void Resume(const TProvocationSeries& series);
   bool IsStored() const { return Stored; }
   bool LimitHit(std::size_t column) const { return Hit.at(column); }
   const std::array<float, 3>& Baseline() const { return BaselineValues; }
@@ -140,6 +146,10 @@ public:
 
 private:
   void MirrorSetup();
+  // The series' set-up, parameters, limits and steps, in place of the window's.
+  void TakeSeries(const TProvocationSeries& series);
+  // The set-up taken from a series, as the settings file's current one.
+  void KeepSetupInSettings() const;
   // Appends a line: its changes from the baseline (the first dose line
   // is the baseline), the limits it crosses.
   void AddStep(TProvStep step);

@@ -482,3 +482,58 @@ TEST_F(ModelTest, AStoredSeriesComesBackAsItWasMeasured) {
   EXPECT_FALSE(shown.CheckProvocationOK());
   EXPECT_TRUE(shown.Finished());
 }
+
+// A queue of 0.5, 1 and 2 mg/ml with typed doses that accumulate: the
+// baseline (queue item "0.00"), then 0.10 ml of 0.5 and 0.20 ml of 1, and
+// the run ends. Taken back into a window whose settings name another agent,
+// the series goes on where it stopped: the next item is the third, "2", the
+// dose given so far 0.10 + 0.20 = 0.30 ml, and the settings file names the
+// series' agent and its set-up again, so every paint keeps them.
+TEST_F(ModelTest, AnInterruptedSeriesGoesOnWhereItStopped) {
+  WriteIni("Metacholine", "Type=2\nQueue=0.5,1,2\nAccum=1\nMaximum=1.0\nConcentration=9\n");
+  TProvocationModel measured = Open();
+  const auto ask = [](float dose) {
+    return [dose](float, float, bool, short) { return std::optional<float>(dose); };
+  };
+  measured.AddDataToProvListBox({3.0f, 0, 0});
+  for (const auto& [dose, fev1] : {std::pair{0.10f, 2.85f}, {0.20f, 2.70f}}) {
+    ASSERT_TRUE(measured.GetNextDose(ask(dose), nullptr));
+    measured.AddDataToProvListBox({fev1, 0, 0});
+  }
+  const TProvocationSeries series = measured.Series();
+
+  // Since then another agent was chosen, and the queue of this one changed.
+  Folder.Write("Halvetra.ini", "[Provocation]\nMaterial=Histamine\nParam1=VC03\nLimit1=-10\n"
+                               "[Histamine]\nType=0\nConcentration=2.5\n"
+                               "[Metacholine]\nType=2\nQueue=0.5,1\nAccum=1\nMaximum=1.0\nConcentration=9\n");
+  TProvocationModel resumed = Open();
+  resumed.Resume(series);
+  resumed.ReloadSetup();  // as every paint does
+  EXPECT_FALSE(resumed.IsStored());
+  EXPECT_FALSE(resumed.Finished());
+  EXPECT_EQ(resumed.Setup().Material, "Metacholine");
+  EXPECT_EQ(resumed.Lines(), measured.Lines());
+  EXPECT_EQ(resumed.ParamCode(0), series.Codes[0]);
+  EXPECT_EQ(resumed.Limit(0), -20);
+  EXPECT_EQ(resumed.QueueIndex(), 2);
+  EXPECT_EQ(resumed.GetCurrentQueueItem(resumed.Setup().Queue), "2");
+  EXPECT_NEAR(resumed.AccumulatedDose(), 0.30f, 1e-6f);
+  EXPECT_TRUE(resumed.CheckProvocationOK()) << "the next step may be taken";
+  ASSERT_TRUE(resumed.GetNextDose(ask(0.40f), nullptr));
+  resumed.AddDataToProvListBox({2.30f, 0, 0});
+  EXPECT_EQ(resumed.StepList().back().Concentration, "2");
+  EXPECT_NEAR(resumed.StepList().back().Dose, 0.70f, 1e-6f);
+  EXPECT_TRUE(resumed.LimitHit(0));  // 2.30 / 3.00 -> -23.3 %
+  // The material's keys the window does not read stay as they were.
+  EXPECT_EQ(TProfile("Metacholine", Ini).GetString("Queue", ""), "0.5,1,2");
+  EXPECT_EQ(TProfile("Metacholine", Ini).GetString("Concentration", ""), "9");
+  EXPECT_EQ(TProfile("Provocation", Ini).GetString("Limit1", ""), "-20");
+
+  // A series whose solvent was measured is over.
+  TProvocationSeries ended = series;
+  ended.Steps.push_back({"", 0.0f, 0.0f, true, {2.9f, 0, 0}, {}});
+  TProvocationModel over = Open();
+  over.Resume(ended);
+  EXPECT_TRUE(over.Finished());
+  EXPECT_FALSE(over.CheckProvocationOK());
+}

@@ -66,6 +66,7 @@ public:
   TProvocationSeries Series() const override { return Model.Series(); }
   void ShowStoredSeries(const TProvocationSeries& series) override;
   bool IsStoredSeries() const override { return Model.IsStored(); }
+  void ResumeSeries(const TProvocationSeries& series) override;
 
   // Closing: the program stores the stages (once per window).
   bool CanClose();
