@@ -8,6 +8,7 @@
 #include "shell/settings/WorkFiles.h"
 #include "special/ProvocationWindow.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -246,6 +247,10 @@ void TProvocationDriver::NextMeasurement(TProvocationWindow& provocation) {
   results.Further = 0.0f;
   steps.MeasurementLinked = true;
   steps.LinkedMeasure = measure;
+  // The dose just given is kept with the series, for a restart to go on
+  // with the measurement after it.
+  if (steps.BaselineDone)
+    KeepSeries(provocation);
 }
 
 void TProvocationDriver::CmProvocationMeasure() {
@@ -309,7 +314,7 @@ bool TProvocationDriver::StoreSeries() {
   const std::vector<TExaminationStore::TProvocationStage> stages = FiledStages(*provocation);
   if (stages.empty() || !Store)
     return true;
-  return Store->SaveProvocationSeries(*measure, stages, SeriesWithTrials(*provocation));
+  return Store->SaveProvocationSeries(*measure, stages, WithTrials(provocation->Series()));
 }
 
 std::vector<TExaminationStore::TProvocationStage>
@@ -327,8 +332,7 @@ TProvocationDriver::FiledStages(TProvocationWindow& provocation) const {
   return stages;
 }
 
-TProvocationSeries TProvocationDriver::SeriesWithTrials(const TProvocationWindow& provocation) const {
-  TProvocationSeries series = provocation.Series();
+TProvocationSeries TProvocationDriver::WithTrials(TProvocationSeries series) const {
   for (std::size_t i = 0; i < series.Steps.size() && i < StepTrials.size(); ++i)
     if (StepTrials[i])
       series.Steps[i].Trial = *StepTrials[i];
@@ -339,7 +343,7 @@ void TProvocationDriver::KeepSeries(TProvocationWindow& provocation) const {
   const std::string& file = Files.SeriesFile();
   if (file.empty())
     return;
-  TProvocationSeries series = SeriesWithTrials(provocation);
+  TProvocationSeries series = WithTrials(provocation.KeptSeries());
   // The moments the stages were filed, which their examinations are stored
   // under when the series is stored after a restart.
   for (const TExaminationStore::TProvocationStage& stage : FiledStages(provocation)) {
@@ -356,9 +360,13 @@ void TProvocationDriver::Resume(const TProvocationSeries& series) {
   if (!provocation || provocation->IsStoredSeries())
     return;
   provocation->ResumeSeries(series);
+  // A trial for each line of the list (a dose given after the last line
+  // is no line).
   StepTrials.clear();
-  for (const TSeriesStep& step : series.Steps)
-    StepTrials.push_back(step.Trial.Kind >= 0 ? std::optional<TSeriesTrial>(step.Trial) : std::nullopt);
+  const auto lines = static_cast<std::size_t>(std::max(provocation->GetNumberOfListBoxItem(), 0));
+  for (std::size_t i = 0; i < lines && i < series.Steps.size(); ++i)
+    StepTrials.push_back(series.Steps[i].Trial.Kind >= 0 ? std::optional<TSeriesTrial>(series.Steps[i].Trial)
+                                                         : std::nullopt);
   TProvocationSteps& steps = provocation->Steps();
   for (const TSeriesStage& stage : series.Stages)
     for (std::size_t set = 0; set < StageFlags.size(); ++set)

@@ -118,11 +118,11 @@ private:
   void NextMeasurement(TProvocationWindow& provocation);
   // The stage sets with files, each with its flag and when it was filed.
   std::vector<TExaminationStore::TProvocationStage> FiledStages(TProvocationWindow& provocation) const;
-  // The window's series with the trial behind each step.
-  TProvocationSeries SeriesWithTrials(const TProvocationWindow& provocation) const;
-  // The series as far as it is filed, in the run's series file, so that a
-  // run that ends without closing can give it back; a write that fails is
-  // named.
+  // A series of the window with the trial behind each step.
+  TProvocationSeries WithTrials(TProvocationSeries series) const;
+  // The series as far as it is filed (and a dose given since), in the
+  // run's series file, so that a run that ends without closing can give it
+  // back; a write that fails is named.
   void KeepSeries(TProvocationWindow& provocation) const;
 
   TProvocationHost& Host;

@@ -109,9 +109,8 @@ protected:
     QApplication::processEvents();
   }
 
-  // The measurement the step opened: a replayed trial whose FEV1 is `fev1`,
-  // then the step command from the measurement window files it.
-  void MeasureFev1(float fev1) {
+  // A replayed trial in the measurement the step opened.
+  void ReplayTrial() {
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     window->Link().SetClock(LinkClock);
@@ -123,7 +122,12 @@ protected:
       EXPECT_TRUE(Shown(4));
     }
     RunTrial(*window);
-    for (auto& trial : window->Data().AktParams[0])
+  }
+  // The measurement the step opened: a replayed trial whose FEV1 is `fev1`,
+  // then the step command from the measurement window files it.
+  void MeasureFev1(float fev1) {
+    ASSERT_NO_FATAL_FAILURE(ReplayTrial());
+    for (auto& trial : dynamic_cast<TMeasure*>(Client().GetMeasureWidget())->Data().AktParams[0])
       trial[2] = fev1;
     ASSERT_TRUE(Enabled(CM_PROVOCATION_STEP));
     ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
@@ -308,7 +312,16 @@ protected:
             patient = line;
       }
     ASSERT_FALSE(patient.empty()) << "the run names no patient";
-    std::string record(TWorkFiles::TestTypeCount, '\n');  // no work file: every step was filed
+    // A measurement of the next step not yet filed is in its work file.
+    std::string record;
+    for (const short kind : StoreOrder) {
+      std::string name;
+      if (fs::exists(Folder / files.WorkFile(kind))) {
+        name = std::string("KILLEDW") + static_cast<char>('A' + kind) + ".~IN";
+        fs::copy_file(Folder / files.WorkFile(kind), Folder / name);
+      }
+      record += name + "\n";
+    }
     for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
       for (const short kind : StoreOrder) {
         std::string name;
@@ -325,7 +338,9 @@ protected:
     Folder.Write(".halvetra-run-KILLEDAA", record);
     Sink.Answer = IDNO;
     ASSERT_TRUE(Route(CM_EXIT));
-    EXPECT_TRUE(Shown(288));
+    while (Shown(288)) {
+      // asked of the stages, and of a measurement not filed
+    }
     App.reset();
   }
 
@@ -884,6 +899,48 @@ TEST_F(ProvocationInProgram, ADamagedStageOfAKilledSeriesIsNamedAndTheRestComesB
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Flags, 0x010 | 0x001);
   EXPECT_EQ(Rows("fvc.db"), 1);
+}
+
+// A kill while the next dose's measurement waits to be filed: one offer
+// names both, Yes brings back the provocation and, in the measurement
+// window, that measurement unsaved; the step files it as the third line,
+// with the value it had before the kill, and closing stores both stages.
+TEST_F(ProvocationInProgram, AKilledSeriesAndItsPendingMeasurementComeBackTogether) {
+  ASSERT_NE(OpenSetUpProvocation(), nullptr);
+  TakeSteps(3.00f, {{"0.10", 2.70f}});
+  ActivateProvocation();
+  Sink.Answer = IDYES;
+  AnswerDialog([](QWidget& dialog) { Type(Find<QLineEdit>(dialog, 5940), "0.20"); });
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  Sink.Take(App->GetMessages().LoadStringA(358));
+  ASSERT_NO_FATAL_FAILURE(ReplayTrial());
+  ASSERT_FALSE(HasFailure());
+  const float pending = Client().GetMeasure()->GetReportedValue(MEASURE_FVC, 2);
+  ASSERT_GT(pending, 0.0f);
+  LeaveAsAKillWould();
+
+  RestartAndOpenThePatient("FVC, provocation stage 1, provocation stage 2", IDYES);
+  TProvocation* window = Provocation();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ListBox()->count(), 2);
+  TMeasureWindow* measure = Client().GetMeasure();
+  ASSERT_NE(measure, nullptr);
+  EXPECT_TRUE(measure->HasUnsavedResults()) << "the pending measurement waits to be filed";
+  EXPECT_FLOAT_EQ(measure->GetReportedValue(MEASURE_FVC, 2), pending);
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+  Sink.Messages.clear();
+
+  Client().setActiveSubWindow(Client().GetMeasureFrame());
+  QApplication::processEvents();
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  QApplication::processEvents();
+  ASSERT_EQ(window->ListBox()->count(), 3);
+  EXPECT_FLOAT_EQ(window->GetModel().StepList().back().Values[0], pending);
+  EXPECT_NEAR(window->GetModel().StepList().back().Dose, 0.30f, 1e-6f);
+  Close(TClosing::Window);
+  EXPECT_TRUE(Shown(288));
+  ASSERT_EQ(MeetRows().size(), 2u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -121,6 +122,7 @@ std::vector<std::string> TProvocationModel::Lines() const {
 }
 
 void TProvocationModel::AddDataToProvListBox(const std::array<float, 3>& values) {
+  DoseGiven = false;
   TProvStep step;
   step.Values = values;
   step.Solvent = State.End && State.BaselineDone;
@@ -219,9 +221,33 @@ void TProvocationModel::LoadStored(const TProvocationSeries& series) {
   State.End = true;
 }
 
+TProvocationSeries TProvocationModel::KeptSeries() const {
+  TProvocationSeries series = Series();
+  if (DoseGiven) {
+    constexpr float NotMeasured = std::numeric_limits<float>::quiet_NaN();
+    series.Steps.push_back({{}, StepDose, AccumulatedDose(), false, {NotMeasured, NotMeasured, NotMeasured}, {}});
+  }
+  return series;
+}
+
+bool TProvocationModel::IsGivenDose(const TSeriesStep& step) {
+  return std::all_of(step.Values.begin(), step.Values.end(), [](float value) { return std::isnan(value); });
+}
+
 void TProvocationModel::Resume(const TProvocationSeries& series) {
   Stored = false;
-  TakeSeries(series);
+  TProvocationSeries lines = series;
+  std::optional<TSeriesStep> given;
+  if (!lines.Steps.empty() && IsGivenDose(lines.Steps.back())) {
+    given = lines.Steps.back();
+    lines.Steps.pop_back();
+  }
+  TakeSeries(lines);
+  if (given) {
+    StepDose = given->StepDose;
+    SetAccumulatedDose(given->Dose);
+  }
+  DoseGiven = given.has_value();
   KeepSetupInSettings();
   WriteSelectedProvParams();
   // Each dose line moved the queue on by one, the baseline's too.
@@ -312,6 +338,7 @@ float TProvocationModel::CountedDose(unsigned short counter) const {
 }
 
 void TProvocationModel::AccumulateStepDose() {
+  DoseGiven = true;
   SetAccumulatedDose(SetupRecord.Accum != 0 ? AccumulatedDose() + StepDose : StepDose);
 }
 

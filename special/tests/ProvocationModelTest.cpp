@@ -537,3 +537,34 @@ TEST_F(ModelTest, AnInterruptedSeriesGoesOnWhereItStopped) {
   EXPECT_TRUE(over.Finished());
   EXPECT_FALSE(over.CheckProvocationOK());
 }
+
+// A dose typed after the last line (0.20 ml on 0.10 ml, accumulating) is
+// kept with the series though nothing was measured after it: taken back,
+// the list has its two lines and the next line shows 0.10 + 0.20 = 0.30 ml
+// given in a step of 0.20 ml, not the dose of the line before.
+TEST_F(ModelTest, ADoseGivenAfterTheLastLineIsKeptForARestart) {
+  WriteIni("Metacholine", "Type=0\nConcentration=2.5\nAccum=1\nMaximum=1.0\n");
+  TProvocationModel measured = Open();
+  const auto ask = [](float dose) {
+    return [dose](float, float, bool, short) { return std::optional<float>(dose); };
+  };
+  measured.AddDataToProvListBox({3.0f, 0, 0});
+  ASSERT_TRUE(measured.GetNextDose(ask(0.10f), nullptr));
+  measured.AddDataToProvListBox({2.8f, 0, 0});
+  EXPECT_EQ(measured.KeptSeries(), measured.Series()) << "no dose since the last line";
+  ASSERT_TRUE(measured.GetNextDose(ask(0.20f), nullptr));
+  const TProvocationSeries kept = measured.KeptSeries();
+  ASSERT_EQ(kept.Steps.size(), 3u);
+  EXPECT_TRUE(TProvocationModel::IsGivenDose(kept.Steps.back()));
+  EXPECT_FALSE(TProvocationModel::IsGivenDose(kept.Steps.front()));
+
+  TProvocationModel resumed = Open();
+  resumed.Resume(kept);
+  EXPECT_EQ(resumed.Lines(), measured.Lines());
+  EXPECT_NEAR(resumed.AccumulatedDose(), 0.30f, 1e-6f);
+  EXPECT_EQ(resumed.KeptSeries().Steps.size(), 3u) << "kept again until its measurement is filed";
+  resumed.AddDataToProvListBox({2.5f, 0, 0});
+  EXPECT_NEAR(resumed.StepList().back().Dose, 0.30f, 1e-6f);
+  EXPECT_NEAR(resumed.StepList().back().StepDose, 0.20f, 1e-6f);
+  EXPECT_EQ(resumed.KeptSeries(), resumed.Series());
+}
