@@ -32,6 +32,30 @@ std::array<unsigned, 6> LatestMoment(short kind, const TWorkFileImage& image) {
   return latest;
 }
 
+bool Move(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (ec)
+    error = from.string() + ": " + ec.message();
+  return !ec;
+}
+
+// The stage files and the series file of a provocation that resumes, under
+// `current`'s names; a stage set the run did not leave is emptied, so that
+// nothing of an earlier series of this run is stored with it.
+bool MoveProvocation(const TUnsavedOffer& offer, const TWorkFiles& current, std::string& error) {
+  const std::filesystem::path folder = offer.Run.Record.parent_path();
+  for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
+    for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind) {
+      std::error_code ec;
+      std::filesystem::remove(folder / current.StageFile(set, kind), ec);
+    }
+  for (const TUnsavedFile& file : offer.Files)
+    if (file.StageSet >= 0 && !Move(folder / file.Name, folder / current.StageFile(file.StageSet, file.Kind), error))
+      return false;
+  return Move(folder / offer.Run.Series, folder / current.SeriesFile(), error);
+}
+
 }  // namespace
 
 std::vector<short> TUnsavedOffer::Kinds() const {
@@ -117,34 +141,6 @@ std::string UnsavedResults::When(const TUnsavedOffer& offer) {
                 m[3] % 100, m[4] % 100, m[5] % 100);
   return text;
 }
-
-namespace {
-
-bool Move(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
-  std::error_code ec;
-  std::filesystem::rename(from, to, ec);
-  if (ec)
-    error = from.string() + ": " + ec.message();
-  return !ec;
-}
-
-// The stage files and the series file of a provocation that resumes, under
-// `current`'s names; a stage set the run did not leave is emptied, so that
-// nothing of an earlier series of this run is stored with it.
-bool MoveProvocation(const TUnsavedOffer& offer, const TWorkFiles& current, std::string& error) {
-  const std::filesystem::path folder = offer.Run.Record.parent_path();
-  for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
-    for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind) {
-      std::error_code ec;
-      std::filesystem::remove(folder / current.StageFile(set, kind), ec);
-    }
-  for (const TUnsavedFile& file : offer.Files)
-    if (file.StageSet >= 0 && !Move(folder / file.Name, folder / current.StageFile(file.StageSet, file.Kind), error))
-      return false;
-  return Move(folder / offer.Run.Series, folder / current.SeriesFile(), error);
-}
-
-}  // namespace
 
 bool UnsavedResults::Restore(const TUnsavedOffer& offer, TWorkFiles& current, std::string& error) {
   const std::filesystem::path folder = offer.Run.Record.parent_path();
