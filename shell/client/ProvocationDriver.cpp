@@ -375,10 +375,12 @@ void TProvocationDriver::Resume(const TProvocationSeries& series) {
   ThirdStage = steps.End && !steps.ThirdAgent.empty();
   // The window decides the next step's test from the series' parameters;
   // its measurement opens as the filed step's next one would.
+  const bool measurementDue = !steps.UnsavedCopy;
   provocation->CheckProvocationOK();
   if (steps.TestCommand >= 0) {
     NextMeasurement(*provocation);
-    steps.UnsavedCopy = true;  // the last step's measurement is filed
+    // Unless a dose awaits its measurement, the last one is filed.
+    steps.UnsavedCopy = !measurementDue;
   }
   Host.OpenProvocation();
 }

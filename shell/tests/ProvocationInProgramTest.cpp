@@ -927,6 +927,8 @@ TEST_F(ProvocationInProgram, AKilledSeriesAndItsPendingMeasurementComeBackTogeth
   ASSERT_NE(measure, nullptr);
   EXPECT_TRUE(measure->HasUnsavedResults()) << "the pending measurement waits to be filed";
   EXPECT_FLOAT_EQ(measure->GetReportedValue(MEASURE_FVC, 2), pending);
+  ActivateProvocation();
+  EXPECT_FALSE(Enabled(CM_PROVOCATION_STEP)) << "no further dose from the provocation before it is filed";
   for (const std::string& text : Sink.Texts())
     ADD_FAILURE() << "shown: " << text;
   Sink.Messages.clear();

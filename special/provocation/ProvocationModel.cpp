@@ -255,7 +255,8 @@ void TProvocationModel::Resume(const TProvocationSeries& series) {
   QueueAt = SetupRecord.Type != 0 && doseLines > 0 ? static_cast<short>(doseLines - 1) : short{-1};
   State.End = std::any_of(StepRecords.begin(), StepRecords.end(), [](const TProvStep& step) { return step.Solvent; });
   State.NebulizerRunning = false;
-  State.UnsavedCopy = true;
+  // The next step waits for the measurement after a dose given.
+  State.UnsavedCopy = !DoseGiven;
 }
 
 std::vector<TProvStep> TProvocationModel::DoseSteps() const {

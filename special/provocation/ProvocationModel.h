@@ -109,8 +109,9 @@ public:
   // it: its set-up and parameters become the settings file's again (the
   // window follows that file, as after the set-up dialog), its steps the
   // list, the queue and the dose (a dose given after the last line
-  // included); it is over only when its solvent was measured. The last
-  // step's measurement was filed.
+  // included); it is over only when its solvent was measured. The next
+  // step may be taken unless a dose was given after the last line, whose
+  // measurement is due first.
   void Resume(const TProvocationSeries& series);
   bool IsStored() const { return Stored; }
   bool LimitHit(std::size_t column) const { return Hit.at(column); }

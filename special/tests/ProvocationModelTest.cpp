@@ -563,6 +563,7 @@ TEST_F(ModelTest, ADoseGivenAfterTheLastLineIsKeptForARestart) {
   EXPECT_EQ(resumed.Lines(), measured.Lines());
   EXPECT_NEAR(resumed.AccumulatedDose(), 0.30f, 1e-6f);
   EXPECT_EQ(resumed.KeptSeries().Steps.size(), 3u) << "kept again until its measurement is filed";
+  EXPECT_FALSE(resumed.CheckProvocationOK()) << "no further dose before the measurement after this one";
   resumed.AddDataToProvListBox({2.5f, 0, 0});
   EXPECT_NEAR(resumed.StepList().back().Dose, 0.30f, 1e-6f);
   EXPECT_NEAR(resumed.StepList().back().StepDose, 0.20f, 1e-6f);
