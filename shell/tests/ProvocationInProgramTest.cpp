@@ -6,6 +6,7 @@
 
 #include "shell/tests/MeasureRunFixture.h"
 #include "shell/tests/BrowserPick.h"
+#include "shell/tests/RunFilePatient.h"
 
 #include "platform/basekit/CsvWorkbook.h"
 #include "platform/basekit/Dde.h"
@@ -38,7 +39,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <fstream>
 #include <linux/capability.h>
 #include <regex>
 #include <sys/syscall.h>
@@ -155,6 +155,13 @@ protected:
   }
 
   int Filed = 0;
+  // Each stage filed ten minutes after the one before, from 09:10.
+  void FileStagesTenMinutesApart() {
+    StageClock = [this] {
+      ++Filed;
+      return TStageTime{2026, 12, 11, 9, 10 * Filed, 0, 0};
+    };
+  }
 
   // Metacholine of 2.5 mg/ml, doses typed in and accumulated, FEV1 with a
   // limit of -20 %; the program with the patient's provocation window.
@@ -303,14 +310,7 @@ protected:
   void LeaveAsAKillWould() {
     namespace fs = std::filesystem;
     const TWorkFiles& files = App->GetWorkFiles();
-    std::string patient;
-    for (const auto& entry : fs::directory_iterator(Folder.Path()))
-      if (entry.path().filename().string().starts_with(TWorkFiles::RunFilePrefix)) {
-        std::ifstream in(entry.path());
-        for (std::string line; std::getline(in, line);)
-          if (line.starts_with("patient\t"))
-            patient = line;
-      }
+    const std::string patient = RunFilePatientLine(Folder.Path());
     ASSERT_FALSE(patient.empty()) << "the run names no patient";
     // A measurement of the next step not yet filed is in its work file.
     std::string record;
@@ -785,10 +785,7 @@ TEST_F(ProvocationInProgram, TheStatusLineSaysTheProvocationsNextStep) {
 // once with the whole series, the baseline under the moment it was filed
 // before the kill; nothing is offered after.
 TEST_F(ProvocationInProgram, AKilledSeriesComesBackIntoItsWindowAndIsStoredOnce) {
-  StageClock = [this] {
-    ++Filed;
-    return TStageTime{2026, 12, 11, 9, 10 * Filed, 0, 0};
-  };
+  FileStagesTenMinutesApart();
   ASSERT_NE(OpenSetUpProvocation(), nullptr);
   TakeSteps(3.00f, {{"0.10", 2.70f}});
   ASSERT_FALSE(HasFailure());

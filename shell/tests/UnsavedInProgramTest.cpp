@@ -5,14 +5,13 @@
 
 #include "shell/tests/DemoLaboratory.h"
 #include "shell/tests/DemoPlay.h"
+#include "shell/tests/RunFilePatient.h"
 
 #include "common/KindTraits.h"
 #include "common/ParameterBlocks.h"
 #include "records/MeasureWorkFiles.h"
 #include "shell/settings/WorkFiles.h"
 #include "testing/TemporaryFolder.h"
-
-#include <fstream>
 
 namespace {
 
@@ -53,14 +52,7 @@ protected:
   // program closes without saving.
   void LeaveAsAKillWould() {
     const TWorkFiles& files = App->GetWorkFiles();
-    std::string patient;
-    for (const auto& entry : fs::directory_iterator(Folder.Path()))
-      if (entry.path().filename().string().starts_with(TWorkFiles::RunFilePrefix)) {
-        std::ifstream in(entry.path());
-        for (std::string line; std::getline(in, line);)
-          if (line.starts_with("patient\t"))
-            patient = line;
-      }
+    const std::string patient = RunFilePatientLine(Folder.Path());
     ASSERT_FALSE(patient.empty()) << "the run names no patient";
     std::string record;
     for (const short kind : StoreOrder) {

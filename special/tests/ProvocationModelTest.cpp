@@ -483,6 +483,15 @@ TEST_F(ModelTest, AStoredSeriesComesBackAsItWasMeasured) {
   EXPECT_TRUE(shown.Finished());
 }
 
+namespace {
+
+// The dose dialog answered with `dose`.
+TProvocationModel::TAskDose AskedDose(float dose) {
+  return [dose](float, float, bool, short) { return std::optional<float>(dose); };
+}
+
+}  // namespace
+
 // A queue of 0.5, 1 and 2 mg/ml with typed doses that accumulate: the
 // baseline (queue item "0.00"), then 0.10 ml of 0.5 and 0.20 ml of 1, and
 // the run ends. Taken back into a window whose settings name another agent,
@@ -492,12 +501,9 @@ TEST_F(ModelTest, AStoredSeriesComesBackAsItWasMeasured) {
 TEST_F(ModelTest, AnInterruptedSeriesGoesOnWhereItStopped) {
   WriteIni("Metacholine", "Type=2\nQueue=0.5,1,2\nAccum=1\nMaximum=1.0\nConcentration=9\n");
   TProvocationModel measured = Open();
-  const auto ask = [](float dose) {
-    return [dose](float, float, bool, short) { return std::optional<float>(dose); };
-  };
   measured.AddDataToProvListBox({3.0f, 0, 0});
   for (const auto& [dose, fev1] : {std::pair{0.10f, 2.85f}, {0.20f, 2.70f}}) {
-    ASSERT_TRUE(measured.GetNextDose(ask(dose), nullptr));
+    ASSERT_TRUE(measured.GetNextDose(AskedDose(dose), nullptr));
     measured.AddDataToProvListBox({fev1, 0, 0});
   }
   const TProvocationSeries series = measured.Series();
@@ -519,7 +525,7 @@ TEST_F(ModelTest, AnInterruptedSeriesGoesOnWhereItStopped) {
   EXPECT_EQ(resumed.GetCurrentQueueItem(resumed.Setup().Queue), "2");
   EXPECT_NEAR(resumed.AccumulatedDose(), 0.30f, 1e-6f);
   EXPECT_TRUE(resumed.CheckProvocationOK()) << "the next step may be taken";
-  ASSERT_TRUE(resumed.GetNextDose(ask(0.40f), nullptr));
+  ASSERT_TRUE(resumed.GetNextDose(AskedDose(0.40f), nullptr));
   resumed.AddDataToProvListBox({2.30f, 0, 0});
   EXPECT_EQ(resumed.StepList().back().Concentration, "2");
   EXPECT_NEAR(resumed.StepList().back().Dose, 0.70f, 1e-6f);
@@ -545,14 +551,11 @@ TEST_F(ModelTest, AnInterruptedSeriesGoesOnWhereItStopped) {
 TEST_F(ModelTest, ADoseGivenAfterTheLastLineIsKeptForARestart) {
   WriteIni("Metacholine", "Type=0\nConcentration=2.5\nAccum=1\nMaximum=1.0\n");
   TProvocationModel measured = Open();
-  const auto ask = [](float dose) {
-    return [dose](float, float, bool, short) { return std::optional<float>(dose); };
-  };
   measured.AddDataToProvListBox({3.0f, 0, 0});
-  ASSERT_TRUE(measured.GetNextDose(ask(0.10f), nullptr));
+  ASSERT_TRUE(measured.GetNextDose(AskedDose(0.10f), nullptr));
   measured.AddDataToProvListBox({2.8f, 0, 0});
   EXPECT_EQ(measured.KeptSeries(), measured.Series()) << "no dose since the last line";
-  ASSERT_TRUE(measured.GetNextDose(ask(0.20f), nullptr));
+  ASSERT_TRUE(measured.GetNextDose(AskedDose(0.20f), nullptr));
   const TProvocationSeries kept = measured.KeptSeries();
   ASSERT_EQ(kept.Steps.size(), 3u);
   EXPECT_TRUE(TProvocationModel::IsGivenDose(kept.Steps.back()));
