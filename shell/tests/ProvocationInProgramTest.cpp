@@ -6,7 +6,7 @@
 
 #include "shell/tests/MeasureRunFixture.h"
 #include "shell/tests/BrowserPick.h"
-#include "shell/tests/RunFilePatient.h"
+#include "shell/tests/KilledRun.h"
 
 #include "platform/basekit/CsvWorkbook.h"
 #include "platform/basekit/Dde.h"
@@ -313,25 +313,11 @@ protected:
     const std::string patient = RunFilePatientLine(Folder.Path());
     ASSERT_FALSE(patient.empty()) << "the run names no patient";
     // A measurement of the next step not yet filed is in its work file.
-    std::string record;
-    for (const short kind : StoreOrder) {
-      std::string name;
-      if (fs::exists(Folder / files.WorkFile(kind))) {
-        name = std::string("KILLEDW") + static_cast<char>('A' + kind) + ".~IN";
-        fs::copy_file(Folder / files.WorkFile(kind), Folder / name);
-      }
-      record += name + "\n";
-    }
+    std::string record =
+        CopyAsKilled(Folder.Path(), [&files](short kind) { return files.WorkFile(kind); }, "KILLEDW", ".~IN");
     for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
-      for (const short kind : StoreOrder) {
-        std::string name;
-        if (fs::exists(Folder / files.StageFile(set, kind))) {
-          name = std::string("KILLED") + static_cast<char>('A' + set) + static_cast<char>('A' + kind) + ".~0" +
-                 static_cast<char>('0' + set);
-          fs::copy_file(Folder / files.StageFile(set, kind), Folder / name);
-        }
-        record += name + "\n";
-      }
+      record += CopyAsKilled(Folder.Path(), [&files, set](short kind) { return files.StageFile(set, kind); },
+                             std::string("KILLED") + static_cast<char>('A' + set), ".~0" + std::to_string(set));
     ASSERT_TRUE(fs::exists(Folder / files.SeriesFile())) << "the filed steps are kept for a restart";
     fs::copy_file(Folder / files.SeriesFile(), Folder / "KILLEDZZ.~PS");
     record += "KILLEDZZ.~PS\n" + patient + "\n";

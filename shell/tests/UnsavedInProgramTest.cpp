@@ -5,7 +5,7 @@
 
 #include "shell/tests/DemoLaboratory.h"
 #include "shell/tests/DemoPlay.h"
-#include "shell/tests/RunFilePatient.h"
+#include "shell/tests/KilledRun.h"
 
 #include "common/KindTraits.h"
 #include "common/ParameterBlocks.h"
@@ -54,15 +54,8 @@ protected:
     const TWorkFiles& files = App->GetWorkFiles();
     const std::string patient = RunFilePatientLine(Folder.Path());
     ASSERT_FALSE(patient.empty()) << "the run names no patient";
-    std::string record;
-    for (const short kind : StoreOrder) {
-      std::string name;
-      if (fs::exists(Folder / files.WorkFile(kind))) {
-        name = "KILLEDA" + std::string(1, static_cast<char>('A' + kind)) + ".~IN";
-        fs::copy_file(Folder / files.WorkFile(kind), Folder / name);
-      }
-      record += name + "\n";
-    }
+    std::string record =
+        CopyAsKilled(Folder.Path(), [&files](short kind) { return files.WorkFile(kind); }, "KILLEDA", ".~IN");
     record += std::string(18, '\n') + patient + "\n";
     Folder.Write(".halvetra-run-KILLEDAA", record);
     Sink.Answer = IDNO;
