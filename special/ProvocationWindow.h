@@ -58,8 +58,15 @@ public:
   // The set-up, the parameters with their limits and every line of the
   // step list (the program adds the stages and the trials behind the steps).
   virtual TProvocationSeries Series() const { return {}; }
+  // The series as a restart after a crash takes it back: Series() and a
+  // dose given since its last line.
+  virtual TProvocationSeries KeptSeries() const { return Series(); }
   // Shows a stored series: its set-up, steps, graph and limits as they
   // were; no step is taken in it, and closing it stores nothing.
   virtual void ShowStoredSeries(const TProvocationSeries& /*series*/) {}
   virtual bool IsStoredSeries() const { return false; }
+  // Goes on with the series of a run that ended without closing: its
+  // set-up, steps, doses and limits as far as its stages were filed, the
+  // next step to be taken in it and closing it storing it.
+  virtual void ResumeSeries(const TProvocationSeries& /*series*/) {}
 };

@@ -21,6 +21,8 @@ constexpr int OfferText = 9860;      // %1 patient, %2 tests, %3 moment
 constexpr int DiscardText = 9861;    // the same
 constexpr int NotRestoredText = 9862;
 constexpr int StagesKeptText = 9864;  // %1 patient
+constexpr int StageName = 9863;       // %1 stage number
+constexpr int DamagedStageText = 9871;  // %1 stage, %2 file, %3 fault
 constexpr int ConfirmCaption = 2;
 
 }  // namespace
@@ -43,14 +45,20 @@ void THalvetraMDIClient::OfferUnsavedResults() {
   FollowSheetIndex();
   TMeasureIndex* index = Records->GetIndex();
   for (const TWorkFiles::TLeftRun& run : workFiles.LeftRuns()) {
-    if (run.PatientKey != sheet->GetPatientKey() || Frame(TClientSlot::Measure))
+    if (run.PatientKey != sheet->GetPatientKey() || Frame(TClientSlot::Measure) || Frame(TClientSlot::Provocation))
       continue;
     TUnsavedOffer offer = UnsavedResults::Inspect(run);
     UnsavedResults::DropStored(offer, [&](short kind, const TWorkFileImage& image) {
       return index && StoredTrialMatch::IsStored(*index, kind, image);
     });
-    for (const TDamagedFile& damaged : offer.Damaged)
-      texts.MessageBoxText(texts.Format(RecordText::DamagedFile, {damaged.File, damaged.Fault}), 0, TMessageIcon::Stop);
+    for (const TDamagedFile& damaged : offer.Damaged) {
+      const std::string text =
+          damaged.StageSet < 0
+              ? texts.Format(RecordText::DamagedFile, {damaged.File, damaged.Fault})
+              : texts.Format(DamagedStageText, {texts.Format(StageName, {std::to_string(damaged.StageSet + 1)}),
+                                                damaged.File, damaged.Fault});
+      texts.MessageBoxText(text, 0, TMessageIcon::Stop);
+    }
     if (!offer.HasResults()) {
       // Stored already, or nothing of it can be read.
       TWorkFiles::Forget(run);
@@ -69,12 +77,25 @@ void THalvetraMDIClient::OfferUnsavedResults() {
     }
     if (answer != IDYES)
       continue;
+    const bool resumes = offer.ResumesProvocation();
+    // The provocation window opens first: its opening clears this run's
+    // temporary files, whose names the restored files then take.
+    if (resumes) {
+      CmProvocation();
+      if (!IsProvocationTestOpen())
+        continue;
+    }
     std::string error;
     if (!UnsavedResults::Restore(offer, workFiles, error)) {
       texts.MessageBoxText(texts.Format(NotRestoredText, {error}), 0, TMessageIcon::Stop);
       continue;
     }
-    if (!offer.StageSets().empty())
+    // The provocation goes on in its window, the measurement window open
+    // for its next step; a measurement of that step which the run left
+    // comes into the measurement window below, to be filed by the step.
+    if (resumes)
+      Provocations().Resume(*offer.Series);
+    else if (!offer.StageSets().empty())
       texts.MessageBoxText(texts.Format(StagesKeptText, {run.PatientName}), 0, TMessageIcon::Information);
     const std::vector<short> kinds = offer.Kinds();
     if (kinds.empty())

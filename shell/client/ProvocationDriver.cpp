@@ -3,11 +3,12 @@
 #include "measure/core/MeasureWindow.h"
 #include "platform/basekit/Message.h"
 #include "platform/basekit/MessageSink.h"
+#include "platform/framework/AtomicFile.h"
 #include "platform/framework/WindowMessages.h"
-#include "records/ExaminationStore.h"
 #include "shell/settings/WorkFiles.h"
 #include "special/ProvocationWindow.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -29,6 +30,7 @@ constexpr int StoreResultsText = 288;
 constexpr int BaselineNextText = 9633;
 constexpr int DoseNextText = 9634;
 constexpr int StoredSeriesText = 9635;
+constexpr int SeriesNotKeptText = 9870;  // %1 file, %2 cause
 
 constexpr int TestTypes = TWorkFiles::TestTypeCount;
 constexpr short DiffusionType = 3;
@@ -129,6 +131,7 @@ void TProvocationDriver::MeasurementStep(TMeasureWindow& measure, TProvocationWi
           values[i] = measure.GetReportedValue(parameter->first, parameter->second);
       provocation.AddDataToProvListBox(values);
       StepTrials.push_back(std::move(kept));
+      KeepSeries(provocation);
     }
     Host.DeleteTempFiles();
     measure.ClearAllTrials();
@@ -244,6 +247,10 @@ void TProvocationDriver::NextMeasurement(TProvocationWindow& provocation) {
   results.Further = 0.0f;
   steps.MeasurementLinked = true;
   steps.LinkedMeasure = measure;
+  // The dose just given is kept with the series, for a restart to go on
+  // with the measurement after it.
+  if (steps.BaselineDone)
+    KeepSeries(provocation);
 }
 
 void TProvocationDriver::CmProvocationMeasure() {
@@ -265,10 +272,9 @@ void TProvocationDriver::CmProvocationClosed() {
   // A stored series shown again has nothing to store.
   if (!measure || !provocation || provocation == Closed || provocation->IsStoredSeries())
     return;
-  bool anyFiled = false;
-  for (short type = 0; type < TestTypes; ++type)
-    anyFiled = anyFiled || Exists(Files.StageFile(0, type));
-  if (!anyFiled)
+  // A series brought back after a crash may have lost its baseline's file:
+  // its other stages are still asked about.
+  if (FiledStages(*provocation).empty())
     return;
   // Only an explicit No drops the stages (their files are left to the
   // clean-up of the temporary files); Cancel and Escape keep the window.
@@ -305,8 +311,16 @@ bool TProvocationDriver::StoreSeries() {
   TProvocationWindow* provocation = Host.ProvocationWindow();
   if (!measure || !provocation)
     return false;
+  const std::vector<TExaminationStore::TProvocationStage> stages = FiledStages(*provocation);
+  if (stages.empty() || !Store)
+    return true;
+  return Store->SaveProvocationSeries(*measure, stages, WithTrials(provocation->Series()));
+}
+
+std::vector<TExaminationStore::TProvocationStage>
+TProvocationDriver::FiledStages(TProvocationWindow& provocation) const {
   // Each set with files (a stage measured) is an examination of its own.
-  const TProvocationSteps& steps = provocation->Steps();
+  const TProvocationSteps& steps = provocation.Steps();
   std::vector<TExaminationStore::TProvocationStage> stages;
   for (int set = 0; set < TWorkFiles::StageSetCount; ++set) {
     bool any = false;
@@ -315,13 +329,60 @@ bool TProvocationDriver::StoreSeries() {
     if (any)
       stages.push_back({StageFlags[static_cast<std::size_t>(set)], set, steps.Stages[static_cast<std::size_t>(set)]});
   }
-  if (stages.empty() || !Store)
-    return true;
-  TProvocationSeries series = provocation->Series();
+  return stages;
+}
+
+TProvocationSeries TProvocationDriver::WithTrials(TProvocationSeries series) const {
   for (std::size_t i = 0; i < series.Steps.size() && i < StepTrials.size(); ++i)
     if (StepTrials[i])
       series.Steps[i].Trial = *StepTrials[i];
-  return Store->SaveProvocationSeries(*measure, stages, series);
+  return series;
+}
+
+void TProvocationDriver::KeepSeries(TProvocationWindow& provocation) const {
+  const std::string& file = Files.SeriesFile();
+  if (file.empty())
+    return;
+  TProvocationSeries series = WithTrials(provocation.KeptSeries());
+  // The moments the stages were filed, which their examinations are stored
+  // under when the series is stored after a restart.
+  for (const TExaminationStore::TProvocationStage& stage : FiledStages(provocation)) {
+    const TStageTime& f = stage.Filed;
+    series.Stages.push_back({stage.Flag, f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second});
+  }
+  std::string error;
+  if (!AtomicFile::Write(file, series.ToBytes(true), &error))
+    Texts.MessageBoxText(Texts.Format(SeriesNotKeptText, {file, error}), CaptionWarning, TMessageIcon::Warning);
+}
+
+void TProvocationDriver::Resume(const TProvocationSeries& series) {
+  TProvocationWindow* provocation = Host.ProvocationWindow();
+  if (!provocation || provocation->IsStoredSeries())
+    return;
+  provocation->ResumeSeries(series);
+  // A trial for each line of the list (a dose given after the last line
+  // is no line).
+  StepTrials.clear();
+  const auto lines = static_cast<std::size_t>(std::max(provocation->GetNumberOfListBoxItem(), 0));
+  for (std::size_t i = 0; i < lines && i < series.Steps.size(); ++i)
+    StepTrials.push_back(series.Steps[i].Trial.Kind >= 0 ? std::optional<TSeriesTrial>(series.Steps[i].Trial)
+                                                         : std::nullopt);
+  TProvocationSteps& steps = provocation->Steps();
+  for (const TSeriesStage& stage : series.Stages)
+    for (std::size_t set = 0; set < StageFlags.size(); ++set)
+      if (StageFlags[set] == stage.Flag)
+        steps.Stages[set] = {stage.Year, stage.Month, stage.Day, stage.Hour, stage.Minute, stage.Second, 0};
+  ThirdStage = steps.End && !steps.ThirdAgent.empty();
+  // The window decides the next step's test from the series' parameters;
+  // its measurement opens as the filed step's next one would.
+  const bool measurementDue = !steps.UnsavedCopy;
+  provocation->CheckProvocationOK();
+  if (steps.TestCommand >= 0) {
+    NextMeasurement(*provocation);
+    // Unless a dose awaits its measurement, the last one is filed.
+    steps.UnsavedCopy = !measurementDue;
+  }
+  Host.OpenProvocation();
 }
 
 std::string TProvocationDriver::NextStepText(TProvocationWindow& provocation) const {

@@ -14,6 +14,7 @@
 
 #include "common/ProvocationSeries.h"
 #include "common/ProvocationState.h"
+#include "records/ExaminationStore.h"
 
 #include <functional>
 #include <optional>
@@ -21,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-class TExaminationStore;
 class TMeasureWindow;
 class TMessage;
 class TProvocationWindow;
@@ -82,6 +82,13 @@ public:
   // when nothing was filed or everything was stored.
   bool StoreSeries();
 
+  // Goes on with the series of a run that ended without closing, whose
+  // stage files are under this run's names already: the provocation window
+  // takes its list, the steps their trials and the stages their moments;
+  // the measurement window opens for the next step as after a filed one,
+  // the provocation in front. Call it on a provocation window just opened.
+  void Resume(const TProvocationSeries& series);
+
   // A new provocation window opened: its closing runs again.
   void ProvocationOpened() {
     Closed = nullptr;
@@ -109,6 +116,14 @@ private:
   void LimitReached(TProvocationWindow& provocation, int reasonText);
   void AnnounceThirdStage(const std::string& agent) const;
   void NextMeasurement(TProvocationWindow& provocation);
+  // The stage sets with files, each with its flag and when it was filed.
+  std::vector<TExaminationStore::TProvocationStage> FiledStages(TProvocationWindow& provocation) const;
+  // A series of the window with the trial behind each step.
+  TProvocationSeries WithTrials(TProvocationSeries series) const;
+  // The series as far as it is filed (and a dose given since), in the
+  // run's series file, so that a run that ends without closing can give it
+  // back; a write that fails is named.
+  void KeepSeries(TProvocationWindow& provocation) const;
 
   TProvocationHost& Host;
   const TMessage& Texts;

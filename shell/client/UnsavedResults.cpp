@@ -32,6 +32,30 @@ std::array<unsigned, 6> LatestMoment(short kind, const TWorkFileImage& image) {
   return latest;
 }
 
+bool Move(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (ec)
+    error = from.string() + ": " + ec.message();
+  return !ec;
+}
+
+// The stage files and the series file of a provocation that resumes, under
+// `current`'s names; a stage set the run did not leave is emptied, so that
+// nothing of an earlier series of this run is stored with it.
+bool MoveProvocation(const TUnsavedOffer& offer, const TWorkFiles& current, std::string& error) {
+  const std::filesystem::path folder = offer.Run.Record.parent_path();
+  for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
+    for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind) {
+      std::error_code ec;
+      std::filesystem::remove(folder / current.StageFile(set, kind), ec);
+    }
+  for (const TUnsavedFile& file : offer.Files)
+    if (file.StageSet >= 0 && !Move(folder / file.Name, folder / current.StageFile(file.StageSet, file.Kind), error))
+      return false;
+  return Move(folder / offer.Run.Series, folder / current.SeriesFile(), error);
+}
+
 }  // namespace
 
 std::vector<short> TUnsavedOffer::Kinds() const {
@@ -72,7 +96,7 @@ TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
     if (const std::optional<std::string> bytes = WholeFile::Read(folder / name, LargestWorkFile, error))
       image = TWorkFileImage::FromBytes(kind, *bytes, error);
     if (!image)
-      offer.Damaged.push_back({(folder / name).string(), error});
+      offer.Damaged.push_back({(folder / name).string(), error, stageSet});
     else if (HoldsTrial(kind, *image))
       offer.Files.push_back({kind, stageSet, name, std::move(*image)});
   };
@@ -81,6 +105,15 @@ TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
   for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
     for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind)
       look(kind, set, run.Stages[static_cast<std::size_t>(set)][static_cast<std::size_t>(kind)]);
+  std::error_code ec;
+  if (!run.Series.empty() && std::filesystem::exists(folder / run.Series, ec)) {
+    constexpr std::size_t LargestSeries = 64u << 20;
+    std::string error;
+    if (const std::optional<std::string> bytes = WholeFile::Read(folder / run.Series, LargestSeries, error))
+      offer.Series = TProvocationSeries::FromBytes(*bytes, error);
+    if (!offer.Series)
+      offer.Damaged.push_back({(folder / run.Series).string(), error});
+  }
   return offer;
 }
 
@@ -112,19 +145,13 @@ std::string UnsavedResults::When(const TUnsavedOffer& offer) {
 bool UnsavedResults::Restore(const TUnsavedOffer& offer, TWorkFiles& current, std::string& error) {
   const std::filesystem::path folder = offer.Run.Record.parent_path();
   current.SetPatient(offer.Run.PatientKey, offer.Run.PatientName, offer.Run.PatientId);
-  bool stagesLeft = false;
-  for (const TUnsavedFile& file : offer.Files) {
-    if (file.StageSet >= 0) {
-      stagesLeft = true;
-      continue;
-    }
-    std::error_code ec;
-    std::filesystem::rename(folder / file.Name, folder / current.WorkFile(file.Kind), ec);
-    if (ec) {
-      error = (folder / file.Name).string() + ": " + ec.message();
+  for (const TUnsavedFile& file : offer.Files)
+    if (file.StageSet < 0 && !Move(folder / file.Name, folder / current.WorkFile(file.Kind), error))
       return false;
-    }
-  }
+  const bool resumes = offer.ResumesProvocation();
+  if (resumes && !MoveProvocation(offer, current, error))
+    return false;
+  const bool stagesLeft = !resumes && !offer.StageSets().empty();
   if (!stagesLeft) {
     TWorkFiles::Forget(offer.Run);
     return true;

@@ -6,13 +6,17 @@
 // one that is not a whole file of its kind is refused by name, and trials
 // the database holds already (the run stored them, then ended before it
 // learned so) are not offered again. Restoring brings the work files under
-// this run's names, from where the measurement window reads them unsaved.
+// this run's names, from where the measurement window reads them unsaved,
+// and a provocation's stage files with its series file likewise, from
+// where the provocation goes on.
 
+#include "common/ProvocationSeries.h"
 #include "records/MeasureWorkFiles.h"
 #include "shell/settings/WorkFiles.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,18 +33,25 @@ struct TUnsavedFile {
 struct TDamagedFile {
   std::string File;
   std::string Fault;
+  int StageSet = -1;  // the provocation stage whose file it is; -1 none
 };
 
 struct TUnsavedOffer {
   TWorkFiles::TLeftRun Run;
   std::vector<TUnsavedFile> Files;  // with a measured trial, in the order of the kinds, work files first
   std::vector<TDamagedFile> Damaged;
+  // The provocation's series as far as its stages were filed; nothing
+  // without a whole series file (a run of an older version, a damaged file).
+  std::optional<TProvocationSeries> Series;
 
   bool HasResults() const { return !Files.empty(); }
   // The kinds of the work files offered, in their order.
   std::vector<short> Kinds() const;
   // The provocation stage sets (0 to 2) offered.
   std::vector<int> StageSets() const;
+  // Whether the provocation goes on in its window: its series is whole
+  // and a stage of it is offered.
+  bool ResumesProvocation() const { return Series && !StageSets().empty(); }
   // The latest moment a trial offered was measured: year, month, day,
   // hour, minute, second (zeros without one).
   std::array<unsigned, 6> Measured() const;
@@ -62,9 +73,10 @@ std::string When(const TUnsavedOffer& offer);
 // Brings the offered work files under `current`'s names, `current` naming
 // the patient first so that they stay recoverable should it end without
 // closing too, and drops the rest of the run (stored trials, damaged
-// files) with its record; the stage files of a provocation stay with
-// their record. False, with the file and the cause in `error`, when a
-// file cannot be moved.
+// files) with its record. The stage files of a provocation that resumes
+// come with its series file (and whatever `current` held under those
+// names goes); without a whole series they stay with their record. False,
+// with the file and the cause in `error`, when a file cannot be moved.
 bool Restore(const TUnsavedOffer& offer, TWorkFiles& current, std::string& error);
 
 }  // namespace UnsavedResults

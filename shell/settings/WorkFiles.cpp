@@ -71,7 +71,8 @@ bool IsHeld(const std::filesystem::path& runFile) {
 constexpr std::string_view PatientTag = "patient\t";
 
 // A run file's text taken apart: 6 work-file names in the order of a save,
-// 18 stage-file names set by set, then the patient line when there is one.
+// 18 stage-file names set by set, the series file's name (runs of older
+// versions have none), then the patient line when there is one.
 TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
   TWorkFiles::TLeftRun run;
   run.Record = record;
@@ -95,6 +96,8 @@ TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
       const int set = (index - Types) / Types;
       const auto kind = static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>((index - Types) % Types)]);
       run.Stages[static_cast<std::size_t>(set)][kind] = line;
+    } else if (index == Types * (1 + TWorkFiles::StageSetCount) && TWorkFiles::IsSeriesFileName(line)) {
+      run.Series = line;
     }
   }
   return run;
@@ -109,6 +112,8 @@ void EachName(const TWorkFiles::TLeftRun& run, TEach each) {
     for (const std::string& name : set)
       if (!name.empty())
         each(name);
+  if (!run.Series.empty())
+    each(run.Series);
 }
 
 bool AnyFileLeft(const std::filesystem::path& folder, const TWorkFiles::TLeftRun& run) {
@@ -187,6 +192,11 @@ bool TWorkFiles::IsWorkFileName(std::string_view name) {
          name.substr(LetterCount) == ".~IN";
 }
 
+bool TWorkFiles::IsSeriesFileName(std::string_view name) {
+  return name.size() == LetterCount + 4 && IsLetterStem(name.substr(0, LetterCount)) &&
+         name.substr(LetterCount) == ".~PS";
+}
+
 bool TWorkFiles::IsStageFileName(std::string_view name) {
   if (name.size() != LetterCount + 4 || !IsLetterStem(name.substr(0, LetterCount)))
     return false;
@@ -199,8 +209,10 @@ TWorkFiles::~TWorkFiles() { DropRunFile(); }
 void TWorkFiles::DeleteTempFiles(bool mayDeleteStageFiles) const {
   const std::set<std::string> held = Kept(Folder, RunFile);
   DeleteMatching(Folder, &IsWorkFileName, held);
-  if (mayDeleteStageFiles)
+  if (mayDeleteStageFiles) {
     DeleteMatching(Folder, &IsStageFileName, held);
+    DeleteMatching(Folder, &IsSeriesFileName, held);
+  }
 }
 
 void TWorkFiles::HoldRunFile() {
@@ -233,6 +245,7 @@ std::string TWorkFiles::RunText() const {
   for (const auto& set : StageFiles)
     for (const std::string& name : set)
       text << name << '\n';
+  text << Series << '\n';
   text << PatientLine;
   return text.str();
 }
@@ -311,6 +324,7 @@ void TWorkFiles::MakeTempFileNames(bool mayDeleteStageFiles) {
   DeleteTempFiles(mayDeleteStageFiles);
   WorkFiles = {};
   StageFiles = {};
+  Series.clear();
   std::set<std::string> existing = NamesIn(Folder);
   existing.merge(Kept(Folder, RunFile));  // names another program may still write, or unsaved results
   std::set<std::string> stems;  // the stem alone, so a work file and a stage file never share letters either
@@ -326,6 +340,7 @@ void TWorkFiles::MakeTempFileNames(bool mayDeleteStageFiles) {
   for (int set = 0; set < StageSetCount; ++set)
     for (std::string& name : StageFiles[set])
       name = NewName(StageExtensions[set], taken);
+  Series = NewName(".~PS", taken);
   HoldRunFile();
 }
 

@@ -3,7 +3,11 @@
 // The names of the work files that hold each test type's results while a
 // patient is examined, and of the three stage sets of the provocation test.
 // They are made once at start from random capital letters: eight letters
-// and ".~IN" for a work file, ".~00" to ".~02" for stage sets 1 to 3.
+// and ".~IN" for a work file, ".~00" to ".~02" for stage sets 1 to 3, and
+// ".~PS" for the series file, which holds the provocation's step list as
+// far as its stages are filed, so that a run that ends without closing can
+// give the series back with its stage files. The series file lives and
+// goes as the stage files do.
 //
 // Every name of a run is different from the others and from any file in the
 // folder, so two tests never share a file. Clean-up deletes only names of
@@ -50,14 +54,14 @@ public:
   TWorkFiles(const TWorkFiles&) = delete;
   TWorkFiles& operator=(const TWorkFiles&) = delete;
 
-  // Deletes the leftovers of earlier runs, then makes all 24 names and
+  // Deletes the leftovers of earlier runs, then makes all 25 names and
   // holds them in the run file (without one, in a folder that cannot be
   // written, the names are made all the same).
   // `mayDeleteStageFiles`: see DeleteTempFiles.
   void MakeTempFileNames(bool mayDeleteStageFiles);
 
-  // Deletes our work files; our stage files too when `mayDeleteStageFiles`
-  // (the client exists and no provocation window is open).
+  // Deletes our work files; our stage files and series file too when
+  // `mayDeleteStageFiles` (the client exists and no provocation window is open).
   void DeleteTempFiles(bool mayDeleteStageFiles) const;
 
   // Deletes the six work files of this run (at program end).
@@ -77,6 +81,7 @@ public:
     std::string PatientId;
     std::array<std::string, TestTypeCount> Work;
     std::array<std::array<std::string, TestTypeCount>, StageSetCount> Stages;
+    std::string Series;
   };
   // The records of unsaved results in the folder, oldest letters first.
   std::vector<TLeftRun> LeftRuns() const;
@@ -87,14 +92,17 @@ public:
   // MakeTempFileNames.
   const std::string& WorkFile(int testType) const;
   const std::string& StageFile(int stageSet, int testType) const;  // stage set 0 to 2
+  const std::string& SeriesFile() const { return Series; }
 
   // Names as they are stored: in the order of a save (StoreSlot).
   const std::array<std::string, TestTypeCount>& WorkFileSlots() const { return WorkFiles; }
 
-  // Eight capital letters, then ".~IN" (work file) or ".~00" to ".~02"
-  // (stage file): the program's own names, in their exact case.
+  // Eight capital letters, then ".~IN" (work file), ".~00" to ".~02"
+  // (stage file) or ".~PS" (series file): the program's own names, in their
+  // exact case.
   static bool IsWorkFileName(std::string_view name);
   static bool IsStageFileName(std::string_view name);
+  static bool IsSeriesFileName(std::string_view name);
   static constexpr std::string_view RunFilePrefix = ".halvetra-run-";
   static constexpr std::string_view LeftRunPrefix = ".halvetra-left-";
 
@@ -110,6 +118,7 @@ private:
   TRandomLetter RandomLetter;
   std::array<std::string, TestTypeCount> WorkFiles;
   std::array<std::array<std::string, TestTypeCount>, StageSetCount> StageFiles;
+  std::string Series;
   std::filesystem::path RunFile;
   int RunDescriptor = -1;
   std::string PatientLine;

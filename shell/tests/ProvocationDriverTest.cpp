@@ -193,6 +193,38 @@ TEST_F(ProvocationDriverTest, EachMeasurementIsFiledIntoItsStageAndItsColumnsJoi
   EXPECT_EQ(Sink.Texts(), std::vector<std::string>{Text(543)});
 }
 
+// Each filed step rewrites the series file, which a restart after a kill
+// takes the series back from: the list and the moment of every stage filed.
+// A series file that cannot be written is named with its cause, and the
+// step is filed all the same.
+TEST_F(ProvocationDriverTest, EachFiledStepKeepsTheSeriesForARestart) {
+  Provocation.State.Columns = {5, -1, -1};
+  Measure.Akt[{0, 0, 5}] = 3.0f;
+  Measured("baseline", 3.0f);
+  Driver.CmProvocationStep();
+  Clock.Minute = 40;
+  Measure.Akt[{0, 0, 5}] = 2.7f;
+  Measured("provoked", 2.7f);
+  Driver.CmProvocationStep();
+  std::string error;
+  const auto kept = TProvocationSeries::FromBytes(Content(Files.SeriesFile()), error);
+  ASSERT_TRUE(kept) << error;
+  ASSERT_EQ(kept->Steps.size(), 2u);
+  EXPECT_FLOAT_EQ(kept->Steps[0].Values[0], 3.0f);
+  EXPECT_FLOAT_EQ(kept->Steps[1].Values[0], 2.7f);
+  EXPECT_EQ(kept->Stages, (std::vector<TSeriesStage>{{8, 2026, 3, 14, 9, 26, 53}, {16, 2026, 3, 14, 9, 40, 53}}));
+  EXPECT_TRUE(Sink.Shown.empty());
+
+  fs::remove(Files.SeriesFile());
+  fs::create_directory(Files.SeriesFile());  // no file can take its place
+  Measured("provoked again", 2.6f);
+  Driver.CmProvocationStep();
+  EXPECT_EQ(Content(Files.StageFile(1, 0)), "type 0 provoked again");
+  ASSERT_EQ(Sink.Shown.size(), 1u);
+  const std::string named = Format(9870, {Files.SeriesFile(), "\x01"});
+  EXPECT_TRUE(Sink.Shown[0].Text.starts_with(named.substr(0, named.find('\x01')))) << Sink.Shown[0].Text;
+}
+
 TEST_F(ProvocationDriverTest, AStepWithoutANewMeasurementOnlyBringsTheProvocationForward) {
   WriteWorkFiles("old");
   MeasureOpen = MeasureActive = true;

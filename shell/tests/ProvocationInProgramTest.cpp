@@ -6,6 +6,7 @@
 
 #include "shell/tests/MeasureRunFixture.h"
 #include "shell/tests/BrowserPick.h"
+#include "shell/tests/KilledRun.h"
 
 #include "platform/basekit/CsvWorkbook.h"
 #include "platform/basekit/Dde.h"
@@ -108,9 +109,8 @@ protected:
     QApplication::processEvents();
   }
 
-  // The measurement the step opened: a replayed trial whose FEV1 is `fev1`,
-  // then the step command from the measurement window files it.
-  void MeasureFev1(float fev1) {
+  // A replayed trial in the measurement the step opened.
+  void ReplayTrial() {
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
     window->Link().SetClock(LinkClock);
@@ -122,7 +122,12 @@ protected:
       EXPECT_TRUE(Shown(4));
     }
     RunTrial(*window);
-    for (auto& trial : window->Data().AktParams[0])
+  }
+  // The measurement the step opened: a replayed trial whose FEV1 is `fev1`,
+  // then the step command from the measurement window files it.
+  void MeasureFev1(float fev1) {
+    ASSERT_NO_FATAL_FAILURE(ReplayTrial());
+    for (auto& trial : dynamic_cast<TMeasure*>(Client().GetMeasureWidget())->Data().AktParams[0])
       trial[2] = fev1;
     ASSERT_TRUE(Enabled(CM_PROVOCATION_STEP));
     ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
@@ -150,6 +155,13 @@ protected:
   }
 
   int Filed = 0;
+  // Each stage filed ten minutes after the one before, from 09:10.
+  void FileStagesTenMinutesApart() {
+    StageClock = [this] {
+      ++Filed;
+      return TStageTime{2026, 12, 11, 9, 10 * Filed, 0, 0};
+    };
+  }
 
   // Metacholine of 2.5 mg/ml, doses typed in and accumulated, FEV1 with a
   // limit of -20 %; the program with the patient's provocation window.
@@ -290,6 +302,58 @@ protected:
   }
 
   std::vector<MeetRecordType> MeetRows() { return StoredExaminations(Folder / "Database/Data", &App->GetMessages()); }
+
+  // What a kill now would leave of the provocation: the run file, no longer
+  // held, naming the stage files and the series file under names of their
+  // own ("KILLED", the stage's letter, the kind's letter). Then the program
+  // ends, its stages not stored.
+  void LeaveAsAKillWould() {
+    namespace fs = std::filesystem;
+    const TWorkFiles& files = App->GetWorkFiles();
+    const std::string patient = RunFilePatientLine(Folder.Path());
+    ASSERT_FALSE(patient.empty()) << "the run names no patient";
+    // A measurement of the next step not yet filed is in its work file.
+    std::string record =
+        CopyAsKilled(Folder.Path(), [&files](short kind) { return files.WorkFile(kind); }, "KILLEDW", ".~IN");
+    for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
+      record += CopyAsKilled(Folder.Path(), [&files, set](short kind) { return files.StageFile(set, kind); },
+                             std::string("KILLED") + static_cast<char>('A' + set), ".~0" + std::to_string(set));
+    ASSERT_TRUE(fs::exists(Folder / files.SeriesFile())) << "the filed steps are kept for a restart";
+    fs::copy_file(Folder / files.SeriesFile(), Folder / "KILLEDZZ.~PS");
+    record += "KILLEDZZ.~PS\n" + patient + "\n";
+    Folder.Write(".halvetra-run-KILLEDAA", record);
+    Sink.Answer = IDNO;
+    ASSERT_TRUE(Route(CM_EXIT));
+    while (Shown(288)) {
+      // asked of the stages, and of a measurement not filed
+    }
+    App.reset();
+  }
+
+  // Stands for the argument a message is taken up to (what follows is the
+  // program's own wording of a fault or a moment).
+  static constexpr const char* Rest = "\x01";
+  // Takes the one message that begins as `formatted` does up to Rest;
+  // false when none was shown.
+  bool ShownStarting(std::string formatted) {
+    formatted.erase(formatted.find(Rest[0]));
+    const auto found = std::find_if(Sink.Messages.begin(), Sink.Messages.end(),
+                                    [&](const TUserMessage& m) { return m.Text.starts_with(formatted); });
+    if (found == Sink.Messages.end())
+      return false;
+    Sink.Messages.erase(found);
+    return true;
+  }
+
+  // The run after the kill, its patient opened: the offer of `what`
+  // answered `answer`.
+  void RestartAndOpenThePatient(const std::string& what, int answer) {
+    Start();
+    Sink.Answer = answer;
+    ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+    QApplication::processEvents();
+    EXPECT_TRUE(ShownStarting(App->GetMessages().Format(9860, {"Test Man", what, Rest}))) << "the offer names them";
+  }
 };
 
 TEST_F(ProvocationInProgram, TypedDosesGiveStepsAndStoreTheStages) {
@@ -699,6 +763,169 @@ TEST_F(ProvocationInProgram, TheStatusLineSaysTheProvocationsNextStep) {
   Client().setActiveSubWindow(Client().GetMeasureFrame());
   QApplication::processEvents();
   EXPECT_NE(status(), texts.LoadStringA(9634)) << "the measurement window in front says its own";
+}
+
+// A kill after a baseline and a dose: the next opening of the patient
+// offers the stages, Yes brings the series back into the provocation window
+// unsaved, the next dose is taken in it, and closing it stores each stage
+// once with the whole series, the baseline under the moment it was filed
+// before the kill; nothing is offered after.
+TEST_F(ProvocationInProgram, AKilledSeriesComesBackIntoItsWindowAndIsStoredOnce) {
+  FileStagesTenMinutesApart();
+  ASSERT_NE(OpenSetUpProvocation(), nullptr);
+  TakeSteps(3.00f, {{"0.10", 2.70f}});
+  ASSERT_FALSE(HasFailure());
+  const std::vector<std::string> lines = ListLines(*Provocation());
+  ASSERT_EQ(lines.size(), 2u);
+  LeaveAsAKillWould();
+
+  RestartAndOpenThePatient("provocation stage 1, provocation stage 2", IDYES);
+  TProvocation* window = Provocation();
+  ASSERT_NE(window, nullptr) << "Yes opens the provocation window";
+  EXPECT_FALSE(window->IsStoredSeries());
+  EXPECT_EQ(ListLines(*window), lines);
+  EXPECT_NE(Client().GetMeasure(), nullptr) << "the next step's measurement window is open";
+  EXPECT_TRUE(App->GetWorkFiles().LeftRuns().empty());
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+  Sink.Messages.clear();
+
+  // The next dose, 0.20 ml, in the window brought back: 0.30 ml in all.
+  ActivateProvocation();
+  Sink.Answer = IDYES;
+  AnswerDialog([](QWidget& dialog) { Type(Find<QLineEdit>(dialog, 5940), "0.20"); });
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  Sink.Take(App->GetMessages().LoadStringA(358));
+  MeasureFev1(2.35f);
+  ASSERT_EQ(window->ListBox()->count(), 3);
+  Close(TClosing::Window);
+  EXPECT_TRUE(Shown(288));
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+  Sink.Messages.clear();
+
+  const std::vector<MeetRecordType> rows = MeetRows();
+  ASSERT_EQ(rows.size(), 2u) << "each stage once";
+  EXPECT_EQ(rows[0].Flags, 0x008 | 0x001);
+  EXPECT_EQ(FieldText(rows[0].Time), "09:10:00") << "filed before the kill";
+  EXPECT_EQ(rows[1].Flags, 0x010 | 0x001);
+  EXPECT_EQ(FieldText(rows[1].Time), "09:30:00");
+  EXPECT_EQ(Rows("fvc.db"), 2);
+  std::string error;
+  const auto series = TProvocationSeries::FromBytes(rows[1].Series, error);
+  ASSERT_TRUE(series) << error;
+  ASSERT_EQ(series->Steps.size(), 3u);
+  EXPECT_FLOAT_EQ(series->Steps[0].Values[0], 3.00f);
+  EXPECT_FLOAT_EQ(series->Steps[1].StepDose, 0.10f);
+  EXPECT_FLOAT_EQ(series->Steps[2].StepDose, 0.20f);
+  EXPECT_FLOAT_EQ(series->Steps[2].Dose, 0.30f);
+  for (const TSeriesStep& step : series->Steps)
+    EXPECT_EQ(step.Trial.Kind, MEASURE_FVC) << "the test behind each step, those before the kill too";
+
+  // Stored once: the next opening offers nothing.
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Route(CM_EXIT));
+  App.reset();
+  Start();
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  QApplication::processEvents();
+  EXPECT_EQ(Provocation(), nullptr);
+  EXPECT_EQ(MeetRows().size(), 2u);
+}
+
+// No at the offer asks again before anything goes; Yes to that deletes the
+// stages and the series, and nothing is stored.
+TEST_F(ProvocationInProgram, DiscardingAKilledSeriesAsksAgainThenDeletesIt) {
+  ASSERT_NE(OpenSetUpProvocation(), nullptr);
+  TakeSteps(3.00f, {{"0.10", 2.70f}});
+  ASSERT_FALSE(HasFailure());
+  LeaveAsAKillWould();
+
+  Sink.Answering = [](const TUserMessage& message) { return message.Buttons == TMessageButtons::YesNo ? IDYES : IDNO; };
+  RestartAndOpenThePatient("provocation stage 1, provocation stage 2", IDNO);
+  EXPECT_TRUE(ShownStarting(
+      App->GetMessages().Format(9861, {"Test Man", "provocation stage 1, provocation stage 2", Rest})));
+  Sink.Answering = nullptr;
+  EXPECT_EQ(Provocation(), nullptr);
+  EXPECT_TRUE(App->GetWorkFiles().LeftRuns().empty());
+  for (const char* name : {"KILLEDAA.~00", "KILLEDBA.~01", "KILLEDZZ.~PS"})
+    EXPECT_FALSE(std::filesystem::exists(Folder / name)) << name;
+  EXPECT_TRUE(MeetRows().empty());
+}
+
+// The baseline's stage file damaged after the kill (its last byte gone):
+// the offer names that stage and its file, and the provoked stage comes
+// back with the whole series and is stored alone.
+TEST_F(ProvocationInProgram, ADamagedStageOfAKilledSeriesIsNamedAndTheRestComesBack) {
+  ASSERT_NE(OpenSetUpProvocation(), nullptr);
+  TakeSteps(3.00f, {{"0.10", 2.70f}});
+  ASSERT_FALSE(HasFailure());
+  const std::vector<std::string> lines = ListLines(*Provocation());
+  LeaveAsAKillWould();
+  std::string baseline = TTemporaryFolder::Read(Folder / "KILLEDAA.~00");
+  baseline.pop_back();
+  Folder.Write("KILLEDAA.~00", baseline);
+
+  RestartAndOpenThePatient("provocation stage 2", IDYES);
+  EXPECT_TRUE(ShownStarting(
+      App->GetMessages().Format(9871, {"provocation stage 1", "./KILLEDAA.~00", Rest})));
+  TProvocation* window = Provocation();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ListLines(*window), lines);
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+  Sink.Messages.clear();
+
+  Close(TClosing::Window);
+  EXPECT_TRUE(Shown(288));
+  const std::vector<MeetRecordType> rows = MeetRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Flags, 0x010 | 0x001);
+  EXPECT_EQ(Rows("fvc.db"), 1);
+}
+
+// A kill while the next dose's measurement waits to be filed: one offer
+// names both, Yes brings back the provocation and, in the measurement
+// window, that measurement unsaved; the step files it as the third line,
+// with the value it had before the kill, and closing stores both stages.
+TEST_F(ProvocationInProgram, AKilledSeriesAndItsPendingMeasurementComeBackTogether) {
+  ASSERT_NE(OpenSetUpProvocation(), nullptr);
+  TakeSteps(3.00f, {{"0.10", 2.70f}});
+  ActivateProvocation();
+  Sink.Answer = IDYES;
+  AnswerDialog([](QWidget& dialog) { Type(Find<QLineEdit>(dialog, 5940), "0.20"); });
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  Sink.Take(App->GetMessages().LoadStringA(358));
+  ASSERT_NO_FATAL_FAILURE(ReplayTrial());
+  ASSERT_FALSE(HasFailure());
+  const float pending = Client().GetMeasure()->GetReportedValue(MEASURE_FVC, 2);
+  ASSERT_GT(pending, 0.0f);
+  LeaveAsAKillWould();
+
+  RestartAndOpenThePatient("FVC, provocation stage 1, provocation stage 2", IDYES);
+  TProvocation* window = Provocation();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ListBox()->count(), 2);
+  TMeasureWindow* measure = Client().GetMeasure();
+  ASSERT_NE(measure, nullptr);
+  EXPECT_TRUE(measure->HasUnsavedResults()) << "the pending measurement waits to be filed";
+  EXPECT_FLOAT_EQ(measure->GetReportedValue(MEASURE_FVC, 2), pending);
+  ActivateProvocation();
+  EXPECT_FALSE(Enabled(CM_PROVOCATION_STEP)) << "no further dose from the provocation before it is filed";
+  for (const std::string& text : Sink.Texts())
+    ADD_FAILURE() << "shown: " << text;
+  Sink.Messages.clear();
+
+  Client().setActiveSubWindow(Client().GetMeasureFrame());
+  QApplication::processEvents();
+  ASSERT_TRUE(Route(CM_PROVOCATION_STEP));
+  QApplication::processEvents();
+  ASSERT_EQ(window->ListBox()->count(), 3);
+  EXPECT_FLOAT_EQ(window->GetModel().StepList().back().Values[0], pending);
+  EXPECT_NEAR(window->GetModel().StepList().back().Dose, 0.30f, 1e-6f);
+  Close(TClosing::Window);
+  EXPECT_TRUE(Shown(288));
+  ASSERT_EQ(MeetRows().size(), 2u);
 }
 
 }  // namespace

@@ -5,14 +5,13 @@
 
 #include "shell/tests/DemoLaboratory.h"
 #include "shell/tests/DemoPlay.h"
+#include "shell/tests/KilledRun.h"
 
 #include "common/KindTraits.h"
 #include "common/ParameterBlocks.h"
 #include "records/MeasureWorkFiles.h"
 #include "shell/settings/WorkFiles.h"
 #include "testing/TemporaryFolder.h"
-
-#include <fstream>
 
 namespace {
 
@@ -53,24 +52,10 @@ protected:
   // program closes without saving.
   void LeaveAsAKillWould() {
     const TWorkFiles& files = App->GetWorkFiles();
-    std::string patient;
-    for (const auto& entry : fs::directory_iterator(Folder.Path()))
-      if (entry.path().filename().string().starts_with(TWorkFiles::RunFilePrefix)) {
-        std::ifstream in(entry.path());
-        for (std::string line; std::getline(in, line);)
-          if (line.starts_with("patient\t"))
-            patient = line;
-      }
+    const std::string patient = RunFilePatientLine(Folder.Path());
     ASSERT_FALSE(patient.empty()) << "the run names no patient";
-    std::string record;
-    for (const short kind : StoreOrder) {
-      std::string name;
-      if (fs::exists(Folder / files.WorkFile(kind))) {
-        name = "KILLEDA" + std::string(1, static_cast<char>('A' + kind)) + ".~IN";
-        fs::copy_file(Folder / files.WorkFile(kind), Folder / name);
-      }
-      record += name + "\n";
-    }
+    std::string record =
+        CopyAsKilled(Folder.Path(), [&files](short kind) { return files.WorkFile(kind); }, "KILLEDA", ".~IN");
     record += std::string(18, '\n') + patient + "\n";
     Folder.Write(".halvetra-run-KILLEDAA", record);
     Sink.Answer = IDNO;

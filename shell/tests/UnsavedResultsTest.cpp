@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -52,7 +53,9 @@ struct TFileOfRun {
 
 // A run in `folder` that examines patient 7 and writes `files`; it closes
 // when `closes`, else it is killed.
-void RunAndEnd(const fs::path& folder, const std::vector<TFileOfRun>& files, bool closes, bool namesPatient = true) {
+// `series`, when given, is written to the run's series file.
+void RunAndEnd(const fs::path& folder, const std::vector<TFileOfRun>& files, bool closes, bool namesPatient = true,
+               const std::optional<std::string>& series = std::nullopt) {
   TChild child([&](TChild& self) {
     TWorkFiles run(folder);
     run.MakeTempFileNames(false);
@@ -65,6 +68,8 @@ void RunAndEnd(const fs::path& folder, const std::vector<TFileOfRun>& files, boo
       const std::string name = file.StageSet < 0 ? run.WorkFile(file.Kind) : run.StageFile(file.StageSet, file.Kind);
       std::ofstream(folder / name, std::ios::binary) << bytes;
     }
+    if (series)
+      std::ofstream(folder / run.SeriesFile(), std::ios::binary) << *series;
     self.Tell('W');
     if (closes) {
       run.RemoveWorkFiles();
@@ -220,6 +225,73 @@ TEST(UnsavedResults, RestoredResultsOutliveTheNextUncleanEndToo) {
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].PatientKey, 7);
   EXPECT_EQ(UnsavedResults::Inspect(runs[0]).Kinds(), std::vector<short>{MEASURE_FVC});
+}
+
+// A provocation's baseline and one dose, as its series file keeps them.
+TProvocationSeries TwoSteps() {
+  TProvocationSeries series;
+  series.Setup.Agent = "Metacholine";
+  series.Setup.Concentration = "2.5";
+  series.Setup.Accum = 1;
+  series.Codes = {2, -1, -1};
+  series.Limits = {-20, 0, 0};
+  series.Stages = {{8, 2026, 12, 13, 10, 12, 5}, {16, 2026, 12, 13, 10, 14, 5}};
+  series.Steps = {{"", 0.0f, 0.0f, false, {3.0f, 0.0f, 0.0f}, {}}, {"2.5", 0.1f, 0.1f, false, {2.7f, 0.0f, 0.0f}, {}}};
+  return series;
+}
+
+// A provocation that a kill interrupted comes back whole into this run's
+// names when its series file is whole: the stage files that are whole with
+// it, a damaged one named by its stage. Without a whole series file its
+// stage files wait with their record, as they cannot go back into a window.
+TEST(UnsavedResults, AnInterruptedProvocationComesBackWithItsSeries) {
+  struct Case {
+    const char* name;
+    bool cutBaseline;
+    bool cutSeries;
+    std::vector<int> stages;
+    bool resumes;
+    std::vector<int> damagedStages;  // -1: the series file
+  };
+  const Case cases[] = {
+      {"whole", false, false, {0, 1}, true, {}},
+      {"baseline damaged", true, false, {1}, true, {0}},
+      {"series damaged", false, true, {0, 1}, false, {-1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTemporaryFolder folder;
+    std::string series = TwoSteps().ToBytes();
+    if (c.cutSeries)
+      series[series.size() / 2] = static_cast<char>(series[series.size() / 2] ^ 0x20);
+    RunAndEnd(folder.Path(), {{MEASURE_FVC, 0, 12, c.cutBaseline}, {MEASURE_FVC, 1, 14}}, false, true, series);
+    TWorkFiles next(folder.Path());
+    next.MakeTempFileNames(false);
+    next.DeleteTempFiles(true);  // the clean-ups leave them
+    const std::vector<TWorkFiles::TLeftRun> runs = next.LeftRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_FALSE(runs[0].Series.empty());
+    const TUnsavedOffer offer = UnsavedResults::Inspect(runs[0]);
+    EXPECT_EQ(offer.StageSets(), c.stages);
+    EXPECT_EQ(offer.ResumesProvocation(), c.resumes);
+    std::vector<int> damaged;
+    for (const TDamagedFile& file : offer.Damaged)
+      damaged.push_back(file.StageSet);
+    EXPECT_EQ(damaged, c.damagedStages);
+    if (c.resumes) {
+      EXPECT_EQ(*offer.Series, TwoSteps());
+    }
+
+    std::string error;
+    ASSERT_TRUE(UnsavedResults::Restore(offer, next, error)) << error;
+    for (const int set : c.stages)
+      EXPECT_EQ(fs::exists(folder.Path() / next.StageFile(set, MEASURE_FVC)), c.resumes) << set;
+    EXPECT_EQ(fs::exists(folder.Path() / next.SeriesFile()), c.resumes);
+    EXPECT_EQ(next.LeftRuns().empty(), c.resumes) << "a record waits only for stages it could not restore";
+    if (c.resumes) {
+      EXPECT_EQ(TTemporaryFolder::Read(folder.Path() / next.SeriesFile()), series);
+    }
+  }
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ TEST(WorkFiles, NamesAreEightCapitalsWithTheirExtensionAndAllDiffer) {
       stems.insert(files.StageFile(set, type).substr(0, 8));
     }
   }
-  EXPECT_EQ(stems.size(), 24u);
+  EXPECT_TRUE(IsOfForm(files.SeriesFile(), ".~PS")) << files.SeriesFile();
+  stems.insert(files.SeriesFile().substr(0, 8));
+  EXPECT_EQ(stems.size(), 25u);
 }
 
 TEST(WorkFiles, PlethysmographAndShutterSwapPlacesInTheStoredOrder) {
@@ -91,6 +93,9 @@ TEST(WorkFiles, OnlyFilesOfOurFormAreDeleted) {
       {"ABCDEFGH.~02", false, true},
       {"ABCDEFGH.~03", false, false},
       {"ABCDEFGH.~0X", false, false},
+      {"ABCDEFGH.~PS", false, true},  // a provocation's series file goes with its stage files
+      {".ABCDEFGH.~PS.Ab3dE9", false, true},
+      {"ABCDEFGH.~ps", false, false},
       {"NOTES.~IN", false, false},
       {"ABCDEFG1.~IN", false, false},
       {"ABCDEFGHI.~IN", false, false},

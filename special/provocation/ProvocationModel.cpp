@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -121,6 +122,7 @@ std::vector<std::string> TProvocationModel::Lines() const {
 }
 
 void TProvocationModel::AddDataToProvListBox(const std::array<float, 3>& values) {
+  DoseGiven = false;
   TProvStep step;
   step.Values = values;
   step.Solvent = State.End && State.BaselineDone;
@@ -171,8 +173,7 @@ TProvocationSeries TProvocationModel::Series() const {
   return series;
 }
 
-void TProvocationModel::LoadStored(const TProvocationSeries& series) {
-  Stored = true;
+void TProvocationModel::TakeSeries(const TProvocationSeries& series) {
   const TSeriesSetup& s = series.Setup;
   SetupRecord = {s.Agent, s.Mode, s.Type, s.Queue, s.Concentration, s.Head, s.Maximum, s.Accum, s.SolventAgent};
   Issues.clear();
@@ -189,9 +190,73 @@ void TProvocationModel::LoadStored(const TProvocationSeries& series) {
     AddStep({step.Concentration, step.StepDose, step.Dose, step.Values, {}, step.Solvent});
   const std::vector<TProvStep> doses = DoseSteps();
   SetAccumulatedDose(doses.empty() ? 0.0f : doses.back().Dose);
-  State.End = true;
   State.TestCommand = -1;
   SelectedLine = 0;
+}
+
+void TProvocationModel::KeepSetupInSettings() const {
+  if (ProvocationSetup::ReadForWindow(Ini).Record == SetupRecord)
+    return;
+  // The window reads only the keys of its dosing type and mode: the
+  // material's other keys stay as the set-up dialog left them.
+  TProvSetupRecord kept = ProvocationSetup::ReadForDialog(Ini, SetupRecord.Material).Record;
+  kept.Mode = SetupRecord.Mode;
+  kept.Type = SetupRecord.Type;
+  kept.Maximum = SetupRecord.Maximum;
+  kept.Accum = SetupRecord.Accum;
+  kept.MaterialOfSolution = SetupRecord.MaterialOfSolution;
+  if (kept.Type != 0)
+    kept.Queue = SetupRecord.Queue;
+  else
+    kept.Concentration = SetupRecord.Concentration;
+  if (kept.Mode != 0)
+    kept.Head = SetupRecord.Head;
+  if (ProvocationSetup::WriteSetup(Ini, kept))
+    ProvocationSetup::WriteCurrentMaterial(Ini, kept.Material);
+}
+
+void TProvocationModel::LoadStored(const TProvocationSeries& series) {
+  Stored = true;
+  TakeSeries(series);
+  State.End = true;
+}
+
+TProvocationSeries TProvocationModel::KeptSeries() const {
+  TProvocationSeries series = Series();
+  if (DoseGiven) {
+    constexpr float NotMeasured = std::numeric_limits<float>::quiet_NaN();
+    series.Steps.push_back({{}, StepDose, AccumulatedDose(), false, {NotMeasured, NotMeasured, NotMeasured}, {}});
+  }
+  return series;
+}
+
+bool TProvocationModel::IsGivenDose(const TSeriesStep& step) {
+  return std::all_of(step.Values.begin(), step.Values.end(), [](float value) { return std::isnan(value); });
+}
+
+void TProvocationModel::Resume(const TProvocationSeries& series) {
+  Stored = false;
+  TProvocationSeries lines = series;
+  std::optional<TSeriesStep> given;
+  if (!lines.Steps.empty() && IsGivenDose(lines.Steps.back())) {
+    given = lines.Steps.back();
+    lines.Steps.pop_back();
+  }
+  TakeSeries(lines);
+  if (given) {
+    StepDose = given->StepDose;
+    SetAccumulatedDose(given->Dose);
+  }
+  DoseGiven = given.has_value();
+  KeepSetupInSettings();
+  WriteSelectedProvParams();
+  // Each dose line moved the queue on by one, the baseline's too.
+  const auto doseLines = static_cast<short>(DoseSteps().size());
+  QueueAt = SetupRecord.Type != 0 && doseLines > 0 ? static_cast<short>(doseLines - 1) : short{-1};
+  State.End = std::any_of(StepRecords.begin(), StepRecords.end(), [](const TProvStep& step) { return step.Solvent; });
+  State.NebulizerRunning = false;
+  // The next step waits for the measurement after a dose given.
+  State.UnsavedCopy = !DoseGiven;
 }
 
 std::vector<TProvStep> TProvocationModel::DoseSteps() const {
@@ -274,6 +339,7 @@ float TProvocationModel::CountedDose(unsigned short counter) const {
 }
 
 void TProvocationModel::AccumulateStepDose() {
+  DoseGiven = true;
   SetAccumulatedDose(SetupRecord.Accum != 0 ? AccumulatedDose() + StepDose : StepDose);
 }
 

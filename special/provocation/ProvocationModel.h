@@ -99,6 +99,20 @@ public:
   // Takes a stored series' set-up, parameters, limits and steps; it is
   // over, and no step is taken in it.
   void LoadStored(const TProvocationSeries& series);
+  // The series as a restart after a crash takes it back: Series(), and
+  // when a dose was given since the last line, a last step that stands for
+  // that dose (its step dose and the dose the list will show; its values
+  // not numbers, as nothing was measured after it yet).
+  TProvocationSeries KeptSeries() const;
+  static bool IsGivenDose(const TSeriesStep& step);
+  // Takes the series of a run that ended without closing, to go on with
+  // it: its set-up and parameters become the settings file's again (the
+  // window follows that file, as after the set-up dialog), its steps the
+  // list, the queue and the dose (a dose given after the last line
+  // included); it is over only when its solvent was measured. The next
+  // step may be taken unless a dose was given after the last line, whose
+  // measurement is due first.
+  void Resume(const TProvocationSeries& series);
   bool IsStored() const { return Stored; }
   bool LimitHit(std::size_t column) const { return Hit.at(column); }
   const std::array<float, 3>& Baseline() const { return BaselineValues; }
@@ -140,6 +154,10 @@ public:
 
 private:
   void MirrorSetup();
+  // The series' set-up, parameters, limits and steps, in place of the window's.
+  void TakeSeries(const TProvocationSeries& series);
+  // The set-up taken from a series, as the settings file's current one.
+  void KeepSetupInSettings() const;
   // Appends a line: its changes from the baseline (the first dose line
   // is the baseline), the limits it crosses.
   void AddStep(TProvStep step);
@@ -155,4 +173,5 @@ private:
   short QueueAt = -1;
   std::vector<TProvStep> StepRecords;
   bool Stored = false;
+  bool DoseGiven = false;  // a dose since the last line
 };

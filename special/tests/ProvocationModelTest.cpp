@@ -482,3 +482,93 @@ TEST_F(ModelTest, AStoredSeriesComesBackAsItWasMeasured) {
   EXPECT_FALSE(shown.CheckProvocationOK());
   EXPECT_TRUE(shown.Finished());
 }
+
+namespace {
+
+// The dose dialog answered with `dose`.
+TProvocationModel::TAskDose AskedDose(float dose) {
+  return [dose](float, float, bool, short) { return std::optional<float>(dose); };
+}
+
+}  // namespace
+
+// A queue of 0.5, 1 and 2 mg/ml with typed doses that accumulate: the
+// baseline (queue item "0.00"), then 0.10 ml of 0.5 and 0.20 ml of 1, and
+// the run ends. Taken back into a window whose settings name another agent,
+// the series goes on where it stopped: the next item is the third, "2", the
+// dose given so far 0.10 + 0.20 = 0.30 ml, and the settings file names the
+// series' agent and its set-up again, so every paint keeps them.
+TEST_F(ModelTest, AnInterruptedSeriesGoesOnWhereItStopped) {
+  WriteIni("Metacholine", "Type=2\nQueue=0.5,1,2\nAccum=1\nMaximum=1.0\nConcentration=9\n");
+  TProvocationModel measured = Open();
+  measured.AddDataToProvListBox({3.0f, 0, 0});
+  for (const auto& [dose, fev1] : {std::pair{0.10f, 2.85f}, {0.20f, 2.70f}}) {
+    ASSERT_TRUE(measured.GetNextDose(AskedDose(dose), nullptr));
+    measured.AddDataToProvListBox({fev1, 0, 0});
+  }
+  const TProvocationSeries series = measured.Series();
+
+  // Since then another agent was chosen, and the queue of this one changed.
+  Folder.Write("Halvetra.ini", "[Provocation]\nMaterial=Histamine\nParam1=VC03\nLimit1=-10\n"
+                               "[Histamine]\nType=0\nConcentration=2.5\n"
+                               "[Metacholine]\nType=2\nQueue=0.5,1\nAccum=1\nMaximum=1.0\nConcentration=9\n");
+  TProvocationModel resumed = Open();
+  resumed.Resume(series);
+  resumed.ReloadSetup();  // as every paint does
+  EXPECT_FALSE(resumed.IsStored());
+  EXPECT_FALSE(resumed.Finished());
+  EXPECT_EQ(resumed.Setup().Material, "Metacholine");
+  EXPECT_EQ(resumed.Lines(), measured.Lines());
+  EXPECT_EQ(resumed.ParamCode(0), series.Codes[0]);
+  EXPECT_EQ(resumed.Limit(0), -20);
+  EXPECT_EQ(resumed.QueueIndex(), 2);
+  EXPECT_EQ(resumed.GetCurrentQueueItem(resumed.Setup().Queue), "2");
+  EXPECT_NEAR(resumed.AccumulatedDose(), 0.30f, 1e-6f);
+  EXPECT_TRUE(resumed.CheckProvocationOK()) << "the next step may be taken";
+  ASSERT_TRUE(resumed.GetNextDose(AskedDose(0.40f), nullptr));
+  resumed.AddDataToProvListBox({2.30f, 0, 0});
+  EXPECT_EQ(resumed.StepList().back().Concentration, "2");
+  EXPECT_NEAR(resumed.StepList().back().Dose, 0.70f, 1e-6f);
+  EXPECT_TRUE(resumed.LimitHit(0));  // 2.30 / 3.00 -> -23.3 %
+  // The material's keys the window does not read stay as they were.
+  EXPECT_EQ(TProfile("Metacholine", Ini).GetString("Queue", ""), "0.5,1,2");
+  EXPECT_EQ(TProfile("Metacholine", Ini).GetString("Concentration", ""), "9");
+  EXPECT_EQ(TProfile("Provocation", Ini).GetString("Limit1", ""), "-20");
+
+  // A series whose solvent was measured is over.
+  TProvocationSeries ended = series;
+  ended.Steps.push_back({"", 0.0f, 0.0f, true, {2.9f, 0, 0}, {}});
+  TProvocationModel over = Open();
+  over.Resume(ended);
+  EXPECT_TRUE(over.Finished());
+  EXPECT_FALSE(over.CheckProvocationOK());
+}
+
+// A dose typed after the last line (0.20 ml on 0.10 ml, accumulating) is
+// kept with the series though nothing was measured after it: taken back,
+// the list has its two lines and the next line shows 0.10 + 0.20 = 0.30 ml
+// given in a step of 0.20 ml, not the dose of the line before.
+TEST_F(ModelTest, ADoseGivenAfterTheLastLineIsKeptForARestart) {
+  WriteIni("Metacholine", "Type=0\nConcentration=2.5\nAccum=1\nMaximum=1.0\n");
+  TProvocationModel measured = Open();
+  measured.AddDataToProvListBox({3.0f, 0, 0});
+  ASSERT_TRUE(measured.GetNextDose(AskedDose(0.10f), nullptr));
+  measured.AddDataToProvListBox({2.8f, 0, 0});
+  EXPECT_EQ(measured.KeptSeries(), measured.Series()) << "no dose since the last line";
+  ASSERT_TRUE(measured.GetNextDose(AskedDose(0.20f), nullptr));
+  const TProvocationSeries kept = measured.KeptSeries();
+  ASSERT_EQ(kept.Steps.size(), 3u);
+  EXPECT_TRUE(TProvocationModel::IsGivenDose(kept.Steps.back()));
+  EXPECT_FALSE(TProvocationModel::IsGivenDose(kept.Steps.front()));
+
+  TProvocationModel resumed = Open();
+  resumed.Resume(kept);
+  EXPECT_EQ(resumed.Lines(), measured.Lines());
+  EXPECT_NEAR(resumed.AccumulatedDose(), 0.30f, 1e-6f);
+  EXPECT_EQ(resumed.KeptSeries().Steps.size(), 3u) << "kept again until its measurement is filed";
+  EXPECT_FALSE(resumed.CheckProvocationOK()) << "no further dose before the measurement after this one";
+  resumed.AddDataToProvListBox({2.5f, 0, 0});
+  EXPECT_NEAR(resumed.StepList().back().Dose, 0.30f, 1e-6f);
+  EXPECT_NEAR(resumed.StepList().back().StepDose, 0.20f, 1e-6f);
+  EXPECT_EQ(resumed.KeptSeries(), resumed.Series());
+}

@@ -179,6 +179,14 @@ void TProvocation::ShowStoredSeries(const TProvocationSeries& series) {
   update();
 }
 
+void TProvocation::ResumeSeries(const TProvocationSeries& series) {
+  Model.Resume(series);
+  // The parameters are the series' now, and the settings file's with them.
+  ParamIssues.clear();
+  FillList();
+  update();
+}
+
 void TProvocation::FillList() {
   const QSignalBlocker quiet(List);
   List->clear();

@@ -64,8 +64,10 @@ public:
   std::string DoseStepsText() const override { return Model.DoseStepsText(); }
   std::string LimitCrossedText() const override;
   TProvocationSeries Series() const override { return Model.Series(); }
+  TProvocationSeries KeptSeries() const override { return Model.KeptSeries(); }
   void ShowStoredSeries(const TProvocationSeries& series) override;
   bool IsStoredSeries() const override { return Model.IsStored(); }
+  void ResumeSeries(const TProvocationSeries& series) override;
 
   // Closing: the program stores the stages (once per window).
   bool CanClose();
