@@ -49,7 +49,8 @@ public:
 
   // The save command of the measurement window: the work file of its kind,
   // the examination row, then the row of every kind with a new result, all
-  // or nothing; the window is restored from its work file afterwards.
+  // or nothing; each kind's row is made from its work file, not passed
+  // through the window's slots.
   short SaveMeasurement();
   // The audiogram's save command.
   short SaveAudiogram();
