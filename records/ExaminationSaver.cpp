@@ -78,8 +78,9 @@ TClockReading NextSecond(TClockReading when) {
   return {next.tm_year + 1900, next.tm_mon + 1, next.tm_mday, next.tm_hour, next.tm_min, next.tm_sec};
 }
 
-std::span<const float> Values(const float* values, short n) {
-  return values ? std::span<const float>(values, static_cast<std::size_t>(n)) : std::span<const float>();
+// The first n values (fewer when the record is shorter).
+std::span<const float> Head(const std::vector<float>& values, short n) {
+  return std::span<const float>(values).first(std::min(values.size(), static_cast<std::size_t>(std::max<short>(n, 0))));
 }
 
 }  // namespace
@@ -358,8 +359,6 @@ short TExaminationSaver::SaveMeasurement() {
   }
   if (rhino)
     ClearMeetRecordKey();
-  else
-    WorkFiles.ReadMeasureFile(*window, mode, true);
   return result;
 }
 
@@ -420,17 +419,13 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
   TMeasureAccess* window = Windows.Measure();
   if (!window || stages.empty())
     return 0;
-  // The stages' kinds are marked new one stage at a time.
+  // The stages' kinds are marked new one stage at a time, each stage read
+  // from its files.
   const auto newBefore = window->State().NewResult;
-  // The stages pass through the window's first slot, as every save's tests
-  // do: a measurement the window holds comes back from its work file, and
-  // an empty window is left empty.
   const short mode = window->GetMeasureMode();
   const bool holds =
       mode >= MEASURE_FVC && mode < MeasureLimits::SpiroKinds && window->WasKind(mode, MeasureLimits::Slots);
-  if (holds && !WorkFiles.WriteMeasureFile(*window, mode))
-    return DbResult::IoError;
-  std::array<bool, MeasureLimits::SpiroKinds> passed{};
+  std::array<bool, MeasureLimits::SpiroKinds> staged{};
   const short result = InTransaction(SeriesResults(stages, series), [&] {
     // Every moment first, so that the series names each examination as
     // it is stored, and no two stages share one.
@@ -446,21 +441,21 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
     const std::string listOnly = series.ToBytes(false);
     for (std::size_t i = 0; i < stages.size(); ++i)
       if (const short stored = StoreStage({stages[i].Flag, moments[i], stages[i].Set},
-                                          stages[i].Flag == MeetFlag::Provoked ? withTrials : listOnly, passed))
+                                          stages[i].Flag == MeetFlag::Provoked ? withTrials : listOnly, staged))
         return stored;
     return short{0};
   });
   Stage.reset();
   StageSeries.clear();
+  // The window keeps no stage's trial: a kind the stages hold is emptied in
+  // its first slot, unless the window shows that kind with trials of its own.
   for (short kind = 0; kind < MeasureLimits::SpiroKinds; ++kind)
-    if (passed[static_cast<std::size_t>(kind)] && !(holds && kind == mode)) {
+    if (staged[static_cast<std::size_t>(kind)] && !(holds && kind == mode)) {
       window->AllocateSpiroBuffer(0, kind, false);
       window->SetBufferSize(kind, 0, 0);
       if (float* actual = window->GetAktBuffer(kind, 0))
         std::fill_n(actual, ParameterCounts[static_cast<std::size_t>(kind)], 0.0f);
     }
-  if (holds)
-    WorkFiles.ReadMeasureFile(*window, mode, true);
   // The stages' marks were the store's own: the window keeps those of its
   // measurement, stored or not.
   window->State().NewResult = newBefore;
@@ -471,7 +466,7 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
 }
 
 short TExaminationSaver::StoreStage(const TStage& stage, std::string series,
-                                     std::array<bool, MeasureLimits::SpiroKinds>& passed) {
+                                     std::array<bool, MeasureLimits::SpiroKinds>& staged) {
   TMeasureAccess* window = Windows.Measure();
   if (!window)
     return DbResult::NotOpen;
@@ -485,7 +480,7 @@ short TExaminationSaver::StoreStage(const TStage& stage, std::string series,
     const auto k = static_cast<std::size_t>(kind);
     state.NewResult[k] =
         !RunsOnDiffusionUnit(kind) && std::filesystem::exists(WorkFiles.StageFile(stage.Set, kind), missing);
-    passed[k] = passed[k] || state.NewResult[k];
+    staged[k] = staged[k] || state.NewResult[k];
   }
   window->State();
   short stored = StoreMeetRecord();
@@ -500,17 +495,9 @@ std::optional<TSeriesTrial> TExaminationSaver::StepTrial(const TMeasureWorkFiles
   if (!image)
     return std::nullopt;
   // The values the test reports, as its row in the database keeps them.
-  const auto slot = static_cast<std::size_t>(image->SelectedSlot());
-  const TWorkFileImage::TTrial trial = TMeasureWorkFiles::ReportedTrial(kind, *image);
-  const TWorkFileImage::TCurve& curve = image->Curves[slot];
-  const TWorkFileImage::TLoops loops = slot < image->Loops.size() ? image->Loops[slot] : TWorkFileImage::TLoops{};
-  const auto samples = [&curve](const std::vector<float>& channel) {
-    return channel.size() == curve.Flow.size() ? channel.data() : nullptr;
-  };
-  const TTrialSamples from{curve.Count(),          curve.Flow.data(),    samples(curve.Pressure),
-                           samples(curve.BoxPressure), samples(curve.MouthPressure), loops.ResistanceBegin,
-                           loops.ResistanceEnd,    loops.TgvBegin,       loops.TgvEnd};
-  return TSeriesTrial{kind, trial.Actual, trial.Reference, trial.Rsd, StoredCurve(window, kind, from)};
+  const TKeptTrial kept = TMeasureWorkFiles::KeptTrial(kind, *image);
+  const TWorkFileImage::TTrial& trial = kept.Trial;
+  return TSeriesTrial{kind, trial.Actual, trial.Reference, trial.Rsd, StoredCurve(window, kind, SamplesOf(kind, kept))};
 }
 
 short TExaminationSaver::SaveAudiogram() {
@@ -630,20 +617,6 @@ short TExaminationSaver::StoreMeetRecord() {
   return result;
 }
 
-std::vector<float> TExaminationSaver::BuildSpiroCurve(TMeasureAccess& window, short kind, int selected) {
-  const auto slot = static_cast<short>(selected);
-  TTrialSamples samples{std::clamp<int>(window.GetBufferSize(kind, 0), 0, MeasureLimits::CurveSamples),
-                        window.GetSpiroFlowBuffer(0), window.GetSpiroPressureBuffer(0),
-                        window.GetSpiroBoxPressureBuffer(0), window.GetSpiroMouthPressureBuffer(0)};
-  if (RunsInBodyBox(kind)) {
-    samples.ResistanceBegin = window.GetBeginResistanceLoop(slot);
-    samples.ResistanceEnd = window.GetEndResistanceLoop(slot);
-    samples.TgvBegin = window.GetBeginTGVLoop(slot);
-    samples.TgvEnd = window.GetEndTGVLoop(slot);
-  }
-  return StoredCurve(window, kind, samples);
-}
-
 std::vector<float> TExaminationSaver::StoredCurve(TMeasureAccess& window, short kind, const TTrialSamples& from) {
   const int count = std::clamp<int>(from.Count, 0, MeasureLimits::CurveSamples);
   const float* flow = from.Flow;
@@ -691,26 +664,79 @@ short TExaminationSaver::StoreSpiroRecord(short kind, short n, bool onlyIfNew) {
     return DbResult::NotOpen;
   if (onlyIfNew && !window->State().NewResult[static_cast<std::size_t>(kind)])
     return 0;
-  // A provocation's stage is read from its own stage file.
-  WorkFiles.ReadSelectedTrial(*window, kind, Stage ? std::optional<int>(Stage->Set) : std::nullopt);
-  const short count = window->GetBufferSize(kind, 0);
+  // The kept trial of the kind's work file (a provocation's stage: of its
+  // stage file); without a readable one, the window's first slot as it is.
+  std::optional<TKeptTrial> kept =
+      WorkFiles.SelectedTrial(kind, Stage ? std::optional<int>(Stage->Set) : std::nullopt);
+  if (!kept)
+    kept = WindowTrial(*window, kind, n);
+  const int count = std::clamp<int>(kept->Curve.Count(), 0, MeasureLimits::CurveSamples);
   const std::int16_t vc = WorkFiles.GetSelection(MEASURE_VC)[0];
   if (IsForcedExpiration(kind) && count != 0 && vc != 0)
-    window->CalculateFEVperIVC(0, static_cast<short>(vc - 1));
+    window->CalculateRecordFEVperIVC(kept->Trial.Actual, static_cast<short>(vc - 1));
   if (count == 0)
     return 0;
-  const std::int16_t trial = window->State().ActualTrial[0];
-  const std::vector<float> curve = BuildSpiroCurve(*window, kind, trial > 0 ? trial - 1 : 0);
+  const std::vector<float> curve = StoredCurve(*window, kind, SamplesOf(kind, *kept));
   const int insert = RunsInBodyBox(kind) || onlyIfNew ? 1 : 0;
   // The trial's own moment and room go with it.
-  const std::string kept = WindowMeasured(*window, kind, 0);
-  const short result = table->AddSpiroRecord(Values(window->GetAktBuffer(kind, 0), n),
-                                             Values(window->GetRefBuffer(kind, 0), n),
-                                             Values(window->GetRsdBuffer(kind), n), n, curve,
-                                             static_cast<long>(curve.size()), long{Index.CurrentMeetKey}, insert, kept);
+  const TWorkFileImage::TTrial& trial = kept->Trial;
+  const auto part = [](std::uint32_t value) { return static_cast<unsigned short>(value); };
+  const std::string measured = MeasuredBytes(TMeasuredConditions{part(trial.Date[0]), part(trial.Date[1]),
+                                                                 part(trial.Date[2]), part(trial.Time[0]),
+                                                                 part(trial.Time[1]), part(trial.Time[2]),
+                                                                 window->GetBtpsRecord()});
+  const short result = table->AddSpiroRecord(Head(trial.Actual, n), Head(trial.Reference, n), Head(trial.Rsd, n), n,
+                                             curve, static_cast<long>(curve.size()), long{Index.CurrentMeetKey},
+                                             insert, measured);
   if (result == 0)
     Clear.push_back(kind);
   return result;
+}
+
+TKeptTrial TExaminationSaver::WindowTrial(TMeasureAccess& window, short kind, short n) {
+  TKeptTrial kept;
+  const auto copy = [n](const float* values) {
+    return values ? std::vector<float>(values, values + n) : std::vector<float>(static_cast<std::size_t>(n));
+  };
+  kept.Trial.Actual = copy(window.GetAktBuffer(kind, 0));
+  kept.Trial.Reference = copy(window.GetRefBuffer(kind, 0));
+  kept.Trial.Rsd = copy(window.GetRsdBuffer(kind));
+  std::array<unsigned short, 6> moment{};
+  window.GetMeasureDate(kind, 0, &moment[0], &moment[1], &moment[2]);
+  window.GetMeasureTime(kind, 0, &moment[3], &moment[4], &moment[5]);
+  kept.Trial.Date = {moment[0], moment[1], moment[2]};
+  kept.Trial.Time = {moment[3], moment[4], moment[5]};
+  const int count = std::clamp<int>(window.GetBufferSize(kind, 0), 0, MeasureLimits::CurveSamples);
+  const auto samples = [count](const float* buffer) {
+    return buffer ? std::vector<float>(buffer, buffer + count) : std::vector<float>();
+  };
+  if (const float* flow = window.GetSpiroFlowBuffer(0))
+    kept.Curve.Flow = samples(flow);
+  kept.Curve.Pressure = samples(window.GetSpiroPressureBuffer(0));
+  kept.Curve.BoxPressure = samples(window.GetSpiroBoxPressureBuffer(0));
+  kept.Curve.MouthPressure = samples(window.GetSpiroMouthPressureBuffer(0));
+  if (RunsInBodyBox(kind)) {
+    // The bounds of the trial the window names as its first.
+    const std::int16_t trial = window.State().ActualTrial[0];
+    const auto slot = static_cast<short>(trial > 0 ? trial - 1 : 0);
+    kept.Loops = {window.GetBeginResistanceLoop(slot), window.GetEndResistanceLoop(slot),
+                  window.GetBeginTGVLoop(slot), window.GetEndTGVLoop(slot)};
+  }
+  return kept;
+}
+
+TExaminationSaver::TTrialSamples TExaminationSaver::SamplesOf(short kind, const TKeptTrial& kept) {
+  const TWorkFileImage::TCurve& curve = kept.Curve;
+  // A channel the kind does not record counts as zeros.
+  const auto samples = [&curve](const std::vector<float>& channel) {
+    return channel.size() == curve.Flow.size() ? channel.data() : nullptr;
+  };
+  TTrialSamples from{curve.Count(), curve.Flow.data(), samples(curve.Pressure), samples(curve.BoxPressure),
+                     samples(curve.MouthPressure)};
+  if (RunsInBodyBox(kind))
+    std::tie(from.ResistanceBegin, from.ResistanceEnd, from.TgvBegin, from.TgvEnd) =
+        std::tie(kept.Loops.ResistanceBegin, kept.Loops.ResistanceEnd, kept.Loops.TgvBegin, kept.Loops.TgvEnd);
+  return from;
 }
 
 std::vector<float> TExaminationSaver::BuildRhinoCurve(TMeasureAccess& window, short first, short second) {

@@ -49,7 +49,8 @@ public:
 
   // The save command of the measurement window: the work file of its kind,
   // the examination row, then the row of every kind with a new result, all
-  // or nothing; the window is restored from its work file afterwards.
+  // or nothing; each kind's row is made from its work file, not passed
+  // through the window's slots.
   short SaveMeasurement();
   // The audiogram's save command.
   short SaveAudiogram();
@@ -80,9 +81,6 @@ public:
 
   const TCurrent& GetCurrent() const { return Current; }
 
-  // The curve a spirometric kind's row holds, from slot 0 (`selected` is
-  // the slot whose loop bounds a plethysmograph curve takes).
-  static std::vector<float> BuildSpiroCurve(TMeasureAccess& window, short kind, int selected);
   // The samples of a trial its stored curve is made of; a missing channel
   // counts as zeros.
   struct TTrialSamples {
@@ -95,10 +93,15 @@ public:
   };
   // The stored form of a kind's curve (`window` compresses it as it does).
   static std::vector<float> StoredCurve(TMeasureAccess& window, short kind, const TTrialSamples& samples);
+  // The samples of a kept trial (the loop bounds a body box's curve takes).
+  static TTrialSamples SamplesOf(short kind, const TKeptTrial& kept);
   // [c1, flow, pressure, c2, flow, pressure] of two rhinomanometry slots.
   static std::vector<float> BuildRhinoCurve(TMeasureAccess& window, short first, short second);
 
 private:
+  // The window's first slot of the kind as it stands, for a kind whose
+  // work file cannot be read: n values each.
+  static TKeptTrial WindowTrial(TMeasureAccess& window, short kind, short n);
   // What tells one trial of a spirometric kind from another: the values,
   // curve length, date and time of the kind's chosen trial in its work file.
   struct TTrialMark {
@@ -140,8 +143,8 @@ private:
 
   // One stage of a series (inside its transaction): its examination row
   // carrying `series` and the row of every kind its stage files hold, read
-  // through the window's first slot; `passed` notes those kinds.
-  short StoreStage(const TStage& stage, std::string series, std::array<bool, MeasureLimits::SpiroKinds>& passed);
+  // from those files; `staged` notes those kinds.
+  short StoreStage(const TStage& stage, std::string series, std::array<bool, MeasureLimits::SpiroKinds>& staged);
   // Runs `steps` in one transaction carrying the identity of `results`;
   // the flags to clear are cleared only when it committed, the current
   // examination is restored when it did not. When the last attempt for

@@ -151,6 +151,9 @@ public:
   virtual void SetMeasureMode(short kind) = 0;
   virtual short GetMeasureMode() const = 0;
   virtual void CalculateFEVperIVC(short fvcSlot, short vcSlot) = 0;
+  // The same for an FVC record outside the slots (the trial a save keeps),
+  // against the VC trial in `vcSlot`; the window is left as it is.
+  virtual void CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vcSlot) = 0;
   virtual void SetMeasurementOfParameters() = 0;
   virtual void ChangeButtonColor() = 0;
   virtual void CalculateRhinoParams() = 0;

@@ -345,6 +345,20 @@ TWorkFileImage::TTrial TMeasureWorkFiles::ReportedTrial(short kind, const TWorkF
   return reported;
 }
 
+TKeptTrial TMeasureWorkFiles::KeptTrial(short kind, const TWorkFileImage& image) {
+  const auto selected = static_cast<std::size_t>(image.SelectedSlot());
+  return {ReportedTrial(kind, image), image.Curves[selected], image.LoopsOf(selected)};
+}
+
+std::optional<TKeptTrial> TMeasureWorkFiles::SelectedTrial(short kind, std::optional<int> stage) const {
+  if (!IsStoredKind(kind))
+    return std::nullopt;
+  const std::optional<TWorkFileImage> image = Load(stage ? StageName(*stage, kind) : WorkName(kind), kind);
+  if (!image)
+    return std::nullopt;
+  return KeptTrial(kind, *image);
+}
+
 void TMeasureWorkFiles::ReadSelectedTrial(TMeasureAccess& window, short kind, std::optional<int> stage) {
   if (!IsStoredKind(kind))
     return;
@@ -352,10 +366,10 @@ void TMeasureWorkFiles::ReadSelectedTrial(TMeasureAccess& window, short kind, st
   if (!image)
     return;
   window.State().ActualTrial = image->Selection;
-  const auto selected = static_cast<std::size_t>(image->SelectedSlot());
-  PutTrial(window, kind, 0, ReportedTrial(kind, *image));
+  const TKeptTrial kept = KeptTrial(kind, *image);
+  PutTrial(window, kind, 0, kept.Trial);
   if (ClearSlot(window, kind, 0))
-    PutCurve(window, kind, 0, image->Curves[selected], false);
+    PutCurve(window, kind, 0, kept.Curve, false);
 }
 
 void TMeasureWorkFiles::ReadStageFiles(TMeasureAccess& window, short kind) {
@@ -367,7 +381,7 @@ void TMeasureWorkFiles::ReadStageFiles(TMeasureAccess& window, short kind) {
       window.State().ActualTrial = image->Selection;
       const auto selected = static_cast<std::size_t>(image->SelectedSlot());
       // The loop section has entries for the three trials only.
-      const TWorkFileImage::TLoops loops = selected < 3 ? image->Loops[selected] : TWorkFileImage::TLoops{};
+      const TWorkFileImage::TLoops loops = image->LoopsOf(selected);
       if (RunsInBodyBox(kind)) {
         window.SetBeginResistanceLoop(stage, static_cast<short>(loops.ResistanceBegin));
         window.SetEndResistanceLoop(stage, static_cast<short>(loops.ResistanceEnd));

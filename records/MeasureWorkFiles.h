@@ -52,6 +52,8 @@ struct TWorkFileImage {
 
   // The slot of the first actual trial, 0 when none is chosen.
   int SelectedSlot() const { return Selection[0] > 0 ? Selection[0] - 1 : 0; }
+  // The loop bounds of a slot; none for the comparison's slot.
+  TLoops LoopsOf(std::size_t slot) const { return slot < Loops.size() ? Loops[slot] : TLoops{}; }
 
   std::string ToBytes() const;
   // Nothing, with `error` naming the fault, when the bytes are not a whole
@@ -59,6 +61,15 @@ struct TWorkFileImage {
   static std::optional<TWorkFileImage> FromBytes(short kind, std::string_view bytes, std::string& error);
   // The bytes of a trial section of the kind (1,008 for FVC).
   static std::size_t TrialSectionSize(short kind);
+};
+
+// The trial of a kind that the database keeps: the values its test
+// reports, with the moment, the samples and the loop bounds of its chosen
+// trial.
+struct TKeptTrial {
+  TWorkFileImage::TTrial Trial;
+  TWorkFileImage::TCurve Curve;
+  TWorkFileImage::TLoops Loops;
 };
 
 class TMeasureWorkFiles {
@@ -84,6 +95,9 @@ public:
   // and FEV1 with the actual trial's flows): what the database keeps. Of
   // its work file, or of its file of a stage set (0 to 2).
   void ReadSelectedTrial(TMeasureAccess& window, short kind, std::optional<int> stage = std::nullopt);
+  // The same trial as a value, the window left as it is; nothing when the
+  // file is missing or damaged (a damaged one is named).
+  std::optional<TKeptTrial> SelectedTrial(short kind, std::optional<int> stage = std::nullopt) const;
   // The actual trial of each stage file into slots 0, 1, 2.
   void ReadStageFiles(TMeasureAccess& window, short kind);
 
@@ -93,6 +107,7 @@ public:
   // The trial of a file that the database keeps: the actual one, its
   // values those the test reports from its trials.
   static TWorkFileImage::TTrial ReportedTrial(short kind, const TWorkFileImage& image);
+  static TKeptTrial KeptTrial(short kind, const TWorkFileImage& image);
 
   // The actual-trial numbers last written for a kind; the first of them is
   // the trial the database keeps (WM_GET_STORED_TRIAL).

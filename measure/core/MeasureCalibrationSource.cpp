@@ -2,13 +2,13 @@
 
 #include "measure/core/MeasureCore.h"
 
-std::string_view TMeasureCalibrationSource::SettingsFile() const { return Core.IniFile; }
+std::string_view TMeasureCalibrationSource::SettingsFile() const { return Core.GetIniFile(); }
 
 const TMeasureData& TMeasureCalibrationSource::Data() const { return Core.Data(); }
 
 const TMeasureSequence* TMeasureCalibrationSource::ShownKindSequence() const { return Core.ShownSequence(); }
 
-short TMeasureCalibrationSource::ChosenInstrument() const { return Core.Instrument; }
+short TMeasureCalibrationSource::ChosenInstrument() const { return Core.GetInstrument(); }
 
 bool TMeasureCalibrationSource::ComparesResults() const { return Core.PrePostMode; }
 

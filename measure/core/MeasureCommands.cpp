@@ -48,15 +48,15 @@ void TMeasureCommands::PlaceListByMode() {
 }
 
 bool TMeasureCommands::GetHelpContext() const {
-  if (!Core.Client)
+  if (!Core.GetClient())
     return false;
-  return Core.Client->SendToClient(WM_GET_HELP_MODE, 0, 0) != 0 ||
-         Core.Client->SendToMainWindow(WM_GET_HELP_MODE, 0, 0) != 0;
+  return Core.GetClient()->SendToClient(WM_GET_HELP_MODE, 0, 0) != 0 ||
+         Core.GetClient()->SendToMainWindow(WM_GET_HELP_MODE, 0, 0) != 0;
 }
 
 TResult TMeasureCommands::CmAskHelpContext(TParam1 id, TParam2) {
-  if (Core.Client)
-    Core.Client->SendToClient(WM_SHOW_HELP, id, 0);
+  if (Core.GetClient())
+    Core.GetClient()->SendToClient(WM_SHOW_HELP, id, 0);
   return 1;
 }
 
@@ -175,26 +175,27 @@ void TMeasureCommands::CmUnit() {
     CmAskHelpContext(CM_UNIT);
     return;
   }
-  const short unit = static_cast<short>(Core.Display.UnitSystem == 0 ? 1 : 0);
+  const short unit = static_cast<short>(Core.DisplaySettings().UnitSystem == 0 ? 1 : 0);
   if (!Core.GetView().RefreshMeasureUnit(unit))
     return;
-  Core.Display.SwitchUnitSystem(unit);
+  Core.DisplaySettings().SwitchUnitSystem(unit);
 }
 
 void TMeasureCommands::CmCancelProv() {
   // The series closes only when the user says so.
-  if (!Core.Messages || Core.Messages->MessageBox(362, 2, TMessageIcon::Question, TMessageButtons::YesNo) != IDYES)
+  TMessage* const messages = Core.GetMessages();
+  if (!messages || messages->MessageBox(362, 2, TMessageIcon::Question, TMessageButtons::YesNo) != IDYES)
     return;
-  if (Core.Client)
-    Core.Client->SendToClient(WM_CLOSE_CHILD_WINDOWS, 0, 0);
+  if (Core.GetClient())
+    Core.GetClient()->SendToClient(WM_CLOSE_CHILD_WINDOWS, 0, 0);
 }
 
 void TMeasureCommands::CmPrePostCommand() {
   if (GetHelpContext())
     return;
   CmPrePost();
-  if (Core.Client && Core.Client->SendToClient(WM_PREPOST_CHANGED, Core.PrePostMode ? 1 : 0, 0) == 0)
-    Core.Client->SendToClient(WM_PREPOST_CHANGED, Core.PrePostMode ? 1 : 0, 0);
+  if (Core.GetClient() && Core.GetClient()->SendToClient(WM_PREPOST_CHANGED, Core.PrePostMode ? 1 : 0, 0) == 0)
+    Core.GetClient()->SendToClient(WM_PREPOST_CHANGED, Core.PrePostMode ? 1 : 0, 0);
 }
 
 TResult TMeasureCommands::CmPrePost(TParam1, TParam2) {
@@ -241,11 +242,11 @@ void TMeasureCommands::TChangePredictedList() {
     Core.SequenceOf(Core.Data().MeasureType)->ChooseAlgorithm(index);
     return;
   }
-  if (!Core.Predicted || index < 0 || index == Core.Predicted->PredictedAlgorithm)
+  if (!Core.GetPredicted() || index < 0 || index == Core.GetPredicted()->PredictedAlgorithm)
     return;
-  Core.Predicted->PredictedAlgorithm = index;
+  Core.GetPredicted()->PredictedAlgorithm = index;
   if (index != 7)
-    Core.Predicted->WriteAlgorithmConstans();
+    Core.GetPredicted()->WriteAlgorithmConstans();
   Core.VerifyPredictedData();
   Core.CalculatePredictedRSD();
   if (!Core.TableZoomed)
@@ -287,7 +288,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.PrePost = Core.PrePostMode;
   s.InstrumentAttached = Core.Data().HasInstrument;
   s.InstrumentType = Core.Data().InstrumentType;
-  s.CalibrationValid = Core.Record.Calibrated;
+  s.CalibrationValid = Core.CalibrationRecord().Calibrated;
   s.TrialOrder = Core.Data().TrialOrder;
   s.PatientAge = Core.Data().PredictedData.Age;
   s.Grid = Core.GridOn;
@@ -297,7 +298,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.Dirty = Core.Dirty;
   s.StatusWord = Core.Data().StatusWord;
   s.ReferenceIvc = Core.ReferenceIvc;
-  s.BoxMeasuresIvc = Core.Settings.Plethysmograph.EndOfMeasurementWithIVC != 0;
+  s.BoxMeasuresIvc = Core.GetSettings().Plethysmograph.EndOfMeasurementWithIVC != 0;
   s.FlagBegin = Core.Data().FlagBegin;
   s.TestMode = Core.Data().TestMode;
   const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
@@ -316,9 +317,9 @@ TEnablerState TMeasureCommands::EnablerState() const {
 }
 
 void TMeasureCommands::CommandEnable(TCommandEnabler& enabler) {
-  if (const auto answer = ::CommandEnable(EnablerState(), enabler.GetId(), Core.Messages))
+  if (const auto answer = ::CommandEnable(EnablerState(), enabler.GetId(), Core.GetMessages()))
     Apply(*answer, enabler);
-  if (!enabler.GetEnabled() && Core.Messages)
+  if (!enabler.GetEnabled() && Core.GetMessages())
     enabler.SetReason(DisabledReason(enabler.GetId()));
 }
 
@@ -328,12 +329,12 @@ std::string TMeasureCommands::DisabledReason(unsigned id) const {
   case CM_START2:
   case CM_START3:
     // What keeps the start off is what the status line says comes next.
-    return Core.IsRunning() ? Core.Messages->LoadStringA(RunningText) : Core.NextStepText();
+    return Core.IsRunning() ? Core.GetMessages()->LoadStringA(RunningText) : Core.NextStepText();
   case CM_GAS:
-    return Core.KindSequence<TDiffusionSequence>().GasStepText(*Core.Messages);
+    return Core.KindSequence<TDiffusionSequence>().GasStepText(*Core.GetMessages());
   default:
     // A running test keeps the window's other commands off.
-    return Core.IsRunning() ? Core.Messages->LoadStringA(RunningText) : std::string();
+    return Core.IsRunning() ? Core.GetMessages()->LoadStringA(RunningText) : std::string();
   }
 }
 

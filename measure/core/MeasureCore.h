@@ -42,10 +42,8 @@
 #include "measure/core/TrialSlots.h"
 #include "measure/results/ProvocationBlock.h"
 #include "measure/run/LinkCutTrials.h"
-#include "measure/run/BtpsReadings.h"
 #include "measure/run/MeasureMetronome.h"
 #include "measure/run/MeasureRun.h"
-#include "measure/run/ZeroAge.h"
 #include "measure/run/Sequence.h"
 #include "measure/run/diffusion/DiffusionState.h"
 #include "measure/run/plethysmograph/PlethyEvaluation.h"
@@ -80,29 +78,10 @@ class TRhinoSequence;
 class TShutterSequence;
 
 class TMeasureCore : public TEventHandler {
-  // The window's timers: the metronome plays on the window's rate, kind
-  // and port; the zero's age and the BTPS readings keep the window's zero
-  // and link.
-  friend class TMeasureMetronome;
-  friend class TZeroAge;
-  friend class TBtpsReadings;
-  // The parts that answer the sequences and the calibration record from the
-  // window's state.
-  friend class TMeasureSequenceHost;
-  friend class TMeasureCalibrationSource;
-
   // The instrument link, first of the members: the trials' curves and
   // counts, the zero and factors in use, and the acquisition, which the
   // other parts are made over.
   TMeasureInterrupt InstrumentLink;
-
-  // The window's parts act on the window that owns them.
-  friend class TMeasureCommands;
-  friend class TMeasureNotes;
-  friend class TParamListTables;
-  friend class TReportedResults;
-  friend class TTrialSlots;
-  friend class TMeasureRun;
 
 public:
   using TParameterRecord = TMeasureData::TParameterRecord;
@@ -142,6 +121,8 @@ public:
   // (SequenceAccess.cpp); no for a kind without one, as every question's
   // default answers.
   bool KindAnswers(short kind, bool (TMeasureSequence::*question)() const) const;
+  // Every sequence made so far starts its kind's state again.
+  void ResetMadeSequences();
   // Each special kind's sequence and state, whatever kind is shown, for
   // the screens, printouts, records and dialogs. The body box's is asked
   // too by the zero, the calibration and the BTPS readings of a box
@@ -408,9 +389,10 @@ public:
   short PreAlgorithm = -1;          // equation set of the previous result
   short DemoLimit = 0;
 
-protected:
-  // What the parts of the window built over this core supply. Defaults:
-  // BTPS factors always valid; predicted values from Predicted.
+  // --- What the window over the core supplies ---------------------------
+
+  // The core's parts call these; the window (or a test) overrides them.
+  // Defaults: BTPS factors always valid; predicted values from Predicted.
   virtual bool CalculatedBTPS(short /*kind*/) { return true; }
   virtual void FillPredictedRSD(float* ref, float* rsd, short kind);
   // The parameter order changed with a new previous result.
@@ -453,6 +435,7 @@ protected:
   // the sensors' last reading, else 50 %.
   virtual float BtpsHumidityPercent() const;
 
+protected:
   TMessage* Messages;
   TMeasureClient* Client;
   TNoMeasureView NoView;
@@ -464,11 +447,9 @@ protected:
   mutable std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
 
 private:
-  // The test run and the timers it starts.
+  // The test run, with the timers it owns, and the metronome it starts.
   TMeasureRun TestRun{*this};
   TMeasureMetronome MetronomeBeat{*this};
-  TZeroAge ZeroAgeTimer{*this};
-  TBtpsReadings BtpsReadingTimer{*this};
 
   // The program's hold on the window; messages it is sent come here.
   TMeasureContract ProgramContract;

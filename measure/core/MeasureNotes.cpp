@@ -25,9 +25,9 @@ void TMeasureNotes::SetNote(short which, std::string_view text) {
       Notes[n] = cut;
     else
       Notes[n] =
-          Core.Messages
-              ? std::string(Utf8::Truncate(Core.Messages->LoadStringA(which == 1 ? 84 : 85), TMeasureCore::NoteLength))
-              : "";
+          Core.GetMessages() ? std::string(Utf8::Truncate(Core.GetMessages()->LoadStringA(which == 1 ? 84 : 85),
+                                                          TMeasureCore::NoteLength))
+                             : "";
     break;
   }
   default: break;

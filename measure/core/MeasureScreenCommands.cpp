@@ -70,8 +70,8 @@ void TMeasureCommands::CmGridCommand() {
 }
 
 void TMeasureCommands::TellButtons(unsigned message, bool on) const {
-  if (Core.Client && Core.Client->SendToClient(message, on ? 1 : 0, 0) == 0)
-    Core.Client->SendToMainWindow(message, on ? 1 : 0, 0);
+  if (Core.GetClient() && Core.GetClient()->SendToClient(message, on ? 1 : 0, 0) == 0)
+    Core.GetClient()->SendToMainWindow(message, on ? 1 : 0, 0);
 }
 
 void TMeasureCommands::LoadCake() {

@@ -11,20 +11,20 @@
 
 #include "common/CommandNumbers.h"
 
-TMeasureData& TMeasureSequenceHost::Data() { return Core.InstrumentLink; }
-const TMeasureData& TMeasureSequenceHost::Data() const { return Core.InstrumentLink; }
+TMeasureData& TMeasureSequenceHost::Data() { return Core.Link(); }
+const TMeasureData& TMeasureSequenceHost::Data() const { return Core.Link(); }
 
 bool TMeasureSequenceHost::SendToInstrument(unsigned short word) {
-  return Core.InstrumentLink.CmSendToSerialPort(word, 2);
+  return Core.Link().CmSendToSerialPort(word, 2);
 }
 
 void TMeasureSequenceHost::ReadInstrument() {
-  Core.InstrumentLink.ReadDataFromSerialPortToBuffer(Core.InstrumentLink.IdCommDev);
+  Core.Link().ReadDataFromSerialPortToBuffer(Core.Link().IdCommDev);
 }
 
-void TMeasureSequenceHost::PurgeInstrument() { Core.InstrumentLink.ClearQueues(Core.InstrumentLink.IdCommDev); }
+void TMeasureSequenceHost::PurgeInstrument() { Core.Link().ClearQueues(Core.Link().IdCommDev); }
 
-TLinkClock* TMeasureSequenceHost::LinkClock() { return Core.InstrumentLink.LinkClock(); }
+TLinkClock* TMeasureSequenceHost::LinkClock() { return Core.Link().LinkClock(); }
 
 long TMeasureSequenceHost::DemoSamples() const { return Core.DemoLimit; }
 
@@ -46,9 +46,9 @@ void TMeasureSequenceHost::PostToSelf(unsigned msg, TParam1 wParam, TParam2 lPar
 
 void TMeasureSequenceHost::LetEventsThrough() { Core.LetWaitingEventsThrough(); }
 
-TMeasureView& TMeasureSequenceHost::Screen() { return *Core.View; }
+TMeasureView& TMeasureSequenceHost::Screen() { return Core.GetView(); }
 
-TMessage* TMeasureSequenceHost::Texts() const { return Core.Messages; }
+TMessage* TMeasureSequenceHost::Texts() const { return Core.GetMessages(); }
 
 void TMeasureSequenceHost::DrawLiveSample(short index) { Core.DrawSample(index); }
 
@@ -60,7 +60,7 @@ bool TMeasureSequenceHost::StartMetronome() { return Core.Run().CreateMetronomTi
 
 void TMeasureSequenceHost::StopMetronome() { Core.Run().KillMetronomTimer(); }
 
-void TMeasureSequenceHost::HoldMetronome(bool held) { Core.MetronomeBeat.DisableMetronom = held; }
+void TMeasureSequenceHost::HoldMetronome(bool held) { Core.Metronome().DisableMetronom = held; }
 
 void TMeasureSequenceHost::AirConditions(float& temperatureC, float& pressureHpa) const {
   Core.BtpsConditions(temperatureC, pressureHpa);
@@ -71,14 +71,14 @@ float TMeasureSequenceHost::AirHumidityPercent() const { return Core.BtpsHumidit
 void TMeasureSequenceHost::AdoptBtpsReading(const plethysmography::SensorReading& reading, bool writeSection) {
   if (writeSection) {
     // What the panel reads back the next time it opens, in its own unit.
-    TBTPS_DATA section(nullptr, Core.IniFile, Core.Display.UnitSystem);
+    TBTPS_DATA section(nullptr, Core.GetIniFile(), Core.DisplaySettings().UnitSystem);
     section.UpdateBTPSData(1, static_cast<short>(reading.temperatureC), static_cast<short>(reading.humidityPercent),
                            static_cast<short>(reading.pressureHpa));
-    if (!Core.IniFile.empty())
+    if (!Core.GetIniFile().empty())
       section.WriteBTPSConstans();
   }
   Core.ShowBtpsReading(reading, writeSection);
-  Core.CalculatedBTPS(Core.InstrumentLink.MeasureMode);
+  Core.CalculatedBTPS(Core.Link().MeasureMode);
 }
 
 void TMeasureSequenceHost::TakeCalibrationSample(TParam1 index, TParam2 sample) { Core.Run().CmReady(index, sample); }
@@ -91,7 +91,7 @@ void TMeasureSequenceHost::SkipStrokes() { Core.SkipMark = true; }
 
 void TMeasureSequenceHost::StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa,
                                                float leakTimeS) {
-  Core.Record.StoreBoxCalibration(pressureCalibrated, referencePa, constantPa, leakTimeS);
+  Core.CalibrationRecord().StoreBoxCalibration(pressureCalibrated, referencePa, constantPa, leakTimeS);
 }
 
 void TMeasureSequenceHost::ZeroTaken() { Core.ZeroDone = true; }
@@ -120,26 +120,26 @@ void TMeasureSequenceHost::SetDirtyFlag() { Core.SetDirtyFlag(); }
 bool TMeasureSequenceHost::HasUnsavedResults() const { return Core.Dirty; }
 
 void TMeasureSequenceHost::SaveMeasurement() {
-  if (Core.Client)
-    Core.Client->SendToClient(WM_COMMAND, CM_SAVE_MEASUREMENT, 0);
+  if (Core.GetClient())
+    Core.GetClient()->SendToClient(WM_COMMAND, CM_SAVE_MEASUREMENT, 0);
 }
 
 void TMeasureSequenceHost::MoveNoteToPrevious() { Core.Notes().MoveNoteToPrevious(); }
 
 bool& TMeasureSequenceHost::BoxDoorOpened() { return Core.DoorFlag; }
 
-const TPlethysmographSettings& TMeasureSequenceHost::BoxSettings() const { return Core.Settings.Plethysmograph; }
+const TPlethysmographSettings& TMeasureSequenceHost::BoxSettings() const { return Core.GetSettings().Plethysmograph; }
 
 float TMeasureSequenceHost::PatientWeightKg() const {
-  const auto weight = static_cast<float>(Core.InstrumentLink.PredictedData.Weight);
-  return Core.Display.UnitSystem == 0 ? weight : TConvert::WeightConvert(weight, 0);
+  const auto weight = static_cast<float>(Core.Link().PredictedData.Weight);
+  return Core.DisplaySettings().UnitSystem == 0 ? weight : TConvert::WeightConvert(weight, 0);
 }
 
-std::string_view TMeasureSequenceHost::SettingsFile() const { return Core.IniFile; }
+std::string_view TMeasureSequenceHost::SettingsFile() const { return Core.GetIniFile(); }
 
-float TMeasureSequenceHost::ShutterFlowCorrection() const { return Core.BreathingSet.FlowCorrection; }
+float TMeasureSequenceHost::ShutterFlowCorrection() const { return Core.ShutterParams().FlowCorrection; }
 
-float TMeasureSequenceHost::ShutterPressureCorrection() const { return Core.BreathingSet.PressureCorrection; }
+float TMeasureSequenceHost::ShutterPressureCorrection() const { return Core.ShutterParams().PressureCorrection; }
 
 std::array<short, 2> TMeasureSequenceHost::SmoothingPasses() const { return Core.FilterPasses; }
 
@@ -149,7 +149,7 @@ void TMeasureSequenceHost::ClearTrial(short kind, short trial) { Core.TrialSlots
 
 short TMeasureSequenceHost::StoredTrial(short kind) {
   return static_cast<short>(
-      Core.Client ? Core.Client->SendToClient(WM_GET_STORED_TRIAL, static_cast<TParam1>(kind), 0) : 0);
+      Core.GetClient() ? Core.GetClient()->SendToClient(WM_GET_STORED_TRIAL, static_cast<TParam1>(kind), 0) : 0);
 }
 
 void TMeasureSequenceHost::ShowStartVolume(float volumeL) { Core.DisplayedStartVolume = volumeL; }
@@ -161,4 +161,4 @@ void TMeasureSequenceHost::KeepLostVolume(short slot, float volumeL) {
 
 short& TMeasureSequenceHost::GasAnalysisWarnings() { return Core.WarningCounter; }
 
-void TMeasureSequenceHost::CalibrationStored() { Core.Record.WriteLastCalibrateDateAndTime(); }
+void TMeasureSequenceHost::CalibrationStored() { Core.CalibrationRecord().WriteLastCalibrateDateAndTime(); }

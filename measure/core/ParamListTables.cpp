@@ -19,10 +19,10 @@
 void TParamListTables::UpdateParamListBox() {
   // The enlarged table and the full-width curves show no list; a kind with
   // a table of its own (rhinomanometry's) fills it itself.
-  if (!Core.ParamList || Core.TableZoomed || Core.ScreenMode != 1)
+  if (!Core.GetParamList() || Core.TableZoomed || Core.ScreenMode != 1)
     return;
   TMeasureSequence* const kind = Core.SequenceOf(Core.Data().MeasureMode);
-  const bool ownTable = kind && kind->FillOwnList(*Core.ParamList);
+  const bool ownTable = kind && kind->FillOwnList(*Core.GetParamList());
   if (!ownTable && Core.PrePostMode)
     WritePrePostParamsTable();
   else if (!ownTable)
@@ -44,19 +44,19 @@ std::vector<float> Trials(const std::array<TMeasureData::TParameterRecord, 4>& s
 }  // namespace
 
 void TParamListTables::ListTrialLine(int textNumber, short trial) {
-  if (Core.Messages)
-    PutLine(Core.Messages->Format(textNumber, {std::to_string(trial)}));
+  if (Core.GetMessages())
+    PutLine(Core.GetMessages()->Format(textNumber, {std::to_string(trial)}));
 }
 
 void TParamListTables::ListRepairedTrial(short trial, std::uint64_t rejectedFrames, std::uint64_t filledInSamples) {
-  if (Core.Messages)
-    PutLine(Core.Messages->Format(TrialRepairedText, {std::to_string(trial), std::to_string(rejectedFrames),
+  if (Core.GetMessages())
+    PutLine(Core.GetMessages()->Format(TrialRepairedText, {std::to_string(trial), std::to_string(rejectedFrames),
                                                       std::to_string(filledInSamples)}));
 }
 
 void TParamListTables::PutLine(const std::string& line) {
-  if (Core.ParamList && !Core.TableZoomed && Core.ScreenMode == 1) {
-    Core.ParamList->PutString(line, -1);
+  if (Core.GetParamList() && !Core.TableZoomed && Core.ScreenMode == 1) {
+    Core.GetParamList()->PutString(line, -1);
     Core.GetView().RefreshParamList();
   }
 }
@@ -80,30 +80,30 @@ std::string TParamListTables::LinkCutText(short slot) const {
   const short kind = Core.Data().MeasureMode;
   const int number =
       CutTextNumber(CutCause(Core, kind, slot), Core.KindAnswers(kind, &TMeasureSequence::KeepsCutTrial));
-  return Core.Messages ? Core.Messages->Format(number, {std::to_string(slot + 1)}) : std::string();
+  return Core.GetMessages() ? Core.GetMessages()->Format(number, {std::to_string(slot + 1)}) : std::string();
 }
 
 void TParamListTables::WriteParamsTable() {
   const short mode = Core.Data().MeasureMode;
-  if (!Core.ParamList || Core.ResultKind != 1 || mode < 0 || mode >= TEST_KIND_COUNT)
+  if (!Core.GetParamList() || Core.ResultKind != 1 || mode < 0 || mode >= TEST_KIND_COUNT)
     return;
   const std::size_t k = Index(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
   const std::vector<float> actual = Trials(Core.Reported().ReportedSlots(mode), count);
   const short shown = Core.Data().TrialOrder[0];
   const float vext = shown >= 1 && shown <= 3 ? Core.LostVolume[Index(static_cast<short>(shown - 1))] : 0.0f;
-  Core.ParamList->FillParamList(actual, std::span<const float>(Core.Data().RefParams[k].data(), count),
+  Core.GetParamList()->FillParamList(actual, std::span<const float>(Core.Data().RefParams[k].data(), count),
                                 std::span<const float>(Core.Data().RsdParams[k].data(), count), GetParamStr(mode),
                                 count, Core.Data().TrialOrder, static_cast<unsigned short>(mode),
                                 std::span<const unsigned>(GetParamStruct(mode), count),
-                                Core.Settings.Spirometer.ShowLostVolume, vext);
+                                Core.GetSettings().Spirometer.ShowLostVolume, vext);
   // A trial the link cut short is listed as such below its values.
   for (short slot = 0; slot < 3; ++slot)
     if (TrialCutByLink(mode, slot))
-      Core.ParamList->PutString(LinkCutText(slot), -1);
+      Core.GetParamList()->PutString(LinkCutText(slot), -1);
   // So is a trial the standards do not accept, and why.
   for (const std::string& remark : Core.Reported().ResultRemarks(mode))
-    Core.ParamList->PutString(remark, -1);
+    Core.GetParamList()->PutString(remark, -1);
   const TMeasureData::TParameterRecord reported = Core.Reported().ReportedRecord(mode);
   if (GivesReferenceIvc(mode))
     Core.ReferenceIvc = reported[0];
@@ -116,12 +116,12 @@ void TParamListTables::WriteParamsTable() {
 
 void TParamListTables::WritePrePostParamsTable() {
   const short mode = Core.Data().MeasureMode;
-  if (!Core.ParamList || mode < 0 || mode >= TEST_KIND_COUNT)
+  if (!Core.GetParamList() || mode < 0 || mode >= TEST_KIND_COUNT)
     return;
   const std::size_t k = Index(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
   const std::vector<float> actual = Trials(Core.Reported().ReportedSlots(mode), count);
-  Core.ParamList->FillPrePostParamList(actual, std::span<const float>(Core.Data().RefParams[k].data(), count),
+  Core.GetParamList()->FillPrePostParamList(actual, std::span<const float>(Core.Data().RefParams[k].data(), count),
                                        std::span<const float>(Core.Data().PreRefParams[k].data(), count),
                                        GetParamStr(mode), count, Core.Data().TrialOrder,
                                        static_cast<unsigned short>(mode),
@@ -131,7 +131,7 @@ void TParamListTables::WritePrePostParamsTable() {
 short TParamListTables::GetNumberOfParams(short kind) { return ValidKind(kind) ? ParameterCount(kind) : short{2}; }
 
 std::span<const short> TParamListTables::GetIndexBuffer(short kind) const {
-  return Core.ParamList ? Core.ParamList->GetIndexOfParams(kind) : std::span<const short>{};
+  return Core.GetParamList() ? Core.GetParamList()->GetIndexOfParams(kind) : std::span<const short>{};
 }
 
 unsigned* TParamListTables::GetParamStruct(short kind) {

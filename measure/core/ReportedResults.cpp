@@ -77,7 +77,7 @@ plethysmography::TlcRefusal TReportedResults::TlcRefusalOf(short slot) const {
 
 std::vector<std::string> TReportedResults::ResultRemarks(short kind) const {
   std::vector<std::string> remarks;
-  if (!Core.Messages || Core.StageView)
+  if (!Core.GetMessages() || Core.StageView)
     return remarks;
   const auto trial = [](std::size_t t) { return std::to_string(t + 1); };
   if (kind == MEASURE_DFC) {
@@ -88,16 +88,17 @@ std::vector<std::string> TReportedResults::ResultRemarks(short kind) const {
       anyMeasured = anyMeasured || c.measured;
       anyAccepted = anyAccepted || (c.measured && c.acceptable);
       if (c.measured && !c.acceptable)
-        remarks.push_back(Core.Messages->Format(ShortInspirationText, {trial(t), CLocale::Format("%.0f", c.percentOfVc),
-                                                                       CLocale::Format("%.2f", checks.largestVcL)}));
+        remarks.push_back(Core.GetMessages()->Format(
+            ShortInspirationText,
+            {trial(t), CLocale::Format("%.0f", c.percentOfVc), CLocale::Format("%.2f", checks.largestVcL)}));
     }
     if (anyMeasured && !anyAccepted)
-      remarks.push_back(Core.Messages->LoadStringA(NoAcceptableTrialText));
+      remarks.push_back(Core.GetMessages()->LoadStringA(NoAcceptableTrialText));
   } else if (kind == MEASURE_PLETHY) {
     for (short t = 0; t < 3; ++t) {
       const plethysmography::TlcRefusal refusal = TlcRefusalOf(t);
       if (refusal != plethysmography::TlcRefusal::None)
-        remarks.push_back(Core.Messages->Format(
+        remarks.push_back(Core.GetMessages()->Format(
             refusal == plethysmography::TlcRefusal::InspirationCut ? InspirationCutText : TlcBelowTgvText,
             {trial(static_cast<std::size_t>(t))}));
     }

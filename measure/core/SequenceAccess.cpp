@@ -23,6 +23,12 @@ bool TMeasureCore::KindAnswers(short kind, bool (TMeasureSequence::*question)() 
   return sequence && (sequence->*question)();
 }
 
+void TMeasureCore::ResetMadeSequences() {
+  for (const std::unique_ptr<TMeasureSequence>& sequence : Sequences)
+    if (sequence)
+      sequence->Reset();
+}
+
 TShutterState& TMeasureCore::ShutterState() { return KindSequence<TShutterSequence>().State(); }
 const TShutterState& TMeasureCore::ShutterState() const { return KindSequence<TShutterSequence>().State(); }
 

@@ -35,8 +35,8 @@ bool TTrialSlots::AllocateBuffers(short trial, short type, bool flag) {
     allocated = Core.AllocateCurve(Core.Data().PressureA, Core.LinePressureSamples) && allocated;
     allocated = Core.AllocateCurve(Core.Data().PressureB, Core.LinePressureSamples) && allocated;
   }
-  if (!allocated && Core.Messages)
-    Core.Messages->MessageBox(3, 0, TMessageIcon::Stop);
+  if (!allocated && Core.GetMessages())
+    Core.GetMessages()->MessageBox(3, 0, TMessageIcon::Stop);
   Core.Data().TrialIndex = trial;
   if (!Core.KeepCalibrationBuffers) {
     Core.Data().SampleCount[Index(MEASURE_CALIBRATION)][0] = 0;
@@ -94,9 +94,7 @@ void TTrialSlots::ClearAllTrials() {
   for (short type = 0; type < TEST_KIND_COUNT; ++type)
     for (short trial = 0; trial <= PreviousSlot; ++trial)
       ClearAktBuffer(type, trial);
-  for (const std::unique_ptr<TMeasureSequence>& sequence : Core.Sequences)
-    if (sequence)
-      sequence->Reset();
+  Core.ResetMadeSequences();
 }
 
 void TTrialSlots::SetChanged(short type) {
@@ -185,11 +183,11 @@ void TTrialSlots::WatchHaveToCopyAktToPre() {
 
 bool TTrialSlots::Send(unsigned msg, short kind, short trial) {
   TResult answer = 0;
-  if (Core.Client) {
-    answer = Core.Client->SendToClient(msg, kind, trial);
+  if (Core.GetClient()) {
+    answer = Core.GetClient()->SendToClient(msg, kind, trial);
     // A demonstration file is read, and a damaged one named, only once.
     if (answer == 0 && msg != WM_LOAD_DEMO_DATA)
-      answer = Core.Client->SendToClient(msg, kind, trial);
+      answer = Core.GetClient()->SendToClient(msg, kind, trial);
   }
   Core.CalculatedBTPS(kind);
   Core.Data().TrialIndex = trial;
@@ -255,8 +253,8 @@ bool TTrialSlots::AllocateSpiroBuffer(short slot, short kind, bool withVolume) {
   bool allocated = true;
   for (TMeasureData::TCurve* buffer : set)
     allocated = Core.AllocateCurve(*buffer, Core.Data().CurveBufferSamples) && allocated;
-  if (!allocated && Core.Messages)
-    Core.Messages->MessageBox(3, 0, TMessageIcon::Stop);
+  if (!allocated && Core.GetMessages())
+    Core.GetMessages()->MessageBox(3, 0, TMessageIcon::Stop);
   return allocated;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/CommandNumbers.h"
 #include "common/ParameterBlocks.h"
+#include "measure/core/KindTrials.h"
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/report/SpiroExport.h"
@@ -55,20 +56,14 @@ bool TTestPrintout::KindIncluded(short kind) const {
   return bit == 0 || (ExtraTests & bit) != 0 || HoldsResult(kind);
 }
 
-bool TTestPrintout::HoldsResult(short kind) const {
-  for (short slot = 0; slot < 4; ++slot)
-    if (RecordHoldsResult(kind, Core.Buffers().GetAktBuffer(kind, slot)))
-      return true;
-  return false;
-}
+bool TTestPrintout::HoldsResult(short kind) const { return KindTrialsOf(Core, kind).HoldsAnyResult(); }
 
 bool TTestPrintout::HaveToDraw() const {
   const short kind = Core.GetMeasureMode();
   if (kind < 0 || kind >= KindCount)
     return false;
-  const short actual = Core.Data().TrialOrder[0] > 0 ? static_cast<short>(Core.Data().TrialOrder[0] - 1) : short{0};
-  return RecordHoldsResult(kind, Core.Buffers().GetAktBuffer(kind, actual)) ||
-         RecordHoldsResult(kind, Core.Buffers().GetAktBuffer(kind, 3));
+  const TKindTrials& trials = KindTrialsOf(Core, kind);
+  return trials.HoldsResult(trials.ActualSlot()) || trials.HoldsResult(TKindTrials::PreviousSlot);
 }
 
 void TTestPrintout::ChangeMeasureMode(short mode, short load) {

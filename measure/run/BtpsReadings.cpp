@@ -18,8 +18,8 @@ constexpr unsigned char DoorOpenedStatus = 0x04;
 
 bool TBtpsReadings::Start() {
   if (!Core.Data().LinkClock()) {
-    if (Core.Messages)
-      Core.Messages->MessageBox(BtpsNoClockText, 0, TMessageIcon::Stop);
+    if (Core.GetMessages())
+      Core.GetMessages()->MessageBox(BtpsNoClockText, 0, TMessageIcon::Stop);
     return false;
   }
   Timer = Core.Data().LinkClock()->Every(BtpsReadingPeriodMs, [this] { Tick(); });

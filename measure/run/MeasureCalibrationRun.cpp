@@ -38,15 +38,15 @@ void TMeasureRun::CmCalibration() {
   }
   if (Link.HasInstrument && box) {
     if (const int problem = Core.KindSequence<TPlethysmographSequence>().SettingsProblem(); problem != 0) {
-      if (Core.Messages)
-        Core.Messages->MessageBox(problem, 0, TMessageIcon::Stop);
+      if (Core.GetMessages())
+        Core.GetMessages()->MessageBox(problem, 0, TMessageIcon::Stop);
       return;
     }
   }
   if (Core.BtpsDevice)
     Core.BtpsTimerActive = false;
-  Core.View->DropNotes();
-  Core.View->SetHourGlass(true);
+  Core.GetView().DropNotes();
+  Core.GetView().SetHourGlass(true);
   Link.MeasureMode = MEASURE_CALIBRATION;
   Core.MeasureScreen = 0;
   Core.SkipMark = false;
@@ -66,10 +66,10 @@ void TMeasureRun::CmCalibration() {
     Core.CalDoneIndex = 0;
   Core.SavedZoomLevel = Link.ZoomLevel;
   Link.ZoomLevel = Core.ListVisible ? 2 : 1;
-  Core.View->SetCurrentFactor();
-  Core.View->ClearMeasureScreen();
+  Core.GetView().SetCurrentFactor();
+  Core.GetView().ClearMeasureScreen();
   Link.pThis = &Core;
-  Core.View->CopyScreen();
+  Core.GetView().CopyScreen();
 
   if (!Core.TrialSlots().AllocateBuffers(0, MEASURE_CALIBRATION, false)) {
     if (Core.BtpsDevice)
@@ -90,9 +90,9 @@ void TMeasureRun::CmCalibration() {
     else if (Link.HasInstrument && box)
       Core.KindSequence<TPlethysmographSequence>().StartPlethyCalibration();
   }
-  Core.View->SetHourGlass(false);
-  if (Core.Client)
-    Core.Client->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
+  Core.GetView().SetHourGlass(false);
+  if (Core.GetClient())
+    Core.GetClient()->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
 }
 
 bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative) {
@@ -115,32 +115,32 @@ bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative)
 void TMeasureRun::StopCalibration() {
   Core.RemoveCalibAnimation();
   Core.ResultKind = 0;
-  if (Core.ParamList)
-    Core.ParamList->ChangeFont(CalibrationFontSet);
+  if (Core.GetParamList())
+    Core.GetParamList()->ChangeFont(CalibrationFontSet);
   const TListPlacement& design = Link.InstrumentType == 0 ? SpirometerResult : ExtendedResult;
   const auto scaled = [](int v, float f) { return static_cast<int>(static_cast<float>(v) * f); };
-  Core.View->PlaceParamList({scaled(design.Left, Core.ScreenFactors[0]), scaled(design.Top, Core.ScreenFactors[1]),
+  Core.GetView().PlaceParamList({scaled(design.Left, Core.ScreenFactors[0]), scaled(design.Top, Core.ScreenFactors[1]),
                              scaled(design.Right, Core.ScreenFactors[0]), scaled(design.Bottom, Core.ScreenFactors[1])},
                             false);
-  Core.View->ShowListScrollBar(false);
+  Core.GetView().ShowListScrollBar(false);
   calibrationconstants::Calculate(Core);
-  if (Core.ParamList) {
+  if (Core.GetParamList()) {
     CALIB_PARAMS params;
     SetCalibParams(Core, params);
-    Core.ParamList->FillCalibList(params);
+    Core.GetParamList()->FillCalibList(params);
   }
 }
 
 void TMeasureRun::LeaveCalibrationScreen() {
   Core.MeasureScreen = 1;
   Link.ZoomLevel = Core.SavedZoomLevel;
-  Core.View->SetCurrentFactor();
-  Core.View->ClearMeasureScreen();
+  Core.GetView().SetCurrentFactor();
+  Core.GetView().ClearMeasureScreen();
   if (Core.ListVisible && !Core.PrePostMode) {
     Core.ResultKind = 1;
-    if (Core.ParamList)
-      Core.ParamList->ChangeFont(Link.MeasureType);
+    if (Core.GetParamList())
+      Core.GetParamList()->ChangeFont(Link.MeasureType);
     Core.Commands().PlaceListByMode();
-    Core.View->UpdateTableTitle();
+    Core.GetView().UpdateTableTitle();
   }
 }

@@ -85,10 +85,10 @@ void TMeasureRun::SetActualMeasureDate(short trial) {
   // A trial measured now was measured in the room the panel shows, not in
   // that of a test loaded before it.
   Core.LoadedBtpsRecord.clear();
-  const TLocalMoment now = Core.Record.Now();
-  Core.TrialStamps.SetMeasureDate(Link.MeasureMode, trial, static_cast<short>(now.Year),
+  const TLocalMoment now = Core.CalibrationRecord().Now();
+  Core.Stamp().SetMeasureDate(Link.MeasureMode, trial, static_cast<short>(now.Year),
                                   static_cast<unsigned short>(now.Month), static_cast<unsigned short>(now.Day));
-  Core.TrialStamps.SetMeasureTime(Link.MeasureMode, trial, static_cast<unsigned short>(now.Hour),
+  Core.Stamp().SetMeasureTime(Link.MeasureMode, trial, static_cast<unsigned short>(now.Hour),
                                   static_cast<unsigned short>(now.Minute), static_cast<unsigned short>(now.Second));
 }
 

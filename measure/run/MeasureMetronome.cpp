@@ -28,8 +28,8 @@ bool TMeasureMetronome::Start() {
   if (Core.ShutterParams().MetronomEnable == 0)
     return true;
   if (!Core.Data().LinkClock()) {
-    if (Core.Messages)
-      Core.Messages->MessageBox(MetronomeMissingText, 0, TMessageIcon::Stop);
+    if (Core.GetMessages())
+      Core.GetMessages()->MessageBox(MetronomeMissingText, 0, TMessageIcon::Stop);
     return false;
   }
   // Two events per breath: one each half breath.

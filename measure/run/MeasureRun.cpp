@@ -28,14 +28,14 @@ constexpr int SettleMs = 200;  // the instrument settles after the start word be
 
 }  // namespace
 
-TMeasureRun::TMeasureRun(TMeasureCore& core) : Core(core), Link(core.InstrumentLink) {}
+TMeasureRun::TMeasureRun(TMeasureCore& core) : Core(core), Link(core.Link()) {}
 
 void TMeasureRun::CmStart(unsigned id) {
   if (!Core.IsIdle())
     return;
   if (Core.BtpsDevice)
     Core.BtpsTimerActive = false;
-  Core.View->DropNotes();  // they belong to the picture the new trial replaces
+  Core.GetView().DropNotes();  // they belong to the picture the new trial replaces
   // The start runs the kind shown, with its sequence.
   Link.MeasureMode = Link.MeasureType;
   TMeasureSequence* const shown = Core.ShownSequence();
@@ -43,8 +43,8 @@ void TMeasureRun::CmStart(unsigned id) {
     FreeLogBuffers();
     if (Core.BtpsDevice)
       Core.BtpsTimerActive = true;
-    if (Core.Messages)
-      Core.Messages->MessageBox(3, 0, TMessageIcon::Stop);
+    if (Core.GetMessages())
+      Core.GetMessages()->MessageBox(3, 0, TMessageIcon::Stop);
     return;
   }
   if (Core.MeasureScreen == 0)
@@ -52,9 +52,10 @@ void TMeasureRun::CmStart(unsigned id) {
   // The copy keeps the picture for paints while the live curve is drawn
   // into it.
   if (shown && shown->DrawsLiveVolume())
-    Core.View->ClearVolumeScreen();
-  Core.View->CopyScreen();
-  if (Link.HasInstrument && Link.InstrumentType == 0 && Core.ListVisible && Core.Record.HaveToCalibration())
+    Core.GetView().ClearVolumeScreen();
+  Core.GetView().CopyScreen();
+  if (Link.HasInstrument && Link.InstrumentType == 0 && Core.ListVisible &&
+      Core.CalibrationRecord().HaveToCalibration())
     Core.PostToSelf(WM_COMMAND, CM_CALIBRATION, 0);
   else
     Core.PostToSelf(WM_DO_START, id, 0);
@@ -85,8 +86,8 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
     // damaged file has been named already. An earlier curve in the slot is
     // never replayed as a new trial.
     UndoStart();
-    if (!Link.HasInstrument && Core.DemoAnswer != DemoDataAnswer::Damaged && Core.Messages)
-      Core.Messages->MessageBox(10, 0, TMessageIcon::Stop);
+    if (!Link.HasInstrument && Core.DemoAnswer != DemoDataAnswer::Damaged && Core.GetMessages())
+      Core.GetMessages()->MessageBox(10, 0, TMessageIcon::Stop);
     return 1;
   }
   if (Link.HasInstrument) {
@@ -246,7 +247,7 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
   if (!Link.FlagBegin) {
     if (WaitedTooLongForTheBreath(mode))
       return 1;
-    Core.View->MoveFlame(CakeAge(Link));
+    Core.GetView().MoveFlame(CakeAge(Link));
     // The stick shows the operator what to do until the strokes begin.
     if (mode == MEASURE_CALIBRATION)
       Core.MoveCalibAnimation();
@@ -274,7 +275,7 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
     Link.LocalMaxMin(Link.Flow[t][i], Link.Volume[t][i], static_cast<unsigned short>(i));
     const auto turn =
         static_cast<std::size_t>(std::clamp<int>(Link.Extremes.count - 1, 0, spirometry::Extremes::Capacity - 1));
-    Core.View->FlameOff(CakeAge(Link), Link.Extremes.points[turn].volumeL, Link.Volume[t][i]);
+    Core.GetView().FlameOff(CakeAge(Link), Link.Extremes.points[turn].volumeL, Link.Volume[t][i]);
     if (own)
       own->Sample(i, sample);
     const bool onExpirations = own->LargeParameterOnExpiration();
@@ -303,10 +304,10 @@ bool TMeasureRun::WaitedTooLongForTheBreath(short mode) {
   const short trial = static_cast<short>(Link.TrialIndex + 1);
   Link.StopRequest = 1;
   CmStop();
-  if (Core.Messages)
-    Core.Messages->MessageBoxText(
-        Core.Messages->Format(NoBreathEndedText, {std::to_string(NoBreathLimitSamples / 100), std::to_string(trial)}),
-        1, TMessageIcon::Information);
+  if (TMessage* const messages = Core.GetMessages())
+    messages->MessageBoxText(
+        messages->Format(NoBreathEndedText, {std::to_string(NoBreathLimitSamples / 100), std::to_string(trial)}), 1,
+        TMessageIcon::Information);
   return true;
 }
 
@@ -413,7 +414,7 @@ void TMeasureRun::CmStop() {
     }
     const bool ownEvaluation = own && own->EvaluatesOwnTrial();
     if (!ownEvaluation)
-      Core.View->CloseCake();
+      Core.GetView().CloseCake();
     if (ownEvaluation) {
       // A trial without a result the sequence could evaluate leaves nothing
       // new to save.
@@ -438,7 +439,7 @@ void TMeasureRun::CmStop() {
   Core.Tables().UpdateParamListBox();
   // The screen copy of the run (the cake, the gas sequence's count-downs)
   // gives way to the trial's curves.
-  Core.View->RedrawScreenBmp();
+  Core.GetView().RedrawScreenBmp();
   if (Core.BtpsDevice)
     Core.BtpsTimerActive = true;
   // A breath the link never let arrive is the link's fault, not the

@@ -10,6 +10,8 @@
 // window that owns it and calls the window's hooks (the log buffers, the
 // animations, the drawing) through it.
 
+#include "measure/run/BtpsReadings.h"
+#include "measure/run/ZeroAge.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/portkit/LinkClock.h"
 
@@ -102,6 +104,10 @@ private:
 
   TMeasureCore& Core;
   TMeasureInterrupt& Link;
+  // The timers the run starts: the zero's age and the BTPS readings
+  // between trials.
+  TZeroAge ZeroAgeTimer{Core};
+  TBtpsReadings BtpsReadingTimer{Core};
   // While the instrument settles after its start word.
   std::unique_ptr<TLinkClock::TTimer> Settle;
   // A live trial of the flow tests waits this many samples (60 s of the

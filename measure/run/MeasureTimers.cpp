@@ -23,19 +23,19 @@ using InstrumentProtocol::WordIdle;
 
 }  // namespace
 
-bool TMeasureRun::CreateZeroTimer() { return Core.ZeroAgeTimer.Start(); }
+bool TMeasureRun::CreateZeroTimer() { return ZeroAgeTimer.Start(); }
 
-bool TMeasureRun::CreateBTPSTimer() { return Core.BtpsReadingTimer.Start(); }
+bool TMeasureRun::CreateBTPSTimer() { return BtpsReadingTimer.Start(); }
 
-bool TMeasureRun::CreateMetronomTimer() { return Core.MetronomeBeat.Start(); }
+bool TMeasureRun::CreateMetronomTimer() { return Core.Metronome().Start(); }
 
-void TMeasureRun::KillMetronomTimer() { Core.MetronomeBeat.Stop(); }
+void TMeasureRun::KillMetronomTimer() { Core.Metronome().Stop(); }
 
 void TMeasureRun::SetBRate(int which) {
   const TSettingKey& key = which == 0 ? PlethysmographKeys::BreathingRate : PlethysmographKeys::BreathingRateHigh;
   // The metronome divides by the rate: a second rate of 0 (none) must not
   // reach it.
-  Link.BreathingRate = static_cast<short>(key.Within(ReadSetting(TProfile(key.Section, Core.IniFile), key)));
+  Link.BreathingRate = static_cast<short>(key.Within(ReadSetting(TProfile(key.Section, Core.GetIniFile()), key)));
 }
 
 TResult TMeasureRun::EvCommNotify(TParam1 device, TParam2) {

@@ -82,9 +82,9 @@ bool TMeasureRun::CalculateZero() {
   Link.FlowZero = zero.flowOffset;
   Link.MouthZero = zero.pressureOffset;
   if (zero.textId != 0) {
-    if (Core.Messages) {
-      Core.Messages->MessageBoxText(Core.Messages->LoadStringA(zero.textId) + "\n" +
-                                        Core.Messages->LoadStringA(calibration::ZeroRepeatText),
+    if (Core.GetMessages()) {
+      Core.GetMessages()->MessageBoxText(Core.GetMessages()->LoadStringA(zero.textId) + "\n" +
+                                        Core.GetMessages()->LoadStringA(calibration::ZeroRepeatText),
                                     0, TMessageIcon::Stop);
     }
     return false;
@@ -99,25 +99,25 @@ void TMeasureRun::CmZero() {
   // the operator is reminded before the zero. The demonstration has no box
   // to calibrate, and so is never asked.
   if (Core.KindAnswers(Link.MeasureMode, &TMeasureSequence::ReadsBoxPressures) && Link.HasInstrument &&
-      !Core.Record.BoxCalibrationStored && Core.Messages)
-    Core.Messages->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
+      !Core.CalibrationRecord().BoxCalibrationStored && Core.GetMessages())
+    Core.GetMessages()->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
   Core.ZeroNeeded = true;
-  Core.View->DropNotes();
+  Core.GetView().DropNotes();
   if (Core.ListVisible)
     Core.ShowZeroAnimation();
-  Core.View->CopyScreen();
+  Core.GetView().CopyScreen();
   const auto finish = [this] {
     if (Core.ListVisible)
       Core.RemoveZeroAnimation();
-    if (Core.Client)
-      Core.Client->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
-    Core.View->RedrawScreenBmp();
+    if (Core.GetClient())
+      Core.GetClient()->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
+    Core.GetView().RedrawScreenBmp();
   };
   if (!Link.HasInstrument) {
     // Replayed data carry no offset of this sensor. The zero counts as read
     // once its question is answered, not while it is still asked.
-    if (Core.Messages)
-      Core.Messages->MessageBox(RestText, 1, TMessageIcon::Information);
+    if (Core.GetMessages())
+      Core.GetMessages()->MessageBox(RestText, 1, TMessageIcon::Information);
     Link.FlowZero = 0.0f;
     Link.MouthZero = 0.0f;
     Core.ZeroDone = true;
@@ -127,15 +127,15 @@ void TMeasureRun::CmZero() {
     return;
   }
   // The box sets its own transducers to rest first: nobody is asked to.
-  if (!Core.IsPlethysmographInstrument() && Core.Messages &&
-      Core.Messages->MessageBox(RestText, 1, TMessageIcon::Information) != IDOK) {
+  if (!Core.IsPlethysmographInstrument() && Core.GetMessages() &&
+      Core.GetMessages()->MessageBox(RestText, 1, TMessageIcon::Information) != IDOK) {
     finish();
     return;
   }
-  Core.View->RedrawScreenBmp();
-  Core.View->SetHourGlass(true);
+  Core.GetView().RedrawScreenBmp();
+  Core.GetView().SetHourGlass(true);
   if (ReadZero())
     Core.ZeroPending = false;
-  Core.View->SetHourGlass(false);
+  Core.GetView().SetHourGlass(false);
   finish();
 }

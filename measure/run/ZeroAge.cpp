@@ -14,8 +14,8 @@ constexpr int ZeroAgeNoClockText = 8;
 
 bool TZeroAge::Start() {
   if (!Core.Data().LinkClock()) {
-    if (Core.Messages)
-      Core.Messages->MessageBox(ZeroAgeNoClockText, 0, TMessageIcon::Stop);
+    if (Core.GetMessages())
+      Core.GetMessages()->MessageBox(ZeroAgeNoClockText, 0, TMessageIcon::Stop);
     return false;
   }
   Timer = Core.Data().LinkClock()->Every(ZeroAgePeriodMs, [this] { Tick(); });

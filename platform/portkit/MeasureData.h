@@ -76,6 +76,8 @@ public:
   // of the VC trial in vcSlot; with no VC result there (or vcSlot outside
   // 0 to 3) from the larger of the trial's own FIVC and FVC.
   void CalculateFEVperIVC(short fvcSlot, short vcSlot);
+  // The same for an FVC record held elsewhere (the trial a save keeps).
+  void CalculateFEVperIVC(spirometry::FvcRecord fvcRecord, short vcSlot) const;
   bool CalculateVcParams();
   bool CalculateMvvParams();
   // The DFC record of the actual trial from its curves, the manoeuvre the

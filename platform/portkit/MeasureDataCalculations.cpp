@@ -71,8 +71,12 @@ void TMeasureData::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
   if (!IsSlot(fvcSlot)) {
     return;
   }
+  CalculateFEVperIVC(Record<FVC_PARAMETER_COUNT>(*this, MEASURE_FVC, fvcSlot), vcSlot);
+}
+
+void TMeasureData::CalculateFEVperIVC(spirometry::FvcRecord fvcRecord, short vcSlot) const {
   const float ivcL = IsSlot(vcSlot) ? AktParams[MEASURE_VC][Index(vcSlot)][spirometry::IVC] : 0.0f;
-  spirometry::CalculateFEVperIVC(Record<FVC_PARAMETER_COUNT>(*this, MEASURE_FVC, fvcSlot), ivcL);
+  spirometry::CalculateFEVperIVC(fvcRecord, ivcL);
 }
 
 bool TMeasureData::CalculateVcParams() {

@@ -117,7 +117,15 @@ void TFakeMeasure::SetMeasureMode(short kind) {
 
 void TFakeMeasure::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
   Log.push_back("FEV/IVC " + std::to_string(fvcSlot) + " " + std::to_string(vcSlot));
-  float* fvc = GetAktBuffer(MEASURE_FVC, fvcSlot);
+  FevPerIvc(std::span<float>(GetAktBuffer(MEASURE_FVC, fvcSlot), Akt[MEASURE_FVC][0].size()), vcSlot);
+}
+
+void TFakeMeasure::CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vcSlot) {
+  Log.push_back("FEV/IVC of a record " + std::to_string(vcSlot));
+  FevPerIvc(fvcRecord, vcSlot);
+}
+
+void TFakeMeasure::FevPerIvc(std::span<float> fvc, short vcSlot) {
   const float ivc = GetAktBuffer(MEASURE_VC, vcSlot)[0];
   if (ivc != 0.0f) {
     fvc[3] = 100.0f * fvc[1] / ivc;

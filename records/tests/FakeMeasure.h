@@ -53,6 +53,7 @@ public:
   void SetMeasureMode(short kind) override;
   short GetMeasureMode() const override { return Mode; }
   void CalculateFEVperIVC(short fvcSlot, short vcSlot) override;
+  void CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vcSlot) override;
   void SetMeasurementOfParameters() override { Log.push_back("SetMeasurementOfParameters"); }
   void ChangeButtonColor() override { Log.push_back("ChangeButtonColor"); }
   void CalculateRhinoParams() override;
@@ -98,6 +99,9 @@ public:
 private:
   enum TBufferKind { Flow, Volume, Pressure, Box, Mouth };
   float* Buffer(TBufferKind which, short slot);
+  // FEV0.5/IVC and FEV1/IVC (values 3 and 5) of an FVC record from its
+  // FEV0.5 and FEV1 (1 and 2) over the IVC (value 0) of a VC slot.
+  void FevPerIvc(std::span<float> fvc, short vcSlot);
 
   std::array<std::array<std::vector<float>, 5>, 4> Buffers;  // slot, buffer
   std::array<std::array<short, 4>, 8> Counts{};

@@ -23,7 +23,9 @@ TEST_F(Load, FvcAndVcAsCurrentEndInFvcWithItsCaption) {
   Measure(MEASURE_VC, 2.0f, 40);
   ASSERT_EQ(Store.SaveMeasurement(), 0);
   const std::string date = Store.GetCurrent().Date, time = Store.GetCurrent().Time;
-  const std::vector<float> storedFvc(Window.GetAktBuffer(MEASURE_FVC, 0), Window.GetAktBuffer(MEASURE_FVC, 0) + 19);
+  const TRow fvcRow = TestRow("fvc.db", 19, Store.GetCurrent().MeetKey);
+  ASSERT_EQ(fvcRow.Result, 0);
+  const std::vector<float>& storedFvc = fvcRow.Actual;
 
   Windows.MeasureWindow = TFakeMeasure();
   Windows.MeasureOpen = false;

@@ -32,6 +32,24 @@ void TRecordsFixture::OpenTables() {
     ASSERT_TRUE(Tables.Open(i, &Texts(), Folder.Path().string(), TServerSettings{}, [] {}));
 }
 
+TRecordsFixture::TRow TRecordsFixture::TestRow(std::string_view table, short n, long meetKey) const {
+  TRow row;
+  auto engine = OpenTestTable(Folder.Path(), table, &Texts());
+  row.Result = engine->Search(SearchEqual, 1, meetKey);
+  if (row.Result != 0)
+    return row;
+  row.Actual.resize(static_cast<std::size_t>(n));
+  row.Reference.resize(static_cast<std::size_t>(n));
+  row.Rsd.resize(static_cast<std::size_t>(n));
+  long bytes = 0;
+  engine->GetBlobSize(bytes);
+  row.Curve.resize(static_cast<std::size_t>(bytes) / 4 + 1);
+  long length = 0;
+  row.Result = engine->GetSpiroRec(row.Actual, row.Reference, row.Rsd, n, row.Curve, length);
+  row.Curve.resize(static_cast<std::size_t>(length));
+  return row;
+}
+
 long TRecordsFixture::RowCount(std::string_view table) const {
   long count = -1;
   OpenTestTable(Folder.Path(), table, &Texts())->GetNumberOfRecords(count);

@@ -39,6 +39,13 @@ protected:
   void MeasureRhinoBaseline();
   // The rows of a table as another program counts them.
   long RowCount(std::string_view table) const;
+  // The test row of `meetKey` in `table` with n values of each kind, as
+  // another program reads it; Result is the search's or the read's.
+  struct TRow {
+    short Result = -1;
+    std::vector<float> Actual, Reference, Rsd, Curve;
+  };
+  TRow TestRow(std::string_view table, short n, long meetKey) const;
   // A meet row of `patient` in the meet.db of `folder`, written as another
   // program would: its key.
   static std::int32_t AddMeetRow(const std::filesystem::path& folder, std::int32_t patient, std::string_view date,

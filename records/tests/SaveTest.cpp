@@ -19,28 +19,6 @@ protected:
   }
 
   std::vector<MeetRecordType> MeetRows() const { return StoredExaminations(Folder.Path(), &Texts()); }
-
-  struct TRow {
-    short Result = -1;
-    std::vector<float> Actual, Reference, Rsd, Curve;
-  };
-  TRow TestRow(std::string_view table, short n, long meetKey) const {
-    TRow row;
-    auto engine = OpenTestTable(Folder.Path(), table, &Texts());
-    row.Result = engine->Search(SearchEqual, 1, meetKey);
-    if (row.Result != 0)
-      return row;
-    row.Actual.resize(static_cast<std::size_t>(n));
-    row.Reference.resize(static_cast<std::size_t>(n));
-    row.Rsd.resize(static_cast<std::size_t>(n));
-    long bytes = 0;
-    engine->GetBlobSize(bytes);
-    row.Curve.resize(static_cast<std::size_t>(bytes) / 4 + 1);
-    long length = 0;
-    row.Result = engine->GetSpiroRec(row.Actual, row.Reference, row.Rsd, n, row.Curve, length);
-    row.Curve.resize(static_cast<std::size_t>(length));
-    return row;
-  }
 };
 
 // Each stored stage of a provocation is an examination of its own, flagged
@@ -134,8 +112,8 @@ TEST_F(Save, ASeriesThatCannotBeStoredLeavesNothingAndIsStoredOnceOnTheRepeat) {
     EXPECT_TRUE(std::filesystem::exists(WorkFiles.StageFile(set, MEASURE_FVC))) << set;
   EXPECT_TRUE(Window.State().NewResult[MEASURE_VC]);
   EXPECT_FALSE(Window.State().NewResult[MEASURE_FVC]);
-  // The stages passed through the window's first slot: its own VC is
-  // there again, and no stage's FVC stays behind.
+  // The window's own VC is there as it was, and no stage's FVC stays
+  // behind.
   EXPECT_EQ(Window.GetAktBuffer(MEASURE_VC, 0)[0], 2.0f);
   EXPECT_EQ(Window.GetBufferSize(MEASURE_VC, 0), 40);
   EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
@@ -216,6 +194,57 @@ TEST_F(Save, TheFvcRowHoldsTheLargestFvcAndFev1WithTheBestTestsFlows) {
   EXPECT_NEAR(row.Actual[6], 76.09f, 0.005f);
   EXPECT_EQ(row.Curve.size(), 25u);  // the first trial's 100 samples, every fourth
   EXPECT_EQ(row.Curve[1], 4.0f + 4 / 8.0f);
+}
+
+// A save reads the kept trial of every kind from the set the window handed
+// over (its work file) and writes nothing into the window: the FVC left
+// for the VC keeps its first trial in slot 0 with its moment, while its
+// row holds the chosen second trial (5.0, its 60 samples every fourth).
+TEST_F(Save, TheWindowsTrialsStayAsTheyAreWhileTheChosenOneIsStored) {
+  Measure(MEASURE_FVC, 4.0f, 100);
+  Window.FillTrial(MEASURE_FVC, 1, 5.0f, 60);
+  Window.State().ActualTrial = {2, 1, 0};
+  ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
+  Measure(MEASURE_VC, 2.0f, 40);
+  ASSERT_EQ(Store.SaveMeasurement(), 0);
+
+  const TRow row = TestRow("fvc.db", 19, Store.GetCurrent().MeetKey);
+  ASSERT_EQ(row.Result, 0);
+  EXPECT_EQ(row.Actual[0], 5.0f);
+  EXPECT_EQ(row.Curve.size(), 15u);
+  EXPECT_EQ(row.Curve[1], 5.0f + 4 / 8.0f);
+
+  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 0)[0], 4.0f);
+  EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 0), 100);
+  unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  Window.GetMeasureDate(MEASURE_FVC, 0, &year, &month, &day);
+  Window.GetMeasureTime(MEASURE_FVC, 0, &hour, &minute, &second);
+  EXPECT_EQ((std::array<unsigned short, 6>{year, month, day, hour, minute, second}),
+            (std::array<unsigned short, 6>{2026, 12, 10, 9, 30, 15}));
+  EXPECT_EQ(Window.State().ActualTrial, (std::array<std::int16_t, 3>{1, 0, 0}));
+}
+
+// A body box's stage is stored with the loop bounds of its own trial, as
+// its stage file keeps them, not with those the window shows now.
+TEST_F(Save, APlethysmographStageKeepsItsOwnLoops) {
+  Windows.ProvocationOpen = true;
+  MeasurePlethy();
+  ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_PLETHY));
+  std::filesystem::rename(WorkFiles.WorkFile(MEASURE_PLETHY), WorkFiles.StageFile(0, MEASURE_PLETHY));
+  Window.State().NewResult = {};
+  Window.SetBeginResistanceLoop(0, 40);
+  Window.SetEndResistanceLoop(0, 50);
+  Window.SetBeginTGVLoop(0, 60);
+  Window.SetEndTGVLoop(0, 70);
+  TProvocationSeries series;
+  series.Steps = {{"", 0.0f, 0.0f, false, {6.0f, 0.0f, 0.0f}, {}}};
+  ASSERT_EQ(Store.SaveProvocationSeries({{8, {2026, 12, 11, 9, 0, 0}, 0}}, series), 0);
+  const std::vector<MeetRecordType> rows = MeetRows();
+  ASSERT_EQ(rows.size(), 1u);
+  const TRow row = TestRow("pl.db", 19, rows[0].MeetKey);
+  ASSERT_EQ(row.Result, 0);
+  ASSERT_GE(row.Curve.size(), 4u);
+  EXPECT_EQ((std::vector<float>(row.Curve.begin(), row.Curve.begin() + 4)), (std::vector<float>{10, 20, 30, 35}));
 }
 
 TEST_F(Save, KindSavedAgainStartsAnExaminationAndNothingNewStoresNoRow) {

@@ -235,6 +235,10 @@ short TMeasureRecordAccess::GetMeasureMode() const { return W.GetMeasureMode(); 
 void TMeasureRecordAccess::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
   W.Data().CalculateFEVperIVC(fvcSlot, vcSlot);
 }
+void TMeasureRecordAccess::CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vcSlot) {
+  if (fvcRecord.size() >= static_cast<std::size_t>(FVC_PARAMETER_COUNT))
+    W.Data().CalculateFEVperIVC(fvcRecord.first<FVC_PARAMETER_COUNT>(), vcSlot);
+}
 void TMeasureRecordAccess::SetMeasurementOfParameters() { W.Contract().SetMeasurementOfParameters(); }
 void TMeasureRecordAccess::ChangeButtonColor() { W.ChangeButtonColor(); }
 

@@ -55,6 +55,7 @@ public:
   void SetMeasureMode(short kind) override;
   short GetMeasureMode() const override;
   void CalculateFEVperIVC(short fvcSlot, short vcSlot) override;
+  void CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vcSlot) override;
   void SetMeasurementOfParameters() override;
   void ChangeButtonColor() override;
   void CalculateRhinoParams() override;

@@ -1,5 +1,7 @@
 #include "measure/tests/MeasureCoreFixture.h"
 
+#include "measure/core/KindTrials.h"
+
 #include <algorithm>
 #include <set>
 
@@ -179,6 +181,49 @@ TEST_F(Accessors, AResultOfEveryKindCountsAsOneToPrint) {
   }
   Core.Buffers().SetBufferSize(MEASURE_RHINO, 3, 1);
   EXPECT_TRUE(Core.TrialSlots().HoldsAnyResult(3));
+}
+
+// A kind's trials read as one value: each slot's record, count and moment,
+// the shown kind's order and drawn slot, and the row its test reports. The
+// FVC reports the best trial's record with the largest FVC (4.6, trial 1)
+// and the largest FEV1 (3.5, trial 2) of the trials named, and FEV1/FVC of
+// those: 3.5 / 4.6 = 76.09 %.
+TEST_F(Accessors, AKindsTrialsAreReadAsOneValue) {
+  TMeasureData& data = Core.Data();
+  const auto blow = [&](std::size_t slot, float fvc, float fev1) {
+    data.AktParams[MEASURE_FVC][slot][0] = fvc;
+    data.AktParams[MEASURE_FVC][slot][2] = fev1;
+    data.AktParams[MEASURE_FVC][slot][6] = fev1 / fvc * 100.0f;
+  };
+  blow(0, 4.6f, 3.3f);
+  blow(1, 4.3f, 3.5f);
+  data.SampleCount[MEASURE_FVC][1] = 60;
+  data.MeasureDate[MEASURE_FVC][1] = {2026, 3, 12};
+  data.MeasureTime[MEASURE_FVC][1] = {31, 9, 0, 15};
+  data.TrialOrder = {1, 2, 0};
+  data.DrawnSlot = 1;
+  data.AktParams[MEASURE_VC][3][0] = 2.0f;
+
+  const TKindTrials& fvc = KindTrialsOf(Core, MEASURE_FVC);
+  EXPECT_EQ(fvc.Trials[1].Record[0], 4.3f);
+  EXPECT_EQ(fvc.Trials[1].Count, 60);
+  EXPECT_EQ(fvc.Trials[1].Date.Year, 2026);
+  EXPECT_EQ(fvc.Trials[1].Time.Minute, 31);
+  EXPECT_EQ(fvc.Order, (std::array<short, 3>{1, 2, 0}));
+  EXPECT_EQ(fvc.ActualSlot(), 0u);
+  EXPECT_EQ(fvc.ShownSlot, 1);
+  EXPECT_TRUE(fvc.HoldsResult(1));
+  EXPECT_FALSE(fvc.HoldsResult(2));
+  EXPECT_FLOAT_EQ(fvc.Reported[0], 4.6f);
+  EXPECT_FLOAT_EQ(fvc.Reported[2], 3.5f);
+  EXPECT_NEAR(fvc.Reported[6], 76.09f, 0.005f);
+
+  // A kind not shown has its records but no order of the shown kind's.
+  const TKindTrials& vc = KindTrialsOf(Core, MEASURE_VC);
+  EXPECT_EQ(vc.Order, (std::array<short, 3>{}));
+  EXPECT_TRUE(vc.HoldsResult(TKindTrials::PreviousSlot));
+  EXPECT_TRUE(vc.HoldsAnyResult());
+  EXPECT_FALSE(KindTrialsOf(Core, MEASURE_RHINO).HoldsAnyResult());
 }
 
 }  // namespace
