@@ -322,3 +322,10 @@ inline constexpr std::array<TNumberedName, 148> CommandNumberTable{{
     {CM_FILEPRINTERSETUP, "CM_FILEPRINTERSETUP", TNumberKind::Command},
     {CM_FILEPRINTPREVIEW, "CM_FILEPRINTPREVIEW", TNumberKind::Command},
 }};
+// A size larger than the rows written leaves empty rows at the end.
+static_assert([] {
+  for (const TNumberedName& row : CommandNumberTable)
+    if (row.Name.empty() || row.Number == 0)
+      return false;
+  return true;
+}(), "every row of the command table names its number");

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 enum class TKindInstrument : unsigned char {
   None,
@@ -29,6 +31,31 @@ enum class TKindInstrument : unsigned char {
   // The flow head with the shutter that closes during quiet breathing.
   ShutterHead,
   // The nasal head: flow and nasal pressure of each nostril.
+  Rhinomanometer,
+};
+
+// The kind's part of a run and the way its window shows it: the sequence
+// the run makes for it and its presentation. Every switch over it names
+// every value, so a new value fails to compile until each place says what
+// the kind does there.
+enum class TKindSequence : unsigned char {
+  None,
+  Fvc,
+  Vc,
+  Mvv,
+  Diffusion,
+  Plethysmograph,
+  Shutter,
+  Rhinomanometry,
+};
+
+// The section of the settings a kind's calibration constants are read
+// from: one of its own, or the one of the instrument that is installed.
+enum class TKindCalibration : unsigned char {
+  None,
+  OfInstalledInstrument,
+  Diffusion,
+  Plethysmograph,
   Rhinomanometer,
 };
 
@@ -48,6 +75,10 @@ struct TKindTraits {
   // The results are kept in the kind's measurement table and work file,
   // with a parameter block of their own (rhinomanometry keeps its own).
   bool Stored = false;
+  // Stated in every row, as the other facts without a default: a row
+  // that leaves one out does not compile.
+  TKindSequence Sequence;
+  TKindCalibration Calibration;
   // The menu command that opens the kind in the measurement window.
   unsigned Command = 0;
   // The message number of the kind's caption.
@@ -59,6 +90,9 @@ struct TKindTraits {
   // The measure log replayed in the demonstration file's place when the
   // settings enable one; empty for the kinds that keep no log.
   std::string_view LogFile;
+  // The pattern of the measure logs the kind writes under the home folder,
+  // numbered from 1; empty for the kinds that keep no log.
+  std::string_view WrittenLog;
   // The table that keeps the kind's results in the database folder: its
   // file, the name the table records of itself, and the number the engine
   // makes it by. Rhinomanometry's table has a layout of its own.
@@ -75,6 +109,8 @@ struct TKindTraits {
   // The kind's place in a save: the stored kinds are written, and their
   // work files numbered, in this order; -1 for a kind without work files.
   short StoreSlot = -1;
+  // The kind named after a message about its work file (" (FVC)").
+  std::string_view WorkFileSuffix;
   // Help while the measurement window shows the kind: whether its commands
   // open the kind's page (the one of its menu command) rather than the
   // index, and the page of its before-and-after comparison (0: the index).
@@ -90,11 +126,14 @@ inline constexpr std::array<TKindTraits, 7> KindTable{{
     {.Instrument = TKindInstrument::Spirometer,
      .ForcedExpiration = true,
      .Stored = true,
+     .Sequence = TKindSequence::Fvc,
+     .Calibration = TKindCalibration::OfInstalledInstrument,
      .Command = CM_MEASURE_FVC,
      .CaptionText = 79,
      .DemoFile = "FvcDemo.bin",
      .DemoFileText = 39,
      .LogFile = "BadFvc.001",
+     .WrittenLog = "Bad\\Fvc.%03d",
      .TableFile = "fvc.db",
      .TableName = "fvc",
      .Table = 1,
@@ -102,16 +141,20 @@ inline constexpr std::array<TKindTraits, 7> KindTable{{
      .ShortName = "FVC",
      .FollowedInProvocation = true,
      .StoreSlot = 0,
+     .WorkFileSuffix = " (FVC)",
      .CommandsShowKindHelp = true,
      .PrePostHelpContext = 31},
     {.Instrument = TKindInstrument::Spirometer,
      .GivesReferenceIvc = true,
      .Stored = true,
+     .Sequence = TKindSequence::Vc,
+     .Calibration = TKindCalibration::OfInstalledInstrument,
      .Command = CM_MEASURE_VC,
      .CaptionText = 80,
      .DemoFile = "VcDemo.bin",
      .DemoFileText = 40,
      .LogFile = "BadVc.001",
+     .WrittenLog = "Bad\\Vc.%03d",
      .TableFile = "vc.db",
      .TableName = "vc",
      .Table = 2,
@@ -119,15 +162,19 @@ inline constexpr std::array<TKindTraits, 7> KindTable{{
      .ShortName = "VC",
      .FollowedInProvocation = true,
      .StoreSlot = 1,
+     .WorkFileSuffix = " (VC)",
      .CommandsShowKindHelp = true,
      .PrePostHelpContext = 32},
     {.Instrument = TKindInstrument::Spirometer,
      .Stored = true,
+     .Sequence = TKindSequence::Mvv,
+     .Calibration = TKindCalibration::OfInstalledInstrument,
      .Command = CM_MEASURE_MVV,
      .CaptionText = 81,
      .DemoFile = "MvvDemo.bin",
      .DemoFileText = 41,
      .LogFile = "BadMvv.001",
+     .WrittenLog = "Bad\\Mvv.%03d",
      .TableFile = "mvv.db",
      .TableName = "mvv",
      .Table = 3,
@@ -135,31 +182,39 @@ inline constexpr std::array<TKindTraits, 7> KindTable{{
      .ShortName = "MVV",
      .FollowedInProvocation = true,
      .StoreSlot = 2,
+     .WorkFileSuffix = " (MVV)",
      .CommandsShowKindHelp = true,
      .PrePostHelpContext = 33},
     {.Instrument = TKindInstrument::DiffusionUnit,
      .RankedAgainstSession = true,
      .Stored = true,
+     .Sequence = TKindSequence::Diffusion,
+     .Calibration = TKindCalibration::Diffusion,
      .Command = CM_MEASURE_DFC,
      .CaptionText = 426,
      .DemoFile = "DfcDemo.bin",
      .DemoFileText = 470,
      .LogFile = {},
+     .WrittenLog = {},
      .TableFile = "dfc.db",
      .TableName = "dfc",
      .Table = 8,
      .MeetFlag = 0x200,
      .ShortName = "DFC",
      .StoreSlot = 3,
+     .WorkFileSuffix = " (DFC)",
      .CommandsShowKindHelp = true,
      .PrePostHelpContext = 97},
     {.Instrument = TKindInstrument::BodyBox,
      .Stored = true,
+     .Sequence = TKindSequence::Plethysmograph,
+     .Calibration = TKindCalibration::Plethysmograph,
      .Command = CM_MEASURE_PLETHY,
      .CaptionText = 475,
      .DemoFile = "PlDemo.bin",
      .DemoFileText = 82,
      .LogFile = "BadPlethy.001",
+     .WrittenLog = "Bad\\Plethy.%03d",
      .TableFile = "pl.db",
      .TableName = "pl",
      .Table = 10,
@@ -167,15 +222,19 @@ inline constexpr std::array<TKindTraits, 7> KindTable{{
      .ShortName = "PL",
      .FollowedInProvocation = true,
      .StoreSlot = 5,
+     .WorkFileSuffix = " (PLETHY)",
      .CommandsShowKindHelp = true,
      .PrePostHelpContext = 91},
     {.Instrument = TKindInstrument::ShutterHead,
      .Stored = true,
+     .Sequence = TKindSequence::Shutter,
+     .Calibration = TKindCalibration::OfInstalledInstrument,
      .Command = CM_MEASURE_SHUTTER,
      .CaptionText = 474,
      .DemoFile = "ShDemo.bin",
      .DemoFileText = 481,
      .LogFile = {},
+     .WrittenLog = {},
      .TableFile = "sh.db",
      .TableName = "sh",
      .Table = 9,
@@ -183,18 +242,23 @@ inline constexpr std::array<TKindTraits, 7> KindTable{{
      .ShortName = "SH",
      .FollowedInProvocation = true,
      .StoreSlot = 4,
+     .WorkFileSuffix = " (SHUTTER)",
      .HardwareModeBit = 4},
     {.Instrument = TKindInstrument::Rhinomanometer,
+     .Sequence = TKindSequence::Rhinomanometry,
+     .Calibration = TKindCalibration::Rhinomanometer,
      .Command = CM_MEASURE_RHINO,
      .CaptionText = 404,
      .DemoFile = "RinoDemo.bin",
      .DemoFileText = 409,
      .LogFile = {},
+     .WrittenLog = {},
      .TableFile = "rhino.db",
      .TableName = "rhino",
      .Table = 7,
      .MeetFlag = 0x080,
      .ShortName = {},
+     .WorkFileSuffix = {},
      .CommandsShowKindHelp = true,
      .HardwareModeBit = 1},
 }};
@@ -249,3 +313,76 @@ inline constexpr std::array<short, StoredKindCount> StoreOrder = [] {
     order.at(static_cast<std::size_t>(KindTable[kind].StoreSlot)) = static_cast<short>(kind);
   return order;
 }();
+
+// The facts a kind's row must state. A row that leaves one out would make
+// its kind answer as no kind, or as another, where that fact is asked.
+enum class TKindFact : unsigned char {
+  None,
+  Instrument,
+  Sequence,
+  Calibration,
+  Command,
+  Caption,
+  DemoFile,
+  Table,
+  MeetFlag,
+  WrittenLog,  // a kind that replays a log writes one, and only such a kind
+  ShortName,   // the stored kinds
+  StoreSlot,   // the stored kinds
+  WorkFileSuffix,  // the stored kinds
+};
+
+// The first fact `row` leaves out; TKindFact::None for a complete row.
+constexpr TKindFact MissingKindFact(const TKindTraits& row) {
+  if (row.Instrument == TKindInstrument::None)
+    return TKindFact::Instrument;
+  if (row.Sequence == TKindSequence::None)
+    return TKindFact::Sequence;
+  if (row.Calibration == TKindCalibration::None)
+    return TKindFact::Calibration;
+  if (row.Command == 0)
+    return TKindFact::Command;
+  if (row.CaptionText == 0)
+    return TKindFact::Caption;
+  if (row.DemoFile.empty() || row.DemoFileText == 0)
+    return TKindFact::DemoFile;
+  if (row.TableFile.empty() || row.TableName.empty() || row.Table < 0)
+    return TKindFact::Table;
+  if (row.MeetFlag == 0)
+    return TKindFact::MeetFlag;
+  if (row.LogFile.empty() != row.WrittenLog.empty())
+    return TKindFact::WrittenLog;
+  if (row.Stored && row.ShortName.empty())
+    return TKindFact::ShortName;
+  if (row.Stored != (row.StoreSlot >= 0))
+    return TKindFact::StoreSlot;
+  if (row.Stored && row.WorkFileSuffix.empty())
+    return TKindFact::WorkFileSuffix;
+  return TKindFact::None;
+}
+
+// Instantiated for each row: a row that lacks a fact stops the build with
+// the kind's number and the fact in this template's arguments.
+template <std::size_t Kind, TKindFact Missing>
+struct TKindRowComplete {
+  static_assert(Missing == TKindFact::None, "the kind's row lacks the fact named in TKindRowComplete<kind, fact>");
+  static constexpr bool Value = true;
+};
+
+template <const auto& Table, std::size_t... Kinds>
+constexpr bool KindRowsComplete(std::index_sequence<Kinds...>) {
+  return (TKindRowComplete<Kinds, MissingKindFact(Table[Kinds])>::Value && ...);
+}
+
+template <const auto& Table>
+constexpr bool KindRowsComplete() {
+  return KindRowsComplete<Table>(std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(Table)>>>{});
+}
+
+static_assert(KindRowsComplete<KindTable>());
+
+// The measure modes that index the per-mode arrays of a trial's samples and
+// dates: the kinds, then the calibration, which is run in any kind's window.
+inline constexpr std::size_t MeasureModeCount = KindTable.size() + 1;
+static_assert(MEASURE_CALIBRATION == static_cast<short>(KindTable.size()),
+              "the calibration's samples follow the kinds' in the per-mode arrays");

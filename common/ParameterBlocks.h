@@ -6,12 +6,16 @@
 // ini sections "Index of Parameters", "Merge Index By Parameter" and
 // "Params Struct".
 
+#include "common/KindTraits.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-inline constexpr short TEST_KIND_COUNT = 6;  // FVC, VC, MVV, DFC, PLETHY, SHUTTER
+// The kinds with a parameter block: the stored kinds (rhinomanometry keeps
+// its own).
+inline constexpr short TEST_KIND_COUNT = static_cast<short>(StoredKindCount);
 inline constexpr short MAX_PARAMETER_COUNT = 19;
 
 inline constexpr short FVC_PARAMETER_COUNT = 19;
@@ -147,6 +151,15 @@ inline constexpr std::array<TParameterBlock, TEST_KIND_COUNT> ParameterBlockTabl
      .AnyValueIsResult = false,
      .RankedBy = {3, -1}},
 }};
+
+// A table sized by the kinds but written one row short compiles with an
+// empty row: the kind would show and store no values.
+static_assert([] {
+  for (std::size_t kind = 0; kind < ParameterBlockTable.size(); ++kind)
+    if (ParameterCounts[kind] == 0 || ParameterBlockTable[kind].Names.size() != std::size_t(ParameterCounts[kind]))
+      return false;
+  return true;
+}(), "every stored kind has its parameter count and a block of as many names");
 
 // The block of a test kind; an empty one for another kind.
 constexpr TParameterBlock ParameterBlock(short kind) {

@@ -66,5 +66,5 @@ private:
   };
   TExaminations Meets;
   std::uint64_t Readings = 0;  // of the examinations, counted
-  std::array<TKindValues, 6> Kinds;
+  std::array<TKindValues, StoredKindCount> Kinds;
 };

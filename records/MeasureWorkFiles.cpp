@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr std::array<const char*, 6> KindSuffix{" (FVC)", " (VC)", " (MVV)", " (DFC)", " (PLETHY)", " (SHUTTER)"};
-
-
 int Count(short kind) { return ParameterCounts[static_cast<std::size_t>(kind)]; }
 
 // Channels a curve block holds besides the flow.
@@ -194,7 +191,7 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
     // The cause is named with the file: a full disk, a folder that cannot
     // be written.
     const std::string text = (Texts ? Texts->LoadStringA(RecordText::WorkFileNotWritten) : std::string("#27")) +
-                             KindSuffix[static_cast<std::size_t>(kind)] + ": " + error;
+                             std::string(KindTraits(kind).WorkFileSuffix) + ": " + error;
     if (Texts)
       Texts->MessageBoxText(text, 0, TMessageIcon::Stop);
     return false;

@@ -98,4 +98,60 @@ TEST(KindTraits, EveryKindKeepsItsOwnTableFlagAndSlot) {
   }
 }
 
+// A row is complete when it states every fact a kind is asked for; each case
+// takes a complete row and clears one fact. The stored kinds' facts are
+// asked of the stored kinds alone.
+TEST(KindTraits, ARowThatLacksAFactNamesIt) {
+  struct TCase {
+    const char* What;
+    TKindTraits Row;
+    TKindFact Missing;
+  };
+  const auto fvcWith = [](auto change) {
+    TKindTraits row = KindTable[MEASURE_FVC];
+    change(row);
+    return row;
+  };
+  const auto rhinoWith = [](auto change) {
+    TKindTraits row = KindTable[MEASURE_RHINO];
+    change(row);
+    return row;
+  };
+  const TCase cases[] = {
+      {"FVC as it stands", KindTable[MEASURE_FVC], TKindFact::None},
+      {"rhinomanometry as it stands", KindTable[MEASURE_RHINO], TKindFact::None},
+      {"no instrument", fvcWith([](TKindTraits& r) { r.Instrument = TKindInstrument::None; }), TKindFact::Instrument},
+      {"no sequence", fvcWith([](TKindTraits& r) { r.Sequence = TKindSequence::None; }), TKindFact::Sequence},
+      {"no calibration", fvcWith([](TKindTraits& r) { r.Calibration = TKindCalibration::None; }),
+       TKindFact::Calibration},
+      {"no command", fvcWith([](TKindTraits& r) { r.Command = 0; }), TKindFact::Command},
+      {"no caption", fvcWith([](TKindTraits& r) { r.CaptionText = 0; }), TKindFact::Caption},
+      {"no demonstration text", fvcWith([](TKindTraits& r) { r.DemoFileText = 0; }), TKindFact::DemoFile},
+      {"no table name", fvcWith([](TKindTraits& r) { r.TableName = {}; }), TKindFact::Table},
+      {"no table number", fvcWith([](TKindTraits& r) { r.Table = -1; }), TKindFact::Table},
+      {"no examination flag", fvcWith([](TKindTraits& r) { r.MeetFlag = 0; }), TKindFact::MeetFlag},
+      {"a replayed log never written", fvcWith([](TKindTraits& r) { r.WrittenLog = {}; }), TKindFact::WrittenLog},
+      {"a written log never replayed", rhinoWith([](TKindTraits& r) { r.WrittenLog = "Bad\\Rhino.%03d"; }),
+       TKindFact::WrittenLog},
+      {"stored without a short name", fvcWith([](TKindTraits& r) { r.ShortName = {}; }), TKindFact::ShortName},
+      {"stored without a place in a save", fvcWith([](TKindTraits& r) { r.StoreSlot = -1; }), TKindFact::StoreSlot},
+      {"a place in a save but not stored", rhinoWith([](TKindTraits& r) { r.StoreSlot = 6; }), TKindFact::StoreSlot},
+      {"stored without a work file's name", fvcWith([](TKindTraits& r) { r.WorkFileSuffix = {}; }),
+       TKindFact::WorkFileSuffix},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(MissingKindFact(c.Row), c.Missing) << c.What;
+}
+
+// The per-mode arrays hold the kinds and, after them, the calibration; the
+// modes that are no kind answer as none (no sequence, no section of their own).
+TEST(KindTraits, TheModesThatAreNoKindStateNoKindsFacts) {
+  EXPECT_EQ(MeasureModeCount, KindTable.size() + 1);
+  for (const short mode : {MEASURE_CALIBRATION, MEASURE_ZERO, MEASURE_SERVICE, MEASURE_PORT_TEST}) {
+    EXPECT_EQ(KindTraits(mode).Sequence, TKindSequence::None) << mode;
+    EXPECT_EQ(KindTraits(mode).Calibration, TKindCalibration::None) << mode;
+    EXPECT_EQ(MissingKindFact(KindTraits(mode)), TKindFact::Instrument) << mode;
+  }
+}
+
 }  // namespace

@@ -444,7 +444,7 @@ protected:
   TPredicted* Predicted = nullptr;
   std::unique_ptr<TParamList> ParamList;
   short Instrument = 1;
-  mutable std::array<std::unique_ptr<TMeasureSequence>, MEASURE_RHINO + 1> Sequences;
+  mutable std::array<std::unique_ptr<TMeasureSequence>, KindTable.size()> Sequences;
 
 private:
   // The test run, with the timers it owns, and the metronome it starts.

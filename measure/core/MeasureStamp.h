@@ -2,11 +2,12 @@
 
 // When each trial of a window was measured, and the pictures its dates and
 // times are shown in. The dates and times themselves stand in the link's
-// test data beside the curves (one per kind 0 to 7 and slot 0 to 3), where
+// test data beside the curves (one per measure mode and slot 0 to 3), where
 // the run stamps a finished trial and the storage subsystem loads a stored
 // one; this class hands them out by kind and slot and ignores any outside
 // the tables.
 
+#include "common/KindTraits.h"
 #include "platform/portkit/MeasureDataTypes.h"
 
 #include <array>
@@ -17,8 +18,8 @@
 class TMeasureStamp {
 public:
   static constexpr std::size_t PictureSize = 20;  // a date or time picture with its terminator
-  using TDates = std::array<std::array<TMeasureDate, 4>, 8>;
-  using TTimes = std::array<std::array<TMeasureTime, 4>, 8>;
+  using TDates = std::array<std::array<TMeasureDate, 4>, MeasureModeCount>;
+  using TTimes = std::array<std::array<TMeasureTime, 4>, MeasureModeCount>;
 
   // The tables are borrowed from the test data, which outlives the stamp.
   TMeasureStamp(TDates& dates, TTimes& times) : Dates(dates), Times(times) {}

@@ -8,7 +8,8 @@
 
 #include <cstddef>
 
-inline constexpr short DatedKinds = 8;  // kinds 0 to 7 carry counts, dates and times
+// The measure modes, the kinds and the calibration, carry counts, dates and times.
+inline constexpr short DatedKinds = static_cast<short>(MeasureModeCount);
 inline constexpr short PreviousSlot = 3;  // after the three trials: the previous result
 inline constexpr short SlotCount = PreviousSlot + 1;
 

@@ -9,6 +9,12 @@ namespace {
 
 constexpr std::array<const char*, TEST_KIND_COUNT> KeyFormats{"FVC%02d", "VC%02d", "MVV%02d",
                                                               "DFC%02d", "PL%02d", "SH%02d"};
+static_assert([] {
+  for (const char* format : KeyFormats)
+    if (format == nullptr)
+      return false;
+  return true;
+}(), "every stored kind has its settings keys");
 
 // True when the positions are 1 to N, each once.
 bool IsPermutation(std::span<const short> positions) {

@@ -4,22 +4,14 @@
 
 #include "common/BinaryStream.h"
 #include "common/FileSeal.h"
+#include "common/KindTraits.h"
 #include "platform/framework/Paths.h"
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace {
-
-const char* LogPattern(short mode) {
-  switch (mode) {
-  case MEASURE_FVC: return "Bad\\Fvc.%03d";
-  case MEASURE_VC: return "Bad\\Vc.%03d";
-  case MEASURE_MVV: return "Bad\\Mvv.%03d";
-  case MEASURE_PLETHY: return "Bad\\Plethy.%03d";
-  default: return nullptr;
-  }
-}
 
 void AppendPlethyLog(const TMeasureCore& core, TBinaryWriter& out, std::size_t n) {
   // The box's log keeps its zeros and marks besides the three raw channels:
@@ -42,13 +34,13 @@ void AppendPlethyLog(const TMeasureCore& core, TBinaryWriter& out, std::size_t n
 }  // namespace
 
 std::filesystem::path measurelog::Write(const TMeasureCore& core) {
-  const char* pattern = LogPattern(core.Data().MeasureMode);
-  if (!pattern || core.Data().TrialIndex < 0 || core.Data().TrialIndex > 3)
+  const std::string pattern(KindTraits(core.Data().MeasureMode).WrittenLog);
+  if (pattern.empty() || core.Data().TrialIndex < 0 || core.Data().TrialIndex > 3)
     return {};
   std::filesystem::path file;
   for (int n = 1; n < 1'000'000; ++n) {
     char name[32];
-    std::snprintf(name, sizeof name, pattern, n);
+    std::snprintf(name, sizeof name, pattern.c_str(), n);
     const std::optional<std::string> native = Paths::ToNative(name);
     if (!native)
       return {};

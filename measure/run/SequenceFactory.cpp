@@ -13,18 +13,21 @@
 
 #include "common/KindTraits.h"
 
-#include <array>
+// Each switch names every sequence: a new one does not compile until both
+// say what it is.
 
 std::unique_ptr<TMeasureSequence> MakeSequence(short kind, TSequenceHost& host) {
-  if (IsSpirometric(kind))
-    return std::make_unique<TSpirometrySequence>(host, kind);
-  switch (kind) {
-  case TDiffusionSequence::OwnKind: return std::make_unique<TDiffusionSequence>(host);
-  case TPlethysmographSequence::OwnKind: return std::make_unique<TPlethysmographSequence>(host);
-  case TShutterSequence::OwnKind: return std::make_unique<TShutterSequence>(host);
-  case TRhinoSequence::OwnKind: return std::make_unique<TRhinoSequence>(host);
-  default: return nullptr;
+  switch (KindTraits(kind).Sequence) {
+  case TKindSequence::Fvc:
+  case TKindSequence::Vc:
+  case TKindSequence::Mvv: return std::make_unique<TSpirometrySequence>(host, kind);
+  case TKindSequence::Diffusion: return std::make_unique<TDiffusionSequence>(host);
+  case TKindSequence::Plethysmograph: return std::make_unique<TPlethysmographSequence>(host);
+  case TKindSequence::Shutter: return std::make_unique<TShutterSequence>(host);
+  case TKindSequence::Rhinomanometry: return std::make_unique<TRhinoSequence>(host);
+  case TKindSequence::None: break;  // the calibration and the transient modes
   }
+  return nullptr;
 }
 
 const TKindPresentation& KindPresentation(short kind) {
@@ -37,8 +40,15 @@ const TKindPresentation& KindPresentation(short kind) {
   static const TShutterPresentation shutter;
   static const TRhinoPresentation rhino;
   static const TKindPresentation shared;
-  // In the order of the kinds' numbers.
-  static const std::array<const TKindPresentation*, KindTable.size()> byKind{
-      &fvc, &vc, &mvv, &diffusion, &plethysmograph, &shutter, &rhino};
-  return IsTestKind(kind) ? *byKind[static_cast<std::size_t>(kind)] : shared;
+  switch (KindTraits(kind).Sequence) {
+  case TKindSequence::Fvc: return fvc;
+  case TKindSequence::Vc: return vc;
+  case TKindSequence::Mvv: return mvv;
+  case TKindSequence::Diffusion: return diffusion;
+  case TKindSequence::Plethysmograph: return plethysmograph;
+  case TKindSequence::Shutter: return shutter;
+  case TKindSequence::Rhinomanometry: return rhino;
+  case TKindSequence::None: break;
+  }
+  return shared;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The sequence of a test kind: null for the kinds that run on the window's
-// shared path alone; and its presentation (KindPresentation, declared in
-// KindPresentation.h), made here beside it. A new kind is one row in each.
+// The sequence of a test kind, as its row's Sequence names it: null for the
+// modes that are no kind; and its presentation (KindPresentation, declared
+// in KindPresentation.h), made here beside it.
 
 #include "measure/run/KindPresentation.h"
 #include "measure/run/Sequence.h"

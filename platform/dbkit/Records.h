@@ -28,7 +28,14 @@ inline constexpr short Doctor = 4;
 inline constexpr short Meet = 5;
 inline constexpr short Audio = 6;
 inline constexpr short Rhino = KindTraits(MEASURE_RHINO).Table;
-inline constexpr short Count = 11;
+// One past the largest number, so that a kind's new table has its place.
+inline constexpr short Count = [] {
+  short largest = Audio;
+  for (const TKindTraits& kind : KindTable)
+    largest = kind.Table > largest ? kind.Table : largest;
+  return static_cast<short>(largest + 1);
+}();
+static_assert(Names < Doctor && Doctor < Meet && Meet < Audio, "Audio is the largest table that is no kind's");
 }  // namespace TableKind
 
 // The flag word of an examination: the kinds of test stored with it and the

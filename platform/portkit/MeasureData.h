@@ -6,6 +6,7 @@
 // TMeasureInterrupt adds the acquisition; the measurement window derives
 // from it, so the window reads and writes these members directly.
 
+#include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "common/ParameterBlocks.h"
 #include "common/PredictedData.h"
@@ -167,7 +168,7 @@ public:
   // previous result. The window allocates the buffers; an empty one is
   // missing.
   short TrialIndex = 0;
-  std::array<std::array<short, 4>, 8> SampleCount{};  // by measure mode 0 to 7 and slot
+  std::array<std::array<short, 4>, MeasureModeCount> SampleCount{};  // by measure mode and slot
   std::array<TCurve, 4> Flow;           // L/s
   std::array<TCurve, 4> Volume;         // L
   std::array<TCurve, 4> Third;          // mouth pressure (shutter), nasal pressure (rhinomanometry)
@@ -197,8 +198,8 @@ public:
   std::array<TParameterRecord, TEST_KIND_COUNT> PreRefParams{};
   std::array<TParameterRecord, TEST_KIND_COUNT> RsdParams{};
   float StartVolume = 0.0f;  // volume at the start index of the last FVC evaluation
-  std::array<std::array<TMeasureDate, 4>, 8> MeasureDate{};
-  std::array<std::array<TMeasureTime, 4>, 8> MeasureTime{};
+  std::array<std::array<TMeasureDate, 4>, MeasureModeCount> MeasureDate{};
+  std::array<std::array<TMeasureTime, 4>, MeasureModeCount> MeasureTime{};
 
   // Turning points of the current volume curve, with the count, search
   // state and running value LocalMaxMin keeps; Extremes.Clear(state) starts

@@ -598,7 +598,9 @@ void THalvetraMDIClient::CmMeasureClosed() {
   if (answer == IDYES) {
     TExaminationStore* store = Store();
     const short mode = window->GetMeasureMode();
-    const bool saved = !store || ((mode == 6 || store->WriteMeasureFile(*window, mode)) && store->SaveMeasurement(*window));
+    // Rhinomanometry keeps no work file.
+    const bool saved = !store || ((RunsOnRhinomanometer(mode) || store->WriteMeasureFile(*window, mode)) &&
+                                  store->SaveMeasurement(*window));
     if (!saved) {
       // The store has said why; the window stays open with its work files.
       window->KeepOpen();

@@ -1,5 +1,6 @@
 #include "shell/settings/SettingsPush.h"
 
+#include "common/KindTraits.h"
 #include "common/PlethysmographKeys.h"
 #include "platform/framework/BoundedSetting.h"
 #include "platform/framework/DoseUnitSetting.h"
@@ -244,11 +245,17 @@ TPlethysmographSettings ReadPlethysmograph(const std::string& iniPath) {
 }
 
 std::string CalibrationSection(short measureType, short statusWord, short instrumentKind) {
-  if (measureType == 6)
-    return statusWord != 0 ? "CalibrationOfRhinomanometer" : "Calibration";
-  if (measureType == 4 || (measureType != 3 && instrumentKind == 4))
+  switch (KindTraits(measureType).Calibration) {
+  case TKindCalibration::Rhinomanometer: return statusWord != 0 ? "CalibrationOfRhinomanometer" : "Calibration";
+  case TKindCalibration::Plethysmograph: return "CalibrationOfPlethysmograph";
+  case TKindCalibration::Diffusion: return "CalibrationOfDiffusionCapacity";
+  case TKindCalibration::OfInstalledInstrument:
+  case TKindCalibration::None: break;  // the calibration mode, run in any kind's window
+  }
+  // The installed instrument's kind, as the link's settings number it.
+  if (instrumentKind == 4)
     return "CalibrationOfPlethysmograph";
-  if (measureType == 3 || instrumentKind == 3)
+  if (instrumentKind == 3)
     return "CalibrationOfDiffusionCapacity";
   return "Calibration";
 }

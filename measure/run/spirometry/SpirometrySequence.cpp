@@ -3,6 +3,7 @@
 #include "measure/core/SlotIndex.h"
 #include "measure/run/TrialCurve.h"
 
+#include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "platform/portkit/MeasureData.h"
 
@@ -13,20 +14,28 @@ bool TSpirometrySequence::BreathBeginsWithInspiration() const { return OwnKind =
 bool TSpirometrySequence::LargeParameterOnExpiration() const { return OwnKind == MEASURE_FVC; }
 
 bool TSpirometrySequence::Evaluate() {
-  if (OwnKind == MEASURE_FVC) {
-    EvaluateFvc();
-  } else {
-    TMeasureData& d = Link.Data();
-    const std::array<short, 2> passes = Evaluation.SmoothingPasses();
-    trialcurve::Smooth(d, static_cast<short>(passes[0] + passes[1]));
-    trialcurve::Level(d);
-    if (OwnKind == MEASURE_VC)
-      d.CalculateVcParams();
-    else
-      d.CalculateMvvParams();
+  switch (KindTraits(OwnKind).Sequence) {
+  case TKindSequence::Fvc: EvaluateFvc(); break;
+  case TKindSequence::Vc: EvaluateSlow(&TMeasureData::CalculateVcParams); break;
+  case TKindSequence::Mvv: EvaluateSlow(&TMeasureData::CalculateMvvParams); break;
+  // The factory makes this sequence for the three above alone; another
+  // kind's trial is left to the window rather than evaluated as one of them.
+  case TKindSequence::Diffusion:
+  case TKindSequence::Plethysmograph:
+  case TKindSequence::Shutter:
+  case TKindSequence::Rhinomanometry:
+  case TKindSequence::None: return false;
   }
   Results.RankTrials(OwnKind);
   return true;
+}
+
+void TSpirometrySequence::EvaluateSlow(bool (TMeasureData::*parameters)()) {
+  TMeasureData& d = Link.Data();
+  const std::array<short, 2> passes = Evaluation.SmoothingPasses();
+  trialcurve::Smooth(d, static_cast<short>(passes[0] + passes[1]));
+  trialcurve::Level(d);
+  (d.*parameters)();
 }
 
 void TSpirometrySequence::EvaluateFvc() {

@@ -34,6 +34,9 @@ public:
 
 private:
   void EvaluateFvc();
+  // VC and MVV: smoothed in both passes at once, levelled, then the kind's
+  // parameters.
+  void EvaluateSlow(bool (TMeasureData::*parameters)());
 
   TSequenceLink& Link;
   TSequenceResults& Results;

@@ -1,5 +1,6 @@
 #include "platform/portkit/spirometry/ReportedResult.h"
 
+#include "common/KindTraits.h"
 #include "platform/portkit/spirometry/FvcParameters.h"
 
 #include <algorithm>
@@ -20,7 +21,9 @@ ResultRecord ReportedRecord(short kind, std::span<const ResultRecord, 3> trials,
   if (!Named(order[0]))
     return {};
   ResultRecord reported = Of(trials, order[0]);
-  if (kind != 0)
+  // The forced expiration reports its largest FVC and FEV1 of any trial;
+  // another kind reports its best trial as it stands.
+  if (!IsForcedExpiration(kind))
     return reported;
   for (const short trial : order) {
     if (!Named(trial))

@@ -4,10 +4,14 @@
 
 #include "shell/app/pictures/DrawnPictures.h"
 
+#include "common/KindTraits.h"
+
 #include <QPainterPath>
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 
 namespace {
 
@@ -370,18 +374,13 @@ void DrawProvocationStep(QPainter& p) {
   Triangle(p, QPointF(11.5, 5.5), 2, true, Go);
 }
 
-constexpr std::array<TNamedDrawing, 40> TestKindDrawings{{
-    {"2147", DrawFvc},
-    {"2148", DrawVc},
-    {"2149", DrawMvv},
-    {"2150", DrawDfc},
-    {"2151", DrawBodyBox},
-    {"2152", DrawShutterTest},
+// The other commands of the test menus and the instruments, by the number or
+// name of the bitmap they show.
+constexpr std::array<TNamedDrawing, 33> InstrumentDrawings{{
     {"2153", DrawShutterEnable<1>},
     {"CM_SHUTTER_ENABLE1", DrawShutterEnable<1>},
     {"CM_SHUTTER_ENABLE2", DrawShutterEnable<2>},
     {"CM_SHUTTER_ENABLE3", DrawShutterEnable<3>},
-    {"2139", DrawRhino},
     {"CM_LEFT_NOSE", DrawLeftNose},
     {"CM_RIGHT_NOSE", DrawRightNose},
     {"CM_RHINO_POSTERIOR", DrawPosterior},
@@ -412,6 +411,47 @@ constexpr std::array<TNamedDrawing, 40> TestKindDrawings{{
     {"2069", DrawLoop<2>},
     {"2070", DrawLoop<3>},
 }};
+
+// The kinds' pictures, in the order of the kinds.
+constexpr auto KindDrawings =
+    std::to_array<TDraw>({DrawFvc, DrawVc, DrawMvv, DrawDfc, DrawBodyBox, DrawShutterTest, DrawRhino});
+static_assert(KindDrawings.size() == KindTable.size(), "every test kind has its picture");
+
+// A kind's button shows the bitmap named by the number of the menu command
+// that opens the kind.
+struct TCommandText {
+  std::array<char, 10> Digits{};
+  std::size_t Size = 0;
+  constexpr std::string_view View() const { return {Digits.data(), Size}; }
+};
+
+constexpr TCommandText TextOf(unsigned number) {
+  TCommandText text;
+  std::array<char, 10> reversed{};
+  do {
+    reversed.at(text.Size++) = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  for (std::size_t i = 0; i < text.Size; ++i)
+    text.Digits.at(i) = reversed.at(text.Size - 1 - i);
+  return text;
+}
+
+constexpr auto KindCommandTexts = [] {
+  std::array<TCommandText, KindTable.size()> texts{};
+  for (std::size_t kind = 0; kind < KindTable.size(); ++kind)
+    texts.at(kind) = TextOf(KindTable.at(kind).Command);
+  return texts;
+}();
+
+constexpr auto TestKindDrawings = [] {
+  std::array<TNamedDrawing, KindTable.size() + InstrumentDrawings.size()> all{};
+  for (std::size_t kind = 0; kind < KindTable.size(); ++kind)
+    all.at(kind) = {KindCommandTexts.at(kind).View(), KindDrawings.at(kind)};
+  for (std::size_t i = 0; i < InstrumentDrawings.size(); ++i)
+    all.at(KindTable.size() + i) = InstrumentDrawings.at(i);
+  return all;
+}();
 
 }  // namespace
 
