@@ -8,6 +8,7 @@
 #include "platform/framework/WholeFile.h"
 #include "platform/portkit/spirometry/ReportedResult.h"
 #include "records/RecordTexts.h"
+#include "records/RhinoWorkFile.h"
 
 #include <algorithm>
 
@@ -156,6 +157,8 @@ const std::array<std::int16_t, 3>& TMeasureWorkFiles::GetSelection(short kind) c
 short TMeasureWorkFiles::GetStoredTrial(short kind) const { return GetSelection(kind)[0]; }
 
 bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
+  if (RunsOnRhinomanometer(kind))
+    return RhinoWorkFile::Write(window, WorkName(kind), Texts);
   if (!IsStoredKind(kind) || !window.WasKind(kind, MeasureLimits::Slots))
     return true;
   TWorkFileImage image;
@@ -201,6 +204,13 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
   }
   Selections[static_cast<std::size_t>(kind)] = image.Selection;
   return true;
+}
+
+bool TMeasureWorkFiles::ReadRhinoFile(TMeasureAccess& window) {
+  const std::optional<TRhinoWorkImage> image = RhinoWorkFile::Load(WorkName(MEASURE_RHINO), Texts);
+  if (image)
+    image->PutInto(window);
+  return image.has_value();
 }
 
 std::optional<TWorkFileImage> TMeasureWorkFiles::Peek(short kind) const {

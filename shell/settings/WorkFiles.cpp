@@ -71,7 +71,8 @@ bool IsHeld(const std::filesystem::path& runFile) {
 constexpr std::string_view PatientTag = "patient\t";
 
 // A run file's text taken apart: 6 work-file names in the order of a save,
-// 18 stage-file names set by set, then the patient line when there is one.
+// 18 stage-file names set by set, the rhinomanometry's work file (a run
+// of an older program has none), then the patient line when there is one.
 TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
   TWorkFiles::TLeftRun run;
   run.Record = record;
@@ -91,10 +92,14 @@ TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
     if (index < Types) {
       if (TWorkFiles::IsWorkFileName(line))
         run.Work[static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>(index)])] = line;
-    } else if (index < Types * (1 + TWorkFiles::StageSetCount) && TWorkFiles::IsStageFileName(line)) {
-      const int set = (index - Types) / Types;
-      const auto kind = static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>((index - Types) % Types)]);
-      run.Stages[static_cast<std::size_t>(set)][kind] = line;
+    } else if (index < Types * (1 + TWorkFiles::StageSetCount)) {
+      if (TWorkFiles::IsStageFileName(line)) {
+        const int set = (index - Types) / Types;
+        const auto kind = static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>((index - Types) % Types)]);
+        run.Stages[static_cast<std::size_t>(set)][kind] = line;
+      }
+    } else if (index == Types * (1 + TWorkFiles::StageSetCount) && TWorkFiles::IsWorkFileName(line)) {
+      run.Rhino = line;
     }
   }
   return run;
@@ -109,6 +114,8 @@ void EachName(const TWorkFiles::TLeftRun& run, TEach each) {
     for (const std::string& name : set)
       if (!name.empty())
         each(name);
+  if (!run.Rhino.empty())
+    each(run.Rhino);
 }
 
 bool AnyFileLeft(const std::filesystem::path& folder, const TWorkFiles::TLeftRun& run) {
@@ -233,6 +240,7 @@ std::string TWorkFiles::RunText() const {
   for (const auto& set : StageFiles)
     for (const std::string& name : set)
       text << name << '\n';
+  text << RhinoFile << '\n';
   text << PatientLine;
   return text.str();
 }
@@ -285,7 +293,10 @@ void TWorkFiles::DropRunFile() {
 }
 
 void TWorkFiles::RemoveWorkFiles() const {
-  for (const std::string& name : WorkFiles) {
+  std::array<std::string, TestTypeCount + 1> names;
+  std::copy(WorkFiles.begin(), WorkFiles.end(), names.begin());
+  names.back() = RhinoFile;
+  for (const std::string& name : names) {
     if (name.empty())
       continue;
     std::error_code ec;
@@ -311,6 +322,7 @@ void TWorkFiles::MakeTempFileNames(bool mayDeleteStageFiles) {
   DeleteTempFiles(mayDeleteStageFiles);
   WorkFiles = {};
   StageFiles = {};
+  RhinoFile.clear();
   std::set<std::string> existing = NamesIn(Folder);
   existing.merge(Kept(Folder, RunFile));  // names another program may still write, or unsaved results
   std::set<std::string> stems;  // the stem alone, so a work file and a stage file never share letters either
@@ -326,6 +338,7 @@ void TWorkFiles::MakeTempFileNames(bool mayDeleteStageFiles) {
   for (int set = 0; set < StageSetCount; ++set)
     for (std::string& name : StageFiles[set])
       name = NewName(StageExtensions[set], taken);
+  RhinoFile = NewName(".~IN", taken);
   HoldRunFile();
 }
 
@@ -335,6 +348,8 @@ int TWorkFiles::SlotOf(int testType) {
 }
 
 const std::string& TWorkFiles::WorkFile(int testType) const {
+  if (RunsOnRhinomanometer(static_cast<short>(testType)))
+    return RhinoFile;
   return WorkFiles.at(static_cast<std::size_t>(SlotOf(testType)));
 }
 
