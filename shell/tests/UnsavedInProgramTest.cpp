@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -134,6 +135,15 @@ protected:
 
   std::array<std::vector<float>, StoredKindCount> Shown0;
   std::vector<float> RhinoCurve;
+
+  // Takes the message that `holds` picks out of those shown; false when
+  // none was.
+  bool TakeShown(const std::function<bool(const std::string&)>& holds) {
+    for (const std::string& text : Sink.Texts())
+      if (holds(text))
+        return Sink.Take(text);
+    return false;
+  }
   std::array<unsigned, 6> Moment{};
 };
 
@@ -256,10 +266,8 @@ TEST_F(UnsavedInProgram, ADamagedRhinomanometryFileIsNamedAndNotOffered) {
   Sink.Answer = IDYES;
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   QApplication::processEvents();
-  const std::vector<std::string> texts = Sink.Texts();
-  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
-    return text.find("KILLEDRH.~IN") != std::string::npos;
-  })) << "the damaged file is named";
+  EXPECT_TRUE(TakeShown([](const std::string& text) { return text.find("KILLEDRH.~IN") != std::string::npos; }))
+      << "the damaged file is named";
   EXPECT_FALSE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
   EXPECT_EQ(Client().GetMeasureWidget(), nullptr);
 }
@@ -278,10 +286,9 @@ TEST_F(UnsavedInProgram, ARhinomanometryWorkFileThatCannotBeWrittenIsNamed) {
     PlayDemonstration(*window, MEASURE_RHINO, 1000000, controls);
   }
   const std::string notWritten = App->GetMessages().LoadStringA(27) + " (RHINO)";
-  const std::vector<std::string> texts = Sink.Texts();
-  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+  EXPECT_TRUE(TakeShown([&](const std::string& text) {
     return text.starts_with(notWritten) && text.find(std::strerror(EFBIG)) != std::string::npos;
-  })) << (texts.empty() ? std::string("no message") : texts.back());
+  }));
   EXPECT_FALSE(fs::exists(Folder / App->GetWorkFiles().WorkFile(MEASURE_RHINO)));
   EXPECT_TRUE(window->HasUnsavedResults()) << "the recording stays in the window for Save";
 }
