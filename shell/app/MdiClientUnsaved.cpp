@@ -94,6 +94,12 @@ void THalvetraMDIClient::OfferUnsavedResults() {
       // The rhinomanometry window reads no work file as it opens.
       if (TMeasureAccess* window = RecordWindows->Measure())
         Records->GetWorkFiles().ReadRhinoFile(*window);
+      // One nostril the run stored before it ended: Save adds the other to
+      // that examination rather than storing the first twice.
+      for (const TUnsavedFile& file : offer.Files)
+        if (RunsOnRhinomanometer(file.Kind) && index && Records->GetStore())
+          if (auto stored = StoredRhinoMatch::Completes(*index, file.RhinoImage))
+            Records->GetStore()->KeepStoredRhino(std::move(*stored));
     } else if (TExaminationStore* store = Store(); store && shown && kinds.size() > 1) {
       // The other kinds' trials into the window too (their dates and
       // values, which a save keeps with each row); the curves are those

@@ -255,6 +255,34 @@ TEST_F(UnsavedInProgram, ARhinomanometryComesBackUnsavedAndSaveStoresItOnce) {
   EXPECT_EQ(Rows("rhino.db"), 1);
 }
 
+// The left nostril saved, the right one recorded, then the kill: Save of
+// the restored pair completes the examination of the left nostril, as the
+// run's own save would have, and stores that nostril no second time.
+TEST_F(UnsavedInProgram, ARestoredPairCompletesTheExaminationOfItsStoredNostril) {
+  TMeasure* window = MeasureRhino();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  ASSERT_EQ(Rows("rhino.db"), 1);
+  Play(*window, MEASURE_RHINO, 1000000, CM_START + 1, 1);
+  ASSERT_GT(window->Data().SampleCount[MEASURE_RHINO][1], 0);
+  ASSERT_TRUE(window->HasUnsavedResults());
+  LeaveAsAKillWould();
+
+  Start("-d");
+  Sink.Answer = IDYES;
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
+  auto* restored = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(CurveOf(*restored), RhinoCurve);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  QApplication::processEvents();
+  EXPECT_FALSE(restored->HasUnsavedResults());
+  EXPECT_EQ(Rows("rhino.db"), 1);
+  EXPECT_EQ(Rows("meet.db"), 1);
+}
+
 TEST_F(UnsavedInProgram, ADamagedRhinomanometryFileIsNamedAndNotOffered) {
   ASSERT_NE(MeasureRhino(), nullptr);
   LeaveAsAKillWould();
