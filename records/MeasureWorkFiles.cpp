@@ -8,6 +8,7 @@
 #include "platform/framework/WholeFile.h"
 #include "platform/portkit/spirometry/ReportedResult.h"
 #include "records/RecordTexts.h"
+#include "records/WorkFileMoment.h"
 #include "records/RhinoWorkFile.h"
 
 #include <algorithm>
@@ -45,10 +46,7 @@ std::size_t TWorkFileImage::TrialSectionSize(short kind) {
 std::string TWorkFileImage::ToBytes() const {
   TBinaryWriter out;
   for (const TTrial& trial : Trials) {
-    for (std::uint32_t value : trial.Date)
-      out.WriteUInt32(value);
-    for (std::uint32_t value : trial.Time)
-      out.WriteUInt32(value);
+    WorkFileMoment::Write(out, trial.Date, trial.Time);
     for (const auto* values : {&trial.Actual, &trial.Reference, &trial.Rsd})
       for (float value : *values)
         out.WriteFloat32(value);
@@ -87,10 +85,7 @@ std::optional<TWorkFileImage> TWorkFileImage::FromBytes(short kind, std::string_
       value = in.ReadFloat32(field);
   };
   for (TTrial& trial : image.Trials) {
-    for (std::uint32_t& value : trial.Date)
-      value = in.ReadUInt32("date");
-    for (std::uint32_t& value : trial.Time)
-      value = in.ReadUInt32("time");
+    WorkFileMoment::Read(in, trial.Date, trial.Time);
     readFloats(trial.Actual, n, "actual values");
     readFloats(trial.Reference, n, "reference values");
     readFloats(trial.Rsd, n, "residual SDs");

@@ -5,6 +5,7 @@
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/WholeFile.h"
 #include "records/RecordTexts.h"
+#include "records/WorkFileMoment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,10 +52,7 @@ std::vector<float> TRhinoWorkImage::StoredPair() const {
 std::string TRhinoWorkImage::ToBytes() const {
   TBinaryWriter out;
   for (const TSlot& slot : Slots) {
-    for (std::uint32_t value : slot.Date)
-      out.WriteUInt32(value);
-    for (std::uint32_t value : slot.Time)
-      out.WriteUInt32(value);
+    WorkFileMoment::Write(out, slot.Date, slot.Time);
     out.WriteInt32(slot.Count());
     for (const auto* channel : {&slot.Flow, &slot.Pressure})
       for (float value : *channel)
@@ -75,10 +73,7 @@ std::optional<TRhinoWorkImage> TRhinoWorkImage::FromBytes(std::string_view bytes
   TRhinoWorkImage image;
   TBinaryReader in(bytes);
   for (TSlot& slot : image.Slots) {
-    for (std::uint32_t& value : slot.Date)
-      value = in.ReadUInt32("date");
-    for (std::uint32_t& value : slot.Time)
-      value = in.ReadUInt32("time");
+    WorkFileMoment::Read(in, slot.Date, slot.Time);
     const std::int32_t count = in.ReadInt32("sample count");
     if (!in.Ok())
       break;

@@ -136,6 +136,16 @@ protected:
   std::array<std::vector<float>, StoredKindCount> Shown0;
   std::vector<float> RhinoCurve;
 
+  // The next start opens the patient with the offer answered Yes; the
+  // measurement window it restored, if any.
+  TMeasure* ReopenAnsweringYes() {
+    Start("-d");
+    Sink.Answer = IDYES;
+    EXPECT_TRUE(Route(CM_OPEN_PATIENT));
+    QApplication::processEvents();
+    return dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  }
+
   // Takes the message that `holds` picks out of those shown; false when
   // none was.
   bool TakeShown(const std::function<bool(const std::string&)>& holds) {
@@ -224,12 +234,8 @@ TEST_F(UnsavedInProgram, ARhinomanometryComesBackUnsavedAndSaveStoresItOnce) {
   EXPECT_EQ(filed, RhinoCurve);
   LeaveAsAKillWould();
 
-  Start("-d");
-  Sink.Answer = IDYES;
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  QApplication::processEvents();
+  TMeasure* window = ReopenAnsweringYes();
   EXPECT_TRUE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
-  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr) << "Restore opens the rhinomanometry window";
   EXPECT_EQ(window->GetMeasureMode(), MEASURE_RHINO);
   EXPECT_EQ(CurveOf(*window), RhinoCurve);
@@ -245,12 +251,8 @@ TEST_F(UnsavedInProgram, ARhinomanometryComesBackUnsavedAndSaveStoresItOnce) {
 
   // Killed after the save: the stored recording is not offered again.
   LeaveAsAKillWould(false);
-  Start("-d");
-  Sink.Answer = IDYES;
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  QApplication::processEvents();
+  EXPECT_EQ(ReopenAnsweringYes(), nullptr);
   EXPECT_FALSE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
-  EXPECT_EQ(Client().GetMeasureWidget(), nullptr);
   EXPECT_TRUE(App->GetWorkFiles().LeftRuns().empty());
   EXPECT_EQ(Rows("rhino.db"), 1);
 }
@@ -268,12 +270,8 @@ TEST_F(UnsavedInProgram, ARestoredPairCompletesTheExaminationOfItsStoredNostril)
   ASSERT_TRUE(window->HasUnsavedResults());
   LeaveAsAKillWould();
 
-  Start("-d");
-  Sink.Answer = IDYES;
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  QApplication::processEvents();
+  TMeasure* restored = ReopenAnsweringYes();
   EXPECT_TRUE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
-  auto* restored = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(CurveOf(*restored), RhinoCurve);
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
@@ -290,14 +288,10 @@ TEST_F(UnsavedInProgram, ADamagedRhinomanometryFileIsNamedAndNotOffered) {
   cut.pop_back();
   Folder.Write("KILLEDRH.~IN", cut);
 
-  Start("-d");
-  Sink.Answer = IDYES;
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  QApplication::processEvents();
+  EXPECT_EQ(ReopenAnsweringYes(), nullptr);
   EXPECT_TRUE(TakeShown([](const std::string& text) { return text.find("KILLEDRH.~IN") != std::string::npos; }))
       << "the damaged file is named";
   EXPECT_FALSE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
-  EXPECT_EQ(Client().GetMeasureWidget(), nullptr);
 }
 
 // A recording whose work file cannot be written (the disk is full) says so
