@@ -8,8 +8,8 @@
 #include "platform/framework/WholeFile.h"
 #include "platform/portkit/spirometry/ReportedResult.h"
 #include "records/RecordTexts.h"
-#include "records/WorkFileMoment.h"
 #include "records/RhinoWorkFile.h"
+#include "records/WorkFileMoment.h"
 
 #include <algorithm>
 

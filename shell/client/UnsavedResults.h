@@ -4,10 +4,9 @@
 // what the program offers back of it. Each file the run held is read whole:
 // a work file or a provocation stage file with a measured trial, or the
 // rhinomanometry's work file with a recording of the pair Save stores, is
-// offered,
-// one that is not a whole file of its kind is refused by name, and trials
-// the database holds already (the run stored them, then ended before it
-// learned so) are not offered again. Restoring brings the work files under
+// offered, one that is not a whole file of its kind is refused by name, and
+// trials the database holds already (the run stored them, then ended before
+// it learned so) are not offered again. Restoring brings the work files under
 // this run's names, from where the measurement window reads them unsaved.
 
 #include "records/MeasureWorkFiles.h"
@@ -25,7 +24,7 @@ struct TUnsavedFile {
   short Kind = 0;
   int StageSet = -1;  // 0 to 2 for a provocation's stage file; -1 for a work file
   std::string Name;
-  TWorkFileImage Image;      // a stored kind's file
+  TWorkFileImage Image;        // a stored kind's file
   TRhinoWorkImage RhinoImage;  // the rhinomanometry's (Kind MEASURE_RHINO)
 };
 

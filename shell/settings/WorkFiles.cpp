@@ -293,9 +293,8 @@ void TWorkFiles::DropRunFile() {
 }
 
 void TWorkFiles::RemoveWorkFiles() const {
-  std::array<std::string, TestTypeCount + 1> names;
-  std::copy(WorkFiles.begin(), WorkFiles.end(), names.begin());
-  names.back() = RhinoFile;
+  std::vector<std::string> names(WorkFiles.begin(), WorkFiles.end());
+  names.push_back(RhinoFile);
   for (const std::string& name : names) {
     if (name.empty())
       continue;

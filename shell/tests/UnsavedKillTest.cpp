@@ -181,7 +181,9 @@ protected:
       EXPECT_TRUE(offer.Damaged.empty()) << offer.Damaged.front().File;
       UnsavedResults::DropStored(
           offer,
-          [&](short kind, const TWorkFileImage& image) { return StoredTrialMatch::IsStored(tables.Index, kind, image); },
+          [&](short kind, const TWorkFileImage& image) {
+            return StoredTrialMatch::IsStored(tables.Index, kind, image);
+          },
           [&](const TRhinoWorkImage& image) { return StoredRhinoMatch::IsStored(tables.Index, image); });
       if (!offer.HasResults()) {
         TWorkFiles::Forget(run);
