@@ -289,6 +289,9 @@ constexpr bool IsForcedExpiration(short kind) { return KindTraits(kind).ForcedEx
 constexpr bool GivesReferenceIvc(short kind) { return KindTraits(kind).GivesReferenceIvc; }
 constexpr bool RankedAgainstSession(short kind) { return KindTraits(kind).RankedAgainstSession; }
 constexpr bool IsStoredKind(short kind) { return KindTraits(kind).Stored; }
+// A finished trial of the kind waits in a work file until Save: the stored
+// kinds' files, and rhinomanometry's of its own layout.
+constexpr bool KeepsWorkFile(short kind) { return IsStoredKind(kind) || RunsOnRhinomanometer(kind); }
 
 // The kinds stored in the measurement tables. They are the first kinds,
 // so that a kind's number also indexes the per-kind blocks of the work

@@ -81,6 +81,19 @@ public:
 
   const TCurrent& GetCurrent() const { return Current; }
 
+  // The rhinomanometry a save stored last: its examination (meet key, date
+  // and time texts) and the two curves of its pair (each [count, flow,
+  // pressure]). The second nostril of that pair is saved into it.
+  struct TStoredRhino {
+    std::int32_t MeetKey = 0;
+    std::string Date, Time;
+    bool Provoked = false;
+    std::vector<float> First, Second;
+  };
+  // A pair restored after a crash whose one nostril an earlier run stored:
+  // its save completes that examination, as the run's own would have.
+  void KeepStoredRhino(TStoredRhino stored) { StoredRhino = std::move(stored); }
+
   // The samples of a trial its stored curve is made of; a missing channel
   // counts as zeros.
   struct TTrialSamples {
@@ -125,14 +138,6 @@ private:
   // `mode` again; false when a work file could not be written.
   bool RankAgainstSession(TMeasureAccess& window, short mode);
 
-  // The rhinomanometry a save stored last: its examination and the two
-  // curves of its pair (each [count, flow, pressure]).
-  struct TStoredRhino {
-    std::int32_t MeetKey = 0;
-    std::string Date, Time;
-    bool Provoked = false;
-    std::vector<float> First, Second;
-  };
   // The window's pair, split into its two curves.
   static std::pair<std::vector<float>, std::vector<float>> RhinoPair(TMeasureAccess& window);
   // The window's pair completes the one stored last (a nostril stored is

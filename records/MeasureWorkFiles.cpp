@@ -8,6 +8,8 @@
 #include "platform/framework/WholeFile.h"
 #include "platform/portkit/spirometry/ReportedResult.h"
 #include "records/RecordTexts.h"
+#include "records/RhinoWorkFile.h"
+#include "records/WorkFileMoment.h"
 
 #include <algorithm>
 
@@ -41,10 +43,7 @@ std::size_t TWorkFileImage::TrialSectionSize(short kind) {
 std::string TWorkFileImage::ToBytes() const {
   TBinaryWriter out;
   for (const TTrial& trial : Trials) {
-    for (std::uint32_t value : trial.Date)
-      out.WriteUInt32(value);
-    for (std::uint32_t value : trial.Time)
-      out.WriteUInt32(value);
+    WorkFileMoment::Write(out, trial.Date, trial.Time);
     for (const auto* values : {&trial.Actual, &trial.Reference, &trial.Rsd})
       for (float value : *values)
         out.WriteFloat32(value);
@@ -83,10 +82,7 @@ std::optional<TWorkFileImage> TWorkFileImage::FromBytes(short kind, std::string_
       value = in.ReadFloat32(field);
   };
   for (TTrial& trial : image.Trials) {
-    for (std::uint32_t& value : trial.Date)
-      value = in.ReadUInt32("date");
-    for (std::uint32_t& value : trial.Time)
-      value = in.ReadUInt32("time");
+    WorkFileMoment::Read(in, trial.Date, trial.Time);
     readFloats(trial.Actual, n, "actual values");
     readFloats(trial.Reference, n, "reference values");
     readFloats(trial.Rsd, n, "residual SDs");
@@ -153,6 +149,8 @@ const std::array<std::int16_t, 3>& TMeasureWorkFiles::GetSelection(short kind) c
 short TMeasureWorkFiles::GetStoredTrial(short kind) const { return GetSelection(kind)[0]; }
 
 bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
+  if (RunsOnRhinomanometer(kind))
+    return RhinoWorkFile::Write(window, WorkName(kind), Texts);
   if (!IsStoredKind(kind) || !window.WasKind(kind, MeasureLimits::Slots))
     return true;
   TWorkFileImage image;
@@ -198,6 +196,13 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
   }
   Selections[static_cast<std::size_t>(kind)] = image.Selection;
   return true;
+}
+
+bool TMeasureWorkFiles::ReadRhinoFile(TMeasureAccess& window) {
+  const std::optional<TRhinoWorkImage> image = RhinoWorkFile::Load(WorkName(MEASURE_RHINO), Texts);
+  if (image)
+    image->PutInto(window);
+  return image.has_value();
 }
 
 std::optional<TWorkFileImage> TMeasureWorkFiles::Peek(short kind) const {

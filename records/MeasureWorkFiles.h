@@ -82,8 +82,12 @@ public:
 
   // Writes the kind's file from the window; a kind without a result leaves
   // its file as it was (true). False, after a message, when the file cannot
-  // be written: the older file is untouched.
+  // be written: the older file is untouched. Rhinomanometry writes its own
+  // file (RhinoWorkFile).
   bool WriteMeasureFile(TMeasureAccess& window, short kind);
+  // The rhinomanometry of its work file into the window, as it was
+  // written; false when there is none (a damaged one named).
+  bool ReadRhinoFile(TMeasureAccess& window);
   // Every slot from the file; with `full` also the actual trials, FEV/IVC
   // of FVC and the window's kind (those also when the file is missing).
   void ReadMeasureFile(TMeasureAccess& window, short kind, bool full);

@@ -61,7 +61,7 @@ void TMeasureRun::ReIntegratedVolume(short type, short trial, unsigned long coun
 }
 
 void TMeasureCore::KeepInWorkFile(short kind) {
-  if (Client && IsStoredKind(kind) && NewResult[Index(kind)])
+  if (Client && KeepsWorkFile(kind) && NewResult[Index(kind)])
     Client->SendToClient(WM_SAVE_BACKUP, kind, 0);
 }
 

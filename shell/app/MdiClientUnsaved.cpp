@@ -9,6 +9,7 @@
 #include "platform/framework/WindowMessages.h"
 #include "records/ExaminationStore.h"
 #include "records/RecordTexts.h"
+#include "records/StoredRhinoMatch.h"
 #include "records/StoredTrialMatch.h"
 #include "shell/app/HalvetraApp.h"
 #include "shell/client/UnsavedResults.h"
@@ -48,9 +49,12 @@ void THalvetraMDIClient::OfferUnsavedResults() {
     if (run.PatientKey != sheet->GetPatientKey() || Frame(TClientSlot::Measure) || Frame(TClientSlot::Provocation))
       continue;
     TUnsavedOffer offer = UnsavedResults::Inspect(run);
-    UnsavedResults::DropStored(offer, [&](short kind, const TWorkFileImage& image) {
-      return index && StoredTrialMatch::IsStored(*index, kind, image);
-    });
+    UnsavedResults::DropStored(
+        offer,
+        [&](short kind, const TWorkFileImage& image) {
+          return index && StoredTrialMatch::IsStored(*index, kind, image);
+        },
+        [&](const TRhinoWorkImage& image) { return index && StoredRhinoMatch::IsStored(*index, image); });
     for (const TDamagedFile& damaged : offer.Damaged) {
       const std::string text =
           damaged.StageSet < 0
@@ -107,7 +111,17 @@ void THalvetraMDIClient::OfferUnsavedResults() {
     CmMeasure(KindTraits(kinds.front()).Command);
     QuietLoad = wasQuiet;
     TMeasureWindow* shown = GetMeasure();
-    if (TExaminationStore* store = Store(); store && shown && kinds.size() > 1) {
+    if (RunsOnRhinomanometer(kinds.front())) {
+      // The rhinomanometry window reads no work file as it opens.
+      if (TMeasureAccess* window = RecordWindows->Measure())
+        Records->GetWorkFiles().ReadRhinoFile(*window);
+      // One nostril the run stored before it ended: Save adds the other to
+      // that examination rather than storing the first twice.
+      for (const TUnsavedFile& file : offer.Files)
+        if (RunsOnRhinomanometer(file.Kind) && index && Records->GetStore())
+          if (auto stored = StoredRhinoMatch::Completes(*index, file.RhinoImage))
+            Records->GetStore()->KeepStoredRhino(std::move(*stored));
+    } else if (TExaminationStore* store = Store(); store && shown && kinds.size() > 1) {
       // The other kinds' trials into the window too (their dates and
       // values, which a save keeps with each row); the curves are those
       // of the first kind again at the end.

@@ -78,7 +78,8 @@ std::vector<int> TUnsavedOffer::StageSets() const {
 std::array<unsigned, 6> TUnsavedOffer::Measured() const {
   std::array<unsigned, 6> latest{};
   for (const TUnsavedFile& file : Files)
-    latest = std::max(latest, LatestMoment(file.Kind, file.Image));
+    latest = std::max(latest, RunsOnRhinomanometer(file.Kind) ? file.RhinoImage.Measured()
+                                                              : LatestMoment(file.Kind, file.Image));
   return latest;
 }
 
@@ -98,10 +99,18 @@ TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
     if (!image)
       offer.Damaged.push_back({(folder / name).string(), error, stageSet});
     else if (HoldsTrial(kind, *image))
-      offer.Files.push_back({kind, stageSet, name, std::move(*image)});
+      offer.Files.push_back({kind, stageSet, name, std::move(*image), {}});
   };
   for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind)
     look(kind, -1, run.Work[static_cast<std::size_t>(kind)]);
+  if (!run.Rhino.empty()) {
+    std::string error;
+    std::optional<TRhinoWorkImage> image = RhinoWorkFile::Read(folder / run.Rhino, error);
+    if (!error.empty())
+      offer.Damaged.push_back({(folder / run.Rhino).string(), error});
+    else if (image && image->HoldsRecording())
+      offer.Files.push_back({MEASURE_RHINO, -1, run.Rhino, {}, std::move(*image)});
+  }
   for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
     for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind)
       look(kind, set, run.Stages[static_cast<std::size_t>(set)][static_cast<std::size_t>(kind)]);
@@ -117,8 +126,13 @@ TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
   return offer;
 }
 
-void UnsavedResults::DropStored(TUnsavedOffer& offer, const TIsStored& isStored) {
-  std::erase_if(offer.Files, [&](const TUnsavedFile& file) { return isStored(file.Kind, file.Image); });
+void UnsavedResults::DropStored(TUnsavedOffer& offer, const TIsStored& isStored,
+                                const TIsRhinoStored& isRhinoStored) {
+  std::erase_if(offer.Files, [&](const TUnsavedFile& file) {
+    if (RunsOnRhinomanometer(file.Kind))
+      return isRhinoStored && isRhinoStored(file.RhinoImage);
+    return isStored(file.Kind, file.Image);
+  });
 }
 
 std::string UnsavedResults::What(const TMessage& texts, const TUnsavedOffer& offer) {
@@ -165,5 +179,9 @@ bool UnsavedResults::Restore(const TUnsavedOffer& offer, TWorkFiles& current, st
       std::error_code ec;
       std::filesystem::remove(folder / name, ec);
     }
+  if (!offer.Run.Rhino.empty() && !offered(offer.Run.Rhino)) {
+    std::error_code ec;
+    std::filesystem::remove(folder / offer.Run.Rhino, ec);
+  }
   return true;
 }

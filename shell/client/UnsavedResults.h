@@ -2,16 +2,18 @@
 
 // What a run that ended without closing left of a patient's tests, and
 // what the program offers back of it. Each file the run held is read whole:
-// a work file or a provocation stage file with a measured trial is offered,
-// one that is not a whole file of its kind is refused by name, and trials
-// the database holds already (the run stored them, then ended before it
-// learned so) are not offered again. Restoring brings the work files under
+// a work file or a provocation stage file with a measured trial, or the
+// rhinomanometry's work file with a recording of the pair Save stores, is
+// offered, one that is not a whole file of its kind is refused by name, and
+// trials the database holds already (the run stored them, then ended before
+// it learned so) are not offered again. Restoring brings the work files under
 // this run's names, from where the measurement window reads them unsaved,
 // and a provocation's stage files with its series file likewise, from
 // where the provocation goes on.
 
 #include "common/ProvocationSeries.h"
 #include "records/MeasureWorkFiles.h"
+#include "records/RhinoWorkFile.h"
 #include "shell/settings/WorkFiles.h"
 
 #include <array>
@@ -26,7 +28,8 @@ struct TUnsavedFile {
   short Kind = 0;
   int StageSet = -1;  // 0 to 2 for a provocation's stage file; -1 for a work file
   std::string Name;
-  TWorkFileImage Image;
+  TWorkFileImage Image;        // a stored kind's file
+  TRhinoWorkImage RhinoImage;  // the rhinomanometry's (Kind MEASURE_RHINO)
 };
 
 // A file that is not a whole file of its kind: named, never offered.
@@ -38,7 +41,9 @@ struct TDamagedFile {
 
 struct TUnsavedOffer {
   TWorkFiles::TLeftRun Run;
-  std::vector<TUnsavedFile> Files;  // with a measured trial, in the order of the kinds, work files first
+  // With a measured trial, in the order of the kinds, work files first
+  // (rhinomanometry's after the stored kinds').
+  std::vector<TUnsavedFile> Files;
   std::vector<TDamagedFile> Damaged;
   // The provocation's series as far as its stages were filed; nothing
   // without a whole series file (a run of an older version, a damaged file).
@@ -63,7 +68,8 @@ TUnsavedOffer Inspect(const TWorkFiles::TLeftRun& run);
 
 // Drops the files whose trials the database holds already.
 using TIsStored = std::function<bool(short kind, const TWorkFileImage& image)>;
-void DropStored(TUnsavedOffer& offer, const TIsStored& isStored);
+using TIsRhinoStored = std::function<bool(const TRhinoWorkImage& image)>;
+void DropStored(TUnsavedOffer& offer, const TIsStored& isStored, const TIsRhinoStored& isRhinoStored = {});
 
 // "FVC, Body plethysmography, provocation stage 1" and the moment, as the
 // question and the confirmation name them.

@@ -71,8 +71,10 @@ bool IsHeld(const std::filesystem::path& runFile) {
 constexpr std::string_view PatientTag = "patient\t";
 
 // A run file's text taken apart: 6 work-file names in the order of a save,
-// 18 stage-file names set by set, the series file's name (runs of older
-// versions have none), then the patient line when there is one.
+// 18 stage-file names set by set, the series file's name and the
+// rhinomanometry's work file (runs of older versions have neither; the
+// two are told apart by their extensions), then the patient line when
+// there is one.
 TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
   TWorkFiles::TLeftRun run;
   run.Record = record;
@@ -92,12 +94,17 @@ TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
     if (index < Types) {
       if (TWorkFiles::IsWorkFileName(line))
         run.Work[static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>(index)])] = line;
-    } else if (index < Types * (1 + TWorkFiles::StageSetCount) && TWorkFiles::IsStageFileName(line)) {
-      const int set = (index - Types) / Types;
-      const auto kind = static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>((index - Types) % Types)]);
-      run.Stages[static_cast<std::size_t>(set)][kind] = line;
-    } else if (index == Types * (1 + TWorkFiles::StageSetCount) && TWorkFiles::IsSeriesFileName(line)) {
-      run.Series = line;
+    } else if (index < Types * (1 + TWorkFiles::StageSetCount)) {
+      if (TWorkFiles::IsStageFileName(line)) {
+        const int set = (index - Types) / Types;
+        const auto kind = static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>((index - Types) % Types)]);
+        run.Stages[static_cast<std::size_t>(set)][kind] = line;
+      }
+    } else if (index < Types * (1 + TWorkFiles::StageSetCount) + 2) {
+      if (TWorkFiles::IsSeriesFileName(line))
+        run.Series = line;
+      else if (TWorkFiles::IsWorkFileName(line))
+        run.Rhino = line;
     }
   }
   return run;
@@ -114,6 +121,8 @@ void EachName(const TWorkFiles::TLeftRun& run, TEach each) {
         each(name);
   if (!run.Series.empty())
     each(run.Series);
+  if (!run.Rhino.empty())
+    each(run.Rhino);
 }
 
 bool AnyFileLeft(const std::filesystem::path& folder, const TWorkFiles::TLeftRun& run) {
@@ -246,6 +255,7 @@ std::string TWorkFiles::RunText() const {
     for (const std::string& name : set)
       text << name << '\n';
   text << Series << '\n';
+  text << RhinoFile << '\n';
   text << PatientLine;
   return text.str();
 }
@@ -298,7 +308,9 @@ void TWorkFiles::DropRunFile() {
 }
 
 void TWorkFiles::RemoveWorkFiles() const {
-  for (const std::string& name : WorkFiles) {
+  std::vector<std::string> names(WorkFiles.begin(), WorkFiles.end());
+  names.push_back(RhinoFile);
+  for (const std::string& name : names) {
     if (name.empty())
       continue;
     std::error_code ec;
@@ -325,6 +337,7 @@ void TWorkFiles::MakeTempFileNames(bool mayDeleteStageFiles) {
   WorkFiles = {};
   StageFiles = {};
   Series.clear();
+  RhinoFile.clear();
   std::set<std::string> existing = NamesIn(Folder);
   existing.merge(Kept(Folder, RunFile));  // names another program may still write, or unsaved results
   std::set<std::string> stems;  // the stem alone, so a work file and a stage file never share letters either
@@ -341,6 +354,7 @@ void TWorkFiles::MakeTempFileNames(bool mayDeleteStageFiles) {
     for (std::string& name : StageFiles[set])
       name = NewName(StageExtensions[set], taken);
   Series = NewName(".~PS", taken);
+  RhinoFile = NewName(".~IN", taken);
   HoldRunFile();
 }
 
@@ -350,6 +364,8 @@ int TWorkFiles::SlotOf(int testType) {
 }
 
 const std::string& TWorkFiles::WorkFile(int testType) const {
+  if (RunsOnRhinomanometer(static_cast<short>(testType)))
+    return RhinoFile;
   return WorkFiles.at(static_cast<std::size_t>(SlotOf(testType)));
 }
 

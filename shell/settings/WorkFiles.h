@@ -1,7 +1,8 @@
 #pragma once
 
 // The names of the work files that hold each test type's results while a
-// patient is examined, and of the three stage sets of the provocation test.
+// patient is examined (the stored kinds and rhinomanometry, which keeps a
+// layout of its own), and of the three stage sets of the provocation test.
 // They are made once at start from random capital letters: eight letters
 // and ".~IN" for a work file, ".~00" to ".~02" for stage sets 1 to 3, and
 // ".~PS" for the series file, which holds the provocation's step list as
@@ -64,7 +65,7 @@ public:
   // `mayDeleteStageFiles` (the client exists and no provocation window is open).
   void DeleteTempFiles(bool mayDeleteStageFiles) const;
 
-  // Deletes the six work files of this run (at program end).
+  // Deletes the work files of this run (at program end).
   void RemoveWorkFiles() const;
 
   // The patient whose tests this run's files hold, kept in the run file so
@@ -82,14 +83,15 @@ public:
     std::array<std::string, TestTypeCount> Work;
     std::array<std::array<std::string, TestTypeCount>, StageSetCount> Stages;
     std::string Series;
+    std::string Rhino;  // the rhinomanometry's work file
   };
   // The records of unsaved results in the folder, oldest letters first.
   std::vector<TLeftRun> LeftRuns() const;
   // Deletes a left run's files and its record.
   static void Forget(const TLeftRun& run);
 
-  // The names by test type (the stored kinds); empty before
-  // MakeTempFileNames.
+  // The names by test type (the stored kinds; the work file also of
+  // rhinomanometry); empty before MakeTempFileNames.
   const std::string& WorkFile(int testType) const;
   const std::string& StageFile(int stageSet, int testType) const;  // stage set 0 to 2
   const std::string& SeriesFile() const { return Series; }
@@ -119,6 +121,7 @@ private:
   std::array<std::string, TestTypeCount> WorkFiles;
   std::array<std::array<std::string, TestTypeCount>, StageSetCount> StageFiles;
   std::string Series;
+  std::string RhinoFile;
   std::filesystem::path RunFile;
   int RunDescriptor = -1;
   std::string PatientLine;

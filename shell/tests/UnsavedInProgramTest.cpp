@@ -10,8 +10,15 @@
 #include "common/KindTraits.h"
 #include "common/ParameterBlocks.h"
 #include "records/MeasureWorkFiles.h"
+#include "records/RhinoWorkFile.h"
 #include "shell/settings/WorkFiles.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TemporaryFolder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -47,20 +54,56 @@ protected:
                                                       time.Hour, time.Minute, time.Second});
   }
 
+  // The left nostril of the rhinomanometry demonstration played to its
+  // end: the recording is in the work file at once, as the window shows it.
+  TMeasure* MeasureRhino() {
+    EXPECT_TRUE(Route(CM_MEASURE_RHINO));
+    QApplication::processEvents();
+    auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+    EXPECT_NE(window, nullptr);
+    if (!window)
+      return nullptr;
+    EXPECT_EQ(window->GetMeasureMode(), MEASURE_RHINO);
+    const TDemoControls controls{[this](unsigned id) { return Route(id); }, [this](unsigned id) { return Enabled(id); },
+                                 [this](int answer) { Sink.Answer = answer; }};
+    PlayDemonstration(*window, MEASURE_RHINO, 1000000, controls);
+    RhinoCurve = CurveOf(*window);
+    EXPECT_GT(RhinoCurve.size(), 1u);
+    const TMeasureDate date = window->Data().MeasureDate[MEASURE_RHINO][0];
+    const TMeasureTime time = window->Data().MeasureTime[MEASURE_RHINO][0];
+    Moment = {static_cast<unsigned>(date.Year), date.Month, date.Day, time.Hour, time.Minute, time.Second};
+    return window;
+  }
+
+  // Slot 0's averaged curve: its flows, then its pressures.
+  static std::vector<float> CurveOf(TMeasure& window) {
+    const auto count = static_cast<std::size_t>(std::max<short>(window.Data().SampleCount[MEASURE_RHINO][0], 0));
+    std::vector<float> curve(window.Data().Flow[0].begin(), window.Data().Flow[0].begin() + count);
+    curve.insert(curve.end(), window.Data().Third[0].begin(), window.Data().Third[0].begin() + count);
+    return curve;
+  }
+
   // What a kill now would leave: the run file, no longer held, and the
   // work files it names, under a run's names of their own. Then the
-  // program closes without saving.
-  void LeaveAsAKillWould() {
+  // program closes without saving (asking about the unsaved results
+  // when `unsaved`).
+  void LeaveAsAKillWould(bool unsaved = true) {
     const TWorkFiles& files = App->GetWorkFiles();
     const std::string patient = RunFilePatientLine(Folder.Path());
     ASSERT_FALSE(patient.empty()) << "the run names no patient";
     std::string record =
         CopyAsKilled(Folder.Path(), [&files](short kind) { return files.WorkFile(kind); }, "KILLEDA", ".~IN");
-    record += std::string(18, '\n') + patient + "\n";
+    record += std::string(18, '\n');
+    if (fs::exists(Folder / files.WorkFile(MEASURE_RHINO))) {
+      fs::copy_file(Folder / files.WorkFile(MEASURE_RHINO), Folder / "KILLEDRH.~IN",
+                    fs::copy_options::overwrite_existing);
+      record += "KILLEDRH.~IN";
+    }
+    record += "\n" + patient + "\n";
     Folder.Write(".halvetra-run-KILLEDAA", record);
     Sink.Answer = IDNO;
     ASSERT_TRUE(Route(CM_EXIT));
-    EXPECT_TRUE(Shown(288));
+    EXPECT_EQ(Shown(288), unsaved);
     App.reset();
   }
 
@@ -78,6 +121,26 @@ protected:
   }
 
   std::array<std::vector<float>, StoredKindCount> Shown0;
+  std::vector<float> RhinoCurve;
+
+  // The next start opens the patient with the offer answered Yes; the
+  // measurement window it restored, if any.
+  TMeasure* ReopenAnsweringYes() {
+    Start("-d");
+    Sink.Answer = IDYES;
+    EXPECT_TRUE(Route(CM_OPEN_PATIENT));
+    QApplication::processEvents();
+    return dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  }
+
+  // Takes the message that `holds` picks out of those shown; false when
+  // none was.
+  bool TakeShown(const std::function<bool(const std::string&)>& holds) {
+    for (const std::string& text : Sink.Texts())
+      if (holds(text))
+        return Sink.Take(text);
+    return false;
+  }
   std::array<unsigned, 6> Moment{};
 };
 
@@ -139,6 +202,104 @@ TEST_F(UnsavedInProgram, DiscardAsksAgainAndOnlyThenTheResultsGo) {
   EXPECT_TRUE(App->GetWorkFiles().LeftRuns().empty());
   EXPECT_FALSE(fs::exists(Folder / "KILLEDAA.~IN"));
   EXPECT_EQ(Rows("fvc.db"), 0);
+}
+
+// Rhinomanometry on the same road: its recording is in its work file when
+// it ends, a kill leaves it, and the next opening of the patient offers it
+// by name; Yes shows it unsaved and Save stores it once. A kill after that
+// save offers nothing: the database holds the recording.
+TEST_F(UnsavedInProgram, ARhinomanometryComesBackUnsavedAndSaveStoresItOnce) {
+  TMeasure* measured = MeasureRhino();
+  ASSERT_NE(measured, nullptr);
+  const RHINO_PARAMS flows = measured->RhinoState().ParamsAkt;
+  std::string error;
+  const std::optional<TRhinoWorkImage> image =
+      TRhinoWorkImage::FromBytes(TTemporaryFolder::Read(Folder / App->GetWorkFiles().WorkFile(MEASURE_RHINO)), error);
+  ASSERT_TRUE(image) << error;
+  std::vector<float> filed = image->Slots[0].Flow;
+  filed.insert(filed.end(), image->Slots[0].Pressure.begin(), image->Slots[0].Pressure.end());
+  EXPECT_EQ(filed, RhinoCurve);
+  LeaveAsAKillWould();
+
+  TMeasure* window = ReopenAnsweringYes();
+  EXPECT_TRUE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
+  ASSERT_NE(window, nullptr) << "Restore opens the rhinomanometry window";
+  EXPECT_EQ(window->GetMeasureMode(), MEASURE_RHINO);
+  EXPECT_EQ(CurveOf(*window), RhinoCurve);
+  EXPECT_EQ(window->RhinoState().ParamsAkt.Flows, flows.Flows);
+  EXPECT_TRUE(window->HasUnsavedResults());
+  EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
+
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  QApplication::processEvents();
+  EXPECT_FALSE(window->HasUnsavedResults());
+  EXPECT_EQ(Rows("rhino.db"), 1);
+  EXPECT_EQ(Rows("meet.db"), 1);
+
+  // Killed after the save: the stored recording is not offered again.
+  LeaveAsAKillWould(false);
+  EXPECT_EQ(ReopenAnsweringYes(), nullptr);
+  EXPECT_FALSE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
+  EXPECT_TRUE(App->GetWorkFiles().LeftRuns().empty());
+  EXPECT_EQ(Rows("rhino.db"), 1);
+}
+
+// The left nostril saved, the right one recorded, then the kill: Save of
+// the restored pair completes the examination of the left nostril, as the
+// run's own save would have, and stores that nostril no second time.
+TEST_F(UnsavedInProgram, ARestoredPairCompletesTheExaminationOfItsStoredNostril) {
+  TMeasure* window = MeasureRhino();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  ASSERT_EQ(Rows("rhino.db"), 1);
+  Play(*window, MEASURE_RHINO, 1000000, CM_START + 1, 1);
+  ASSERT_GT(window->Data().SampleCount[MEASURE_RHINO][1], 0);
+  ASSERT_TRUE(window->HasUnsavedResults());
+  LeaveAsAKillWould();
+
+  TMeasure* restored = ReopenAnsweringYes();
+  EXPECT_TRUE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(CurveOf(*restored), RhinoCurve);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  QApplication::processEvents();
+  EXPECT_FALSE(restored->HasUnsavedResults());
+  EXPECT_EQ(Rows("rhino.db"), 1);
+  EXPECT_EQ(Rows("meet.db"), 1);
+}
+
+TEST_F(UnsavedInProgram, ADamagedRhinomanometryFileIsNamedAndNotOffered) {
+  ASSERT_NE(MeasureRhino(), nullptr);
+  LeaveAsAKillWould();
+  std::string cut = TTemporaryFolder::Read(Folder / "KILLEDRH.~IN");
+  cut.pop_back();
+  Folder.Write("KILLEDRH.~IN", cut);
+
+  EXPECT_EQ(ReopenAnsweringYes(), nullptr);
+  EXPECT_TRUE(TakeShown([](const std::string& text) { return text.find("KILLEDRH.~IN") != std::string::npos; }))
+      << "the damaged file is named";
+  EXPECT_FALSE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
+}
+
+// A recording whose work file cannot be written (the disk is full) says so
+// as it ends, naming the cause.
+TEST_F(UnsavedInProgram, ARhinomanometryWorkFileThatCannotBeWrittenIsNamed) {
+  ASSERT_TRUE(Route(CM_MEASURE_RHINO));
+  QApplication::processEvents();
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(window, nullptr);
+  const TDemoControls controls{[this](unsigned id) { return Route(id); }, [this](unsigned id) { return Enabled(id); },
+                               [this](int answer) { Sink.Answer = answer; }};
+  {
+    const TFileSizeLimit fullDisk(1024);
+    PlayDemonstration(*window, MEASURE_RHINO, 1000000, controls);
+  }
+  const std::string notWritten = App->GetMessages().LoadStringA(27) + " (RHINO)";
+  EXPECT_TRUE(TakeShown([&](const std::string& text) {
+    return text.starts_with(notWritten) && text.find(std::strerror(EFBIG)) != std::string::npos;
+  }));
+  EXPECT_FALSE(fs::exists(Folder / App->GetWorkFiles().WorkFile(MEASURE_RHINO)));
+  EXPECT_TRUE(window->HasUnsavedResults()) << "the recording stays in the window for Save";
 }
 
 }  // namespace

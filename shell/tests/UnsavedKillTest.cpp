@@ -1,10 +1,10 @@
 // A program killed after its trials, or at any write or sync of its save,
 // loses no measurement and stores none twice: a helper process examines a
 // patient (an FVC and a body-box trial, each in its work file when it
-// ends) and is killed before Save, or at the n-th write or sync of the
-// save's tables (or after the save); the next start offers back what the
-// database does not hold, and its Save stores it. Every round ends with
-// exactly one row of each trial.
+// ends; or a rhinomanometry of both nostrils) and is killed before Save,
+// or at the n-th write or sync of the save's tables (or after the save);
+// the next start offers back what the database does not hold, and its Save
+// stores it. Every round ends with exactly one row of each trial.
 
 #include "patients/MeasureIndex.h"
 #include "patients/MeasureTables.h"
@@ -12,6 +12,7 @@
 #include "platform/dbkit/ServerSettings.h"
 #include "platform/dbkit/tests/CrashVfs.h"
 #include "records/ExaminationSaver.h"
+#include "records/StoredRhinoMatch.h"
 #include "records/StoredTrialMatch.h"
 #include "records/tests/FakeMeasure.h"
 #include "shell/client/UnsavedResults.h"
@@ -59,6 +60,15 @@ void Measure(TFakeMeasure& window, short kind, float lead) {
   window.State().NewResult[static_cast<std::size_t>(kind)] = true;
   window.State().ChangedData = true;
   window.Mode = kind;
+}
+
+// A rhinomanometry of both nostrils, led by `lead`, in a window showing it.
+void MeasureRhino(TFakeMeasure& window, float lead) {
+  window.Mode = MEASURE_RHINO;
+  window.FillTrial(MEASURE_RHINO, 0, lead, 300);
+  window.FillTrial(MEASURE_RHINO, 1, lead + 1.0f, 250);
+  window.State().NewResult[MEASURE_RHINO] = true;
+  window.State().ChangedData = true;
 }
 
 std::optional<TWorkFileImage> Image(const fs::path& file, short kind) {
@@ -113,7 +123,14 @@ protected:
                               [&](int set, short kind) { return folder / run.StageFile(set, kind); }, &KillTexts());
       TFakeWindows windows;
       TExaminationSaver store(tables.Index, files, windows, &KillTexts());
+      if (OfRhinomanometry) {
+        MeasureRhino(windows.MeasureWindow, lead);
+        if (!files.WriteMeasureFile(windows.MeasureWindow, MEASURE_RHINO))  // the recording has ended
+          return 3;
+      }
       for (const short kind : Kinds) {
+        if (OfRhinomanometry)
+          break;
         Measure(windows.MeasureWindow, kind, lead + static_cast<float>(kind));
         if (!files.WriteMeasureFile(windows.MeasureWindow, kind))  // the trial has ended
           return 3;
@@ -132,11 +149,17 @@ protected:
     });
     EXPECT_EQ(child.AwaitChild(), 'T');
     // The trials as the helper's work files hold them when they ended.
-    for (const auto& entry : fs::directory_iterator(folder))
-      if (TWorkFiles::IsWorkFileName(entry.path().filename().string()))
-        for (std::size_t k = 0; k < measured.size(); ++k)
-          if (!measured[k])
-            measured[k] = Image(entry.path(), Kinds[k]);
+    MeasuredRhino.reset();
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (!TWorkFiles::IsWorkFileName(entry.path().filename().string()))
+        continue;
+      std::string error;
+      if (OfRhinomanometry && !MeasuredRhino)
+        MeasuredRhino = TRhinoWorkImage::FromBytes(TTemporaryFolder::Read(entry.path()), error);
+      for (std::size_t k = 0; k < measured.size() && !OfRhinomanometry; ++k)
+        if (!measured[k])
+          measured[k] = Image(entry.path(), Kinds[k]);
+    }
     if (kill == TKill::DuringSave)
       child.AwaitChild();  // the save, or the kill inside it
     child.Kill();
@@ -156,9 +179,12 @@ protected:
       EXPECT_EQ(run.PatientKey, PatientKey);
       TUnsavedOffer offer = UnsavedResults::Inspect(run);
       EXPECT_TRUE(offer.Damaged.empty()) << offer.Damaged.front().File;
-      UnsavedResults::DropStored(offer, [&](short kind, const TWorkFileImage& image) {
-        return StoredTrialMatch::IsStored(tables.Index, kind, image);
-      });
+      UnsavedResults::DropStored(
+          offer,
+          [&](short kind, const TWorkFileImage& image) {
+            return StoredTrialMatch::IsStored(tables.Index, kind, image);
+          },
+          [&](const TRhinoWorkImage& image) { return StoredRhinoMatch::IsStored(tables.Index, image); });
       if (!offer.HasResults()) {
         TWorkFiles::Forget(run);
         continue;
@@ -172,7 +198,12 @@ protected:
       TFakeWindows windows;
       TFakeMeasure& window = windows.MeasureWindow;
       for (const short kind : result.OfferedKinds) {
-        files.ReadMeasureFile(window, kind, true);
+        if (RunsOnRhinomanometer(kind)) {
+          window.Mode = MEASURE_RHINO;
+          EXPECT_TRUE(files.ReadRhinoFile(window));
+        } else {
+          files.ReadMeasureFile(window, kind, true);
+        }
         window.State().NewResult[static_cast<std::size_t>(kind)] = true;
       }
       window.State().ChangedData = true;
@@ -197,26 +228,44 @@ protected:
     const fs::path folder = Rounds.Path() / std::to_string(round);
     fs::copy(Pristine.Path(), folder, fs::copy_options::recursive);
     const auto measured = Examine(folder, kill, event, 2.0f + static_cast<float>(round) / 8.0f);
-    ASSERT_TRUE(measured[0] && measured[1]) << "the trials reached no work file";
+    if (OfRhinomanometry) {
+      ASSERT_TRUE(MeasuredRhino) << "the recording reached no work file";
+    } else {
+      ASSERT_TRUE(measured[0] && measured[1]) << "the trials reached no work file";
+    }
     const TRoundResult result = Recover(folder);
     if (kill == TKill::BeforeSave) {
-      EXPECT_EQ(result.OfferedKinds, std::vector<short>(std::begin(Kinds), std::end(Kinds)));
+      EXPECT_EQ(result.OfferedKinds, OfRhinomanometry ? std::vector<short>{MEASURE_RHINO}
+                                                      : std::vector<short>(std::begin(Kinds), std::end(Kinds)));
     }
     (result.Offered ? OfferedRounds : StoredRounds)++;
     // Each trial once, and it is the one measured.
-    EXPECT_EQ(Rows(folder, "fvc"), 1);
-    EXPECT_EQ(Rows(folder, "pl"), 1);
     TTables tables(folder);
-    for (std::size_t k = 0; k < measured.size(); ++k)
-      EXPECT_TRUE(StoredTrialMatch::IsStored(tables.Index, Kinds[k], *measured[k])) << "kind " << Kinds[k];
+    if (OfRhinomanometry) {
+      EXPECT_EQ(Rows(folder, "rhino"), 1);
+      EXPECT_EQ(Rows(folder, "meet"), 1);
+      EXPECT_TRUE(StoredRhinoMatch::IsStored(tables.Index, *MeasuredRhino));
+    } else {
+      EXPECT_EQ(Rows(folder, "fvc"), 1);
+      EXPECT_EQ(Rows(folder, "pl"), 1);
+      for (std::size_t k = 0; k < measured.size(); ++k)
+        EXPECT_TRUE(StoredTrialMatch::IsStored(tables.Index, Kinds[k], *measured[k])) << "kind " << Kinds[k];
+    }
     EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
   }
 
+  // The helper examines a rhinomanometry, not the FVC and box trials; the
+  // recording as its work file held it when it ended.
+  bool OfRhinomanometry = false;
+  std::optional<TRhinoWorkImage> MeasuredRhino;
   TTemporaryFolder Pristine;
   TTemporaryFolder Rounds;
   TRecordingSink Sink;
   int OfferedRounds = 0;
   int StoredRounds = 0;
+
+  // Rounds killed at points spread over the save's writes and syncs.
+  void KillsAtEveryStepOfTheSave();
 };
 
 TEST_F(UnsavedKill, AKillBeforeSaveLeavesEveryTrialToBeOfferedAndStoredOnce) {
@@ -226,6 +275,22 @@ TEST_F(UnsavedKill, AKillBeforeSaveLeavesEveryTrialToBeOfferedAndStoredOnce) {
 }
 
 TEST_F(UnsavedKill, AKillAtAnyWriteOrSyncOfTheSaveLosesNoTrialAndDoublesNone) {
+  KillsAtEveryStepOfTheSave();
+}
+
+TEST_F(UnsavedKill, ARhinomanometryKilledBeforeSaveIsOfferedAndStoredOnce) {
+  OfRhinomanometry = true;
+  for (int round = 0; round < 20; ++round)
+    Round(TKill::BeforeSave, round, 0);
+  EXPECT_EQ(OfferedRounds, 20);
+}
+
+TEST_F(UnsavedKill, ARhinomanometryKilledAtAnyWriteOrSyncOfItsSaveIsStoredOnce) {
+  OfRhinomanometry = true;
+  KillsAtEveryStepOfTheSave();
+}
+
+void UnsavedKill::KillsAtEveryStepOfTheSave() {
   // Points spread over the save's writes and syncs, the last ones of its
   // commit each, then past its end: the kill comes after the commit,
   // before the run learns that it stored anything.

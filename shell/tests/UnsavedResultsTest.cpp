@@ -26,9 +26,23 @@ const TMessage& OfferTexts() {
   return texts;
 }
 
+// A rhinomanometry whose left nostril was recorded at 10:`minute`:05 on
+// 13 December 2026, its curve led by `lead`.
+std::string RhinoFile(unsigned minute, float lead) {
+  TRhinoWorkImage image;
+  image.Slots[0].Date = {2026, 12, 13};
+  image.Slots[0].Time = {10, minute, 5};
+  image.Slots[0].Flow = {lead, lead + 1.0f, 0.0f, -lead};
+  image.Slots[0].Pressure = {50.0f, 100.0f, 0.0f, -50.0f};
+  image.Anterior = true;
+  return image.ToBytes();
+}
+
 // A file of `kind` whose first trial was measured at 10:`minute`:05 on
 // 13 December 2026 with the leading value `lead`.
 std::string TrialFile(short kind, unsigned minute, float lead) {
+  if (kind == MEASURE_RHINO)
+    return RhinoFile(minute, lead);
   TWorkFileImage image;
   image.Kind = kind;
   const auto n = static_cast<std::size_t>(ParameterCounts[static_cast<std::size_t>(kind)]);
@@ -94,6 +108,7 @@ TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRu
     const char* what;
     const char* when;
     std::size_t damaged;
+    short damagedKind = MEASURE_PLETHY;
   };
   const Case cases[] = {
       {"closed", {{MEASURE_FVC, -1, 20}}, true, {}, {}, "", "", 0},
@@ -122,6 +137,24 @@ TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRu
        "FVC",
        "2026.12.13. 10:20:05",
        1},
+      {"closed after rhinomanometry", {{MEASURE_RHINO, -1, 40}}, true, {}, {}, "", "", 0},
+      {"killed with rhinomanometry",
+       {{MEASURE_RHINO, -1, 40}},
+       false,
+       {MEASURE_RHINO},
+       {},
+       "Rhinomanometry",
+       "2026.12.13. 10:40:05",
+       0},
+      {"killed with a damaged rhinomanometry file",
+       {{MEASURE_RHINO, -1, 40, true}},
+       false,
+       {},
+       {},
+       "",
+       "0000.00.00. 00:00:00",
+       1,
+       MEASURE_RHINO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,6 +165,9 @@ TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRu
     const std::vector<TWorkFiles::TLeftRun> runs = next.LeftRuns();
     if (c.closes) {
       EXPECT_TRUE(runs.empty());
+      // A run that closed leaves none of its work files.
+      for (const auto& entry : fs::directory_iterator(folder.Path()))
+        EXPECT_FALSE(TWorkFiles::IsWorkFileName(entry.path().filename().string())) << entry.path();
       continue;
     }
     ASSERT_EQ(runs.size(), 1u);
@@ -145,7 +181,9 @@ TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRu
     EXPECT_EQ(UnsavedResults::When(offer), c.when);
     ASSERT_EQ(offer.Damaged.size(), c.damaged);
     if (c.damaged != 0) {
-      EXPECT_EQ(offer.Damaged[0].File, (folder.Path() / runs[0].Work[MEASURE_PLETHY]).string());
+      const std::string& name =
+          c.damagedKind == MEASURE_RHINO ? runs[0].Rhino : runs[0].Work[static_cast<std::size_t>(c.damagedKind)];
+      EXPECT_EQ(offer.Damaged[0].File, (folder.Path() / name).string());
       EXPECT_FALSE(offer.Damaged[0].Fault.empty());
     }
   }
@@ -197,6 +235,33 @@ TEST(UnsavedResults, RestoreBringsTheWorkFilesUnderThisRunsNamesAndDropsWhatIsSt
   EXPECT_EQ(TTemporaryFolder::Read(folder.Path() / next.WorkFile(MEASURE_FVC)), TrialFile(MEASURE_FVC, 20, 2.5f));
   EXPECT_FALSE(fs::exists(folder.Path() / next.WorkFile(MEASURE_PLETHY)));
   EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Work[MEASURE_PLETHY]));
+  EXPECT_TRUE(next.LeftRuns().empty());
+}
+
+// Rhinomanometry's recording is offered unless the database holds it, and
+// comes back under this run's name.
+TEST(UnsavedResults, ARhinomanometryIsOfferedUnlessStoredAndRestoredUnderThisRunsName) {
+  TTemporaryFolder folder;
+  RunAndEnd(folder.Path(), {{MEASURE_RHINO, -1, 40}}, false);
+  TWorkFiles next(folder.Path());
+  next.MakeTempFileNames(false);
+  const std::vector<TWorkFiles::TLeftRun> runs = next.LeftRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  const auto spiroStored = [](short, const TWorkFileImage&) { return false; };
+  TUnsavedOffer stored = UnsavedResults::Inspect(runs[0]);
+  ASSERT_TRUE(stored.HasResults());
+  UnsavedResults::DropStored(stored, spiroStored, [](const TRhinoWorkImage& image) {
+    return image.Slots[0].Flow.size() == 4;  // the recording the run stored
+  });
+  EXPECT_FALSE(stored.HasResults());
+
+  TUnsavedOffer offer = UnsavedResults::Inspect(runs[0]);
+  UnsavedResults::DropStored(offer, spiroStored, [](const TRhinoWorkImage&) { return false; });
+  EXPECT_EQ(offer.Kinds(), std::vector<short>{MEASURE_RHINO});
+  std::string error;
+  ASSERT_TRUE(UnsavedResults::Restore(offer, next, error)) << error;
+  EXPECT_EQ(TTemporaryFolder::Read(folder.Path() / next.WorkFile(MEASURE_RHINO)), RhinoFile(40, 2.5f));
+  EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Rhino));
   EXPECT_TRUE(next.LeftRuns().empty());
 }
 
