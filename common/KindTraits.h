@@ -109,7 +109,8 @@ struct TKindTraits {
   // The kind's place in a save: the stored kinds are written, and their
   // work files numbered, in this order; -1 for a kind without work files.
   short StoreSlot = -1;
-  // The kind named after a message about its work file (" (FVC)").
+  // The kind named after a message about its work file (" (FVC)"); empty
+  // for a kind that keeps no work file.
   std::string_view WorkFileSuffix;
   // Help while the measurement window shows the kind: whether its commands
   // open the kind's page (the one of its menu command) rather than the
@@ -258,7 +259,7 @@ inline constexpr std::array<TKindTraits, 7> KindTable{{
      .Table = 7,
      .MeetFlag = 0x080,
      .ShortName = {},
-     .WorkFileSuffix = {},
+     .WorkFileSuffix = " (RHINO)",
      .CommandsShowKindHelp = true,
      .HardwareModeBit = 1},
 }};
@@ -290,8 +291,9 @@ constexpr bool GivesReferenceIvc(short kind) { return KindTraits(kind).GivesRefe
 constexpr bool RankedAgainstSession(short kind) { return KindTraits(kind).RankedAgainstSession; }
 constexpr bool IsStoredKind(short kind) { return KindTraits(kind).Stored; }
 // A finished trial of the kind waits in a work file until Save: the stored
-// kinds' files, and rhinomanometry's of its own layout.
-constexpr bool KeepsWorkFile(short kind) { return IsStoredKind(kind) || RunsOnRhinomanometer(kind); }
+// kinds' files, and rhinomanometry's of its own layout: the kinds whose row
+// names a work file.
+constexpr bool KeepsWorkFile(short kind) { return !KindTraits(kind).WorkFileSuffix.empty(); }
 
 // The kinds stored in the measurement tables. They are the first kinds,
 // so that a kind's number also indexes the per-kind blocks of the work

@@ -1,6 +1,7 @@
 #include "records/RhinoWorkFile.h"
 
 #include "common/BinaryStream.h"
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/WholeFile.h"
@@ -204,7 +205,8 @@ bool RhinoWorkFile::Write(TMeasureAccess& window, const std::filesystem::path& f
   // The cause is named with the file: a full disk, a folder that cannot be
   // written.
   if (texts)
-    texts->MessageBoxText(texts->LoadStringA(RecordText::WorkFileNotWritten) + " (RHINO): " + error, 0,
+    texts->MessageBoxText(texts->LoadStringA(RecordText::WorkFileNotWritten) +
+                              std::string(KindTraits(MEASURE_RHINO).WorkFileSuffix) + ": " + error, 0,
                           TMessageIcon::Stop);
   return false;
 }
