@@ -833,7 +833,7 @@ TEST_F(ProvocationRoad, AProvocationOnTheSimulatorAsTheReadmeTellsIt) {
         return;
       }
       printed = true;
-      auto* list = modal->findChild<QListView*>();
+      auto* list = modal->findChild<QTableView*>();
       for (int row = 0; row < ListedRows(*list); ++row)
         ChooseRow(*list, row);
       QTimer::singleShot(0, print, [print] { print->click(); });
