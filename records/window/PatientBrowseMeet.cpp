@@ -96,7 +96,6 @@ TPatientBrowseMeet::TPatientBrowseMeet(TMessage& texts, TMeasureIndex& index, TS
   fixed.setPointSize(10);
   fixed.setBold(true);
   ListBox->setFont(fixed);
-  headings->setFont(font());
   ListBox->verticalHeader()->setDefaultSectionSize(QFontMetrics(fixed).height() + 4);
   ListBox->setMinimumSize(380, 320);
   ShowOrder();
