@@ -47,5 +47,19 @@ inline constexpr TNumberKey Matthys{Section, "Matthys", 0, 0, 1, true};
 inline constexpr TNumberKey ResistanceLoopSelection{Section, "ResistanceLoopSelection", 0, 0, 9, true};
 inline constexpr TNumberKey NumberOfResistance{Section, "NumberOfResistance", 4, 1, 20, true};
 inline constexpr TNumberKey NumberOfTGV{Section, "NumberOfTGV", 4, 1, 20, true};
+// The smoothing of the box's signals: on or off, and its passes, 0 (none)
+// to 100. A count beyond them is brought to the nearest bound rather than
+// replaced by the default (the box's reader says why).
+inline constexpr TNumberKey EnableFilter{Section, "EnableFilter", 1, 0, 1, true};
+inline constexpr TNumberKey NumberOfFilterCycle{Section, "NumberOfFilterCycle", 3, 0, 100, true};
+// What the barometer step can find (hPa): a reading of 800 to 1200 hPa
+// against a pressure entered in the same range.
+inline constexpr TNumberKey BarometerOffset{Section, "BarometerOffset", 0, -400, 400, true};
+// The box's leak test: the parts its pressure decay is cut into for the
+// time constant, and the time constants (s) a tight box shows, up to 10
+// minutes.
+inline constexpr TNumberKey NumberOfPart{Section, "NumberOfPart", 3, 2, 100, true};
+inline constexpr TNumberKey MinBoxLeakageTime{Section, "MinBoxLeakageTime", 3.0, 0, 600};
+inline constexpr TNumberKey MaxBoxLeakageTime{Section, "MaxBoxLeakageTime", 12.0, 0, 600};
 
 }  // namespace PlethysmographKeys

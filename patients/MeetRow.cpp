@@ -26,13 +26,15 @@ std::string TMeetRow::Key() const {
   return Date + "@" + Time;
 }
 
+std::string TMeetRow::Moment() const {
+  const bool measured = !MeasuredDate.empty() && !MeasuredTime.empty();
+  return measured ? MeasuredDate + " " + MeasuredTime : Date + " " + Time;
+}
+
 std::string TMeetRow::Text() const {
   std::array<char, 160> line{};
   const std::string kind(KindName(Kind));
-  const bool measured = !MeasuredDate.empty() && !MeasuredTime.empty();
-  const std::string& date = measured ? MeasuredDate : Date;
-  const std::string& time = measured ? MeasuredTime : Time;
-  std::snprintf(line.data(), line.size(), "%5s %s %s %c", kind.c_str(), date.c_str(), time.c_str(), StageMark(Stage));
+  std::snprintf(line.data(), line.size(), "%5s %s %c", kind.c_str(), Moment().c_str(), StageMark(Stage));
   return line.data();
 }
 

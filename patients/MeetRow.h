@@ -38,9 +38,11 @@ struct TMeetRow {
   // "date@time", by which a load finds the examination; empty when the row
   // names no kind, date or time, as nothing of it can be loaded.
   std::string Key() const;
-  // The line of the list: "%5s %s %s %c" of the kind's name, the date, the
-  // time (those of its test's measuring where known, else the
-  // examination's) and the stage's mark.
+  // "date time" the row is named by: those of its test's measuring where
+  // known, else the examination's.
+  std::string Moment() const;
+  // The line of the list: "%5s %s %c" of the kind's name, the moment and
+  // the stage's mark.
   std::string Text() const;
 
   friend bool operator==(const TMeetRow&, const TMeetRow&) = default;

@@ -134,7 +134,7 @@ public:
                               unsigned short* second) = 0;
   virtual void SetMeasureTime(short kind, short slot, unsigned short hour, unsigned short minute,
                               unsigned short second) = 0;
-  // WasFVC ... WasSHUTTER: one of the slots 0 to n-1 of the kind holds a result.
+  // Whether one of the slots 0 to n-1 of the kind holds a result.
   virtual bool WasKind(short kind, short n) = 0;
   virtual const std::string& GetDatePicture() const = 0;
   virtual const std::string& GetTimePicture() const = 0;

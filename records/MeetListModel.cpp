@@ -1,8 +1,18 @@
 #include "records/MeetListModel.h"
 
-#include <algorithm>
+#include "platform/basekit/Message.h"
 
-TMeetListModel::TMeetListModel(QObject* parent) : QAbstractTableModel(parent) {}
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The heading of each column by its text number; the stage's mark has none.
+constexpr std::array<int, TMeetListModel::ColumnCount> HeadingTexts{290, 291, 0};
+
+}  // namespace
+
+TMeetListModel::TMeetListModel(const TMessage& texts, QObject* parent) : QAbstractTableModel(parent), Texts(texts) {}
 
 void TMeetListModel::SetRows(std::vector<TMeetRow> rows) {
   beginResetModel();
@@ -32,19 +42,22 @@ QVariant TMeetListModel::data(const QModelIndex& index, int role) const {
     return {};
   const TMeetRow& row = Listed[static_cast<std::size_t>(index.row())];
   switch (index.column()) {
-  case Line:
-    return QString::fromStdString(row.Text());
   case Kind: {
     const std::string_view name = KindName(row.Kind);
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
   }
-  case Date:
-    return QString::fromStdString(row.Date);
-  case Time:
-    return QString::fromStdString(row.Time);
+  case Moment:
+    return QString::fromStdString(row.Moment());
   case Stage:
     return QString(QChar::fromLatin1(StageMark(row.Stage)));
   default:
     return {};
   }
+}
+
+QVariant TMeetListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+    return {};
+  const int text = HeadingTexts[static_cast<std::size_t>(section)];
+  return text != 0 ? QString::fromStdString(Texts.LoadStringA(text)) : QString();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The shown patient's examinations as the browser lists them: one row per
-// examination, its line in the first column (what the list shows) and its
-// parts in the others. The browser's commands read the rows, not the text.
+// examination, one column per part of it (its kind, its moment, its
+// provocation stage), each column headed by its text. The browser's
+// commands read the rows, not the text; its view shows every column.
 
 #include "patients/MeetRow.h"
 
@@ -10,11 +11,13 @@
 
 #include <vector>
 
+class TMessage;
+
 class TMeetListModel final : public QAbstractTableModel {
 public:
-  enum Column { Line, Kind, Date, Time, Stage, ColumnCount };
+  enum Column { Kind, Moment, Stage, ColumnCount };
 
-  explicit TMeetListModel(QObject* parent = nullptr);
+  explicit TMeetListModel(const TMessage& texts, QObject* parent = nullptr);
 
   void SetRows(std::vector<TMeetRow> rows);
   const std::vector<TMeetRow>& Rows() const { return Listed; }
@@ -24,7 +27,9 @@ public:
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+  const TMessage& Texts;
   std::vector<TMeetRow> Listed;
 };

@@ -281,9 +281,3 @@ bool TTrialSlots::WasRHINO() const {
   const auto& counts = Core.Data().SampleCount[Index(MEASURE_RHINO)];
   return std::any_of(counts.begin(), counts.end(), [](short count) { return count != 0; });
 }
-bool TTrialSlots::WasFVC(short n) const { return WasKind(MEASURE_FVC, n); }
-bool TTrialSlots::WasVC(short n) const { return WasKind(MEASURE_VC, n); }
-bool TTrialSlots::WasMVV(short n) const { return WasKind(MEASURE_MVV, n); }
-bool TTrialSlots::WasDFC(short n) const { return WasKind(MEASURE_DFC, n); }
-bool TTrialSlots::WasPlethy(short n) const { return WasKind(MEASURE_PLETHY, n); }
-bool TTrialSlots::WasSHUTTER(short n) const { return WasKind(MEASURE_SHUTTER, n); }

@@ -51,12 +51,6 @@ public:
   // Whether any test kind holds a result in its first n slots.
   bool HoldsAnyResult(short n) const;
   bool WasRHINO() const;
-  bool WasFVC(short n) const;
-  bool WasVC(short n) const;
-  bool WasMVV(short n) const;
-  bool WasDFC(short n) const;
-  bool WasPlethy(short n) const;
-  bool WasSHUTTER(short n) const;
 
 private:
   void RecomputePredicted(short type);

@@ -14,10 +14,10 @@
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
 #include "platform/dbkit/ResultCodes.h"
+#include "patients/PatientTransfer.h"
 #include "patients/SheetEngines.h"
 #include "records/benchmarks/StoredCheck.h"
 #include "records/benchmarks/Workstation.h"
-#include "shell/settings/DatabaseTables.h"
 #include "testing/RecordingSink.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestServer.h"
@@ -94,6 +94,13 @@ struct TRun {
     return Failed == 0 && Check.Whole() && RefusedOtherwise == 0 && RefusedSilently == 0 && ShortBrowses == 0;
   }
 };
+
+// The patients', examinations' and tests' tables of a new folder, made as
+// a new database's are, and closed again for the workstations.
+bool CreateTables(const std::string& folder, TMessage& texts) {
+  TFolderTables tables;
+  return tables.Open(folder, &texts, TFolderTables::TMode::Create, TestServerSettings()) == 0;
+}
 
 // The four patients of the lab's day, one per workstation.
 std::vector<std::int32_t> AddPatients(const std::string& folder, TMessage& texts) {
@@ -229,7 +236,7 @@ std::optional<TRun> RunOn(std::string_view store, const std::string& folder, int
   TRun run;
   run.Store = std::string(store);
   run.Rounds = rounds;
-  if (!DatabaseTables::CreateMissing(folder, folder, "", TestServerSettings(), texts))
+  if (!CreateTables(folder, texts))
     return std::nullopt;
   const std::vector<std::int32_t> patients = AddPatients(folder, texts);
   if (patients.size() != Workstations)

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -137,6 +138,46 @@ TEST_F(Browser, TheCounterSaysItCountsTheChosenTests) {
   EXPECT_EQ(count->text(), "2 / 4");
   click(3, Qt::ShiftModifier);
   EXPECT_EQ(count->text(), "4 / 4");
+}
+
+// The list's headings are its model's columns; a click on the moments'
+// heading turns the order and its arrow, one on another heading neither.
+TEST_F(Browser, TheHeadingOfTheMomentsTurnsTheOrder) {
+  TPatientBrowseMeet browser(Texts, Index, Setup, nullptr);
+  browser.resize(900, 520);
+  browser.show();
+  QHeaderView& headings = *browser.List()->horizontalHeader();
+  ASSERT_EQ(headings.count(), 3);
+  EXPECT_EQ(headings.model()->headerData(0, Qt::Horizontal).toString().toStdString(), Texts.LoadStringA(290));
+  EXPECT_EQ(headings.model()->headerData(1, Qt::Horizontal).toString().toStdString(), Texts.LoadStringA(291));
+  const auto click = [&headings](int section) {
+    const QPointF at(headings.sectionViewportPosition(section) + headings.sectionSize(section) / 2,
+                     headings.height() / 2);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, headings.viewport()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(headings.viewport(), &event);
+    }
+  };
+  const struct {
+    int Section;
+    const char* First;
+    Qt::SortOrder Arrow;
+  } clicks[] = {
+      {1, "AUDIO 2026.10.01. 11:00:00  ", Qt::DescendingOrder},  // the newest first
+      {0, "AUDIO 2026.10.01. 11:00:00  ", Qt::DescendingOrder},  // the kind's heading sorts nothing
+      {2, "AUDIO 2026.10.01. 11:00:00  ", Qt::DescendingOrder},
+      {1, "SPIRO 2026.10.01. 08:00:00 B", Qt::AscendingOrder},   // the oldest first again
+  };
+  EXPECT_EQ(headings.sortIndicatorSection(), 1);
+  EXPECT_EQ(headings.sortIndicatorOrder(), Qt::AscendingOrder);
+  for (const auto& c : clicks) {
+    click(c.Section);
+    EXPECT_EQ(ListedText(*browser.List(), 0).toStdString(), c.First) << c.Section;
+    EXPECT_EQ(headings.sortIndicatorSection(), 1) << c.Section;
+    EXPECT_EQ(headings.sortIndicatorOrder(), c.Arrow) << c.Section;
+    EXPECT_EQ(ListedRows(*browser.List()), 4);
+  }
 }
 
 TEST_F(Browser, BaselineAndProvokedLoadAsASeries) {

@@ -20,13 +20,15 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,8 +39,6 @@
 namespace {
 
 constexpr int CaptionText = 248;
-constexpr int KindHeaderText = 290;
-constexpr int DateHeaderText = 291;
 constexpr int TestsText = 292;
 constexpr int ProvocationText = 293;
 constexpr int BaselineText = 294;
@@ -58,8 +58,6 @@ constexpr int ConfirmDeleteText = 265;
 constexpr int CountCaptionText = 9741;
 constexpr int QuestionCaption = 2;
 constexpr int QuestionIcon = 32;
-// Down for the oldest first, up for the newest first.
-const QString OrderArrows[2] = {QString::fromUtf8("\u25BC"), QString::fromUtf8("\u25B2")};
 
 QString Number(double value) {
   std::array<char, 32> text{};
@@ -78,23 +76,29 @@ TPatientBrowseMeet::TPatientBrowseMeet(TMessage& texts, TMeasureIndex& index, TS
   DateOrder = program.GetInt("DateOrder", 0) != 0 ? 1 : 0;
   DoseUnit = DoseUnitSetting::Read(Setup.IniPath);
 
-  Rows = new TMeetListModel(this);
-  ListBox = Named(new QListView(this), ListId);
+  Rows = new TMeetListModel(texts, this);
+  ListBox = Named(new QTableView(this), ListId);
   ListBox->setModel(Rows);
-  ListBox->setModelColumn(TMeetListModel::Line);
+  // Lines of a list: chosen whole, one or several, under the columns'
+  // headings; every column as wide as its widest line.
+  ListBox->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListBox->setShowGrid(false);
+  ListBox->setWordWrap(false);
+  ListBox->verticalHeader()->hide();
+  QHeaderView* headings = ListBox->horizontalHeader();
+  headings->setSectionResizeMode(QHeaderView::ResizeToContents);
+  headings->setStretchLastSection(true);
+  headings->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  headings->setSectionsClickable(true);
+  headings->setSortIndicatorShown(true);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setPointSize(10);
   fixed.setBold(true);
   ListBox->setFont(fixed);
+  ListBox->verticalHeader()->setDefaultSectionSize(QFontMetrics(fixed).height() + 4);
   ListBox->setMinimumSize(380, 320);
-
-  auto* header = new QHBoxLayout;
-  header->addWidget(Named(new QLabel(DialogParts::Text(texts, KindHeaderText), this), 5745));
-  auto* order = Named(new QPushButton(DialogParts::Text(texts, DateHeaderText), this), OrderId);
-  header->addWidget(order, 1);
-  Arrow = Named(new QLabel(OrderArrows[DateOrder], this), OrderArrowId);
-  header->addWidget(Arrow);
+  ShowOrder();
   Count = Named(new QLabel(this), CountId);
 
   auto* tests = Named(new QGroupBox(DialogParts::Text(texts, TestsText), this), 5742);
@@ -147,7 +151,6 @@ TPatientBrowseMeet::TPatientBrowseMeet(TMessage& texts, TMeasureIndex& index, TS
   Load = buttons.Ok;
 
   auto* left = new QVBoxLayout;
-  left->addLayout(header);
   left->addWidget(ListBox, 1);
   auto* counter = new QHBoxLayout;
   counter->addWidget(new QLabel(DialogParts::Text(texts, CountCaptionText), this));
@@ -170,7 +173,12 @@ TPatientBrowseMeet::TPatientBrowseMeet(TMessage& texts, TMeasureIndex& index, TS
     ShowInformation();
     Enable();
   });
-  connect(order, &QPushButton::clicked, this, [this] { CmToggleOrder(); });
+  connect(headings, &QHeaderView::sectionClicked, this, [this](int column) {
+    if (column == TMeetListModel::Moment)
+      CmToggleOrder();
+    else
+      ShowOrder();  // the other headings do not sort: the order stays shown where it is
+  });
   connect(Delete, &QPushButton::clicked, this, [this] { CmDelete(); });
   connect(MailButton, &QPushButton::clicked, this, [this] { CmMail(); });
   connect(Trend, &QPushButton::clicked, this, [this] { CmTrend(); });
@@ -206,7 +214,7 @@ void TPatientBrowseMeet::Fill() {
   const std::shared_ptr<void> held = Index.HoldForReading();
   ListExaminations();
   if (Rows->rowCount() > 0)
-    ListBox->selectionModel()->select(Rows->index(0, TMeetListModel::Line), QItemSelectionModel::Select);
+    ListBox->selectionModel()->select(Rows->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   ShowInformation();
   Enable();
 }
@@ -219,7 +227,7 @@ void TPatientBrowseMeet::Refresh() {
   ListExaminations();
   for (int i = 0; i < Rows->rowCount(); ++i)
     if (std::find(chosen.begin(), chosen.end(), Rows->Rows()[static_cast<std::size_t>(i)]) != chosen.end())
-      ListBox->selectionModel()->select(Rows->index(i, TMeetListModel::Line), QItemSelectionModel::Select);
+      ListBox->selectionModel()->select(Rows->index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   ShowInformation();
   Enable();
 }
@@ -236,7 +244,7 @@ std::vector<BrowsePlan::TLine> TPatientBrowseMeet::Lines() const {
   std::vector<BrowsePlan::TLine> lines;
   const QItemSelectionModel& chosen = *ListBox->selectionModel();
   for (std::size_t i = 0; i < Rows->Rows().size(); ++i)
-    lines.push_back({Rows->Rows()[i], chosen.isSelected(Rows->index(static_cast<int>(i), TMeetListModel::Line))});
+    lines.push_back({Rows->Rows()[i], chosen.rowIntersectsSelection(static_cast<int>(i))});
   return lines;
 }
 
@@ -353,8 +361,14 @@ void TPatientBrowseMeet::CmDelete() {
 
 void TPatientBrowseMeet::CmToggleOrder() {
   DateOrder = 1 - DateOrder;
-  Arrow->setText(OrderArrows[DateOrder]);
+  ShowOrder();
   Fill();
+}
+
+void TPatientBrowseMeet::ShowOrder() {
+  // Down for the oldest first, up for the newest first.
+  ListBox->horizontalHeader()->setSortIndicator(TMeetListModel::Moment,
+                                                DateOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void TPatientBrowseMeet::CmTrend() {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The browser of the shown patient's tests: one line per examination (the
-// rows of TMeetListModel), with the chosen one's kinds, provocation data
-// and note beside the list.
+// rows of TMeetListModel, under its columns' headings), with the chosen
+// one's kinds, provocation data and note beside the list. A click on the
+// heading of the moments turns the list's order.
 // The user deletes examinations, edits a note, mails chosen ones, or
 // chooses tests to load: the dialog does not load them itself, it leaves
 // the client the load messages to send (GetPlan) when it closes with OK.
@@ -20,7 +21,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListView;
+class QTableView;
 class QPushButton;
 class TMeasureIndex;
 class TMeetListModel;
@@ -31,8 +32,6 @@ class TPatientBrowseMeet final : public QDialog {
 public:
   static constexpr int DialogId = 20121;
   static constexpr int ListId = 5725;
-  static constexpr int OrderId = 5744;
-  static constexpr int OrderArrowId = 5751;
   static constexpr int CountId = 5743;
   static constexpr int NoteId = 5732;
   static constexpr int TrendId = 5730;
@@ -64,7 +63,7 @@ public:
   // provoked stage), and whether a solvent stage is among them.
   bool PlanIsSeries() const { return PlanSeries; }
   bool PlanHasSolvent() const { return PlanSolvent; }
-  QListView* List() const { return ListBox; }
+  QTableView* List() const { return ListBox; }
 
   void Fill();
   // Another workstation changed the examinations: the list as the table
@@ -97,6 +96,8 @@ private:
   TStages ChosenStages(const BrowsePlan::TKinds& kinds) const;
   void ShowInformation();
   void Enable();
+  // The heading of the moments shows the list's order.
+  void ShowOrder();
 
   TMessage& Texts;
   TMeasureIndex& Index;
@@ -109,8 +110,7 @@ private:
   bool Printing = false;  // a print from here is running
 
   TMeetListModel* Rows;
-  QListView* ListBox;
-  QLabel* Arrow;
+  QTableView* ListBox;
   QLabel* Count;
   std::vector<QCheckBox*> KindBoxes;  // the stored kinds, baseline, provoked, solvent
   QLineEdit* Agent;

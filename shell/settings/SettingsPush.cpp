@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace SettingsPush {
 namespace {
@@ -169,24 +170,18 @@ namespace {
 
 // The number a key holds, its default when it is missing or empty, and no
 // finite number when its text is none ("abc").
-double Read(const TProfile& p, const char* key, double fallback) {
+double Read(const TProfile& p, std::string_view key, double fallback) {
   const std::string text = p.GetString(key, "");
   if (text.find_first_not_of(" \t") == std::string::npos)
     return fallback;
   return BoundedSetting::Parse(text).value_or(std::nan(""));
 }
 
-// The smoothing passes of the box evaluation: 0 (none) to 100. A pass is a
-// 1-2-1 sweep whose gain at 1 Hz, the fastest panting asked of a patient,
-// is 0.9987; after 100 passes 88 % of the panting is left (and box and
-// mouth pressure lose it alike, so the TGV keeps its ratio), while more
-// passes only smooth the breathing away. A hand-edited count outside that
-// (a billion passes would hold the evaluation for hours) is brought to the
-// nearest bound and named. Read as a number, so that "1e9" is the billion
-// it says and not its leading 1.
 // A whole number of low to high; one beyond is brought to the nearest
 // bound, one that is no number takes the default, and both are named.
-int ReadNearest(const TProfile& p, const char* key, int fallback, int low, int high,
+// Read as a number, so that "1e9" is the billion it says and not its
+// leading 1.
+int ReadNearest(const TProfile& p, std::string_view key, int fallback, int low, int high,
                 std::vector<TReplacedSetting>& replaced) {
   const double read = Read(p, key, fallback);
   int used = fallback;
@@ -196,12 +191,21 @@ int ReadNearest(const TProfile& p, const char* key, int fallback, int low, int h
     if (used == whole)
       return used;
   }
-  replaced.push_back({key, p.GetString(key), std::to_string(used)});
+  replaced.push_back({std::string(key), p.GetString(key), std::to_string(used)});
   return used;
 }
 
+// The smoothing passes of the box evaluation: 0 (none) to 100. A pass is a
+// 1-2-1 sweep whose gain at 1 Hz, the fastest panting asked of a patient,
+// is 0.9987; after 100 passes 88 % of the panting is left (and box and
+// mouth pressure lose it alike, so the TGV keeps its ratio), while more
+// passes only smooth the breathing away. A hand-edited count outside that
+// (a billion passes would hold the evaluation for hours) is brought to the
+// nearest bound and named.
 int ReadFilterPasses(const TProfile& p, std::vector<TPlethysmographSettings::TReplaced>& replaced) {
-  return ReadNearest(p, "NumberOfFilterCycle", 3, 0, 100, replaced);
+  const TNumberKey& key = PlethysmographKeys::NumberOfFilterCycle;
+  return ReadNearest(p, key.Key, static_cast<int>(key.Default), static_cast<int>(key.Min), static_cast<int>(key.Max),
+                     replaced);
 }
 
 }  // namespace
@@ -211,36 +215,27 @@ TPlethysmographSettings ReadPlethysmograph(const std::string& iniPath) {
   const TProfile p(K::Section, iniPath);
   TPlethysmographSettings s;
   const auto read = [&](const TNumberKey& key) { return BoundedSetting::Read(p, key, s.Replaced); };
-  // Leak times up to 10 minutes.
-  const auto bounded = [&](const char* key, double value, double low, double high) {
-    return static_cast<float>(BoundedSetting::Number(p, key, value, low, high, s.Replaced));
-  };
-  const auto whole = [&](const char* key, int value, int low, int high) {
-    return BoundedSetting::Whole(p, key, value, low, high, s.Replaced);
-  };
   s.VolumeOfCabinL = static_cast<float>(read(K::VolumeOfCabin));
   s.CalibrationVolumeL = static_cast<float>(read(K::CalibrationVolume)) * 0.001f;
   s.EnableAutomaticBTPS = read(K::EnableAutomaticBTPS) != 0;
   s.NumberOfResistance = static_cast<int>(read(K::NumberOfResistance));
   s.NumberOfTGV = static_cast<int>(read(K::NumberOfTGV));
-  s.EnableFilter = whole("EnableFilter", 1, 0, 1);
+  s.EnableFilter = static_cast<int>(read(K::EnableFilter));
   s.NumberOfFilterCycle = ReadFilterPasses(p, s.Replaced);
   s.Matthys = static_cast<int>(read(K::Matthys));
   s.ResistanceLoopSelection = static_cast<int>(read(K::ResistanceLoopSelection));
   s.DeepExpiration = static_cast<int>(read(K::DeepExpiration));
   // A whole number of thousandths, as the settings page writes it.
   s.ResistanceOfSensor = std::trunc(static_cast<float>(read(K::ResistanceOfSensor))) * 0.001f;
-  // What the barometer step can find: a reading of 800 to 1200 hPa
-  // against a pressure entered in the same range.
-  s.BarometerOffset = whole("BarometerOffset", 0, -400, 400);
+  s.BarometerOffset = static_cast<int>(read(K::BarometerOffset));
   s.VolumeOfSensorL = static_cast<float>(read(K::VolumeOfSensor)) * 0.001f;
   s.BTPSCorrectionEffect = static_cast<float>(read(K::BTPSCorrectionEffect)) * 0.01f;
   s.BTPSAutoSetStep = TestParameters::ReadAutoSetStep(p, s.Replaced);
   s.InspBTPSFactor = 100.0f / static_cast<float>(read(K::InspBTPSCorrectionEffect));
   s.EndOfMeasurementWithIVC = static_cast<int>(read(K::EndOfMeasurementWithIVC));
-  s.NumberOfPart = whole("NumberOfPart", 3, 2, 100);
-  s.MinBoxLeakageTimeS = bounded("MinBoxLeakageTime", 3.0, 0, 600);
-  s.MaxBoxLeakageTimeS = bounded("MaxBoxLeakageTime", 12.0, 0, 600);
+  s.NumberOfPart = static_cast<int>(read(K::NumberOfPart));
+  s.MinBoxLeakageTimeS = static_cast<float>(read(K::MinBoxLeakageTime));
+  s.MaxBoxLeakageTimeS = static_cast<float>(read(K::MaxBoxLeakageTime));
   return s;
 }
 

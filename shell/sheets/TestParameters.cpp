@@ -197,7 +197,7 @@ std::string WritePlethysmograph(const std::string& iniPath, const TPlethysmograp
   integer(K::NumberOfResistance.Key, v.NumberOfResistance);
   integer(K::NumberOfTGV.Key, v.NumberOfTGV);
   if (v.BarometerOffset != 0)
-    integer("BarometerOffset", v.BarometerOffset);
+    integer(K::BarometerOffset.Key, v.BarometerOffset);
   return ok ? std::string() : p.GetLastError();
 }
 

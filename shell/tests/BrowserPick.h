@@ -20,7 +20,7 @@ inline void PickTheOnlyExaminationWhenTheBrowserOpens(bool& listed) {
   QTimer::singleShot(0, [&listed] {
     auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(browser, nullptr);
-    auto* list = browser->findChild<QListView*>();
+    auto* list = browser->findChild<QTableView*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(ListedRows(*list), 1);
     ChooseRow(*list, 0);
@@ -35,7 +35,7 @@ inline void PickExaminationsWhenTheBrowserOpens(int listed, std::vector<int> row
   QTimer::singleShot(0, [listed, rows = std::move(rows)] {
     auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(browser, nullptr);
-    auto* list = browser->findChild<QListView*>();
+    auto* list = browser->findChild<QTableView*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(ListedRows(*list), listed);
     list->clearSelection();

@@ -557,7 +557,7 @@ TEST_F(DemoLaboratory, AMailCopyTheMailProgramRefusesSaysSo) {
   QTimer::singleShot(0, [&mailed] {
     auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(browser, nullptr);
-    auto* list = browser->findChild<QListView*>();
+    auto* list = browser->findChild<QTableView*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(ListedRows(*list), 1);
     ChooseRow(*list, 0);

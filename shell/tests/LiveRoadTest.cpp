@@ -819,24 +819,28 @@ TEST_F(ProvocationRoad, AProvocationOnTheSimulatorAsTheReadmeTellsIt) {
   TOwnPrinter& printer = Client().GetPrinter();
   printer.ShowAbortDialog = false;
   printer.Printer().setOutputFileName(QString::fromStdString(pdf.string()));
-  bool printed = false;
+  bool pressed = false, printed = false;
   QTimer pressing;
   QObject::connect(&pressing, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal)
       return;
     // The browser: both lines and its Print (pressed once this returns, so
-    // that the print's options can be answered), then closed.
+    // that the print's options can be answered), then closed once the
+    // print is over.
     if (auto* print = modal->findChild<QPushButton*>("5729")) {
-      if (printed) {
+      if (printed)
         modal->close();
+      if (pressed)
         return;
-      }
-      printed = true;
-      auto* list = modal->findChild<QListView*>();
+      pressed = true;
+      auto* list = modal->findChild<QTableView*>();
       for (int row = 0; row < ListedRows(*list); ++row)
         ChooseRow(*list, row);
-      QTimer::singleShot(0, print, [print] { print->click(); });
+      QTimer::singleShot(0, print, [print, &printed] {
+        print->click();
+        printed = true;
+      });
     } else if (auto* ok = modal->findChild<QPushButton*>("1")) {
       ok->click();  // the print's options
     }

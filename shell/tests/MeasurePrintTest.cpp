@@ -458,7 +458,7 @@ protected:
     bool printed = false;
     QTimer::singleShot(0, [&] {
       QWidget* browser = QApplication::activeModalWidget();
-      auto* list = browser != nullptr ? browser->findChild<QListView*>() : nullptr;
+      auto* list = browser != nullptr ? browser->findChild<QTableView*>() : nullptr;
       if (list == nullptr) {
         ADD_FAILURE() << "no browser";
         return;
@@ -635,7 +635,7 @@ protected:
     bool loaded = false;
     QTimer::singleShot(0, [&] {
       QWidget* browser = QApplication::activeModalWidget();
-      auto* list = browser != nullptr ? browser->findChild<QListView*>() : nullptr;
+      auto* list = browser != nullptr ? browser->findChild<QTableView*>() : nullptr;
       if (list == nullptr) {
         ADD_FAILURE() << "no browser";
         return;

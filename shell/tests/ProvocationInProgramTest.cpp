@@ -624,7 +624,7 @@ TEST_F(ProvocationInProgram, ASeriesWithAStageGoneSaysWhichWhenOpened) {
   QTimer::singleShot(0, [this] {
     QWidget* browser = QApplication::activeModalWidget();
     ASSERT_NE(browser, nullptr);
-    auto* list = browser->findChild<QListView*>();
+    auto* list = browser->findChild<QTableView*>();
     ASSERT_EQ(ListedRows(*list), 2);
     list->clearSelection();
     for (int row = 0; row < ListedRows(*list); ++row)

@@ -231,7 +231,7 @@ TEST_F(RhinoRecords, AStoredTestOpensWhateverHeadIsFittedNow) {
   QTimer::singleShot(0, [&offered] {
     auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(browser, nullptr);
-    auto* list = browser->findChild<QListView*>();
+    auto* list = browser->findChild<QTableView*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(ListedRows(*list), 1);
     ChooseRow(*list, 0);

@@ -22,7 +22,7 @@
 
 #include <QDialog>
 #include <QEventLoop>
-#include <QListView>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdlib>
@@ -184,7 +184,7 @@ TEST_F(ServerWorkstations, AnotherWorkstationsNewTestAppearsInTheOpenBrowser) {
   QTimer::singleShot(0, [&] {
     auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(browser, nullptr);
-    auto* list = browser->findChild<QListView*>();
+    auto* list = browser->findChild<QTableView*>();
     ASSERT_NE(list, nullptr);
     before = ListedRows(*list);
     EXPECT_TRUE(Other->Command("fvc").Answered);
@@ -272,7 +272,8 @@ TEST_F(ServerWorkstations, AnotherSettingsFileNamesTheServerOfEveryTable) {
   const auto countRows = [](int& rows) {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
-    auto* list = dialog->findChild<QListView*>();
+    // The browser's table or the patient list's list: the dialog's own view.
+    auto* list = dialog->findChild<QAbstractItemView*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(list, nullptr);
     rows = ListedRows(*list);
     dialog->reject();

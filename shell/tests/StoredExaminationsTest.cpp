@@ -185,7 +185,7 @@ TEST_F(StoredExaminations, OneFvcNamesTheMomentOfItsKeptTrialEverywhere) {
   QTimer::singleShot(0, [&line] {
     auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(browser, nullptr);
-    auto* list = browser->findChild<QListView*>();
+    auto* list = browser->findChild<QTableView*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(ListedRows(*list), 1);
     line = ListedText(*list, 0).toStdString();

@@ -96,7 +96,7 @@ protected:
     QTimer::singleShot(0, [&] {
       QWidget* browser = QApplication::activeModalWidget();
       ASSERT_NE(browser, nullptr);
-      auto* list = browser->findChild<QListView*>();
+      auto* list = browser->findChild<QTableView*>();
       ASSERT_NE(list, nullptr);
       ASSERT_EQ(ListedRows(*list), 6);
       list->selectAll();

@@ -153,15 +153,15 @@ TEST_F(Accessors, ParameterTablesByKind) {
 TEST_F(Accessors, WasAResultLooksOnlyAtTheLeadingValue) {
   for (short slot = 0; slot < 4; ++slot)
     std::fill_n(Core.Buffers().GetAktBuffer(MEASURE_FVC, slot) + 1, 18, 3.0f);
-  EXPECT_FALSE(Core.TrialSlots().WasFVC(4));
+  EXPECT_FALSE(Core.TrialSlots().WasKind(MEASURE_FVC, 4));
   Core.Buffers().GetAktBuffer(MEASURE_FVC, 2)[0] = 0.5f;
-  EXPECT_TRUE(Core.TrialSlots().WasFVC(3));
-  EXPECT_FALSE(Core.TrialSlots().WasFVC(2));
-  EXPECT_FALSE(Core.TrialSlots().WasFVC(0));
-  EXPECT_FALSE(Core.TrialSlots().WasFVC(-1));
+  EXPECT_TRUE(Core.TrialSlots().WasKind(MEASURE_FVC, 3));
+  EXPECT_FALSE(Core.TrialSlots().WasKind(MEASURE_FVC, 2));
+  EXPECT_FALSE(Core.TrialSlots().WasKind(MEASURE_FVC, 0));
+  EXPECT_FALSE(Core.TrialSlots().WasKind(MEASURE_FVC, -1));
   Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 1.0f;
-  EXPECT_TRUE(Core.TrialSlots().WasSHUTTER(1));
-  EXPECT_FALSE(Core.TrialSlots().WasVC(4));
+  EXPECT_TRUE(Core.TrialSlots().WasKind(MEASURE_SHUTTER, 1));
+  EXPECT_FALSE(Core.TrialSlots().WasKind(MEASURE_VC, 4));
 
   EXPECT_FALSE(Core.TrialSlots().WasRHINO());
   Core.Buffers().SetBufferSize(MEASURE_RHINO, 3, 1);

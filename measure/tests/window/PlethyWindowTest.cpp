@@ -275,7 +275,7 @@ TEST_F(PlethyWindow, EveryWayATrialEndsLeavesItToSave) {
     EXPECT_EQ(r[plethysmography::TLC] != 0.0f, c.Ivc);
     EXPECT_TRUE(Window->HasUnsavedResults());
     EXPECT_TRUE(Window->NewResult[MEASURE_PLETHY]);
-    EXPECT_TRUE(Window->TrialSlots().WasPlethy(3));
+    EXPECT_TRUE(Window->TrialSlots().WasKind(MEASURE_PLETHY, 3));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/portkit/tests/support/EvaluatingWindow.h"
 
 #include "common/MeasureMode.h"
+#include "common/ParameterBlocks.h"
 #include "platform/portkit/spirometry/tests/WindowPipeline.h"
 
 #include <algorithm>
@@ -88,9 +89,15 @@ bool TEvaluatingWindow::CurveMove() {
 }
 
 void TEvaluatingWindow::SearchTheBest(short kind) {
+  // The kind's own criterion, as the window ranks by it: FVC + FEV1 for the
+  // forced expiration, the IVC or the MVV alone for the others.
+  const auto [first, second] = ParameterBlock(kind).RankedBy;
   const auto criterion = [&](std::size_t trial) {
     const TMeasureData::TParameterRecord& record = Data.AktParams[Index(kind)][trial];
-    return kind == MEASURE_FVC ? record[0] + record[2] : record[0];  // "FVC" + "FEV*1,0", else "IVC" or "MVV"
+    float value = record[Index(first)];
+    if (second >= 0)
+      value += record[Index(second)];
+    return value;
   };
   Data.CalculateTheBest(criterion(0), criterion(1), criterion(2));
 }
