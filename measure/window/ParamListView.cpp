@@ -1,5 +1,6 @@
 #include "measure/window/ParamListView.h"
 
+#include "common/KindTraits.h"
 #include "measure/results/ParamList.h"
 
 #include <QFontInfo>
@@ -19,7 +20,7 @@ TParamListView::TParamListView(TParamList& list, QWidget* parent) : QListWidget(
   setSelectionMode(QAbstractItemView::NoSelection);
   setFocusPolicy(Qt::NoFocus);
   // Every kind but rhinomanometry keeps its scroll bar, disabled when not needed.
-  setVerticalScrollBarPolicy(list.GetTestKind() == 6 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(RunsOnRhinomanometer(list.GetTestKind()) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
   List.OnChanged = [this] { Refresh(); };
   Refresh();
 }

@@ -9,6 +9,7 @@
 // ("round_trips"), which should not grow with the history. The browser's
 // time on the server should stay within 1.5 times the local one.
 
+#include "common/KindTraits.h"
 #include "patients/MeasureIndex.h"
 #include "patients/MeasureTables.h"
 #include "patients/PatientTransfer.h"
@@ -109,9 +110,9 @@ private:
         SetFieldText(row.Time, time.data());
         row.Flags = patient == ThePatient && i % 2 == 0 ? MeetFlag::Fvc | MeetFlag::Vc : MeetFlag::Fvc;
         meet.AddMeetRecord(row, 1);
-        for (const int kind : {0, 1})
-          if (row.Flags & (kind == 0 ? MeetFlag::Fvc : MeetFlag::Vc)) {
-            const std::vector<float> values(kind == 0 ? 19 : 5, static_cast<float>(i));
+        for (const short kind : {MEASURE_FVC, MEASURE_VC})
+          if (row.Flags & KindTraits(kind).MeetFlag) {
+            const std::vector<float> values(kind == MEASURE_FVC ? 19 : 5, static_cast<float>(i));
             Index.Test(kind)->AddSpiroRecord(values, values, values, static_cast<short>(values.size()), curve, 2,
                                              row.MeetKey, 1);
           }

@@ -781,7 +781,8 @@ TComponentBar* THalvetraMDIClient::MakeBar(const TBarLayout& layout, TEventHandl
     const TMessage& texts = App.GetMessages();
     constexpr int LeftNostril = 312;
     constexpr int RightNostril = 313;
-    if (const TMeasureWindow* window = GetMeasure(); window && Frame(TClientSlot::Measure) && window->GetMeasureType() == 6) {
+    if (const TMeasureWindow* window = GetMeasure();
+        window && Frame(TClientSlot::Measure) && RunsOnRhinomanometer(window->GetMeasureType())) {
       if (id == CM_START)
         return texts.LoadStringA(LeftNostril) + " - Anterior";
       if (id == CM_START2)

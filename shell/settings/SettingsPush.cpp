@@ -116,9 +116,9 @@ TLinkPush ReadPlethysmographPort(const std::string& iniPath, bool demo) {
 }
 
 TLinkPush ReadMeasureLink(const std::string& iniPath, short measureType, short instrumentKind, bool demo) {
-  if (measureType == 4)
+  if (RunsInBodyBox(measureType))
     return ReadPlethysmographPort(iniPath, demo);
-  if (measureType == 3 || instrumentKind == 3)
+  if (RunsOnDiffusionUnit(measureType) || instrumentKind == 3)
     return ReadDiffusionPort(iniPath, demo);
   if (instrumentKind == 4)
     return ReadPlethysmographPort(iniPath, demo);
@@ -288,7 +288,7 @@ TCalibrationSettings ReadCalibration(const std::string& iniPath, const std::stri
   // negative time-out is none (0).
   s.TimeOut = ReadNearest(p, "TimeOut", 6, 0, TCalibrationSettings::MaxTimeOut, s.Replaced);
   s.CalibrationZoom = p.GetInt("CalibrationZoom", 1) != 0;
-  s.HasInspGasFactor = measureType == 3;
+  s.HasInspGasFactor = RunsOnDiffusionUnit(measureType);
   if (s.HasInspGasFactor)
     s.InspGasFactor = constant("FlowInspirationConstansWithGas", FlowLow, FlowHigh);
   s.CoConstans = constant("COConstans", 0.6, 1.4);
@@ -303,7 +303,7 @@ TCalibrationSettings ReadCalibration(const std::string& iniPath, const std::stri
   // than all of it.
   s.FleischPressureLoss = BoundedSetting::Whole(p, "FleischPressureLoss", 0, -100, 100, s.Replaced);
   s.BalloonPressureLoss = BoundedSetting::Whole(p, "BalloonPressureLoss", 0, -100, 100, s.Replaced);
-  s.HasBoxReference = measureType == 4;
+  s.HasBoxReference = RunsInBodyBox(measureType);
   if (s.HasBoxReference) {
     // What a calibration of the body box can have stored: swings of a few
     // tens of Pa, a leak time of minutes at most.
