@@ -13,6 +13,7 @@
 
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
+#include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/Protocol.h"
 
 namespace {
@@ -83,7 +84,7 @@ void TMeasureRun::CmCalibration() {
     // The strokes are measured between this calibration's own turning
     // points: an earlier one's would join its strokes to these.
     Link.Extremes.Clear();
-    Link.TestMode = 0;
+    Link.TestMode = StepPlain;
     Link.InitHandler();
     if (Link.HasInstrument && (Link.InstrumentType & FamilyMask) == FamilyDiffusion)
       Core.KindSequence<TDiffusionSequence>().StartDiffusionCalibration();

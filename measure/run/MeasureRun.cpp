@@ -12,6 +12,7 @@
 
 #include "common/CommandNumbers.h"
 #include "platform/basekit/Message.h"
+#include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/Protocol.h"
 
 #include <algorithm>
@@ -181,10 +182,10 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
     return 1;
   const auto i = static_cast<std::size_t>(index);
   switch (Link.TestMode) {
-  case 0:
-  case 3:
-  case 8:
-  case 13:
+  case StepPlain:
+  case StepPlainBetweenLines:
+  case StepPlainAfterWashOut:
+  case StepGasSampling:
     break;
   default:
     // The pressure probes, pumps and gas steps of the diffusion unit and
@@ -263,7 +264,7 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
     } else if (Core.IsPlethysmographInstrument()) {
       Core.KindSequence<TPlethysmographSequence>().StrokesCounted();
     } else if (!Core.SkipMark) {
-      Core.KindSequence<TDiffusionSequence>().PressureProbe(1);
+      Core.KindSequence<TDiffusionSequence>().PressureProbe(StepFleischPumpUp);
     }
     return 1;
   }

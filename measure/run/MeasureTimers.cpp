@@ -12,6 +12,7 @@
 #include "common/PlethysmographKeys.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/Profile.h"
+#include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/Protocol.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void TMeasureRun::CmSkipNextPoint() {
     return;
   const unsigned short family = Link.InstrumentType & 0xE0;
   if (family == 0x60) {
-    if (Link.TestMode == 6 || Link.TestMode == 7) {
+    if (Link.TestMode == StepWashOutFast || Link.TestMode == StepWashOutSlow) {
       // A skip during the wash-out only cuts it short: the flow strokes lie
       // behind, and starting the lines again would undo the delay.
       Core.KindSequence<TDiffusionSequence>().Gas.ExtraDelayArmed = true;
@@ -68,7 +69,7 @@ void TMeasureRun::CmSkipNextPoint() {
   Link.CmSendToSerialPort(WordIdle, 2);
   Link.LastSentData = WordIdle;
   if (family == 0x60) {
-    Core.KindSequence<TDiffusionSequence>().PressureProbe(1);
+    Core.KindSequence<TDiffusionSequence>().PressureProbe(StepFleischPumpUp);
   } else {
     // The syringe is skipped: the flow factors in use stay, the box tests follow.
     Core.KindSequence<TPlethysmographSequence>().State().SkipFlowCalibration = true;

@@ -13,10 +13,12 @@ enum TLinkStep : std::int16_t {
   StepPlain = 0,
   StepFleischPumpUp = 1,       // the Fleisch line is pumped up
   StepFleischHold = 2,         // and holds its pressure
+  StepPlainBetweenLines = 3,   // between the two lines' tests: plain acquisition, entered by no sequence
   StepBalloonPumpUp = 4,       // the balloon is pumped up
   StepBalloonHold = 5,         // and holds its pressure
   StepWashOutFast = 6,         // shutter closed, bag open, high speed
   StepWashOutSlow = 7,         // shutter open, bag closed, low speed
+  StepPlainAfterWashOut = 8,   // after the wash-out: plain acquisition, entered by no sequence
   StepAutoZero = 9,            // waiting for the instrument's automatic zero
   StepGasZero = 10,            // the delay in which the gas analysers are zeroed
   StepGasAnalysis = 11,        // the gas sample is analysed

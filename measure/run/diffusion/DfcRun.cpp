@@ -92,7 +92,7 @@ void TDiffusionSequence::FollowGasPhase(std::size_t i) {
   const float volume = Data().Volume[t][i];
   const float flow = Data().Flow[t][i];
   const auto index = static_cast<short>(i);
-  if (Link.Data().TestMode == 13) {
+  if (Link.Data().TestMode == StepGasSampling) {
     const float d = Data().GasStartVolume - volume;
     if (d < Gas.GasLow)
       ++Gas.BelowCount;
@@ -113,7 +113,7 @@ void TDiffusionSequence::FollowGasPhase(std::size_t i) {
     }
     return;
   }
-  if (Link.Data().TestMode != 0 || !Gas.GasSampleTaken)
+  if (Link.Data().TestMode != StepPlain || !Gas.GasSampleTaken)
     return;
   if (!Gas.GasPhaseStarted) {
     Gas.Expiring = flow <= 0.0f;
@@ -177,5 +177,5 @@ void TDiffusionSequence::Finish(unsigned) {
   Gas.MissingStep = MissingStep(Gas, Link.Data().TestMode);
   Gas.GasPhaseStarted = false;
   AnalysisDelay.reset();
-  Link.Data().TestMode = 0;
+  Link.Data().TestMode = StepPlain;
 }

@@ -12,6 +12,7 @@
 #include "measure/calibration/GasAnalysis.h"
 #include "platform/basekit/DrawSurface.h"
 #include "platform/basekit/Message.h"
+#include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/MeasureInterrupt.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void TDiffusionSequence::WashingOutForCalibration() {
   SendWord(GasWords::WashOut);
   if (Display.Texts())
     Display.Texts()->MessageBox(452, 1, TMessageIcon::Information);
-  DemandAutoZero(6);
+  DemandAutoZero(StepWashOutFast);
 }
 
 void TDiffusionSequence::WashingOutForMeasurement() {
@@ -82,14 +83,14 @@ void TDiffusionSequence::WashingOutForMeasurement() {
   Gas.AutoZeroFlag = true;
   Display.Screen().CopyScreen();
   Link.Data().LastSentData = GasWords::WashOut;
-  DemandAutoZero(6);
+  DemandAutoZero(StepWashOutFast);
 }
 
 void TDiffusionSequence::DemandAutoZero(short next) {
   Gas.StepAfterAutoZero = next;
   SendWord(static_cast<unsigned short>(Link.Data().LastSentData & ~GasWords::AutoZeroBit));
   Gas.AutoZeroCount = AutoZeroSamples;
-  Link.Data().TestMode = 9;
+  Link.Data().TestMode = StepAutoZero;
 }
 
 void TDiffusionSequence::ShutterCloseBagOpenHighSpeed(short tick, float pressure) {
@@ -97,7 +98,7 @@ void TDiffusionSequence::ShutterCloseBagOpenHighSpeed(short tick, float pressure
     return;
   if (tick > Data().Diffusion.PreparationTimeTicks) {
     Link.Data().FlagBegin = false;
-    Link.Data().TestMode = 7;
+    Link.Data().TestMode = StepWashOutSlow;
     Gas.BagCloseTimeout = false;
     RestartHandler();
     return;
@@ -151,7 +152,7 @@ void TDiffusionSequence::ShutterOpenBagCloseLowSpeed(short tick, float pressure)
         Gas.WashOutTicksLeft = budget > 0 ? std::max(0, static_cast<int>(Gas.WashOutCountDown)) * took / budget : 0;
       }
       Link.Data().FlagBegin = false;
-      Link.Data().TestMode = 6;
+      Link.Data().TestMode = StepWashOutFast;
       RestartHandler();
       return;
     }
@@ -170,7 +171,7 @@ void TDiffusionSequence::ShutterOpenBagCloseLowSpeed(short tick, float pressure)
 
 void TDiffusionSequence::DelayForSomeReason() {
   Link.Data().FlagBegin = false;
-  Link.Data().TestMode = 10;
+  Link.Data().TestMode = StepGasZero;
   Gas.AutoZeroFlag = false;
   Gas.ExtraDelayArmed = false;
   SendWord(InTrial() ? GasWords::Sampling : GasWords::Idle);
@@ -200,7 +201,7 @@ void TDiffusionSequence::Command(unsigned id) {
 }
 
 bool TDiffusionSequence::TakesGasCommand() const {
-  return Running() && InTrial() && Data().HasInstrument && Gas.GasSampleTaken && Link.Data().TestMode == 0 &&
+  return Running() && InTrial() && Data().HasInstrument && Gas.GasSampleTaken && Link.Data().TestMode == StepPlain &&
          Link.Data().FlagBegin && !Gas.GasRequest && !Gas.GasPhaseStarted;
 }
 
@@ -242,14 +243,14 @@ void TDiffusionSequence::BreathHold() {
     return;
   Gas.BreathHoldPending = true;
   Gas.BreathHoldCounter = 0;
-  Link.Data().TestMode = 12;
+  Link.Data().TestMode = StepBreathHold;
   SendWord(GasWords::BreathHold);
 }
 
 void TDiffusionSequence::CalculateGasSamplingLimits() {
   if (!Running())
     return;
-  Link.Data().TestMode = 13;
+  Link.Data().TestMode = StepGasSampling;
   Gas.GasRequest = false;
   const float inspiredL = Data().GasStartVolume - Data().GasTurnVolume;
   calibration::SampleWindow window;
@@ -275,7 +276,7 @@ void TDiffusionSequence::CalculateGasSamplingLimits() {
 }
 
 void TDiffusionSequence::GasExpiration() {
-  Link.Data().TestMode = 0;
+  Link.Data().TestMode = StepPlain;
   Display.Screen().ClearWorkArea();
   ShowSequenceText(460, 8, 172, 312, 276);
   Display.Screen().CopyScreen();
@@ -294,7 +295,7 @@ void TDiffusionSequence::GasExpiration() {
 
 void TDiffusionSequence::GasAnalysis() {
   Link.Data().FlagBegin = false;
-  Link.Data().TestMode = 11;
+  Link.Data().TestMode = StepGasAnalysis;
   Gas.AutoZeroFlag = false;
   Gas.GasAnalysisPending = true;
   try {
@@ -319,21 +320,21 @@ void TDiffusionSequence::GasAnalysis() {
 bool TDiffusionSequence::RunGasStep(short step, std::size_t i, TParam2 sample) {
   const auto tick = static_cast<short>(std::min<std::size_t>(i, 32767));
   switch (step) {
-  case 6:
+  case StepWashOutFast:
     if (Link.Data().FlagBegin)
       ShutterCloseBagOpenHighSpeed(tick, std::abs(static_cast<float>(sample)));
     return false;
-  case 7:
+  case StepWashOutSlow:
     if (Link.Data().FlagBegin) {
       ShutterOpenBagCloseLowSpeed(tick, std::abs(static_cast<float>(sample)));
       // The delay follows once the path is washed out, or at once when the
       // operator skipped to it: waiting for a skip nobody is asked for
       // would leave a calibration standing after its wash-out.
-      if (Link.Data().TestMode == 7 && (Gas.ExtraDelayArmed || Gas.GasSampleTaken))
+      if (Link.Data().TestMode == StepWashOutSlow && (Gas.ExtraDelayArmed || Gas.GasSampleTaken))
         DelayForSomeReason();
     }
     return false;
-  case 9:
+  case StepAutoZero:
     if (--Gas.AutoZeroCount < 1) {
       // The next step is set before waiting messages go through: a sample
       // they bring finds it (not yet armed) instead of counting the zero
@@ -342,13 +343,13 @@ bool TDiffusionSequence::RunGasStep(short step, std::size_t i, TParam2 sample) {
       Link.Data().FlagBegin = false;
       Run.LetEventsThrough();
       Link.Data().InterruptIndex = 0;
-      if (Link.Data().TestMode == 0 && Link.Data().MeasureMode == MEASURE_CALIBRATION)
+      if (Link.Data().TestMode == StepPlain && Link.Data().MeasureMode == MEASURE_CALIBRATION)
         SendWord(GasWords::Idle);
       else
         Link.Data().FlagBegin = true;
     }
     return false;
-  case 10:
+  case StepGasZero:
     if (!Link.Data().FlagBegin)
       return false;
     Gas.HeliumRing[Gas.GasRingIndex] = static_cast<std::uint16_t>(sample & 0xFFFF);
@@ -358,17 +359,17 @@ bool TDiffusionSequence::RunGasStep(short step, std::size_t i, TParam2 sample) {
       Gas.DelayPending = false;
       if (InTrial()) {
         Link.Data().FlagBegin = false;
-        Link.Data().TestMode = 0;
+        Link.Data().TestMode = StepPlain;
         Display.Screen().ClearWorkArea();
         CalculateZeroValueForHEandCO();
         Run.LetEventsThrough();
         Link.Data().InterruptIndex = 0;
       } else {
-        PressureProbe(4);  // the Fleisch line held before the wash-out
+        PressureProbe(StepBalloonPumpUp);  // the Fleisch line held before the wash-out
       }
     }
     return false;
-  case 11:
+  case StepGasAnalysis:
     if (!Link.Data().FlagBegin)
       return false;
     if (i > calibration::GasAnalysisSamples - 1) {
@@ -384,7 +385,7 @@ bool TDiffusionSequence::RunGasStep(short step, std::size_t i, TParam2 sample) {
     ShowCountDown(458, static_cast<int>(calibration::GasAnalysisSamples - static_cast<int>(i)) / 100,
                   InTrial());
     return false;
-  case 12:
+  case StepBreathHold:
     if (Gas.BreathHoldCounter < Data().Diffusion.BreathHoldTimeTicks) {
       ++Gas.BreathHoldCounter;
       ShowCountDown(456, (Data().Diffusion.BreathHoldTimeTicks - Gas.BreathHoldCounter) / 100, true);

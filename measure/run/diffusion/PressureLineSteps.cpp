@@ -8,6 +8,7 @@
 
 #include "measure/calibration/PressureLines.h"
 #include "platform/basekit/Message.h"
+#include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/MeasureInterrupt.h"
 #include "platform/portkit/Protocol.h"
 
@@ -29,14 +30,14 @@ constexpr int FleischHoldText = 445;
 constexpr int BalloonHoldText = 446;
 constexpr short FirstDuty = 9;
 
-PressureLine LineOf(short mode) { return mode <= 2 ? PressureLine::Fleisch : PressureLine::Balloon; }
+PressureLine LineOf(short mode) { return mode <= StepFleischHold ? PressureLine::Fleisch : PressureLine::Balloon; }
 
 }  // namespace
 
 void TDiffusionSequence::StartDiffusionCalibration() {
   Link.Data().LastSentData = WordIdle;
   Gas.AutoZeroFlag = true;
-  DemandAutoZero(0);
+  DemandAutoZero(StepPlain);
 }
 
 void TDiffusionSequence::PressureProbe(short mode) {
@@ -48,7 +49,7 @@ void TDiffusionSequence::PressureProbe(short mode) {
   Lines.PressureReached = false;
   Gas.DelayPending = false;
   Lines.PumpDuty = FirstDuty;
-  if (mode == 1) {
+  if (mode == StepFleischPumpUp) {
     Display.Screen().ClearMeasureScreen();
     SendLineWord(WordLinesTest);
     if (Display.Texts())
@@ -67,7 +68,7 @@ void TDiffusionSequence::PressureProbe(short mode) {
 void TDiffusionSequence::AfterLineHeld(short mode) {
   // The Fleisch line held: the gas path is washed out before the balloon
   // line; the balloon line held: the calibration gas is analysed.
-  if (mode == 2)
+  if (mode == StepFleischHold)
     WashingOutForCalibration();
   else
     GasAnalysis();
@@ -75,20 +76,20 @@ void TDiffusionSequence::AfterLineHeld(short mode) {
 
 bool TDiffusionSequence::RunSequenceStep(short step, std::size_t i, TParam2 sample) {
   switch (step) {
-  case 1:
-  case 4: {
+  case StepFleischPumpUp:
+  case StepBalloonPumpUp: {
     if (!Link.Data().FlagBegin)
       return false;
-    TMeasureData::TCurve& line = step == 1 ? Data().PressureA : Data().PressureB;
+    TMeasureData::TCurve& line = step == StepFleischPumpUp ? Data().PressureA : Data().PressureB;
     if (!line.empty())
       line[0] = static_cast<float>(std::labs(sample)) * Lines.PressureFactor;
     PumpUp(step, i);
     if (Lines.PressureReached && Lines.LeakTest && Running() && Link.Data().TestMode == step)
-      LeakageProbe(static_cast<short>(step + 1), step == 1 ? FleischHoldText : BalloonHoldText);
+      LeakageProbe(static_cast<short>(step + 1), step == StepFleischPumpUp ? FleischHoldText : BalloonHoldText);
     return false;
   }
-  case 2:
-  case 5:
+  case StepFleischHold:
+  case StepBalloonHold:
     if (Link.Data().FlagBegin)
       HoldLine(step, i, static_cast<float>(std::labs(sample)) * Lines.PressureFactor);
     return false;
@@ -133,16 +134,16 @@ void TDiffusionSequence::LeakageProbe(short mode, int textId) {
   Display.Screen().ClearVolumeScreen();
   Display.Screen().ShowSequenceText(8, 283, 741, 456, Display.Texts() ? Display.Texts()->LoadStringA(textId) : std::string());
   Display.Screen().CopyScreen();
-  Link.SendToInstrument(mode == 2 ? WordFleischClosed : WordLineClosed);
+  Link.SendToInstrument(mode == StepFleischHold ? WordFleischClosed : WordLineClosed);
   Link.Data().LastSentData = WordLineClosed;
-  Lines.HoldStartPa[mode == 2 ? 0 : 1] = 0.0f;
+  Lines.HoldStartPa[mode == StepFleischHold ? 0 : 1] = 0.0f;
   Run.LetEventsThrough();
   Link.Data().InterruptIndex = 1;
   Link.Data().FlagBegin = true;
 }
 
 void TDiffusionSequence::HoldLine(short mode, std::size_t i, float pressurePa) {
-  const std::size_t k = mode == 2 ? 0 : 1;
+  const std::size_t k = mode == StepFleischHold ? 0 : 1;
   TMeasureData::TCurve& buffer = k == 0 ? Data().PressureA : Data().PressureB;
   if (Lines.HoldStartPa[k] == 0.0f)
     Lines.HoldStartPa[k] = pressurePa;
