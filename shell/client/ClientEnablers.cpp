@@ -125,6 +125,16 @@ std::optional<bool> IsEnabled(unsigned command, const TClientView& v) {
   case CM_BREATHING_RATE:
   case CM_BREATHING_RATE_HIGH:
     return v.MeasurementOpen && !v.MeasurementBusy;
+  case CM_PATIENT_NEW:
+  case CM_PATIENT_SEARCH:
+  case CM_PATIENT_SAVE:
+  case CM_PATIENT_CANCEL:
+  case CM_PATIENT_FIRST:
+  case CM_PATIENT_PREV:
+  case CM_PATIENT_NEXT:
+  case CM_PATIENT_LAST:
+    // The sheet in front answers its commands itself.
+    return false;
   default:
     return std::nullopt;
   }
