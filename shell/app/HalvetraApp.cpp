@@ -57,7 +57,8 @@ namespace {
 // the working folder.
 constexpr const char* PrivateFontFile = "hatten.ttf";
 
-constexpr int WindowsOpenText = 9898;
+// Every other window needs the patient sheet, and closing it closes them.
+constexpr int WindowsOpenText = 9812;
 
 std::filesystem::path ProgramFolder() { return TMessage::DefaultFolder().parent_path(); }
 
