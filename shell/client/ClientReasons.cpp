@@ -84,6 +84,8 @@ std::optional<int> Reason(unsigned command, const TClientView& v) {
     return std::nullopt;
   if (const std::optional<short> kind = KindOfCommand(command))
     return TestReason(*kind, v);
+  if (IsSheetCommand(command))
+    return FirstOf({When(!v.SheetOpen, NoPatientText), When(true, SheetBehindText)});
   switch (command) {
   case CM_MEASURE_MENU: return TestReason(MEASURE_FVC, v);
   case CM_OPEN_PATIENT:
@@ -102,15 +104,6 @@ std::optional<int> Reason(unsigned command, const TClientView& v) {
   case CM_SAVE_MEASUREMENT:
     return FirstOf({BusyReason(v), When(true, NothingToSaveText)});
   case CM_TREND: return TrendFromBrowserText;
-  case CM_PATIENT_NEW:
-  case CM_PATIENT_SEARCH:
-  case CM_PATIENT_SAVE:
-  case CM_PATIENT_CANCEL:
-  case CM_PATIENT_FIRST:
-  case CM_PATIENT_PREV:
-  case CM_PATIENT_NEXT:
-  case CM_PATIENT_LAST:
-    return FirstOf({When(!v.SheetOpen, NoPatientText), When(true, SheetBehindText)});
   case CM_MERGE_DATABASES:
     return FirstOf({When(!v.SheetOpen, NoPatientText), When(v.SheetChanged, SheetEditedText),
                     When(v.AudiometerOpen, AudiometerOpenText), When(v.MeasurementOpen, TestWindowOpenText)});

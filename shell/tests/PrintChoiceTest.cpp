@@ -48,14 +48,17 @@ TEST(PrintChoice, OptionsDialogAndExtraTestsByTheInstalledInstruments) {
   }
 }
 
+// A view with some window in front, changed by `change`.
+template <typename TChange>
+PrintChoice::TPrintView with(TChange change) {
+  PrintChoice::TPrintView view;
+  view.AnyActive = true;
+  change(view);
+  return view;
+}
+
 TEST(PrintChoice, WhatThePrintCommandsPrint) {
   using V = PrintChoice::TPrintView;
-  const auto with = [](auto change) {
-    V view;
-    view.AnyActive = true;
-    change(view);
-    return view;
-  };
   struct Case {
     const char* name;
     V view;
@@ -133,12 +136,6 @@ TEST(PrintChoice, WhatThePrintCommandsPrint) {
 // front from printing.
 TEST(PrintChoice, NothingPrintableSaysWhy) {
   using V = PrintChoice::TPrintView;
-  const auto with = [](auto change) {
-    V view;
-    view.AnyActive = true;
-    change(view);
-    return view;
-  };
   struct Case {
     const char* name;
     V view;

@@ -22,7 +22,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
