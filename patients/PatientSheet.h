@@ -225,6 +225,9 @@ public:
   void CmPatientPrevEnable(TCommandEnabler& ce);
   void CmPatientNextEnable(TCommandEnabler& ce);
   void CmPatientLastEnable(TCommandEnabler& ce);
+  // Enables the command, or greys it with the reason of text `reason` (0: none known).
+  void Answer(TCommandEnabler& ce, bool enabled, int reason) const;
+  void MoveEnable(TCommandEnabler& ce, bool possible) const;
   // An edit's text changed: the first change of a shown row locks it.
   void CmChangeData();
   // Another user changed the patient table (the change notice): an edit

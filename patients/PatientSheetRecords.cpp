@@ -396,18 +396,57 @@ bool TPatientSheet::DeletePatientRecord() {
 
 // --- Enablers ------------------------------------------------------------------------
 
-void TPatientSheet::CmPatientNewEnable(TCommandEnabler& ce) { ce.Enable(CanNew && !Modified && !TableInUse); }
-void TPatientSheet::CmPatientSearchEnable(TCommandEnabler& ce) { ce.Enable(CanSearch && !Modified && !TableInUse); }
+namespace {
+
+constexpr int SheetEditedText = 9801;
+constexpr int SheetFillingText = 9811;
+constexpr int NotCompleteText = 9893;
+constexpr int NothingChangedText = 9895;
+constexpr int NoPatientThatWayText = 9896;
+
+// The first reason that holds, as a text number; 0 for none.
+int FirstReason(std::initializer_list<std::pair<bool, int>> reasons) {
+  for (const auto& [holds, text] : reasons)
+    if (holds)
+      return text;
+  return 0;
+}
+
+}  // namespace
+
+void TPatientSheet::Answer(TCommandEnabler& ce, bool enabled, int reason) const {
+  ce.Enable(enabled);
+  if (!enabled && reason != 0)
+    ce.SetReason(Texts.LoadStringA(reason));
+}
+
+void TPatientSheet::CmPatientNewEnable(TCommandEnabler& ce) {
+  Answer(ce, CanNew && !Modified && !TableInUse,
+         FirstReason({{Modified, SheetEditedText}, {TableInUse, SheetFillingText}}));
+}
+void TPatientSheet::CmPatientSearchEnable(TCommandEnabler& ce) {
+  Answer(ce, CanSearch && !Modified && !TableInUse,
+         FirstReason({{Modified, SheetEditedText}, {TableInUse, SheetFillingText}}));
+}
 void TPatientSheet::CmPatientSaveEnable(TCommandEnabler& ce) {
-  ce.Enable(Modified && SaveAllowed && !ReadOnly && !TableInUse);
+  Answer(ce, Modified && SaveAllowed && !ReadOnly && !TableInUse,
+         FirstReason({{!Modified, NothingChangedText},
+                      {TableInUse, SheetFillingText},
+                      {!SaveAllowed, NotCompleteText}}));
 }
 void TPatientSheet::CmPatientCancelEnable(TCommandEnabler& ce) {
-  ce.Enable(Modified && !ReadOnly && !TableEmpty && !TableInUse);
+  Answer(ce, Modified && !ReadOnly && !TableEmpty && !TableInUse,
+         FirstReason({{!Modified, NothingChangedText}, {TableInUse, SheetFillingText}}));
 }
-void TPatientSheet::CmPatientFirstEnable(TCommandEnabler& ce) { ce.Enable(CanFirst && !Modified); }
-void TPatientSheet::CmPatientPrevEnable(TCommandEnabler& ce) { ce.Enable(CanPrev && !Modified); }
-void TPatientSheet::CmPatientNextEnable(TCommandEnabler& ce) { ce.Enable(CanNext && !Modified); }
-void TPatientSheet::CmPatientLastEnable(TCommandEnabler& ce) { ce.Enable(CanLast && !Modified); }
+// Moving to another patient: not while this one is edited, nor past the
+// ends of the list.
+void TPatientSheet::MoveEnable(TCommandEnabler& ce, bool possible) const {
+  Answer(ce, possible && !Modified, FirstReason({{Modified, SheetEditedText}, {!possible, NoPatientThatWayText}}));
+}
+void TPatientSheet::CmPatientFirstEnable(TCommandEnabler& ce) { MoveEnable(ce, CanFirst); }
+void TPatientSheet::CmPatientPrevEnable(TCommandEnabler& ce) { MoveEnable(ce, CanPrev); }
+void TPatientSheet::CmPatientNextEnable(TCommandEnabler& ce) { MoveEnable(ce, CanNext); }
+void TPatientSheet::CmPatientLastEnable(TCommandEnabler& ce) { MoveEnable(ce, CanLast); }
 
 // --- Tabs ------------------------------------------------------------------------------
 // A tab switch takes the shown page over into its kept copy and shows the

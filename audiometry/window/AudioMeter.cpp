@@ -153,6 +153,21 @@ TAudioMeter::~TAudioMeter() {
   Test.reset();
 }
 
+void TAudioMeter::EnableMicrophone(TCommandEnabler& ce) {
+  constexpr int UnreachableText = 9803;
+  constexpr int NoMicrophoneText = 9909;
+  ce.Enable(Test->MicrophoneEnabled());
+  if (!ce.GetEnabled() && Texts)
+    ce.SetReason(Texts->LoadStringA(IsLinkUsable() ? NoMicrophoneText : UnreachableText));
+}
+
+void TAudioMeter::EnableDemoResponse(TCommandEnabler& ce) {
+  constexpr int NothingRunsText = 9899;
+  ce.Enable(Test->GetIsStart());
+  if (!ce.GetEnabled() && Texts)
+    ce.SetReason(Texts->LoadStringA(NothingRunsText));
+}
+
 void TAudioMeter::PlaceControls() {
   const auto place = [this](QWidget* w, int x, int y, int width, int height) {
     w->setGeometry(static_cast<int>(x * XScale), static_cast<int>(y * YScale), static_cast<int>(width * XScale),

@@ -131,11 +131,11 @@ private:
     Test->CmChangeSignalMode(Id);
     UpdateControls();
   }
-  void EnableMicrophone(TCommandEnabler& ce) { ce.Enable(Test->MicrophoneEnabled()); }
+  void EnableMicrophone(TCommandEnabler& ce);
   void EnableMethod(TCommandEnabler& ce);
   void EnableDde(TCommandEnabler& ce) { ce.Enable(!Test->GetIsStart()); }
   // The patient's response answers a tone: only while a test sounds one.
-  void EnableDemoResponse(TCommandEnabler& ce) { ce.Enable(Test->GetIsStart()); }
+  void EnableDemoResponse(TCommandEnabler& ce);
   // From the menu and the bar as from the Space key: the test answers.
   void CmDemoResponse();
   void SendToFrame(unsigned message, TParam1 wParam, TParam2 lParam = 0);

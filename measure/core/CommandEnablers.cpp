@@ -102,6 +102,43 @@ std::optional<TEnableAnswer> CommandEnable(const TEnablerState& s, unsigned id, 
   }
 }
 
+std::optional<int> DisabledReason(const TEnablerState& s, unsigned id) {
+  constexpr int BigTableText = 9760;
+  constexpr int NothingRunsText = 9899;
+  constexpr int NoInstrumentText = 9900;
+  constexpr int PrePostShownText = 9901;
+  constexpr int NotForRhinoText = 9902;
+  constexpr int NoAnimationText = 9903;
+  constexpr int NoTrialText = 9904;
+  constexpr int NasalBaseText = 9905;
+  constexpr int GasBelongsToDfcText = 9906;
+  constexpr int ShutterInTrialText = 9907;
+  const bool rhino = RunsOnRhinomanometer(s.MeasureType);
+  const auto first = [](std::initializer_list<std::pair<bool, int>> reasons) -> std::optional<int> {
+    for (const auto& [holds, text] : reasons)
+      if (holds)
+        return text;
+    return std::nullopt;
+  };
+  switch (id) {
+  case CM_STOP: return first({{!s.Running, NothingRunsText}});
+  case CM_CALIBRATION:
+    return first(
+        {{s.BigTable, BigTableText}, {!s.InstrumentAttached, NoInstrumentText}, {s.PrePost, PrePostShownText}});
+  case CM_PREPOST: return first({{rhino, NotForRhinoText}, {s.BigTable, BigTableText}});
+  case CM_CAKE: return NoAnimationText;
+  case CM_TABLE1:
+  case CM_TABLE2:
+  case CM_TABLE3:
+    return first({{rhino, NotForRhinoText}, {s.PrePost && !s.BigTable, PrePostShownText}, {true, NoTrialText}});
+  case CM_RHINO_PROVOCATION: return NasalBaseText;
+  case CM_GAS: return first({{!RunsOnDiffusionUnit(s.MeasureType), GasBelongsToDfcText}});
+  case CM_SHUTTER:
+    return first({{!s.InstrumentAttached, NoInstrumentText}, {true, ShutterInTrialText}});
+  default: return std::nullopt;
+  }
+}
+
 TStartHold StartHold(const TEnablerState& s) {
   if (s.ZeroDue)
     return TStartHold::Zero;

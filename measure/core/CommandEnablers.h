@@ -67,6 +67,11 @@ struct TEnableAnswer {
 // enabler for. `texts` gives the rhinomanometry start captions.
 std::optional<TEnableAnswer> CommandEnable(const TEnablerState& state, unsigned id, const TMessage* texts = nullptr);
 
+// Why a greyed command of the idle window is off, as a text number, for
+// the commands whose rules above have a reason of their own to give;
+// nothing for the others.
+std::optional<int> DisabledReason(const TEnablerState& state, unsigned id);
+
 // What holds the start commands back while the window is idle, in the
 // order the user has to see to it; None when they are enabled.
 enum class TStartHold { None, Zero, Calibration, Ivc, Other };

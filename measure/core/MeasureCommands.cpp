@@ -331,11 +331,17 @@ std::string TMeasureCommands::DisabledReason(unsigned id) const {
     // What keeps the start off is what the status line says comes next.
     return Core.IsRunning() ? Core.GetMessages()->LoadStringA(RunningText) : Core.NextStepText();
   case CM_GAS:
-    return Core.KindSequence<TDiffusionSequence>().GasStepText(*Core.GetMessages());
+    if (RunsOnDiffusionUnit(Core.Data().MeasureType))
+      return Core.KindSequence<TDiffusionSequence>().GasStepText(*Core.GetMessages());
+    break;
   default:
     // A running test keeps the window's other commands off.
-    return Core.IsRunning() ? Core.GetMessages()->LoadStringA(RunningText) : std::string();
+    if (Core.IsRunning() && id != CM_SHUTTER)
+      return Core.GetMessages()->LoadStringA(RunningText);
+    break;
   }
+  const std::optional<int> reason = ::DisabledReason(EnablerState(), id);
+  return reason ? Core.GetMessages()->LoadStringA(*reason) : std::string();
 }
 
 TResult TMeasureCommands::GetIsStart(TParam1, TParam2) const {

@@ -7,6 +7,7 @@
 #include "common/MeasureMode.h"
 #include "measure/core/MeasureCore.h"
 #include "measure/run/KindPresentation.h"
+#include "measure/run/Sequence.h"
 #include "measure/run/shutter/ShutterPainter.h"
 #include "measure/results/ResultCells.h"
 #include "platform/basekit/Message.h"
@@ -631,6 +632,13 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
   return drawn;
 }
 
+bool TMeasurePainter::CutAndNotKept(short trial) const {
+  const short mode = Core().Data().MeasureMode;
+  const bool live = MeasureCore.IsRunning() && trial == MeasureCore.Data().TrialIndex;
+  return !live && MeasureCore.Tables().TrialCutByLink(mode, trial) &&
+         !MeasureCore.KindAnswers(mode, &TMeasureSequence::KeepsCutTrial);
+}
+
 void TMeasurePainter::DrawCurves(TDrawSurface& surface, bool prePost) {
   SetCurrentFactor();
   ResetDashes();
@@ -650,7 +658,10 @@ void TMeasurePainter::DrawCurves(TDrawSurface& surface, bool prePost) {
         calibration ? std::min(MeasureCore.Data().CalFlow.size(), MeasureCore.Data().CalVolume.size())
                     : std::min(MeasureCore.Data().Flow[slot].size(), MeasureCore.Data().Volume[slot].size());
     const auto stored = static_cast<std::size_t>(std::max<short>(0, MeasureCore.Data().SampleCount[modeIndex][slot]));
-    return std::min(stored, buffer);
+    // A trial the instrument link cut short keeps its samples for a look
+    // behind the scenes, but nothing of it is a result: drawn, the part of
+    // a loop would stand beside the trials as if measured.
+    return CutAndNotKept(trial) ? std::size_t{0} : std::min(stored, buffer);
   };
   std::size_t longest = 0;
   for (const short trial : trials)

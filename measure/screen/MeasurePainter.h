@@ -154,6 +154,8 @@ public:
   bool DrawCurve(TDrawSurface& surface, short trial, int sample, bool final);
   // Every trial side by side (or the actual trial and the previous result).
   void DrawCurves(TDrawSurface& surface, bool prePost);
+  // A trial the instrument link ended early whose kind keeps nothing of it.
+  bool CutAndNotKept(short trial) const;
   // A running trial of the volume kinds stands in the volume-time diagram
   // on its lowest volume so far, as its evaluation will stand it on its
   // lowest turn: the live curve is drawn where the finished one will be.

@@ -57,6 +57,9 @@ namespace {
 // the working folder.
 constexpr const char* PrivateFontFile = "hatten.ttf";
 
+// Every other window needs the patient sheet, and closing it closes them.
+constexpr int WindowsOpenText = 9812;
+
 std::filesystem::path ProgramFolder() { return TMessage::DefaultFolder().parent_path(); }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -617,7 +620,12 @@ void THalvetraApp::CmStartUpSettings() {
   ReportFailures(StartUpSettings::RunStartUp(Settings, dialog).Failures);
 }
 
-void THalvetraApp::CmStartUpSettingsEnable(TCommandEnabler& ce) { ce.Enable(!HasActiveChild()); }
+void THalvetraApp::CmStartUpSettingsEnable(TCommandEnabler& ce) {
+  ce.Enable(!HasActiveChild());
+  // These settings change what the open windows show.
+  if (HasActiveChild())
+    ce.SetReason(Messages->LoadStringA(WindowsOpenText));
+}
 
 void THalvetraApp::CmDatabaseLocation() {
   const auto dialog = Options.Dialogs.DatabaseLocation ? Options.Dialogs.DatabaseLocation : [this] {
@@ -635,7 +643,9 @@ void THalvetraApp::CmDatabaseLocation() {
 }
 
 void THalvetraApp::CmDatabaseLocationEnable(TCommandEnabler& ce) {
-  ce.Enable(!HasActiveChild() && !Settings.LanguageDriver.empty());
+  CmStartUpSettingsEnable(ce);
+  if (ce.GetEnabled())
+    ce.Enable(!Settings.LanguageDriver.empty());
 }
 
 void THalvetraApp::CmDoctors() {

@@ -199,6 +199,16 @@ const TResponseTable& THalvetraMDIClient::ResponseTable() {
       Response::Command<&C::CmPlethysmographSetup>(CM_PLETHYSMOGRAPH_SETUP),
       Response::Enabler<&C::CmMainMenuEnable>(CM_PLETHYSMOGRAPH_SETUP),
       Response::Enabler<&C::CmMainMenuEnable>(CM_EXIT),
+      // The patient sheet's commands reach the client only while the sheet
+      // is not in front: greyed, with the reason.
+      Response::Enabler<&C::CmMainMenuEnable>(CM_PATIENT_NEW),
+      Response::Enabler<&C::CmMainMenuEnable>(CM_PATIENT_SEARCH),
+      Response::Enabler<&C::CmMainMenuEnable>(CM_PATIENT_SAVE),
+      Response::Enabler<&C::CmMainMenuEnable>(CM_PATIENT_CANCEL),
+      Response::Enabler<&C::CmMainMenuEnable>(CM_PATIENT_FIRST),
+      Response::Enabler<&C::CmMainMenuEnable>(CM_PATIENT_PREV),
+      Response::Enabler<&C::CmMainMenuEnable>(CM_PATIENT_NEXT),
+      Response::Enabler<&C::CmMainMenuEnable>(CM_PATIENT_LAST),
       Response::Command<&C::CmPatientNote>(CM_PATIENT_NOTE),
       Response::Enabler<&C::CmMainMenuEnable>(CM_PATIENT_NOTE),
       Response::Command<&C::CmAudioSetup>(CM_AUDIO_SETUP),

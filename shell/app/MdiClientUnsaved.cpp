@@ -69,7 +69,7 @@ void THalvetraMDIClient::OfferUnsavedResults() {
       continue;
     }
     const std::string what = UnsavedResults::What(texts, offer);
-    const std::string when = UnsavedResults::When(offer);
+    const std::string when = UnsavedResults::When(offer, index ? index->Meet() : nullptr);
     const int answer = texts.MessageBoxText(texts.Format(OfferText, {run.PatientName, what, when}), ConfirmCaption,
                                             TMessageIcon::Question, TMessageButtons::YesNoCancel);
     if (answer == IDNO) {

@@ -65,9 +65,26 @@ constexpr int MeasureZeroing = -4;
 
 }  // namespace
 
+bool IsSheetCommand(unsigned command) {
+  switch (command) {
+  case CM_PATIENT_NEW:
+  case CM_PATIENT_SEARCH:
+  case CM_PATIENT_SAVE:
+  case CM_PATIENT_CANCEL:
+  case CM_PATIENT_FIRST:
+  case CM_PATIENT_PREV:
+  case CM_PATIENT_NEXT:
+  case CM_PATIENT_LAST: return true;
+  default: return false;
+  }
+}
+
 std::optional<bool> IsEnabled(unsigned command, const TClientView& v) {
   if (const std::optional<short> kind = KindOfCommand(command))
     return TestEnabled(*kind, v);
+  // The sheet in front answers its commands itself.
+  if (IsSheetCommand(command))
+    return false;
   switch (command) {
   case CM_OPEN_PATIENT:
     return v.DatabasePresent && !v.ProvocationOpen && (AudiometerFree(v) || v.TrendOpen) && !MeasurementBusy(v) &&

@@ -59,6 +59,10 @@ namespace ClientEnablers {
 // rules do not cover.
 std::optional<bool> IsEnabled(unsigned command, const TClientView& view);
 
+// The patient sheet's own commands, which reach the client only while the
+// sheet is not the window in front.
+bool IsSheetCommand(unsigned command);
+
 // Whether the rule of a command reads the view's table files
 // (DatabasePresent, DoctorTablePresent). The rules are asked after every key
 // and click; only these need a look at the disk.

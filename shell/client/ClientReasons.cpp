@@ -22,6 +22,12 @@ constexpr int SheetOpenText = 9812;
 constexpr int NoHeadText = 9813;
 constexpr int NothingToSaveText = 9814;
 constexpr int ProvocationMeasuresText = 9815;
+constexpr int SheetBehindText = 9894;
+constexpr int TestWindowOpenText = 9897;
+constexpr int ProvocationStepsText = 9908;
+
+constexpr int MeasureCalibration = 7;
+constexpr int MeasureZeroing = -4;
 
 bool MeasurementBusy(const TClientView& v) { return v.MeasurementOpen && v.MeasurementBusy; }
 bool AudiometerBusy(const TClientView& v) { return v.AudiometerOpen && (!v.AudiometerLinkUsable || v.AudiometerBusy); }
@@ -78,6 +84,8 @@ std::optional<int> Reason(unsigned command, const TClientView& v) {
     return std::nullopt;
   if (const std::optional<short> kind = KindOfCommand(command))
     return TestReason(*kind, v);
+  if (IsSheetCommand(command))
+    return FirstOf({When(!v.SheetOpen, NoPatientText), When(true, SheetBehindText)});
   switch (command) {
   case CM_MEASURE_MENU: return TestReason(MEASURE_FVC, v);
   case CM_OPEN_PATIENT:
@@ -96,6 +104,20 @@ std::optional<int> Reason(unsigned command, const TClientView& v) {
   case CM_SAVE_MEASUREMENT:
     return FirstOf({BusyReason(v), When(true, NothingToSaveText)});
   case CM_TREND: return TrendFromBrowserText;
+  case CM_MERGE_DATABASES:
+    return FirstOf({When(!v.SheetOpen, NoPatientText), When(v.SheetChanged, SheetEditedText),
+                    When(v.AudiometerOpen, AudiometerOpenText), When(v.MeasurementOpen, TestWindowOpenText)});
+  case CM_HARDWARE_SETUP:
+  case CM_DIFFUSION_SETUP:
+  case CM_PLETHYSMOGRAPH_SETUP:
+    // A zero or a calibration under way is a test that runs.
+    return FirstOf({BusyReason(v), When(v.MeasureMode == MeasureCalibration || v.MeasureMode == MeasureZeroing,
+                                        TestRunningText),
+                    When(v.MeasurementOpen, TestWindowOpenText)});
+  case CM_AUDIO_CALIBRATION: return FirstOf({BusyReason(v), When(v.AudiometerOpen, AudiometerOpenText)});
+  case CM_PROVOCATION_STEP:
+  case CM_PROVOCATION_MEASURE:
+    return FirstOf({BusyReason(v), When(true, ProvocationStepsText)});
   case CM_AUDIOMETER:
   case CM_PROVOCATION:
     return FirstOf({BusyReason(v), SheetReason(v), When(v.TrendOpen, TrendOpenText),

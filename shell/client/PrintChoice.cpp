@@ -60,4 +60,26 @@ TPrintable Printable(const TPrintView& view) {
   return view.NoteActive ? TPrintable::NoteOnly : TPrintable::None;
 }
 
+std::optional<int> NothingPrintable(const TPrintView& view) {
+  constexpr int TestRunningText = 9802;
+  constexpr int AudiometerBusyText = 9803;
+  constexpr int NebulizerText = 9809;
+  constexpr int NothingInFrontText = 9890;
+  constexpr int NoTrialText = 9891;
+  constexpr int StagesNotReadyText = 9892;
+  if (Printable(view) != TPrintable::None)
+    return std::nullopt;
+  if (view.MeasurementOpen && view.MeasurementBusy)
+    return TestRunningText;
+  if (!view.AnyActive)
+    return NothingInFrontText;
+  if (view.ProvocationOpen)
+    return view.NebulizerRunning ? NebulizerText : StagesNotReadyText;
+  if (view.AudiometerOpen)
+    return view.AudiometerBusy ? AudiometerBusyText : NoTrialText;
+  if (view.MeasurementOpen)
+    return NoTrialText;
+  return NothingInFrontText;
+}
+
 }  // namespace PrintChoice

@@ -7,6 +7,8 @@
 
 #include "shell/settings/AppSettings.h"
 
+#include <optional>
+
 namespace PrintChoice {
 
 struct TTestOptions {
@@ -32,6 +34,7 @@ struct TPrintView {
   bool TrendActive = false;      // the trend's frame is the active child
   bool AudiometerOpen = false;
   bool AudiometerPrintable = false;  // not busy and an audiogram to print
+  bool AudiometerBusy = false;
   bool NoteActive = false;       // the note's frame is the active child
   bool AnyActive = false;        // some child is active
 };
@@ -42,5 +45,8 @@ enum class TPrintable { None, Measurement, Calibration, Trend, Audiogram, NoteOn
 
 // What the print and preview commands print now; None disables them.
 TPrintable Printable(const TPrintView& view);
+
+// Why nothing prints now, as a text number; nothing when something does.
+std::optional<int> NothingPrintable(const TPrintView& view);
 
 }  // namespace PrintChoice

@@ -3,9 +3,9 @@
 #include "common/ParameterBlocks.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/WholeFile.h"
+#include "records/TestMoment.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -148,12 +148,11 @@ std::string UnsavedResults::What(const TMessage& texts, const TUnsavedOffer& off
   return what;
 }
 
-std::string UnsavedResults::When(const TUnsavedOffer& offer) {
+std::string UnsavedResults::When(const TUnsavedOffer& offer, const TEngine* meet) {
   const std::array<unsigned, 6> m = offer.Measured();
-  char text[40];
-  std::snprintf(text, sizeof text, "%04u.%02u.%02u. %02u:%02u:%02u", m[0] % 10000, m[1] % 100, m[2] % 100,
-                m[3] % 100, m[4] % 100, m[5] % 100);
-  return text;
+  const auto part = [&m](std::size_t i) { return static_cast<int>(m[i]); };
+  const auto [date, time] = TestMoment::Texts(meet, part(0), part(1), part(2), part(3), part(4), part(5));
+  return date + ' ' + time;
 }
 
 bool UnsavedResults::Restore(const TUnsavedOffer& offer, TWorkFiles& current, std::string& error) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class TEngine;
 class TMessage;
 
 struct TUnsavedFile {
@@ -72,9 +73,10 @@ using TIsRhinoStored = std::function<bool(const TRhinoWorkImage& image)>;
 void DropStored(TUnsavedOffer& offer, const TIsStored& isStored, const TIsRhinoStored& isRhinoStored = {});
 
 // "FVC, Body plethysmography, provocation stage 1" and the moment, as the
-// question and the confirmation name them.
+// question and the confirmation name them: the moment in the meet table's
+// pictures, as the browser names a test by it.
 std::string What(const TMessage& texts, const TUnsavedOffer& offer);
-std::string When(const TUnsavedOffer& offer);
+std::string When(const TUnsavedOffer& offer, const TEngine* meet);
 
 // Brings the offered work files under `current`'s names, `current` naming
 // the patient first so that they stay recoverable should it end without

@@ -255,6 +255,20 @@ TEST(ClientReasons, AGreyedCommandGivesTheFirstReasonThatHoldsAgainstIt) {
          v.NebulizerRunning = true;
        },
        CM_EXIT, 9809},
+      {"no patient, the sheet's Save", [](TClientView& v) { v.SheetOpen = false; }, CM_PATIENT_SAVE, 9800},
+      {"an FVC's window in front, the sheet's Next", measuring, CM_PATIENT_NEXT, 9894},
+      {"an FVC's window, Merge", measuring, CM_MERGE_DATABASES, 9897},
+      {"an FVC's window, the box's sheet", measuring, CM_PLETHYSMOGRAPH_SETUP, 9897},
+      {"zeroing, the spirometer's sheet",
+       [&](TClientView& v) {
+         measuring(v);
+         v.MeasureMode = -4;
+       },
+       CM_HARDWARE_SETUP, 9802},
+      {"the audiometer open, its calibration", [](TClientView& v) { v.AudiometerOpen = true; }, CM_AUDIO_CALIBRATION,
+       9808},
+      {"a provocation behind its measurement, its next step", [](TClientView& v) { v.ProvocationOpen = true; },
+       CM_PROVOCATION_STEP, 9908},
   };
   for (const ReasonCase& c : cases) {
     TClientView view = Idle();

@@ -4,6 +4,7 @@
 // the help page F1 opens) says why and how to go on.
 
 #include "shell/tests/DemoLaboratory.h"
+#include "shell/tests/MenuPointer.h"
 
 #include "common/MeasureMode.h"
 #include "measure/core/InstrumentChoice.h"
@@ -329,25 +330,12 @@ protected:
     }
     QAction* item = items[command];
     EXPECT_FALSE(item->isEnabled()) << command;
-    QMenu* menu = nullptr;
-    for (QObject* holder : item->associatedObjects())
-      if (auto* m = qobject_cast<QMenu*>(holder))
-        menu = m;
+    QMenu* menu = MenuPointer::HolderOf(*item);
     if (!menu) {
       ADD_FAILURE() << "no menu holds " << command;
       return {};
     }
-    App->GetFrame()->statusBar()->clearMessage();
-    menu->popup(App->GetFrame()->mapToGlobal(QPoint(10, 10)));
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
-    const QPoint at = menu->actionGeometry(item).center();
-    QTest::mouseMove(menu, at - QPoint(0, 1));
-    QTest::mouseMove(menu, at);
-    QApplication::processEvents();
-    const std::string shown = App->GetFrame()->statusBar()->currentMessage().toStdString();
-    menu->close();
-    QApplication::processEvents();
-    return shown;
+    return MenuPointer::StatusOn(*App->GetFrame(), *menu, *item);
   }
 };
 

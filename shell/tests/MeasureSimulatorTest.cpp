@@ -9,10 +9,13 @@
 #include "common/CommandNumbers.h"
 #include "measure/window/Measure.h"
 #include "measure/results/ParamList.h"
+#include "measure/screen/MeasurePainter.h"
+#include "measure/window/MeasureFrameScreen.h"
 #include "shell/app/ProgramWindows.h"
 #include "shell/tests/ManOfForty.h"
 #include "shell/tests/StandardFev1.h"
 #include "testing/ProgressDeadline.h"
+#include "testing/RecordingSurface.h"
 #include "testing/SimulatorProcess.h"
 #include "tools/lungmodel/LungModel.h"
 
@@ -234,6 +237,14 @@ TEST_F(MeasureSimulator, AnInstrumentThatHangsUpMidBlastLeavesTheWindowIdleWithI
   EXPECT_NE(std::find(lines.begin(), lines.end(), App->GetMessages().Format(9464, {"1"})), lines.end());
   EXPECT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
   EXPECT_FALSE(window->HasUnsavedResults());
+  // Nothing of it is drawn: the part of a blast would stand on the screen
+  // (and the printout) as a measured curve.
+  TMeasurePainter* painter = dynamic_cast<TMeasureFrameScreen&>(window->GetScreen()).GetPainter();
+  ASSERT_NE(painter, nullptr);
+  TRecordingSurface curves;
+  painter->DrawCurves(curves, false);
+  EXPECT_TRUE(curves.OfKind(TRecordingSurface::TKind::Line).empty());
+  EXPECT_TRUE(curves.OfKind(TRecordingSurface::TKind::Polyline).empty());
 }
 
 }  // namespace

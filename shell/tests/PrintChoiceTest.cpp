@@ -48,14 +48,17 @@ TEST(PrintChoice, OptionsDialogAndExtraTestsByTheInstalledInstruments) {
   }
 }
 
+// A view with some window in front, changed by `change`.
+template <typename TChange>
+PrintChoice::TPrintView with(TChange change) {
+  PrintChoice::TPrintView view;
+  view.AnyActive = true;
+  change(view);
+  return view;
+}
+
 TEST(PrintChoice, WhatThePrintCommandsPrint) {
   using V = PrintChoice::TPrintView;
-  const auto with = [](auto change) {
-    V view;
-    view.AnyActive = true;
-    change(view);
-    return view;
-  };
   struct Case {
     const char* name;
     V view;
@@ -127,6 +130,34 @@ TEST(PrintChoice, WhatThePrintCommandsPrint) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(PrintChoice::Printable(c.view), c.printable) << c.name;
+}
+
+// Greyed print commands say why: the first thing that keeps the window in
+// front from printing.
+TEST(PrintChoice, NothingPrintableSaysWhy) {
+  using V = PrintChoice::TPrintView;
+  struct Case {
+    const char* name;
+    V view;
+    std::optional<int> reason;
+  };
+  const Case cases[] = {
+      {"a test with results", with([](V& v) { v.MeasurementOpen = v.HasResults = true; }), std::nullopt},
+      {"no window in front", V{}, 9890},
+      {"the sheet alone", with([](V&) {}), 9890},
+      {"a test without results", with([](V& v) { v.MeasurementOpen = true; }), 9891},
+      {"while a test runs", with([](V& v) { v.MeasurementOpen = v.HasResults = v.MeasurementBusy = true; }), 9802},
+      {"an audiometer without an audiogram", with([](V& v) { v.AudiometerOpen = true; }), 9891},
+      {"an audiometer testing", with([](V& v) { v.AudiometerOpen = v.AudiometerBusy = true; }), 9803},
+      {"a provocation without its baseline",
+       with([](V& v) { v.ProvocationOpen = v.ProvocationActive = v.MeasurementOpen = true; }), 9892},
+      {"a provocation spraying", with([](V& v) {
+         v.ProvocationOpen = v.ProvocationActive = v.MeasurementOpen = v.BaselineFiled = v.NebulizerRunning = true;
+       }),
+       9809},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PrintChoice::NothingPrintable(c.view), c.reason) << c.name;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "common/CommandNumbers.h"
 #include "common/MeasureMode.h"
+#include "measure/window/Btps.h"
+#include "measure/window/BtpsEdit.h"
 #include "measure/window/Measure.h"
 #include "measure/core/CalibrationClock.h"
 #include "measure/screen/MeasurePainter.h"
@@ -16,6 +18,8 @@
 #include "testing/RecordingSurface.h"
 
 #include <QDialog>
+#include <QFontMetrics>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <vector>
@@ -140,6 +144,44 @@ TEST_F(StoredExaminations, AReloadedTestPrintsItsOwnRoomAndTime) {
   Sink.Messages.clear();
 }
 
+// A reopened test's BTPS panel holds the room of the next trial, not the
+// one the test was measured in: on a 1280 x 800 screen the status line
+// says so in full, the panel's fields keep today's room, and the window
+// says nothing of it once a new trial is measured in that room.
+TEST_F(StoredExaminations, AReopenedTestSaysItsPanelHoldsTheNextTrialsRoom) {
+  App->GetFrame()->showNormal();
+  App->GetFrame()->setGeometry(QRect(0, 0, 1280, 800));
+  QApplication::processEvents();
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(window, nullptr);
+  Play(*window, MEASURE_FVC, 100000);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  TMeasure* loaded = LoadTheOnlyExamination();
+  ASSERT_NE(loaded, nullptr);
+  loaded->GetBtps()->UpdateBTPSData(1, 25, 50, 1013);
+  QApplication::processEvents();
+  App->GetActions()->UpdateAll();
+  const std::string room = "the BTPS fields hold the room of the next trial";
+  QStatusBar& status = *App->GetFrame()->statusBar();
+  const QString shown = status.currentMessage();
+  EXPECT_NE(shown.toStdString().find(room), std::string::npos) << shown.toStdString();
+  // Whole on the line: no word of it cut off at the window's edge.
+  EXPECT_LE(QFontMetrics(status.font()).horizontalAdvance(shown), status.contentsRect().width())
+      << shown.toStdString();
+  ASSERT_TRUE(SavePicture(*App->GetFrame(), "reopened-fvc-1280x800.png"));
+  EXPECT_EQ(loaded->GetBtps()->GetPressureField()->text(), "1013") << "the panel keeps the next trial's room";
+
+  // A new trial, measured in that room: nothing more to say.
+  Play(*loaded, MEASURE_FVC, 100000, CM_START2, 1);
+  App->GetActions()->UpdateAll();
+  EXPECT_EQ(status.currentMessage().toStdString().find(room), std::string::npos);
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  Sink.Messages.clear();
+}
+
 // The texts of the window's table head as it paints them now, joined.
 std::string TableHead(TMeasure& window) {
   const TMeasurePainter* painter = dynamic_cast<TMeasureFrameScreen&>(window.GetScreen()).GetPainter();
@@ -197,7 +239,9 @@ TEST_F(StoredExaminations, OneFvcNamesTheMomentOfItsKeptTrialEverywhere) {
   // Loaded again: the window's status line and the page.
   TMeasure* loaded = LoadTheOnlyExamination();
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->NextStepText(), "Stored test of 2025.03.14. " + kept + ". Start gives a new trial.");
+  EXPECT_EQ(loaded->NextStepText(), "Stored test of 2025.03.14. " + kept +
+                                        ": its printout gives the room it was measured in; the BTPS fields hold the "
+                                        "room of the next trial. Start gives a new trial.");
   const std::string reloaded = PrintThroughTheProgram(Client(), route, "kept-trial-fvc-reloaded.pdf");
   EXPECT_NE(reloaded.find(kept), std::string::npos) << reloaded;
   EXPECT_EQ(reloaded.find(other), std::string::npos) << reloaded;

@@ -6,6 +6,7 @@
 
 #include "common/ParameterBlocks.h"
 #include "platform/basekit/Message.h"
+#include "platform/dbkit/Engine.h"
 #include "shell/client/UnsavedResults.h"
 #include "shell/settings/WorkFiles.h"
 #include "testing/ChildProcess.h"
@@ -156,6 +157,9 @@ TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRu
        1,
        MEASURE_RHINO},
   };
+  TEngine meet;
+  meet.SetDatePicture("YYYY.MM.DD.");
+  meet.SetTimePicture("HH:MM:SS");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTemporaryFolder folder;
@@ -178,7 +182,7 @@ TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRu
     EXPECT_EQ(offer.Kinds(), c.kinds);
     EXPECT_EQ(offer.StageSets(), c.stages);
     EXPECT_EQ(UnsavedResults::What(OfferTexts(), offer), c.what);
-    EXPECT_EQ(UnsavedResults::When(offer), c.when);
+    EXPECT_EQ(UnsavedResults::When(offer, &meet), c.when);
     ASSERT_EQ(offer.Damaged.size(), c.damaged);
     if (c.damaged != 0) {
       const std::string& name =
@@ -186,6 +190,35 @@ TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRu
       EXPECT_EQ(offer.Damaged[0].File, (folder.Path() / name).string());
       EXPECT_FALSE(offer.Damaged[0].Fault.empty());
     }
+  }
+}
+
+// The offer names the moment in the pictures the browser names a test by
+// (the meet table's, from the user's date settings), not in one of its own.
+TEST(UnsavedResults, TheMomentIsWrittenInTheMeetTablesPictures) {
+  TUnsavedOffer offer;
+  TUnsavedFile file;
+  file.Kind = MEASURE_FVC;
+  std::string error;
+  const std::optional<TWorkFileImage> image =
+      TWorkFileImage::FromBytes(MEASURE_FVC, TrialFile(MEASURE_FVC, 7, 3.0f), error);
+  ASSERT_TRUE(image) << error;
+  file.Image = *image;
+  offer.Files.push_back(file);
+  const struct {
+    const char* date;
+    const char* time;
+    const char* shown;
+  } cases[] = {
+      {"YYYY.MM.DD.", "HH:MM:SS", "2026.12.13. 10:07:05"},
+      {"DD/MM/YYYY", "HH:MM:SS", "13/12/2026 10:07:05"},
+      {"MM-DD-YYYY", "HH.MM.SS", "12-13-2026 10.07.05"},
+  };
+  for (const auto& c : cases) {
+    TEngine meet;
+    meet.SetDatePicture(c.date);
+    meet.SetTimePicture(c.time);
+    EXPECT_EQ(UnsavedResults::When(offer, &meet), c.shown) << c.date;
   }
 }
 

@@ -47,6 +47,40 @@ std::set<unsigned> EnabledOf(const TEnablerState& s) {
 
 bool Enabled(const TEnablerState& s, unsigned id) { return CommandEnable(s, id).value().Enabled; }
 
+// A greyed command of the idle window names what keeps it off; each reason
+// holds in the state where the rules grey the command.
+TEST(CommandEnablers, AGreyedCommandNamesItsReason) {
+  struct Case {
+    const char* what;
+    std::function<void(TEnablerState&)> change;
+    unsigned id;
+    int reason;
+  };
+  const Case cases[] = {
+      {"Stop with nothing running", [](TEnablerState&) {}, CM_STOP, 9899},
+      {"Calibration without an instrument", [](TEnablerState& s) { s.InstrumentAttached = false; }, CM_CALIBRATION,
+       9900},
+      {"Calibration beside the comparison", [](TEnablerState& s) { s.PrePost = true; }, CM_CALIBRATION, 9901},
+      {"Calibration in the enlarged table", [](TEnablerState& s) { s.BigTable = true; }, CM_CALIBRATION, 9760},
+      {"the animation for a grown-up", [](TEnablerState& s) { s.PatientAge = 40; }, CM_CAKE, 9903},
+      {"the comparison in rhinomanometry", [](TEnablerState& s) { s.MeasureType = s.MeasureMode = MEASURE_RHINO; },
+       CM_PREPOST, 9902},
+      {"a table without its trial", [](TEnablerState& s) { s.TrialOrder = {1, 0, 0}; }, CM_TABLE3, 9904},
+      {"a nasal provocation from an FVC", [](TEnablerState&) {}, CM_RHINO_PROVOCATION, 9905},
+      {"Gas analysis in an FVC", [](TEnablerState&) {}, CM_GAS, 9906},
+      {"Shutter on outside a trial", [](TEnablerState& s) { s.MeasureType = s.MeasureMode = MEASURE_SHUTTER; },
+       CM_SHUTTER, 9907},
+      {"Shutter on in a demonstration", [](TEnablerState& s) { s.InstrumentAttached = false; }, CM_SHUTTER, 9900},
+  };
+  for (const Case& c : cases) {
+    TEnablerState s = Ready();
+    c.change(s);
+    ASSERT_FALSE(Enabled(s, c.id)) << c.what;
+    EXPECT_EQ(DisabledReason(s, c.id), c.reason) << c.what;
+  }
+  EXPECT_EQ(DisabledReason(Ready(), CM_START), std::nullopt) << "the start's reason is the window's next step";
+}
+
 TEST(CommandEnablers, DuringATestOnlyStopCancelAndTheirOwnStepsAreOpen) {
   TEnablerState s = Ready();
   EXPECT_TRUE(EnabledOf(s).contains(CM_START));

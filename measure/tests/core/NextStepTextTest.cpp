@@ -100,7 +100,8 @@ TEST_F(NextStepText, AReopenedTestSaysWhenItWasMeasured) {
     Core.Data().MeasureMode = kind;
     Core.Stamp().SetMeasureDate(kind, 0, 2026, 12, 13);
     Core.Stamp().SetMeasureTime(kind, 0, 10, 29, 47);
-    EXPECT_EQ(Core.NextStepText(), "Stored test of 2026.12.13. 10:29:47. Start gives a new trial.");
+    EXPECT_EQ(Core.NextStepText(), "Stored test of 2026.12.13. 10:29:47: its printout gives the room it was measured in; the BTPS fields hold the "
+              "room of the next trial. Start gives a new trial.");
     Core.Contract().SetUnsavedResults(true);
     EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9702)) << "a new trial kept";
     Core.Contract().SetUnsavedResults(false);

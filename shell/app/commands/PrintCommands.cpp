@@ -303,6 +303,7 @@ void THalvetraMDIClient::CmPrintEnable(TCommandEnabler& ce) {
   print.AudiometerOpen = view.AudiometerOpen;
   if (const auto* meter = dynamic_cast<const TAudioMeter*>(GetAudioMeter()))
     print.AudiometerPrintable = !view.AudiometerBusy && meter->GetPrintEnable();
+  print.AudiometerBusy = view.AudiometerBusy;
   const QMdiSubWindow* active = activeSubWindow();
   print.AnyActive = active != nullptr;
   print.TrendActive = active != nullptr && active == GetTrendFrame();
@@ -310,4 +311,6 @@ void THalvetraMDIClient::CmPrintEnable(TCommandEnabler& ce) {
   Printable = PrintChoice::Printable(print);
   NoteOnly = Printable == PrintChoice::TPrintable::NoteOnly;
   ce.Enable(Printable != PrintChoice::TPrintable::None);
+  if (const std::optional<int> reason = PrintChoice::NothingPrintable(print))
+    ce.SetReason(App.GetMessages().LoadStringA(*reason));
 }

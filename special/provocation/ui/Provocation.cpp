@@ -248,7 +248,12 @@ void TProvocation::StepToClient() {
     SendMessage(Client, WM_COMMAND, CM_PROVOCATION_STEP, 0);
 }
 
-void TProvocation::CmStopEnable(TCommandEnabler& enabler) { enabler.Enable(Model.NebulizerRunning()); }
+void TProvocation::CmStopEnable(TCommandEnabler& enabler) {
+  constexpr int NothingRunsText = 9899;
+  enabler.Enable(Model.NebulizerRunning());
+  if (!enabler.GetEnabled() && Texts)
+    enabler.SetReason(Texts->LoadStringA(NothingRunsText));
+}
 
 void TProvocation::ButtonEnable(TCommandEnabler& enabler) { enabler.Enable(!Model.NebulizerRunning()); }
 
