@@ -193,9 +193,12 @@ function(halvetra_test name)
   # (the engine's cases on the server) under names of their own. Window
   # tests keep a process per case even in whole programs: each starts its
   # own application and several run against real time.
+  # A whole program runs all its cases in one process, and takes their
+  # sum: the server cases took four minutes together on two loaded cores,
+  # near the five a run gives a test by default.
   if(HALVETRA_WHOLE_TEST_PROGRAMS AND NOT ARG_GUI)
     add_test(NAME ${ARG_PREFIX}${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${ARG_PREFIX}${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
+    set_tests_properties(${ARG_PREFIX}${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 900)
     return()
   endif()
   include(GoogleTest)

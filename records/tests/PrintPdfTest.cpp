@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <numbers>
 #include <sstream>
@@ -34,6 +35,13 @@
 using namespace spirometry::testing;
 
 namespace {
+
+// The processor time of this process so far, every thread's.
+double ProcessCpuMs() {
+  timespec cpu{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  return static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) * 1e-6;
+}
 
 std::filesystem::path Artifacts() {
   const std::filesystem::path folder = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts";
@@ -158,12 +166,16 @@ TEST_F(PrintPdfTest, FvcTestOnOnePageWithEveryShownValue) {
   const std::filesystem::path pdf = Artifacts() / "fvc-printout.pdf";
   std::filesystem::remove(pdf);
 
+  // The bound holds the printout's own work, the processor time it took: on
+  // a loaded machine the wall time counts the other programs' turns too.
   QElapsedTimer timer;
   timer.start();
+  const double cpuBefore = ProcessCpuMs();
   ASSERT_TRUE(printer.PrintToFile(apx, pdf));
+  const double cpu = ProcessCpuMs() - cpuBefore;
   const qint64 elapsed = timer.elapsed();
-  std::cout << "[ figure ] one FVC printout to PDF: " << elapsed << " ms\n";
-  EXPECT_LT(elapsed, 1000);
+  std::cout << "[ figure ] one FVC printout to PDF: " << elapsed << " ms, " << cpu << " ms of processor time\n";
+  EXPECT_LT(cpu, 1000.0);
   EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".part"));
 
   const std::string info = Poppler("pdfinfo", pdf);

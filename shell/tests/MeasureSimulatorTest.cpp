@@ -19,8 +19,6 @@
 #include "testing/SimulatorProcess.h"
 #include "tools/lungmodel/LungModel.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -259,10 +257,11 @@ TEST_F(MeasureSimulator, ATrialWithoutABreathIsClearedAndSaysSo) {
   ASSERT_FALSE(HasFailure());
   StartTrial(*window);
   ASSERT_FALSE(HasFailure());
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < 300)  // three simulated seconds of rest at ten times the speed
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  // Three seconds of rest as the link counts them (a second of samples at a
+  // time), however slowly a loaded machine lets them through.
+  const short rested = window->Link().ProgressCounter;
+  ASSERT_TRUE(WaitWhileProgressing([&] { return window->Link().ProgressCounter - rested >= 3 || !window->IsRunning(); },
+                                   [&] { return window->Link().ReceivedBytes(); }, 20000));
   ASSERT_TRUE(window->IsRunning());
   ASSERT_TRUE(Route(CM_STOP));
   const auto lines = window->GetParamList()->GetLines();

@@ -24,6 +24,19 @@ std::int64_t NowNs() {
 // How many samples a quickened simulator sends ahead of what the host read.
 constexpr std::size_t HostLeadSamples = 16;
 
+// The bytes sent that the host has not read yet. The terminal moves written
+// bytes to the reader's queue a moment later, from a kernel worker that a
+// loaded machine may hold back for tens of milliseconds; until then the
+// queue's count says 0, as if the host had read them, and a simulator kept
+// to the host would run ahead of it by as many samples. A poll of the
+// reader's side has the kernel move them now, so that the count is exact.
+std::size_t UnreadByHost(int slave) {
+  pollfd reader{slave, POLLIN, 0};
+  ::poll(&reader, 1, 0);
+  int unread = 0;
+  return ::ioctl(slave, FIONREAD, &unread) == 0 ? static_cast<std::size_t>(unread) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,10 +78,8 @@ int main(int argc, char** argv) {
         // unread (0.16 s of the patient's time), and stands still beyond;
         // kept to the host, it sends none while the host has not read the last.
         const std::size_t lead = options.KeepToTheHost ? 1 : HostLeadSamples;
-        int unread = 0;
         const std::int64_t now = NowNs();
-        const std::size_t waiting =
-            ::ioctl(slave, FIONREAD, &unread) == 0 ? (static_cast<std::size_t>(unread) + sampleBytes - 1) / sampleBytes : 0;
+        const std::size_t waiting = (UnreadByHost(slave) + sampleBytes - 1) / sampleBytes;
         std::size_t room = lead > waiting ? lead - waiting : 0;
         if (room == 0)
           next = now + PeriodNs;
@@ -96,15 +107,12 @@ int main(int argc, char** argv) {
       SendToHost(master, output);
       if (instrument.SamplesSent() == options.StopAfterSamples) {
         log("stopped after " + std::to_string(instrument.SamplesSent()) + " samples");
-        // Hang up once the host has read everything sent. The terminal moves
-        // written bytes to the reader's queue a moment later, from a kernel
-        // worker that a loaded machine may hold back for tens of
-        // milliseconds, and the hang-up throws away whatever is still on its
-        // way: the queue must stay empty for half a second, well within the
-        // host's two seconds of patience with a silent line.
-        int waiting = 0;
+        // Hang up once the host has read everything sent, as the hang-up
+        // throws away whatever it has not: the queue must stay empty for
+        // half a second, well within the host's two seconds of patience with
+        // a silent line.
         for (int quiet = 0, i = 0; quiet < 100 && i < 2000; ++i) {
-          quiet = ::ioctl(slave, FIONREAD, &waiting) == 0 && waiting == 0 ? quiet + 1 : 0;
+          quiet = UnreadByHost(slave) == 0 ? quiet + 1 : 0;
           ::usleep(5000);
         }
         break;
