@@ -73,8 +73,8 @@ struct TCalibrationSettings {
   bool CalibrationZoom = true;
   bool HasInspGasFactor = false;  // diffusion only
   float InspGasFactor = 1.0f;
-  float CoConstans = 1.0f;
-  float HeConstans = 1.0f;
+  float CoConstant = 1.0f;
+  float HeConstant = 1.0f;
   int WarningCounter = 0;
   bool CalibrationWarning = false;  // WarningCounter reached the diffusion warning limit
   int FleischPressureLoss = 0;

@@ -22,6 +22,6 @@ inline constexpr TNumberKey CorrectionOfPressureValue{Section, "CorrectionOfPres
 // keeps keys of these names in its own section, read the same way.
 inline constexpr TSettingKey SoundFrequency{Section, "SoundFrequency", 800, 100, 4000};
 inline constexpr TSettingKey SoundTime{Section, "SoundTime", 50, 40, 60};
-inline constexpr TSettingKey MetronomEnable{Section, "MetronomEnable", 1, 0, 1};
+inline constexpr TSettingKey MetronomeEnable{Section, "MetronomEnable", 1, 0, 1};
 
 }  // namespace ShutterKeys

@@ -138,7 +138,7 @@ public:
   // The patient as the sheet shows it now, edits not yet saved included.
   void FillPatientData(PREDICTED_DATA& data) const;
   // The two screen factors the sheet was made with: horizontal, vertical.
-  void GetFaktors(float& scaleX, float& scaleY) const {
+  void GetFactors(float& scaleX, float& scaleY) const {
     scaleX = Settings.ScaleX;
     scaleY = Settings.ScaleY;
   }

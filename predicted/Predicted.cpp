@@ -80,14 +80,14 @@ TPredicted::TPredicted(const char* iniName, short language, float factor) {
   for (auto& table : Kinds)
     clear(table);
 
-  InicECCSPredictedValue();
-  InicFinnPredictedValue();
-  InicKnudsonPredictedValue();
-  InicCottonAndDustPredictedValue();
-  InicCrapoHsuPredictedValue();
-  InicAustrianPredictedValue();
+  InitECCSPredictedValue();
+  InitFinnPredictedValue();
+  InitKnudsonPredictedValue();
+  InitCottonAndDustPredictedValue();
+  InitCrapoHsuPredictedValue();
+  InitAustrianPredictedValue();
 
-  ReadAlgorithmConstans();
+  ReadAlgorithmConstants();
   Factor = factor;
 }
 
@@ -303,7 +303,7 @@ short TPredicted::IndexAge(short kind, short sex, short age, short counter) cons
   }
 }
 
-void TPredicted::ReadAlgorithmConstans() {
+void TPredicted::ReadAlgorithmConstants() {
   const int stored = TProfile(AlgorithmSection, IniName).GetInt(AlgorithmKey, PREDICTED_ECCS);
   KeepStoredAlgorithm = stored < 0 || stored > PREDICTED_UNSTORED;
   PredictedAlgorithm = KeepStoredAlgorithm ? PREDICTED_NONE : static_cast<short>(stored);
@@ -321,14 +321,14 @@ bool AlgorithmStored(short algorithm, bool keepStored) {
 
 }  // namespace
 
-void TPredicted::WriteAlgorithmConstans(TProfileBatch& settings) {
+void TPredicted::WriteAlgorithmConstants(TProfileBatch& settings) {
   if (!AlgorithmStored(PredictedAlgorithm, KeepStoredAlgorithm))
     return;
   settings.In(AlgorithmSection).WriteInt(AlgorithmKey, PredictedAlgorithm);
   KeepStoredAlgorithm = false;
 }
 
-void TPredicted::WriteAlgorithmConstans() {
+void TPredicted::WriteAlgorithmConstants() {
   if (!AlgorithmStored(PredictedAlgorithm, KeepStoredAlgorithm))
     return;
   TProfile profile(AlgorithmSection, IniName);

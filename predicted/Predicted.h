@@ -67,10 +67,10 @@ public:
   short IndexAge(short kind, short sex, short age, short counter) const;
 
   // The equation-set number in the ini section "Predicted Algorithm", key "Algorithm".
-  void ReadAlgorithmConstans();
-  void WriteAlgorithmConstans();
+  void ReadAlgorithmConstants();
+  void WriteAlgorithmConstants();
   // The same into a batch of writes to the settings file that the caller commits.
-  void WriteAlgorithmConstans(TProfileBatch& settings);
+  void WriteAlgorithmConstants(TProfileBatch& settings);
 
   const std::string& GetIniName() const { return IniName; }
 
@@ -149,12 +149,12 @@ private:
   static void VisitSlot(TTable& tables, short set, short kind, short group, short sex, short parameter,
                         TVisit&& visit);
 
-  void InicECCSPredictedValue();
-  void InicFinnPredictedValue();
-  void InicKnudsonPredictedValue();
-  void InicCottonAndDustPredictedValue();
-  void InicCrapoHsuPredictedValue();
-  void InicAustrianPredictedValue();
+  void InitECCSPredictedValue();
+  void InitFinnPredictedValue();
+  void InitKnudsonPredictedValue();
+  void InitCottonAndDustPredictedValue();
+  void InitCrapoHsuPredictedValue();
+  void InitAustrianPredictedValue();
 
   // The set the tables are read with: a number outside 0 to 7 computes nothing.
   short EffectiveAlgorithm() const;

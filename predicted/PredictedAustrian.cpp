@@ -90,7 +90,7 @@ float TPredicted::AustrianCalculation7(short kind, short& counter, short sex, fl
   return static_cast<float>(root * root);
 }
 
-void TPredicted::InicAustrianPredictedValue() {
+void TPredicted::InitAustrianPredictedValue() {
   namespace F = Equations::Fvc;
   for (const short kind : {MEASURE_FVC, MEASURE_VC}) {
     const TSlotList slots = AustrianSlots[static_cast<std::size_t>(kind)];

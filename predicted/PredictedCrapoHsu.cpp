@@ -23,7 +23,7 @@ float TPredicted::CrapoHsuCalculation(short kind, short& counter, short sex, flo
                             r.Scale);
 }
 
-void TPredicted::InicCrapoHsuPredictedValue() {
+void TPredicted::InitCrapoHsuPredictedValue() {
   const TSlotList slots = CrapoHsuSlots[MEASURE_FVC];
   for (short sex = 0; sex < PREDICTED_SEXES; ++sex)
     for (std::size_t row = 0; row < slots.size(); ++row)

@@ -39,7 +39,7 @@ float TPredicted::EccsCalculation(short kind, short& counter, short sex, float h
   return static_cast<float>((r.Age * a + r.Height * h + r.Constant) * r.Scale);
 }
 
-void TPredicted::InicECCSPredictedValue() {
+void TPredicted::InitECCSPredictedValue() {
   const TEccsTable& table = CurrentTable();
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
     const TSlotList slots = EccsSlots[static_cast<std::size_t>(kind)];

@@ -31,7 +31,7 @@ float TPredicted::FinnCalculation(short kind, short& counter, short sex, float h
   return static_cast<float>(std::pow(10.0, r.A * a + r.B * std::log10(a) + r.C / heightM + r.D));
 }
 
-void TPredicted::InicFinnPredictedValue() {
+void TPredicted::InitFinnPredictedValue() {
   for (const short kind : {MEASURE_FVC, MEASURE_VC}) {
     const float rsd = kind == MEASURE_FVC ? FvcSlotRsd : 0.0f;
     for (const short parameter : FinnSlots[static_cast<std::size_t>(kind)])

@@ -74,13 +74,13 @@ void ForEachGroupedSlot(const TGroupedTable& table, TFill&& fill) {
 
 }  // namespace
 
-void TPredicted::InicKnudsonPredictedValue() {
+void TPredicted::InitKnudsonPredictedValue() {
   ForEachGroupedSlot(KnudsonTable, [this](short kind, short group, short sex, short parameter, float rsd) {
     SetSlot(PREDICTED_KNUDSON, kind, group, sex, parameter, &TPredicted::KnudsonCalculation, rsd);
   });
 }
 
-void TPredicted::InicCottonAndDustPredictedValue() {
+void TPredicted::InitCottonAndDustPredictedValue() {
   ForEachGroupedSlot(CottonAndDustTable, [this](short kind, short group, short sex, short parameter, float rsd) {
     SetSlot(PREDICTED_COTTON_DUST, kind, group, sex, parameter, &TPredicted::CottonAndDustCalculation, rsd);
   });

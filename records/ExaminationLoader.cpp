@@ -142,7 +142,7 @@ short TExaminationLoader::RefuseBadMoment(std::string_view date, std::string_vie
 std::optional<std::string> TExaminationLoader::BadRow(short kind, short n, short slot, std::span<const float> curve) {
   TMeasureAccess* window = Windows.Measure();
   const auto values = static_cast<std::size_t>(n);
-  for (const auto& [column, buffer] : {std::pair{"result", window->GetAktBuffer(kind, slot)},
+  for (const auto& [column, buffer] : {std::pair{"result", window->GetActualBuffer(kind, slot)},
                                        std::pair{"predicted value", window->GetRefBuffer(kind, slot)},
                                        std::pair{"RSD", window->GetRsdBuffer(kind)}})
     if (buffer)
@@ -160,7 +160,7 @@ std::optional<std::string> TExaminationLoader::BadRow(short kind, short n, short
 short TExaminationLoader::Refuse(short kind, short n, short slot, std::string_view table, const std::string& what) {
   // Nothing of the row stays in the window.
   if (TMeasureAccess* window = Windows.Measure())
-    if (float* results = window->GetAktBuffer(kind, slot))
+    if (float* results = window->GetActualBuffer(kind, slot))
       std::fill_n(results, static_cast<std::size_t>(n), 0.0f);
   return Damaged(table, what);
 }
@@ -225,7 +225,7 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
     if (!loaded[Index0(kind)] || !ProvocationLoad())
       continue;
     if (RunsInBodyBox(kind) && StageOf(flags) >= 0)
-      window->State().RvStage[static_cast<std::size_t>(StageOf(flags))] = window->GetAktBuffer(kind, 0)[2];
+      window->State().RvStage[static_cast<std::size_t>(StageOf(flags))] = window->GetActualBuffer(kind, 0)[2];
     if (!RunsOnShutterHead(kind) || (!Windows.Provocation() && Windows.ProvocationFromDatabase))
       MoveToStageFile(kind, information);
   }
@@ -328,7 +328,7 @@ short TExaminationLoader::ReadSpiroRow(short kind, short n, short slot, std::vec
   curve.assign(static_cast<std::size_t>(bytes) / sizeof(float) + 1, 0.0f);
   long length = 0;
   std::string measured;
-  result = table->GetSpiroRec(std::span<float>(window->GetAktBuffer(kind, slot), static_cast<std::size_t>(n)),
+  result = table->GetSpiroRec(std::span<float>(window->GetActualBuffer(kind, slot), static_cast<std::size_t>(n)),
                               std::span<float>(window->GetRefBuffer(kind, slot), static_cast<std::size_t>(n)),
                               std::span<float>(window->GetRsdBuffer(kind), static_cast<std::size_t>(n)), n, curve,
                               length, dbiREADLOCK, &measured);
@@ -384,7 +384,7 @@ short TExaminationLoader::LoadSpiroRecord(short kind, short n, std::string_view 
     } else if (flow && length > 0) {
       int expanded = length;
       curve.resize(static_cast<std::size_t>(4 * length));
-      window->DeCompressGrafikon(curve.data(), expanded);
+      window->DeCompressGraph(curve.data(), expanded);
       std::copy_n(curve.begin(), expanded, flow);
       count = static_cast<short>(expanded);
     }
@@ -392,7 +392,7 @@ short TExaminationLoader::LoadSpiroRecord(short kind, short n, std::string_view 
   if (count != 0 && result == 0) {
     TakeMeasured(*window, RowMeasured, kind, slot, slot == 0);
     window->SetBufferSize(kind, slot, count);
-    std::array<std::int16_t, 3>& trials = window->State().ActualTrial;
+    std::array<std::int16_t, 3>& trials = window->State().TrialOrder;
     if (Windows.ProvocationFromDatabase && !Windows.Provocation()) {
       trials = {1, 2, static_cast<std::int16_t>(Windows.ThirdStage ? 3 : 0)};
     } else if (slot == 0) {
@@ -416,7 +416,7 @@ void TExaminationLoader::ClearTrial(TMeasureAccess& window, short kind, short n,
   window.SetBufferSize(kind, slot, 0);
   window.SetMeasureDate(kind, slot, 0, 0, 0);
   window.SetMeasureTime(kind, slot, 0, 0, 0);
-  if (float* results = window.GetAktBuffer(kind, slot))
+  if (float* results = window.GetActualBuffer(kind, slot))
     std::fill_n(results, static_cast<std::size_t>(n), 0.0f);
 }
 
@@ -432,7 +432,7 @@ short TExaminationLoader::LoadPlethyRecord(short slot, short& count) {
   if (auto bad = BadRow(MEASURE_PLETHY, 19, slot, row))
     return Refuse(MEASURE_PLETHY, 19, slot, table, *bad);
   TMeasureRecordState& state = window->State();
-  (slot == 3 ? state.RvComparison : state.RvCurrent) = window->GetAktBuffer(MEASURE_PLETHY, slot)[2];
+  (slot == 3 ? state.RvComparison : state.RvCurrent) = window->GetActualBuffer(MEASURE_PLETHY, slot)[2];
 
   // The row as the store wrote it: four loop bounds, the loops' samples,
   // the decimated flow count and the flow. Each part is checked against
@@ -483,7 +483,7 @@ short TExaminationLoader::LoadPlethyRecord(short slot, short& count) {
                            row.begin() + static_cast<std::ptrdiff_t>(at) + 1 + decimated);
   int expanded = decimated;
   curve.resize(static_cast<std::size_t>(4 * decimated));
-  window->DeCompressGrafikon(curve.data(), expanded);
+  window->DeCompressGraph(curve.data(), expanded);
   std::fill_n(flow, Capacity, 0.0f);
   std::copy_n(curve.begin(), expanded, flow);
   count = static_cast<short>(expanded);
@@ -608,7 +608,7 @@ short TExaminationLoader::LoadRhinoRecord(std::string_view date, std::string_vie
     state.RhinoSide = side;
     window->CalculateRhinoParams();
   }
-  window->SetMeasureMode(MEASURE_RHINO);
+  window->SetShownKind(MEASURE_RHINO);
   return 0;
 }
 

@@ -221,7 +221,7 @@ TUnsavedResults TExaminationSaver::MeasurementResults(TMeasureAccess& window, co
         for (const std::uint32_t value : part)
           SaveAttempt::Append(bytes, std::array<int, 1>{static_cast<int>(value)});
     }
-  if (RunsOnRhinomanometer(window.GetMeasureMode()) && window.State().NewResult[MEASURE_RHINO]) {
+  if (RunsOnRhinomanometer(window.GetShownKind()) && window.State().NewResult[MEASURE_RHINO]) {
     std::string& bytes = results[MEASURE_RHINO];
     const auto [first, second] = RhinoPair(window);
     SaveAttempt::Append(bytes, first);
@@ -316,7 +316,7 @@ short TExaminationSaver::SaveMeasurement() {
   TMeasureAccess* window = Windows.Measure();
   if (!window)
     return 0;
-  const short mode = window->GetMeasureMode();
+  const short mode = window->GetShownKind();
   const bool rhino = RunsOnRhinomanometer(mode);
   // The save takes the chosen trial from the work file: one that cannot be
   // written would store an older result.
@@ -422,7 +422,7 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
   // The stages' kinds are marked new one stage at a time, each stage read
   // from its files.
   const auto newBefore = window->State().NewResult;
-  const short mode = window->GetMeasureMode();
+  const short mode = window->GetShownKind();
   const bool holds =
       mode >= MEASURE_FVC && mode < MeasureLimits::SpiroKinds && window->WasKind(mode, MeasureLimits::Slots);
   std::array<bool, MeasureLimits::SpiroKinds> staged{};
@@ -453,7 +453,7 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
     if (staged[static_cast<std::size_t>(kind)] && !(holds && kind == mode)) {
       window->AllocateSpiroBuffer(0, kind, false);
       window->SetBufferSize(kind, 0, 0);
-      if (float* actual = window->GetAktBuffer(kind, 0))
+      if (float* actual = window->GetActualBuffer(kind, 0))
         std::fill_n(actual, ParameterCounts[static_cast<std::size_t>(kind)], 0.0f);
     }
   // The stages' marks were the store's own: the window keeps those of its
@@ -531,7 +531,7 @@ short TExaminationSaver::StoreMeetRecord() {
   if (!window || !meet)
     return DbResult::NotOpen;
   TMeasureRecordState& state = window->State();
-  const bool rhino = RunsOnRhinomanometer(window->GetMeasureMode());
+  const bool rhino = RunsOnRhinomanometer(window->GetShownKind());
   const std::int32_t newBits = NewKindBits(*window);
   const bool newRow =
       Current.MeetKey == 0 || rhino || (Current.Kinds & MeetFlag::Rhino) || (newBits & Current.Kinds) != 0;
@@ -632,7 +632,7 @@ std::vector<float> TExaminationSaver::StoredCurve(TMeasureAccess& window, short 
     return decimated;
   }
   int length = count;
-  window.CompressGrafikon(decimated.data(), length);
+  window.CompressGraph(decimated.data(), length);
   decimated.resize(static_cast<std::size_t>(length));
   if (!RunsInBodyBox(kind))
     return decimated;
@@ -698,7 +698,7 @@ TKeptTrial TExaminationSaver::WindowTrial(TMeasureAccess& window, short kind, sh
   const auto copy = [n](const float* values) {
     return values ? std::vector<float>(values, values + n) : std::vector<float>(static_cast<std::size_t>(n));
   };
-  kept.Trial.Actual = copy(window.GetAktBuffer(kind, 0));
+  kept.Trial.Actual = copy(window.GetActualBuffer(kind, 0));
   kept.Trial.Reference = copy(window.GetRefBuffer(kind, 0));
   kept.Trial.Rsd = copy(window.GetRsdBuffer(kind));
   std::array<unsigned short, 6> moment{};
@@ -717,7 +717,7 @@ TKeptTrial TExaminationSaver::WindowTrial(TMeasureAccess& window, short kind, sh
   kept.Curve.MouthPressure = samples(window.GetSpiroMouthPressureBuffer(0));
   if (RunsInBodyBox(kind)) {
     // The bounds of the trial the window names as its first.
-    const std::int16_t trial = window.State().ActualTrial[0];
+    const std::int16_t trial = window.State().TrialOrder[0];
     const auto slot = static_cast<short>(trial > 0 ? trial - 1 : 0);
     kept.Loops = {window.GetBeginResistanceLoop(slot), window.GetEndResistanceLoop(slot),
                   window.GetBeginTGVLoop(slot), window.GetEndTGVLoop(slot)};

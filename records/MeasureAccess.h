@@ -35,7 +35,7 @@ inline constexpr int ExpansionShift = 4;
 // The window's state that the record code reads and writes as it stands.
 struct TMeasureRecordState {
   // The trials the result tables 1 to 3 show: 1-based slots, 0 = none.
-  std::array<std::int16_t, 3> ActualTrial{};
+  std::array<std::int16_t, 3> TrialOrder{};
   // A new result not yet stored, by kind.
   std::array<bool, KindTable.size()> NewResult{};
   bool ChangedData = false;  // results not yet stored
@@ -124,7 +124,7 @@ public:
   virtual void SetBeginTGVLoop(short slot, short index) = 0;
   virtual void SetEndTGVLoop(short slot, short index) = 0;
   // N floats each (ParameterCounts); null for a kind outside FVC ... SHUTTER.
-  virtual float* GetAktBuffer(short kind, short slot) = 0;
+  virtual float* GetActualBuffer(short kind, short slot) = 0;
   virtual float* GetRefBuffer(short kind, short slot) = 0;
   virtual float* GetRsdBuffer(short kind) = 0;
   virtual void GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
@@ -141,15 +141,15 @@ public:
 
   // --- Curve storage form: every fourth sample, expanded again by
   // interpolation (the window's own routines).
-  virtual void CompressGrafikon(float* curve, int& count) = 0;
-  virtual void DeCompressGrafikon(float* curve, int& count) = 0;
+  virtual void CompressGraph(float* curve, int& count) = 0;
+  virtual void DeCompressGraph(float* curve, int& count) = 0;
 
   // --- Operations after a load
   virtual void ReIntegratedVolume(short kind, short slot, short count) = 0;
   virtual void SetFirstBoxPressureForResistance(short slot, float value) = 0;
   virtual void SetFirstBoxPressureForTGV(short slot, float value) = 0;
-  virtual void SetMeasureMode(short kind) = 0;
-  virtual short GetMeasureMode() const = 0;
+  virtual void SetShownKind(short kind) = 0;
+  virtual short GetShownKind() const = 0;
   virtual void CalculateFEVperIVC(short fvcSlot, short vcSlot) = 0;
   // The same for an FVC record outside the slots (the trial a save keeps),
   // against the VC trial in `vcSlot`; the window is left as it is.

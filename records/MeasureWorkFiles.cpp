@@ -58,7 +58,7 @@ std::string TWorkFileImage::ToBytes() const {
       for (float value : *channel)
         out.WriteFloat32(value);
   }
-  for (std::int16_t value : Selection)
+  for (std::int16_t value : TrialOrder)
     out.WriteInt16(value);
   if (RunsInBodyBox(Kind))
     for (const TLoops& loops : Loops)
@@ -108,7 +108,7 @@ std::optional<TWorkFileImage> TWorkFileImage::FromBytes(short kind, std::string_
       readFloats(curve.MouthPressure, samples, "mouth pressure");
     }
   }
-  for (std::int16_t& value : image.Selection)
+  for (std::int16_t& value : image.TrialOrder)
     value = in.ReadInt16("actual trials");
   if (RunsInBodyBox(kind))
     for (TLoops& loops : image.Loops)
@@ -122,7 +122,7 @@ std::optional<TWorkFileImage> TWorkFileImage::FromBytes(short kind, std::string_
     error = std::to_string(in.Remaining()) + " bytes after its end";
     return std::nullopt;
   }
-  for (std::int16_t value : image.Selection)
+  for (std::int16_t value : image.TrialOrder)
     if (value < 0 || value > MeasureLimits::Slots) {
       error = "an actual trial " + std::to_string(value);
       return std::nullopt;
@@ -143,7 +143,7 @@ TMeasureWorkFiles::TMeasureWorkFiles(TWorkName workName, TStageName stageName, T
 
 const std::array<std::int16_t, 3>& TMeasureWorkFiles::GetSelection(short kind) const {
   static const std::array<std::int16_t, 3> none{};
-  return IsStoredKind(kind) ? Selections[static_cast<std::size_t>(kind)] : none;
+  return IsStoredKind(kind) ? TrialOrders[static_cast<std::size_t>(kind)] : none;
 }
 
 short TMeasureWorkFiles::GetStoredTrial(short kind) const { return GetSelection(kind)[0]; }
@@ -163,7 +163,7 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
     trial.Date = {a, b, c};
     window.GetMeasureTime(kind, slot, &a, &b, &c);
     trial.Time = {a, b, c};
-    CopyIn(window.GetAktBuffer(kind, slot), n, trial.Actual);
+    CopyIn(window.GetActualBuffer(kind, slot), n, trial.Actual);
     CopyIn(window.GetRefBuffer(kind, slot), n, trial.Reference);
     CopyIn(window.GetRsdBuffer(kind), n, trial.Rsd);
 
@@ -179,7 +179,7 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
       CopyIn(window.GetSpiroMouthPressureBuffer(slot), count, curve.MouthPressure);
     }
   }
-  image.Selection = window.State().ActualTrial;
+  image.TrialOrder = window.State().TrialOrder;
   for (short slot = 0; slot < 3; ++slot)
     image.Loops[static_cast<std::size_t>(slot)] = {window.GetBeginResistanceLoop(slot), window.GetEndResistanceLoop(slot),
                                                    window.GetBeginTGVLoop(slot), window.GetEndTGVLoop(slot)};
@@ -194,7 +194,7 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
       Texts->MessageBoxText(text, 0, TMessageIcon::Stop);
     return false;
   }
-  Selections[static_cast<std::size_t>(kind)] = image.Selection;
+  TrialOrders[static_cast<std::size_t>(kind)] = image.TrialOrder;
   return true;
 }
 
@@ -241,7 +241,7 @@ void PutTrial(TMeasureAccess& window, short kind, short slot, const TWorkFileIma
                         static_cast<unsigned short>(trial.Date[2]));
   window.SetMeasureTime(kind, slot, static_cast<unsigned short>(trial.Time[0]),
                         static_cast<unsigned short>(trial.Time[1]), static_cast<unsigned short>(trial.Time[2]));
-  CopyOut(trial.Actual, window.GetAktBuffer(kind, slot));
+  CopyOut(trial.Actual, window.GetActualBuffer(kind, slot));
   CopyOut(trial.Reference, window.GetRefBuffer(kind, slot));
   CopyOut(trial.Rsd, window.GetRsdBuffer(kind));
 }
@@ -271,7 +271,7 @@ std::vector<float> ReportedValues(short kind, const TWorkFileImage& image) {
     const std::vector<float>& values = image.Trials[t].Actual;
     std::copy_n(values.begin(), std::min(values.size(), trials[t].size()), trials[t].begin());
   }
-  const spirometry::ResultRecord reported = spirometry::ReportedRecord(kind, trials, image.Selection);
+  const spirometry::ResultRecord reported = spirometry::ReportedRecord(kind, trials, image.TrialOrder);
   return {reported.begin(), reported.begin() + Count(kind)};
 }
 
@@ -293,10 +293,10 @@ TMeasureWorkFiles::TMoment TMeasureWorkFiles::MomentOf(TMeasureAccess& window, s
 void TMeasureWorkFiles::KeepStoredFevPerIvc(TMeasureAccess& window) { StoredFvc = MomentOf(window, MEASURE_FVC, 0); }
 
 void TMeasureWorkFiles::FevPerIvc(TMeasureAccess& window) const {
-  const std::int16_t vc = Selections[MEASURE_VC][0];
+  const std::int16_t vc = TrialOrders[MEASURE_VC][0];
   if (vc == 0)
     return;
-  for (std::int16_t trial : window.State().ActualTrial) {
+  for (std::int16_t trial : window.State().TrialOrder) {
     const auto slot = static_cast<short>(trial - 1);
     if (trial != 0 && !(StoredFvc && *StoredFvc == MomentOf(window, MEASURE_FVC, slot)))
       window.CalculateFEVperIVC(slot, static_cast<short>(vc - 1));
@@ -312,19 +312,19 @@ void TMeasureWorkFiles::ReadMeasureFile(TMeasureAccess& window, short kind, bool
         if (ClearSlot(window, kind, slot))
           PutCurve(window, kind, slot, image->Curves[static_cast<std::size_t>(slot)], true);
       if (full)
-        window.State().ActualTrial = image->Selection;
+        window.State().TrialOrder = image->TrialOrder;
     }
   if (!full)
     return;
   if (IsForcedExpiration(kind))
     FevPerIvc(window);
-  window.SetMeasureMode(kind);
+  window.SetShownKind(kind);
 }
 
 void TMeasureWorkFiles::ReadMeasureFileForMode(TMeasureAccess& window, short kind, short part) {
   if (IsStoredKind(kind) && (part == 0 || part == 1))
     if (const std::optional<TWorkFileImage> image = Load(WorkName(kind), kind)) {
-      window.State().ActualTrial = image->Selection;
+      window.State().TrialOrder = image->TrialOrder;
       if (part == 0) {
         for (short slot = 0; slot < MeasureLimits::Slots; ++slot)
           PutTrial(window, kind, slot, image->Trials[static_cast<std::size_t>(slot)]);
@@ -337,12 +337,12 @@ void TMeasureWorkFiles::ReadMeasureFileForMode(TMeasureAccess& window, short kin
             PutCurve(window, kind, slot, image->Curves[static_cast<std::size_t>(slot)], false);
       }
     }
-  window.SetMeasureMode(kind);
+  window.SetShownKind(kind);
 }
 
 TWorkFileImage::TTrial TMeasureWorkFiles::ReportedTrial(short kind, const TWorkFileImage& image) {
   TWorkFileImage::TTrial reported = image.Trials[static_cast<std::size_t>(image.SelectedSlot())];
-  if (image.Selection[0] > 0)
+  if (image.TrialOrder[0] > 0)
     reported.Actual = ReportedValues(kind, image);
   return reported;
 }
@@ -367,7 +367,7 @@ void TMeasureWorkFiles::ReadSelectedTrial(TMeasureAccess& window, short kind, st
   const std::optional<TWorkFileImage> image = Load(stage ? StageName(*stage, kind) : WorkName(kind), kind);
   if (!image)
     return;
-  window.State().ActualTrial = image->Selection;
+  window.State().TrialOrder = image->TrialOrder;
   const TKeptTrial kept = KeptTrial(kind, *image);
   PutTrial(window, kind, 0, kept.Trial);
   if (ClearSlot(window, kind, 0))
@@ -380,7 +380,7 @@ void TMeasureWorkFiles::ReadStageFiles(TMeasureAccess& window, short kind) {
       const std::optional<TWorkFileImage> image = Load(StageName(stage, kind), kind);
       if (!image)
         continue;
-      window.State().ActualTrial = image->Selection;
+      window.State().TrialOrder = image->TrialOrder;
       const auto selected = static_cast<std::size_t>(image->SelectedSlot());
       // The loop section has entries for the three trials only.
       const TWorkFileImage::TLoops loops = image->LoopsOf(selected);
@@ -405,5 +405,5 @@ void TMeasureWorkFiles::ReadStageFiles(TMeasureAccess& window, short kind) {
         window.SetFirstBoxPressureForTGV(stage, at(loops.TgvBegin));
       }
     }
-  window.SetMeasureMode(kind);
+  window.SetShownKind(kind);
 }

@@ -47,11 +47,11 @@ struct TWorkFileImage {
   short Kind = 0;
   std::array<TTrial, 4> Trials;
   std::array<TCurve, 4> Curves;
-  std::array<std::int16_t, 3> Selection{};
+  std::array<std::int16_t, 3> TrialOrder{};
   std::array<TLoops, 3> Loops;  // PLETHY only
 
   // The slot of the first actual trial, 0 when none is chosen.
-  int SelectedSlot() const { return Selection[0] > 0 ? Selection[0] - 1 : 0; }
+  int SelectedSlot() const { return TrialOrder[0] > 0 ? TrialOrder[0] - 1 : 0; }
   // The loop bounds of a slot; none for the comparison's slot.
   TLoops LoopsOf(std::size_t slot) const { return slot < Loops.size() ? Loops[slot] : TLoops{}; }
 
@@ -139,6 +139,6 @@ private:
   TWorkName WorkName;
   TStageName StageName;
   TMessage* Texts;
-  std::array<std::array<std::int16_t, 3>, MeasureLimits::SpiroKinds> Selections{};
+  std::array<std::array<std::int16_t, 3>, MeasureLimits::SpiroKinds> TrialOrders{};
   std::optional<TMoment> StoredFvc;  // the moment of the FVC test loaded from the database
 };

@@ -67,7 +67,7 @@ std::vector<std::string> TPrintManager::NoteLines(std::string_view note, std::si
 
 std::size_t TPrintManager::CharactersPerLine(TDrawSurface& surface) const {
   float fx = 1.0f, fy = 1.0f;
-  PageHeader->GetFaktors(fx, fy);
+  PageHeader->GetFactors(fx, fy);
   TPrintCanvas canvas(surface, fx, fy, PageHeader->Face);
   const int width = std::max(1, surface.MeasureText("x", canvas.Font()).Width);
   return static_cast<std::size_t>(fx * static_cast<float>(NoteWidth) / static_cast<float>(width));
@@ -99,7 +99,7 @@ int TPrintManager::NoteHeight(TDrawSurface& surface) const {
 
 short TPrintManager::GetPageCount(TDrawSurface& surface, int pageHeight) {
   float fx = 1.0f, fy = 1.0f;
-  PageHeader->GetFaktors(fx, fy);
+  PageHeader->GetFactors(fx, fy);
   const int units = static_cast<int>(static_cast<float>(pageHeight) / fy);
   const auto pagesOf = [&](int height, float rest = 0.0f) {
     return static_cast<int>((static_cast<float>(height) * fy + rest) / static_cast<float>(pageHeight)) + 1;
@@ -166,7 +166,7 @@ void TPrintManager::SendProgress(int value) const {
 
 void TPrintManager::Paint(TDrawSurface& surface, short page, short pages) {
   float fx = 1.0f, fy = 1.0f;
-  PageHeader->GetFaktors(fx, fy);
+  PageHeader->GetFactors(fx, fy);
   TPrintCanvas canvas(surface, fx, fy, PageHeader->Face);
   const int units = static_cast<int>(static_cast<float>(surface.Size().Height) / fy);
   const std::string second = Texts.LoadStringA(SecondText);

@@ -49,7 +49,7 @@ public:
   void DeleteScreenBmp();
   const QImage& ScreenBmp() const { return Screen; }
 
-  void GetFaktors(float& x, float& y) const override { x = XScale; y = YScale; }
+  void GetFactors(float& x, float& y) const override { x = XScale; y = YScale; }
   // The print-out: the total height (setting the page count and graph
   // page), then each page from 1.
   int CalculateTrendHeight(short pageBottom, short firstTop, short nextTop, bool keepSpace) override;

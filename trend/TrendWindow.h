@@ -31,7 +31,7 @@ public:
   // The print manager's trend branch: the window's scale factors, the
   // height of the whole print-out (which sets the page count and the page
   // of the graph), then each page from 1.
-  virtual void GetFaktors(float& x, float& y) const = 0;
+  virtual void GetFactors(float& x, float& y) const = 0;
   virtual int CalculateTrendHeight(short pageBottom, short firstTop, short nextTop, bool keepSpace) = 0;
   virtual void PrintTrend(QPainter& painter, short page) = 0;
   virtual int GetPageCount() const = 0;

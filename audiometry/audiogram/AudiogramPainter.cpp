@@ -144,7 +144,7 @@ void TAudiogramPainter::FillFields() {
 
 void TAudiogramPainter::DoPaint() {
   FillFields();
-  DrawKoordinata();
+  DrawCoordinates();
   WriteTable();
   DrawCurves();
   WritePatientData();
@@ -174,7 +174,7 @@ void TAudiogramPainter::DashedLine(double x0, double y0, double x1, double y1) {
   }
 }
 
-void TAudiogramPainter::DrawKoordinata() {
+void TAudiogramPainter::DrawCoordinates() {
   DrawChart(TAudiogramData::Right);
   DrawChart(TAudiogramData::Left);
 }
@@ -487,7 +487,7 @@ void TAudiogramPainter::WriteDiagnosis() {
   Layout.PrintOffset = y;
 }
 
-void TAudiogramPainter::DrawPenMinta(int y) {
+void TAudiogramPainter::DrawPenPattern(int y) {
   // The legend: each curve's name with a sample of its line and symbol.
   const TFontSpec font = Font("Courier New", 9, 700);
   struct TEntry {
@@ -515,12 +515,12 @@ void TAudiogramPainter::DrawPenMinta(int y) {
 }
 
 void TAudiogramPainter::PaintCharts() {
-  DrawKoordinata();
+  DrawCoordinates();
   DrawCurves();
 }
 
 void TAudiogramPainter::AudioPrint() {
-  DrawPenMinta(Layout.PrintOffset);
+  DrawPenPattern(Layout.PrintOffset);
   Layout.PrintOffset += LegendHeight;
   WriteTable();
   PaintCharts();

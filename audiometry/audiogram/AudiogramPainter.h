@@ -104,7 +104,7 @@ public:
   void DoPaint();
   void DoPaintUnderMeasurement();
   void FillFields();
-  void DrawKoordinata();
+  void DrawCoordinates();
   void WriteTable();
   void DrawCurves();
   void DrawCurves(int ear);
@@ -114,7 +114,7 @@ public:
   // 0 the response button, 1 the chosen ear's headphone.
   void DrawRedCross(int which);
   void WriteDiagnosis();
-  void DrawPenMinta(int y);
+  void DrawPenPattern(int y);
   // The printed audiogram from the layout's print offset, which it advances.
   void AudioPrint();
   // The charts with their curves (the bitmap file).

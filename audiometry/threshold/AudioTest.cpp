@@ -419,7 +419,7 @@ void TAudioTest::EvTimer(unsigned id) {
       if (Phase == 1)
         Phase = 2;
     } else if (Phase >= 1) {
-      ReadyDescendalo();
+      ReadyDescending();
       if (!s.IsStart || StopPending)
         return;
       ++Phase;
@@ -474,13 +474,13 @@ void TAudioTest::ChangeVolume() {
   Host.Seed(static_cast<unsigned>(Host.NowSeconds()));
   Host.KillTimer(3);
   switch (Setup.Algorithm) {
-  case Ascending: ChangeAscendaloVolume(); break;
-  case Descending: ChangeDescendaloVolume(); break;
+  case Ascending: ChangeAscendingVolume(); break;
+  case Descending: ChangeDescendingVolume(); break;
   case Automatic:
     if (Sequence.IterationType == 1)
-      ChangeDescendaloVolume();
+      ChangeDescendingVolume();
     else
-      ChangeAscendaloVolume();
+      ChangeAscendingVolume();
     break;
   default: break;
   }
@@ -610,13 +610,13 @@ void TAudioTest::CmReady(unsigned answer, long flag) {
   case Ascending:
     s.IsActive = false;
     SwitchOffHeadPhone();
-    ReadyAscendalo();
+    ReadyAscending();
     return;
   default:
     s.IsActive = false;
     SwitchOffHeadPhone();
     if (AscendingMethod()) {
-      ReadyAscendalo();
+      ReadyAscending();
     } else {
       ++Phase;
       Reversal = true;
@@ -625,7 +625,7 @@ void TAudioTest::CmReady(unsigned answer, long flag) {
   }
 }
 
-void TAudioTest::ChangeAscendaloVolume() {
+void TAudioTest::ChangeAscendingVolume() {
   auto& s = Steps;
   if (Phase == 0) {
     s.ActualDB += 10;
@@ -637,7 +637,7 @@ void TAudioTest::ChangeAscendaloVolume() {
   }
 }
 
-void TAudioTest::ChangeDescendaloVolume() {
+void TAudioTest::ChangeDescendingVolume() {
   auto& s = Steps;
   if (Phase == 0) {
     s.ActualDB += 10;
@@ -647,7 +647,7 @@ void TAudioTest::ChangeDescendaloVolume() {
   }
 }
 
-void TAudioTest::ReadyAscendalo() {
+void TAudioTest::ReadyAscending() {
   THandlerLock lock(*this);
   auto& s = Steps;
   if (Phase >= 2 && Reversal) {
@@ -662,7 +662,7 @@ void TAudioTest::ReadyAscendalo() {
   Reversal = false;
 }
 
-void TAudioTest::ReadyDescendalo() {
+void TAudioTest::ReadyDescending() {
   THandlerLock lock(*this);
   if (Phase != 0 && Reversal) {
     ResponseList.push_back(Steps.ActualDB + Setup.Step);  // the last level heard

@@ -113,10 +113,10 @@ public:
   void SwitchOffHeadPhone();
   void SetVolumeOnSerialPort(int mode, int type) { SetVolume(mode, type, Steps.ActualDB); }
   bool InitTimer(int ms, int id);
-  void ReadyAscendalo();
-  void ReadyDescendalo();
-  void ChangeAscendaloVolume();
-  void ChangeDescendaloVolume();
+  void ReadyAscending();
+  void ReadyDescending();
+  void ChangeAscendingVolume();
+  void ChangeDescendingVolume();
   bool VerifyReady(int kind);
   void ResetWorkingVaribles();
   void StopTest();

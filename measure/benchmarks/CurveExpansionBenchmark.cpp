@@ -19,7 +19,7 @@ void ExpandFullCurve(benchmark::State& state) {
   for (auto _ : state) {
     std::copy(stored.begin(), stored.end(), curve.begin());
     int count = 1502;
-    StoredCurve::DeCompressGrafikon(curve.data(), count, static_cast<int>(curve.size()));
+    StoredCurve::DeCompressGraph(curve.data(), count, static_cast<int>(curve.size()));
     benchmark::DoNotOptimize(curve.data());
     benchmark::DoNotOptimize(count);
   }

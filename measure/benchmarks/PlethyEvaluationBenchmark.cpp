@@ -27,7 +27,7 @@ void EvaluateASixtySecondPlethysmographTrial(benchmark::State& state) {
   patient.ivcL = 4.0;
   const pl::testing::AnalyticTrial recorded = pl::testing::MakeTrial(patient, {});
   TPlethyBenchCore core;
-  core.Commands().SetMeasureMode(MEASURE_PLETHY);
+  core.Commands().SetShownKind(MEASURE_PLETHY);
   core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_PLETHY, true);
   core.Data().TrialIndex = 0;
   TMeasureSettings settings;
@@ -41,9 +41,9 @@ void EvaluateASixtySecondPlethysmographTrial(benchmark::State& state) {
     PutAnalyticTrial(core, recorded);
     state.ResumeTiming();
     core.Run().CurveMove();
-    benchmark::DoNotOptimize(core.Data().AktParams[MEASURE_PLETHY][0].data());
+    benchmark::DoNotOptimize(core.Data().ActualParams[MEASURE_PLETHY][0].data());
   }
-  state.counters["TGV"] = core.Data().AktParams[MEASURE_PLETHY][0][pl::TGV];
+  state.counters["TGV"] = core.Data().ActualParams[MEASURE_PLETHY][0][pl::TGV];
 }
 BENCHMARK(EvaluateASixtySecondPlethysmographTrial)->Unit(benchmark::kMillisecond);
 

@@ -31,10 +31,10 @@ void OneBoxSampleThroughTheReadyMachine(benchmark::State& state) {
     name = "COM1";
     return std::make_unique<TFakeTransport>(device, name);
   });
-  core.Commands().SetMeasureMode(MEASURE_PLETHY);
+  core.Commands().SetShownKind(MEASURE_PLETHY);
   core.Data().HasInstrument = true;
   core.Data().InstrumentType = 0x11;
-  core.ShutterParams().MetronomEnable = 0;
+  core.ShutterParams().MetronomeEnable = 0;
   core.Run().CmStart(CM_START);
   core.Run().CmDoStart(CM_START);
   // Past the box's preparation: the patient breathes, the shutter asked for.

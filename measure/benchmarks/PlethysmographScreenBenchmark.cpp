@@ -40,7 +40,7 @@ void OneBoxSampleWithItsDrawing(benchmark::State& state) {
                   nullptr);
   window.resize(1280, 1024);
   window.SetupWindow();
-  window.Commands().SetMeasureMode(MEASURE_PLETHY);
+  window.Commands().SetShownKind(MEASURE_PLETHY);
   TSimulatorRig rig;
   rig.Connect(window.Link());
   window.Data().HasInstrument = true;
@@ -49,7 +49,7 @@ void OneBoxSampleWithItsDrawing(benchmark::State& state) {
   window.ApplySettings(BoxModelSettings());
   window.Data().InstrumentType = 0x11;
   window.SetInstrument(4);
-  window.ShutterParams().MetronomEnable = 0;
+  window.ShutterParams().MetronomeEnable = 0;
   window.Data().CalibrationInterval = 0;
   window.ZeroNeeded = false;
   window.DispatchCommand(CM_START);

@@ -24,7 +24,7 @@ void SelectAndEvaluateAFullRecording(benchmark::State& state) {
   // The nose's half inspiration and six breaths, again and again.
   const LungModel::TRhinoTrial trial = LungModel::RhinoTrial(LungModel::TNose{400.0, 0.2});
   TRhinoBenchCore core;
-  core.Commands().SetMeasureMode(MEASURE_RHINO);
+  core.Commands().SetShownKind(MEASURE_RHINO);
   core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_RHINO, true);
   core.Data().TrialIndex = 0;
   core.RhinoState().Side = 0;
@@ -45,9 +45,9 @@ void SelectAndEvaluateAFullRecording(benchmark::State& state) {
     state.ResumeTiming();
     core.KindSequence<TRhinoSequence>().SelectOneCurve();
     core.KindSequence<TRhinoSequence>().CalculateParams();
-    benchmark::DoNotOptimize(core.RhinoState().ParamsAkt.Flows.data());
+    benchmark::DoNotOptimize(core.RhinoState().ParamsActual.Flows.data());
   }
-  state.counters["Flow150"] = core.RhinoState().ParamsAkt.Flows[3][1];  // the left nostril
+  state.counters["Flow150"] = core.RhinoState().ParamsActual.Flows[3][1];  // the left nostril
 }
 BENCHMARK(SelectAndEvaluateAFullRecording)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

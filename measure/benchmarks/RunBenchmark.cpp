@@ -30,7 +30,7 @@ void OneSampleThroughTheReadyMachine(benchmark::State& state) {
     name = "COM1";
     return std::make_unique<TFakeTransport>(device, name);
   });
-  core.Commands().SetMeasureMode(MEASURE_FVC);
+  core.Commands().SetShownKind(MEASURE_FVC);
   core.Data().HasInstrument = true;
   core.Run().CmStart(CM_START);
   core.Run().CmDoStart(CM_START);
@@ -52,7 +52,7 @@ void EvaluateASixtySecondFvcTrial(benchmark::State& state) {
   std::vector<float> flow = StoredSamples(counts, MEASURE_FVC);
   flow.resize(std::min<std::size_t>(flow.size(), TMeasureData::CurveSamples));
   TBenchCore core;
-  core.Commands().SetMeasureMode(MEASURE_FVC);
+  core.Commands().SetShownKind(MEASURE_FVC);
   core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true);
   core.Data().TrialIndex = 0;
   for (auto _ : state) {
@@ -62,7 +62,7 @@ void EvaluateASixtySecondFvcTrial(benchmark::State& state) {
     spirometry::IntegrateWithExtremes(flow, std::span<float>(core.Data().Volume[0]).first(flow.size()), core.Data().Extremes);
     state.ResumeTiming();
     core.Run().CurveMove();
-    benchmark::DoNotOptimize(core.Data().AktParams[MEASURE_FVC][0].data());
+    benchmark::DoNotOptimize(core.Data().ActualParams[MEASURE_FVC][0].data());
   }
 }
 BENCHMARK(EvaluateASixtySecondFvcTrial)->Unit(benchmark::kMicrosecond);

@@ -35,7 +35,7 @@ struct TBenchWindow {
         Window(1.6f, 1024.0f / 600.0f, MEASURE_FVC, &Texts, "", short{0}, PREDICTED_DATA{}, nullptr, 1.0f, false,
                nullptr) {
     Window.SetupWindow();
-    Window.Commands().SetMeasureMode(MEASURE_FVC);
+    Window.Commands().SetShownKind(MEASURE_FVC);
     Window.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true);
     float* flow = Window.Buffers().GetSpiroFlowBuffer(0);
     float* volume = Window.Buffers().GetSpiroVolumeBuffer(0);
@@ -50,7 +50,7 @@ struct TBenchWindow {
       volume[i] = static_cast<float>(v);
     }
     Window.Buffers().SetBufferSize(MEASURE_FVC, 0, Samples);
-    Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 4.5f;
+    Window.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0] = 4.5f;
     Window.Data().TrialOrder[0] = 1;
   }
   TMeasureFrameScreen& Screen() { return dynamic_cast<TMeasureFrameScreen&>(Window.GetScreen()); }
@@ -94,7 +94,7 @@ BENCHMARK(OneSampleDuringARun)->Unit(benchmark::kMicrosecond);
 // of 400 mL/s at 150 Pa: flow = k * sqrt(|P|), inspiration with positive
 // flow and negative pressure.
 void FillFourRhinoCurves(TMeasure& w) {
-  w.Commands().SetMeasureMode(MEASURE_RHINO);
+  w.Commands().SetShownKind(MEASURE_RHINO);
   const double k = 400.0 / std::sqrt(150.0);
   for (short slot = 0; slot < 4; ++slot) {
     w.TrialSlots().AllocateSpiroBuffer(slot, MEASURE_RHINO, false);
@@ -152,7 +152,7 @@ void OpeningAndClosingTheWindow(benchmark::State& state) {
     }
     TMeasure window(1.6f, 800.0f / 600.0f, MEASURE_FVC, &texts, ini, short{0}, patient, nullptr, 1.0f, false, nullptr);
     window.SetupWindow();
-    window.Commands().SetMeasureMode(MEASURE_FVC);
+    window.Commands().SetShownKind(MEASURE_FVC);
   }
   state.SetLabel(fresh ? "fresh ini" : "ini of an earlier opening");
 }

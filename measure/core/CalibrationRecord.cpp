@@ -27,7 +27,7 @@ void TCalibrationRecord::SetClock(TLocalClock clock) { Clock = clock ? std::move
 std::string TCalibrationRecord::CalibrationSection() const {
   if (const TMeasureSequence* const kind = Window.ShownKindSequence(); kind && !kind->CalibrationSection().empty())
     return std::string(kind->CalibrationSection());
-  if (RunsOnDiffusionUnit(Window.Data().MeasureType))
+  if (RunsOnDiffusionUnit(Window.Data().ShownKind))
     return "CalibrationOfDiffusionCapacity";
   switch (Window.ChosenInstrument()) {
   case 4: return "CalibrationOfPlethysmograph";
@@ -50,13 +50,13 @@ void TCalibrationRecord::WriteLastCalibrateDateAndTime() {
 
   const TMeasureSequence* const shown = Window.ShownKindSequence();
   const bool boxKind = shown && shown->ReadsBoxPressures();
-  const bool diffusionKind = RunsOnDiffusionUnit(data.MeasureType);
+  const bool diffusionKind = RunsOnDiffusionUnit(data.ShownKind);
   const bool otherKind = !diffusionKind && !boxKind;
   const short instrument = Window.ChosenInstrument();
   if (diffusionKind || (otherKind && instrument == 3)) {
     profile.WriteString("FlowInspirationConstansWithGas", FixedSix(data.InspGasFactor));
-    profile.WriteString("COConstans", FixedSix(data.CoConstans));
-    profile.WriteString("HEConstans", FixedSix(data.HeConstans));
+    profile.WriteString("COConstans", FixedSix(data.CoConstant));
+    profile.WriteString("HEConstans", FixedSix(data.HeConstant));
     profile.WriteInt("WarningCounter", Window.GasWarnings());
     profile.WriteInt("FleischPressureLoss", data.FleischPressureLoss);
     profile.WriteInt("BalloonPressureLoss", data.BalloonPressureLoss);

@@ -12,7 +12,7 @@ TEnableAnswer Checked(bool enabled, bool checked) { return {enabled, checked ? 1
 
 TEnableAnswer Start(const TEnablerState& s, unsigned id, const TMessage* texts) {
   bool base = !s.BigTable && !s.ZeroDue && !s.Running && !s.LinkLent && !s.GasAnalysis;
-  if (RunsOnRhinomanometer(s.MeasureType)) {
+  if (RunsOnRhinomanometer(s.ShownKind)) {
     TEnableAnswer answer;
     const auto text = [&](int number) { return texts ? texts->LoadStringA(number) : std::to_string(number); };
     if (id == CM_START)
@@ -39,7 +39,7 @@ bool BoxHasAnIvc(const TEnablerState& s) {
 
 TEnableAnswer Table(const TEnablerState& s, short k) {
   const bool inOrder = s.TrialOrder[0] == k || s.TrialOrder[1] == k || s.TrialOrder[2] == k;
-  const bool enabled = !RunsOnRhinomanometer(s.MeasureType) && s.ScreenMode == 1 && !s.Running && !s.LinkLent &&
+  const bool enabled = !RunsOnRhinomanometer(s.ShownKind) && s.ScreenMode == 1 && !s.Running && !s.LinkLent &&
                        (!s.PrePost || s.BigTable) && inOrder;
   return Checked(enabled, s.TrialOrder[0] == k);
 }
@@ -66,21 +66,21 @@ std::optional<TEnableAnswer> CommandEnable(const TEnablerState& s, unsigned id, 
   case CM_ZOOM: return Plain(!s.BigTable && idle);
   case CM_ZERO: {
     bool enabled = s.ZeroCommand && !s.BigTable && idle;
-    if (RunsOnRhinomanometer(s.MeasureType) && s.InstrumentAttached)
+    if (RunsOnRhinomanometer(s.ShownKind) && s.InstrumentAttached)
       enabled = enabled && s.RhinoZero;
     return Plain(enabled);
   }
   case CM_CALIBRATION:
     return Plain(!s.BigTable && s.ScreenMode == 1 && !s.ZeroDue && idle && !s.PrePost && s.InstrumentAttached);
   case CM_PREPOST:
-    return Checked(!RunsOnRhinomanometer(s.MeasureType) && !s.BigTable && s.ScreenMode == 1 && s.ResultKind == 1 && idle,
+    return Checked(!RunsOnRhinomanometer(s.ShownKind) && !s.BigTable && s.ScreenMode == 1 && s.ResultKind == 1 && idle,
                    s.PrePost);
   case CM_CAKE:
     // Children up to twelve blow at the animation; the comparison is the
     // unsigned one, so a broken negative age never counts as a child.
     return Checked(s.AnimationSwitch && idle && static_cast<std::uint32_t>(s.PatientAge) <= 12u &&
-                       !RunsOnDiffusionUnit(s.MeasureType) && !RunsInBodyBox(s.MeasureType) &&
-                       !RunsOnRhinomanometer(s.MeasureType),
+                       !RunsOnDiffusionUnit(s.ShownKind) && !RunsInBodyBox(s.ShownKind) &&
+                       !RunsOnRhinomanometer(s.ShownKind),
                    s.AnimationOn);
   case CM_TABLE1: return Table(s, 1);
   case CM_TABLE2: return Table(s, 2);
@@ -90,14 +90,14 @@ std::optional<TEnableAnswer> CommandEnable(const TEnablerState& s, unsigned id, 
   case CM_RHINO_PROVOCATION:
     // A nasal provocation keeps a rhinomanometry as its base: the menu
     // offers it in every test's window, but only a nasal test can take it.
-    return Plain(RunsOnRhinomanometer(s.MeasureType) && !s.ZeroDue && idle && (s.Dirty || s.RhinoResults));
+    return Plain(RunsOnRhinomanometer(s.ShownKind) && !s.ZeroDue && idle && (s.Dirty || s.RhinoResults));
   case CM_GAS:
-    return Plain(s.MeasureMode != MEASURE_CALIBRATION && RunsOnDiffusionUnit(s.MeasureType) && s.GasCommandTaken);
+    return Plain(s.MeasureMode != MEASURE_CALIBRATION && RunsOnDiffusionUnit(s.ShownKind) && s.GasCommandTaken);
   case CM_SHUTTER: return Shutter(s);
   case CM_RESISTANCE_LOOP1:
   case CM_RESISTANCE_LOOP2:
   case CM_RESISTANCE_LOOP3:
-    return Plain(idle && RunsInBodyBox(s.MeasureType) && s.ResistanceLoop[id - CM_RESISTANCE_LOOP1]);
+    return Plain(idle && RunsInBodyBox(s.ShownKind) && s.ResistanceLoop[id - CM_RESISTANCE_LOOP1]);
   default: return std::nullopt;
   }
 }
@@ -113,7 +113,7 @@ std::optional<int> DisabledReason(const TEnablerState& s, unsigned id) {
   constexpr int NasalBaseText = 9905;
   constexpr int GasBelongsToDfcText = 9906;
   constexpr int ShutterInTrialText = 9907;
-  const bool rhino = RunsOnRhinomanometer(s.MeasureType);
+  const bool rhino = RunsOnRhinomanometer(s.ShownKind);
   const auto first = [](std::initializer_list<std::pair<bool, int>> reasons) -> std::optional<int> {
     for (const auto& [holds, text] : reasons)
       if (holds)
@@ -132,7 +132,7 @@ std::optional<int> DisabledReason(const TEnablerState& s, unsigned id) {
   case CM_TABLE3:
     return first({{rhino, NotForRhinoText}, {s.PrePost && !s.BigTable, PrePostShownText}, {true, NoTrialText}});
   case CM_RHINO_PROVOCATION: return NasalBaseText;
-  case CM_GAS: return first({{!RunsOnDiffusionUnit(s.MeasureType), GasBelongsToDfcText}});
+  case CM_GAS: return first({{!RunsOnDiffusionUnit(s.ShownKind), GasBelongsToDfcText}});
   case CM_SHUTTER:
     return first({{!s.InstrumentAttached, NoInstrumentText}, {true, ShutterInTrialText}});
   default: return std::nullopt;
@@ -144,11 +144,11 @@ TStartHold StartHold(const TEnablerState& s) {
     return TStartHold::Zero;
   if (s.BigTable || s.Running || s.LinkLent || s.GasAnalysis)
     return TStartHold::Other;
-  if (RunsOnRhinomanometer(s.MeasureType))
+  if (RunsOnRhinomanometer(s.ShownKind))
     return TStartHold::None;
   if (s.InstrumentAttached && s.InstrumentType != 0 && !s.CalibrationValid)
     return TStartHold::Calibration;
-  if (RunsInBodyBox(s.MeasureType) && !BoxHasAnIvc(s))
+  if (RunsInBodyBox(s.ShownKind) && !BoxHasAnIvc(s))
     return TStartHold::Ivc;
   return TStartHold::None;
 }

@@ -15,7 +15,7 @@
 class TMessage;
 
 struct TEnablerState {
-  short MeasureType = 0;   // the window's test kind
+  short ShownKind = 0;   // the window's test kind
   short MeasureMode = 0;   // the current mode: 7 during a calibration
   bool Running = false;
   // Another window drives the instrument link (the provocation's

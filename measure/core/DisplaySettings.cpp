@@ -7,7 +7,7 @@
 
 #include <utility>
 
-void TDisplaySettings::ReadUnitConstans() {
+void TDisplaySettings::ReadUnitConstants() {
   const TProfile profile("Unit of Measurement", IniFile);
   // Only 0 (metric) and 1 (imperial) exist; anything else would show
   // metric numbers under imperial units.
@@ -17,7 +17,7 @@ void TDisplaySettings::ReadUnitConstans() {
   UnitRead = !IniFile.empty();
 }
 
-void TDisplaySettings::WriteUnitConstans() const {
+void TDisplaySettings::WriteUnitConstants() const {
   if (IniFile.empty())
     return;
   TProfile profile("Unit of Measurement", IniFile);
@@ -28,7 +28,7 @@ void TDisplaySettings::WriteUnitConstans() const {
 void TDisplaySettings::SwitchUnitSystem(short unit) {
   UnitSystem = unit;
   UnitRead = !IniFile.empty();
-  WriteUnitConstans();
+  WriteUnitConstants();
 }
 
 void TDisplaySettings::WriteClosing(TProfileBatch& settings) {
@@ -38,7 +38,7 @@ void TDisplaySettings::WriteClosing(TProfileBatch& settings) {
 
 void TDisplaySettings::WriteUnitIfRead() const {
   if (UnitRead)
-    WriteUnitConstans();
+    WriteUnitConstants();
 }
 
 void TDisplaySettings::ReadMeasurePenSize() {

@@ -18,8 +18,8 @@ public:
   // draws for a printout draws with the thin pen.
   TDisplaySettings(const std::string& iniFile, const bool& printing) : IniFile(iniFile), Printing(printing) {}
 
-  void ReadUnitConstans();
-  void WriteUnitConstans() const;
+  void ReadUnitConstants();
+  void WriteUnitConstants() const;
   // The user's switch to `unit`, written at once and again at the close.
   void SwitchUnitSystem(short unit);
   // The unit system into the window's one closing write, once.

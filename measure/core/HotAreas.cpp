@@ -39,7 +39,7 @@ THotArea HitTest(const THotState& s, int x, int y) {
       return THotArea::TableTitle;
     return Inside(s, ZoomBody, x, y) ? THotArea::CurveLarge : THotArea::None;
   }
-  if (s.ListVisible && HasSmallCurve(s.MeasureType) && Inside(s, SmallCurve, x, y))
+  if (s.ListVisible && HasSmallCurve(s.ShownKind) && Inside(s, SmallCurve, x, y))
     return THotArea::CurveSmall;
   if (!s.ListVisible && Inside(s, WholeCurve, x, y))
     return THotArea::CurveLarge;

@@ -17,7 +17,7 @@ struct THotState {
   bool TableZoomed = false;
   bool ListVisible = true;
   bool TitleLow = false;        // pre/post or rhinomanometry: the title sits one block lower
-  short MeasureType = 0;
+  short ShownKind = 0;
   float XScale = 1.0f;
   float YScale = 1.0f;
   int ZoomColumnWidth = 0;      // the enlarged table's columns

@@ -60,12 +60,12 @@ inline TKindTrials KindTrialsOf(const TMeasureCore& core, short kind) {
   const TMeasureData& data = core.Data();
   const auto k = static_cast<std::size_t>(kind);
   for (std::size_t slot = 0; slot < TKindTrials::SlotCount; ++slot)
-    trials.Trials[slot] = {data.AktParams[k][slot], data.SampleCount[k][slot], data.MeasureDate[k][slot],
+    trials.Trials[slot] = {data.ActualParams[k][slot], data.SampleCount[k][slot], data.MeasureDate[k][slot],
                            data.MeasureTime[k][slot]};
   trials.Reference = data.RefParams[k];
   trials.PreviousReference = data.PreRefParams[k];
   trials.Rsd = data.RsdParams[k];
-  if (kind == core.GetMeasureMode()) {
+  if (kind == core.GetShownKind()) {
     trials.Order = data.TrialOrder;
     trials.ShownSlot = data.DrawnSlot;
   }

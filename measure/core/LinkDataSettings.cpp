@@ -5,7 +5,7 @@
 #include "platform/framework/ShortSetting.h"
 #include "platform/portkit/MeasureData.h"
 
-void TLinkDataSettings::ReadDelayCounterConstans() {
+void TLinkDataSettings::ReadDelayCounterConstants() {
   Data.PortConfig.DelayCounter = 12;
   const TProfile profile("Hardware", IniFile);
   Data.PortConfig.DelayCounter = ReadShortSetting(profile, "DelayCounter", 12);

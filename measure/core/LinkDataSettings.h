@@ -18,7 +18,7 @@ public:
   // Borrows the window's settings file and the link's data.
   TLinkDataSettings(const std::string& iniFile, TMeasureData& data) : IniFile(iniFile), Data(data) {}
 
-  void ReadDelayCounterConstans();
+  void ReadDelayCounterConstants();
   void ReadLimits();
 
   static constexpr std::string_view LimitSection = "Limit";

@@ -43,8 +43,8 @@ TListPlacement TMeasureCommands::ListPlacementHere(bool low) const {
 
 void TMeasureCommands::PlaceListByMode() {
   Core.GetView().PlaceParamList(
-      ListPlacementHere(Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListStandsLow)), false);
-  Core.GetView().ShowListScrollBar(!Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListFitsUnscrolled));
+      ListPlacementHere(Core.KindAnswers(Core.Data().ShownKind, &TMeasureSequence::ListStandsLow)), false);
+  Core.GetView().ShowListScrollBar(!Core.KindAnswers(Core.Data().ShownKind, &TMeasureSequence::ListFitsUnscrolled));
 }
 
 bool TMeasureCommands::GetHelpContext() const {
@@ -69,11 +69,11 @@ void TMeasureCommands::CmZoom() {
   Core.GetView().InvalidateScreen();
 }
 
-void TMeasureCommands::CmChangeAktualis(unsigned id) {
+void TMeasureCommands::CmChangeActual(unsigned id) {
   const short trial = static_cast<short>(id - CM_TABLE1 + 1);
   for (short j = 0; j < 3; ++j)
     if (Core.Data().TrialOrder[static_cast<std::size_t>(j)] == trial) {
-      MakeChangeAktualis(j);
+      MakeChangeActual(j);
       break;
     }
   if (!Core.TableZoomed) {
@@ -90,7 +90,7 @@ void TMeasureCommands::CmChangeAktualis(unsigned id) {
     kind->TrialShownFirst(static_cast<short>(Core.Data().TrialOrder[0] - 1));
 }
 
-void TMeasureCommands::MakeChangeAktualis(short j) {
+void TMeasureCommands::MakeChangeActual(short j) {
   std::swap(Core.Data().TrialOrder[0], Core.Data().TrialOrder[static_cast<std::size_t>(j)]);
   if (!GivesReferenceIvc(Core.Data().MeasureMode))
     return;
@@ -121,8 +121,8 @@ void TMeasureCommands::CmScreen() {
   Core.GetView().InvalidateScreen();
 }
 
-void TMeasureCommands::SetMeasureMode(short mode) {
-  const short before = Core.Data().MeasureType;
+void TMeasureCommands::SetShownKind(short mode) {
+  const short before = Core.Data().ShownKind;
   if (!Core.StageView)
     Core.GetView().DropNotes();
   Core.TableZoomed = false;
@@ -138,7 +138,7 @@ void TMeasureCommands::SetMeasureMode(short mode) {
     if (RunsOnDiffusionUnit(before) && Core.Data().ZoomLevel == 0)
       Core.Data().ZoomLevel = 1;
   }
-  Core.Data().MeasureType = mode;
+  Core.Data().ShownKind = mode;
   Core.Data().MeasureMode = mode;
   Core.ListVisible = true;
   Core.ScreenMode = 1;
@@ -154,8 +154,8 @@ void TMeasureCommands::SetMeasureMode(short mode) {
         Core.TrialSlots().SearchTheBest(mode);
       if (!Core.StageView) {
         const bool loaded =
-            std::any_of(Core.Data().AktParams[static_cast<std::size_t>(mode)].begin(),
-                        Core.Data().AktParams[static_cast<std::size_t>(mode)].end(),
+            std::any_of(Core.Data().ActualParams[static_cast<std::size_t>(mode)].begin(),
+                        Core.Data().ActualParams[static_cast<std::size_t>(mode)].end(),
                         [mode](const TMeasureData::TParameterRecord& r) { return RecordHoldsResult(mode, r.data()); });
         if (!loaded)
           Core.CalculatePredictedRSD();
@@ -208,9 +208,9 @@ TResult TMeasureCommands::CmPrePost(TParam1, TParam2) {
   } else {
     Core.ChangeButtonColor();
     Core.GetView().PlaceParamList(
-        ListPlacementHere(Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListStandsLow)), true);
+        ListPlacementHere(Core.KindAnswers(Core.Data().ShownKind, &TMeasureSequence::ListStandsLow)), true);
   }
-  Core.GetView().ShowListScrollBar(!Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListFitsUnscrolled));
+  Core.GetView().ShowListScrollBar(!Core.KindAnswers(Core.Data().ShownKind, &TMeasureSequence::ListFitsUnscrolled));
   Core.GetView().DeleteScreenBmp();
   Core.GetView().DropNotes();
   Core.Tables().UpdateParamListBox();
@@ -238,15 +238,15 @@ void TMeasureCommands::TChangePredictedList() {
   Core.GetView().DropNotes();
   const short index = Core.GetView().GetPredictedSelection();
   // A kind may let the list choose the algorithm of its next evaluation.
-  if (Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListChoosesAlgorithm)) {
-    Core.SequenceOf(Core.Data().MeasureType)->ChooseAlgorithm(index);
+  if (Core.KindAnswers(Core.Data().ShownKind, &TMeasureSequence::ListChoosesAlgorithm)) {
+    Core.SequenceOf(Core.Data().ShownKind)->ChooseAlgorithm(index);
     return;
   }
   if (!Core.GetPredicted() || index < 0 || index == Core.GetPredicted()->PredictedAlgorithm)
     return;
   Core.GetPredicted()->PredictedAlgorithm = index;
   if (index != 7)
-    Core.GetPredicted()->WriteAlgorithmConstans();
+    Core.GetPredicted()->WriteAlgorithmConstants();
   Core.VerifyPredictedData();
   Core.CalculatePredictedRSD();
   if (!Core.TableZoomed)
@@ -256,7 +256,7 @@ void TMeasureCommands::TChangePredictedList() {
 
 void TMeasureCommands::CmSetFocusPredictedList() {
   if (GetHelpContext())
-    CmAskHelpContext(Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::ListChoosesAlgorithm) ? 63 : 5065);
+    CmAskHelpContext(Core.KindAnswers(Core.Data().ShownKind, &TMeasureSequence::ListChoosesAlgorithm) ? 63 : 5065);
 }
 
 void TMeasureCommands::CmShowNote() {
@@ -276,7 +276,7 @@ std::string TMeasureCommands::GetNote() const {
 
 TEnablerState TMeasureCommands::EnablerState() const {
   TEnablerState s;
-  s.MeasureType = Core.Data().MeasureType;
+  s.ShownKind = Core.Data().ShownKind;
   s.MeasureMode = Core.Data().MeasureMode;
   s.Running = Core.StartId != 0;
   s.LinkLent = Core.LinkLent;
@@ -331,7 +331,7 @@ std::string TMeasureCommands::DisabledReason(unsigned id) const {
     // What keeps the start off is what the status line says comes next.
     return Core.IsRunning() ? Core.GetMessages()->LoadStringA(RunningText) : Core.NextStepText();
   case CM_GAS:
-    if (RunsOnDiffusionUnit(Core.Data().MeasureType))
+    if (RunsOnDiffusionUnit(Core.Data().ShownKind))
       return Core.KindSequence<TDiffusionSequence>().GasStepText(*Core.GetMessages());
     break;
   default:
@@ -362,7 +362,7 @@ TResult TMeasureCommands::CmPlethyReadyMessage(TParam1 index, TParam2 sample) {
   return Core.SequenceOf(MEASURE_PLETHY)->DataReady(index, sample);
 }
 
-TResult TMeasureCommands::CmMetronomMessage(TParam1 state, TParam2) {
+TResult TMeasureCommands::CmMetronomeMessage(TParam1 state, TParam2) {
   Core.DrawMetronome(static_cast<short>(state));
   return 1;
 }

@@ -36,8 +36,8 @@ public:
 
   // --- The window's commands (MeasureCommands.cpp) ----------------------
 
-  void CmChangeAktualis(unsigned id);
-  void MakeChangeAktualis(short j);
+  void CmChangeActual(unsigned id);
+  void MakeChangeActual(short j);
   void CmZoom();
   void CmScreen();
   void CmUnit();
@@ -45,7 +45,7 @@ public:
   void CmPrePostCommand();
   TResult CmPrePost(TParam1 = 0, TParam2 = 0);
   // The test kind shown (0 to 7); a running test stops first.
-  void SetMeasureMode(short mode);
+  void SetShownKind(short mode);
   // The running command; 1 while the link is lent, so that nothing takes
   // the window for idle.
   TResult GetIsStart(TParam1 = 0, TParam2 = 0) const;
@@ -94,7 +94,7 @@ public:
   // box-pressure count in the leak and pump tests) moves its sequence on;
   // the box's calibration sends it too, whatever kind is shown.
   TResult CmPlethyReadyMessage(TParam1 index, TParam2 sample);
-  TResult CmMetronomMessage(TParam1 state, TParam2);
+  TResult CmMetronomeMessage(TParam1 state, TParam2);
 
   // --- The screen's switches (MeasureScreenCommands.cpp) ----------------
 

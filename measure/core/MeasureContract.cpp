@@ -6,16 +6,16 @@
 
 TMeasureInterrupt& TMeasureContract::Link() { return Core.Link(); }
 
-short TMeasureContract::GetMeasureMode() const { return Core.GetMeasureMode(); }
-void TMeasureContract::SetMeasureMode(short mode) { Core.Commands().SetMeasureMode(mode); }
+short TMeasureContract::GetShownKind() const { return Core.GetShownKind(); }
+void TMeasureContract::SetShownKind(short mode) { Core.Commands().SetShownKind(mode); }
 bool TMeasureContract::IsStageView() const { return Core.StageView; }
 short TMeasureContract::GetInstrumentKind() const { return Core.GetInstrument(); }
 void TMeasureContract::SetInstrumentKind(short kind) { Core.SetInstrument(kind); }
 
 bool TMeasureContract::GetCakeStatus() const { return Core.AnimationSwitch; }
 bool TMeasureContract::GetGridStatus() const { return Core.GridOn; }
-short TMeasureContract::GetTrialSelection() const { return Core.Data().TrialOrder[0]; }
-void TMeasureContract::ClearTrialSelection() { Core.Data().TrialOrder.fill(0); }
+short TMeasureContract::GetFirstOfTrialOrder() const { return Core.Data().TrialOrder[0]; }
+void TMeasureContract::ClearTrialOrder() { Core.Data().TrialOrder.fill(0); }
 
 bool TMeasureContract::HasUnsavedResults() const { return Core.HasUnsavedResults(); }
 void TMeasureContract::SetUnsavedResults(bool unsaved) { Core.Dirty = unsaved; }
@@ -50,8 +50,8 @@ void TMeasureContract::SetDisplayFormats(const TDisplayFormats& formats) {
 void TMeasureContract::Repaint() { Core.GetView().RedrawScreenBmp(); }
 
 TProvocationResults& TMeasureContract::ProvocationResults() { return Core.Provocation; }
-float TMeasureContract::GetAktValue(short type, short trial, short index) const {
-  return Core.TrialSlots().GetAktValue(type, trial, index);
+float TMeasureContract::GetActualValue(short type, short trial, short index) const {
+  return Core.TrialSlots().GetActualValue(type, trial, index);
 }
 float TMeasureContract::GetReportedValue(short type, short index) const {
   return Core.Reported().GetReportedValue(type, index);

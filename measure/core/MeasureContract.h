@@ -18,18 +18,18 @@ public:
 
   TMeasureInterrupt& Link() override;
 
-  short GetMeasureType() const override { return OpenedKind; }
-  short GetMeasureMode() const override;
+  short GetOpenedKind() const override { return OpenedKind; }
+  short GetShownKind() const override;
   // A running test stops first.
-  void SetMeasureMode(short mode) override;
+  void SetShownKind(short mode) override;
   bool IsStageView() const override;
   short GetInstrumentKind() const override;
   void SetInstrumentKind(short kind) override;
 
   bool GetCakeStatus() const override;
   bool GetGridStatus() const override;
-  short GetTrialSelection() const override;
-  void ClearTrialSelection() override;
+  short GetFirstOfTrialOrder() const override;
+  void ClearTrialOrder() override;
 
   bool HasUnsavedResults() const override;
   void SetUnsavedResults(bool unsaved) override;
@@ -55,7 +55,7 @@ public:
   void Repaint() override;
 
   TProvocationResults& ProvocationResults() override;
-  float GetAktValue(short type, short trial, short index) const override;
+  float GetActualValue(short type, short trial, short index) const override;
   float GetReportedValue(short type, short index) const override;
   void ClearAllTrials() override;
   void SetChanged(short type) override;

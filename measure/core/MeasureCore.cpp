@@ -36,7 +36,7 @@ TMeasureCore::~TMeasureCore() {
 }
 
 void TMeasureCore::CreateParamList(short language, float factor) {
-  ParamList = std::make_unique<TParamList>(IniFile, language, this, InstrumentLink.MeasureType, factor);
+  ParamList = std::make_unique<TParamList>(IniFile, language, this, InstrumentLink.ShownKind, factor);
   Predicted = &ParamList->Predicted();
 }
 

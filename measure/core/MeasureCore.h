@@ -108,7 +108,7 @@ public:
   // --- The sequences of the special kinds (SequenceAccess.cpp) -------------
 
   // The sequence of the kind shown; null for a kind without one.
-  TMeasureSequence* ShownSequence() const { return SequenceOf(InstrumentLink.MeasureType); }
+  TMeasureSequence* ShownSequence() const { return SequenceOf(InstrumentLink.ShownKind); }
   // The sequence of the kind that runs: null during a calibration, which
   // runs in the window of any kind.
   TMeasureSequence* RunningSequence() const { return SequenceOf(InstrumentLink.MeasureMode); }
@@ -159,7 +159,7 @@ public:
   // The test kind shown (0 to 7): the measure mode of the link and the
   // kind whose calibration section the record uses (set through
   // Commands(), which stops a running test first).
-  short GetMeasureMode() const { return InstrumentLink.MeasureType; }
+  short GetShownKind() const { return InstrumentLink.ShownKind; }
   // What the technician does next, for the status line (TMeasureWindow).
   std::string NextStepText() const;
   // Idle: no test runs and the link is not lent to the provocation.

@@ -54,11 +54,11 @@ bool TMeasureNotes::IsNoteSet(short which) const {
   return which >= 1 && which <= 2 && NoteSet[static_cast<std::size_t>(which)];
 }
 
-void TMeasureNotes::SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
+void TMeasureNotes::SetRhinoDateTimeStr(std::string& actualDate, std::string& preDate, std::string& actualTime,
                                         std::string& preTime) const {
   const auto& counts = Core.Data().SampleCount[Index(MEASURE_RHINO)];
   const auto first = [&](short a, short b) -> short { return counts[Index(a)] > 0 ? a : counts[Index(b)] > 0 ? b : -1; };
-  Core.Stamp().Format(MEASURE_RHINO, first(0, 1), aktDate, aktTime);
+  Core.Stamp().Format(MEASURE_RHINO, first(0, 1), actualDate, actualTime);
   Core.Stamp().Format(MEASURE_RHINO, first(2, 3), preDate, preTime);
 }
 
@@ -82,7 +82,7 @@ std::string TMeasureNotes::PrePostNoteText(std::string_view noteEdit) {
   std::string date1, date2, time1, time2;
   // A nasal test's results stand in slot pairs of their own, not in the
   // trial order of the spirometric tests.
-  if (Core.KindAnswers(Core.Data().MeasureType, &TMeasureSequence::DatedBySlotPair))
+  if (Core.KindAnswers(Core.Data().ShownKind, &TMeasureSequence::DatedBySlotPair))
     SetRhinoDateTimeStr(date1, date2, time1, time2);
   else
     SetDateTimeStr(date1, date2, time1, time2, Core.Data().TrialOrder[0]);

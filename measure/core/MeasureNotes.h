@@ -35,7 +35,7 @@ public:
   void SetDateTimeStrForProvView(std::string& date1, std::string& time1, std::string& date2, std::string& time2) const;
   // Rhinomanometry's: the first pair (slot 0, else 1) and the second (slot
   // 2, else 3).
-  void SetRhinoDateTimeStr(std::string& aktDate, std::string& preDate, std::string& aktTime,
+  void SetRhinoDateTimeStr(std::string& actualDate, std::string& preDate, std::string& actualTime,
                            std::string& preTime) const;
   // What the read-only pre/post note window shows: each measurement's date
   // and time over its note. `noteEdit` is the text of the note edit.

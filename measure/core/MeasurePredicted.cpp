@@ -33,7 +33,7 @@ bool ComparedWithPredicted(const TMeasureSequence* sequence) { return !sequence 
 }  // namespace
 
 void TMeasureCore::VerifyPredictedData() {
-  if (!ComparedWithPredicted(SequenceOf(InstrumentLink.MeasureType)) || !Predicted || !Messages)
+  if (!ComparedWithPredicted(SequenceOf(InstrumentLink.ShownKind)) || !Predicted || !Messages)
     return;
   if (Predicted->VerifyPredictedLimits(InstrumentLink.PredictedData))
     return;
@@ -57,7 +57,7 @@ void TMeasureCore::VerifyPredictedData() {
 }
 
 void TMeasureCore::CalculatePredictedRSD() {
-  if (!ComparedWithPredicted(SequenceOf(InstrumentLink.MeasureType)) || !Predicted)
+  if (!ComparedWithPredicted(SequenceOf(InstrumentLink.ShownKind)) || !Predicted)
     return;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
     FillPredictedRSD(InstrumentLink.RefParams[static_cast<std::size_t>(kind)].data(),

@@ -56,11 +56,11 @@ void TMeasureSequenceHost::WriteLargeParameter() { Core.WriteLargeParam(); }
 
 short TMeasureSequenceHost::LargeParameterDirection() const { return Core.DirectionFlag; }
 
-bool TMeasureSequenceHost::StartMetronome() { return Core.Run().CreateMetronomTimer(); }
+bool TMeasureSequenceHost::StartMetronome() { return Core.Run().CreateMetronomeTimer(); }
 
-void TMeasureSequenceHost::StopMetronome() { Core.Run().KillMetronomTimer(); }
+void TMeasureSequenceHost::StopMetronome() { Core.Run().KillMetronomeTimer(); }
 
-void TMeasureSequenceHost::HoldMetronome(bool held) { Core.Metronome().DisableMetronom = held; }
+void TMeasureSequenceHost::HoldMetronome(bool held) { Core.Metronome().DisableMetronome = held; }
 
 void TMeasureSequenceHost::AirConditions(float& temperatureC, float& pressureHpa) const {
   Core.BtpsConditions(temperatureC, pressureHpa);
@@ -75,7 +75,7 @@ void TMeasureSequenceHost::AdoptBtpsReading(const plethysmography::SensorReading
     section.UpdateBTPSData(1, static_cast<short>(reading.temperatureC), static_cast<short>(reading.humidityPercent),
                            static_cast<short>(reading.pressureHpa));
     if (!Core.GetIniFile().empty())
-      section.WriteBTPSConstans();
+      section.WriteBTPSConstants();
   }
   Core.ShowBtpsReading(reading, writeSection);
   Core.CalculatedBTPS(Core.Link().MeasureMode);
@@ -113,7 +113,7 @@ void TMeasureSequenceHost::ResultChanged(short kind) {
 
 void TMeasureSequenceHost::RefreshParamList() { Core.Tables().UpdateParamListBox(); }
 
-void TMeasureSequenceHost::ClearResult(short kind, short trial) { Core.TrialSlots().ClearAktParams(kind, trial); }
+void TMeasureSequenceHost::ClearResult(short kind, short trial) { Core.TrialSlots().ClearActualParams(kind, trial); }
 
 void TMeasureSequenceHost::SetDirtyFlag() { Core.SetDirtyFlag(); }
 
@@ -145,7 +145,7 @@ std::array<short, 2> TMeasureSequenceHost::SmoothingPasses() const { return Core
 
 bool TMeasureSequenceHost::TimedByBackExtrapolation() const { return Core.BackExtrapolationRule != 0; }
 
-void TMeasureSequenceHost::ClearTrial(short kind, short trial) { Core.TrialSlots().ClearAktBuffer(kind, trial); }
+void TMeasureSequenceHost::ClearTrial(short kind, short trial) { Core.TrialSlots().ClearActualBuffer(kind, trial); }
 
 short TMeasureSequenceHost::StoredTrial(short kind) {
   return static_cast<short>(

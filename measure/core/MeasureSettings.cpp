@@ -23,15 +23,15 @@
 void TMeasureCore::SetIniFile(std::string_view path) { IniFile = std::string(Utf8::Truncate(path, IniPathLength)); }
 
 void TMeasureCore::ReadWindowSettings() {
-  Display.ReadUnitConstans();
-  LinkDataSet.ReadDelayCounterConstans();
+  Display.ReadUnitConstants();
+  LinkDataSet.ReadDelayCounterConstants();
   LinkDataSet.ReadLimits();
   ReplacedSettingsMessage::Tell(Messages, TLinkDataSettings::LimitSection, LinkDataSet.LimitsReplaced);
   Display.ReadMeasurePenSize();
   Display.ReadDoseUnit();
   WindowCommands.ReadAnimationSettings();
   ReplacedSettingsMessage::Tell(Messages, AnimationSettings::ZeroSection, AnimationSettings::ReadZero(IniFile).Replaced);
-  if (TMeasureSequence* const kind = SequenceOf(InstrumentLink.MeasureType))
+  if (TMeasureSequence* const kind = SequenceOf(InstrumentLink.ShownKind))
     kind->ReadSettings();
 }
 

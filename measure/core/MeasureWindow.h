@@ -29,9 +29,9 @@ public:
   virtual TMeasureInterrupt& Link() = 0;
 
   // The test it was made for (0 FVC to 6 rhinomanometry) and the one shown.
-  virtual short GetMeasureType() const = 0;
-  virtual short GetMeasureMode() const = 0;
-  virtual void SetMeasureMode(short mode) = 0;
+  virtual short GetOpenedKind() const = 0;
+  virtual short GetShownKind() const = 0;
+  virtual void SetShownKind(short mode) = 0;
   virtual bool IsStageView() const = 0;
   virtual short GetInstrumentKind() const = 0;
   virtual void SetInstrumentKind(short kind) = 0;
@@ -40,8 +40,8 @@ public:
   virtual bool GetCakeStatus() const = 0;
   virtual bool GetGridStatus() const = 0;
   // The trial chosen for the tables: 1 to 3, 0 none.
-  virtual short GetTrialSelection() const = 0;
-  virtual void ClearTrialSelection() = 0;
+  virtual short GetFirstOfTrialOrder() const = 0;
+  virtual void ClearTrialOrder() = 0;
 
   virtual bool HasUnsavedResults() const = 0;
   virtual void SetUnsavedResults(bool unsaved) = 0;
@@ -83,7 +83,7 @@ public:
   virtual TProvocationResults& ProvocationResults() = 0;
   // The actual value of parameter `index` of a test type's (0 to 5) trial
   // (0 to 2); 0 when there is none.
-  virtual float GetAktValue(short type, short trial, short index) const = 0;
+  virtual float GetActualValue(short type, short trial, short index) const = 0;
   // The value of parameter `index` that a test type's (0 to 5) test
   // reports as its result (for the FVC the largest FVC and FEV1 of its
   // trials); 0 when there is none.

@@ -117,7 +117,7 @@ std::string TMeasureCore::NextStepText() const {
     text = Messages->LoadStringA(ZeroReadText);
   // A nose measured anteriorly (a nostril) and posteriorly (the whole
   // nose) do not share a window: the starts of the other kind stay off.
-  if (RunsOnRhinomanometer(InstrumentLink.MeasureType) && (RhinoState().Anterior || RhinoState().Posterior)) {
+  if (RunsOnRhinomanometer(InstrumentLink.ShownKind) && (RhinoState().Anterior || RhinoState().Posterior)) {
     const std::string rhino =
         Messages->LoadStringA(RhinoState().Posterior ? SidesNeedNewWindowText : PosteriorNeedsNewWindowText);
     text = text.empty() ? rhino : text + " " + rhino;

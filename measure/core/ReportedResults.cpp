@@ -24,12 +24,13 @@ TMeasureData::TParameterRecord TReportedResults::ReportedRecord(short kind, bool
   if (!ValidKind(kind))
     return {};
   const std::array<short, 3> order =
-      kind == Core.Data().MeasureType ? Core.Data().TrialOrder : RankedTrials(kind, Core.Data(), WholeTrials(kind));
+      kind == Core.Data().ShownKind ? Core.Data().TrialOrder : RankedTrials(kind, Core.Data(), WholeTrials(kind));
   // A provocation's stages each stand in their slot as they were stored:
   // nothing of one is taken into another.
   if (stages)
-    return order[0] >= 1 && order[0] <= 3 ? Core.Data().AktParams[Index(kind)][Index(static_cast<short>(order[0] - 1))]
-                                          : TParameterRecord{};
+    return order[0] >= 1 && order[0] <= 3
+               ? Core.Data().ActualParams[Index(kind)][Index(static_cast<short>(order[0] - 1))]
+               : TParameterRecord{};
   return Core.Data().ReportedRecord(kind, order);
 }
 
@@ -44,8 +45,8 @@ std::array<TMeasureData::TParameterRecord, 4> TReportedResults::ReportedSlots(sh
 std::array<TMeasureData::TParameterRecord, 4> TReportedResults::ReportedSlots(short kind, bool stages) const {
   if (!ValidKind(kind))
     return {};
-  std::array<TParameterRecord, 4> slots = Core.Data().AktParams[Index(kind)];
-  const short actual = kind == Core.Data().MeasureType ? Core.Data().TrialOrder[0]
+  std::array<TParameterRecord, 4> slots = Core.Data().ActualParams[Index(kind)];
+  const short actual = kind == Core.Data().ShownKind ? Core.Data().TrialOrder[0]
                                                        : RankedTrials(kind, Core.Data(), WholeTrials(kind))[0];
   if (actual >= 1 && actual <= 3)
     slots[Index(static_cast<short>(actual - 1))] = ReportedRecord(kind, stages);
@@ -71,7 +72,7 @@ plethysmography::TlcRefusal TReportedResults::TlcRefusalOf(short slot) const {
   const TPlethySlot* const box = Core.PlethysmographState().GetPlethySlot(slot);
   if (!box || !ValidSlot(slot))
     return plethysmography::TlcRefusal::None;
-  const TParameterRecord& r = Core.Data().AktParams[MEASURE_PLETHY][Index(slot)];
+  const TParameterRecord& r = Core.Data().ActualParams[MEASURE_PLETHY][Index(slot)];
   return box->TlcRefusalFor(r[plethysmography::TGV], r[plethysmography::RV]);
 }
 

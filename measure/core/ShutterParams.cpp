@@ -30,5 +30,5 @@ void TShutterParams::ReadPlethyShutterParams() {
 void TShutterParams::ReadMetronome(const TProfile& profile) {
   SoundFrequency = static_cast<short>(BoundedSetting::Held(profile, ShutterKeys::SoundFrequency, Replaced));
   SoundTime = static_cast<short>(BoundedSetting::Held(profile, ShutterKeys::SoundTime, Replaced));
-  MetronomEnable = static_cast<short>(BoundedSetting::Held(profile, ShutterKeys::MetronomEnable, Replaced));
+  MetronomeEnable = static_cast<short>(BoundedSetting::Held(profile, ShutterKeys::MetronomeEnable, Replaced));
 }

@@ -23,7 +23,7 @@ public:
   void ReadShutterParams();
   void ReadPlethyShutterParams();
 
-  short MetronomEnable = 1;
+  short MetronomeEnable = 1;
   // The shutter curve's flow and pressure as factors of the "Shutter"
   // percentages.
   float FlowCorrection = 1.0f;

@@ -41,12 +41,12 @@ void TTrialBuffers::SetBufferSize(short kind, short slot, short count) {
     Data.SampleCount[Index(kind)][Index(slot)] = count;
 }
 
-float* TTrialBuffers::GetAktBuffer(short kind, short slot) {
+float* TTrialBuffers::GetActualBuffer(short kind, short slot) {
   if (slot == -1)
     slot = 0;
   if (!ValidKind(kind) || !ValidSlot(slot))
     return nullptr;
-  return Data.AktParams[Index(kind)][Index(slot)].data();
+  return Data.ActualParams[Index(kind)][Index(slot)].data();
 }
 
 float* TTrialBuffers::GetRefBuffer(short kind, short slot) {

@@ -30,7 +30,7 @@ public:
 
   // Result records. Slot -1 is slot 0; the reference of slot 3 is the
   // previous result's.
-  float* GetAktBuffer(short kind, short slot);
+  float* GetActualBuffer(short kind, short slot);
   float* GetRefBuffer(short kind, short slot);
   float* GetRsdBuffer(short kind);
 

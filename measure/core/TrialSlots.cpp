@@ -65,17 +65,17 @@ void TTrialSlots::ClearSlotCurves(short type, short trial) {
   Core.Data().SampleCount[Index(type)][t] = 0;
 }
 
-void TTrialSlots::ClearAktBuffer(short type, short trial) {
+void TTrialSlots::ClearActualBuffer(short type, short trial) {
   if (!ValidKind(type) || !ValidSlot(trial))
     return;
-  ClearAktParams(type, trial);
+  ClearActualParams(type, trial);
   ClearSlotCurves(type, trial);
 }
 
-void TTrialSlots::ClearAktParams(short type, short trial) {
+void TTrialSlots::ClearActualParams(short type, short trial) {
   if (!ValidKind(type) || !ValidSlot(trial))
     return;
-  Core.Data().AktParams[Index(type)][Index(trial)].fill(0.0f);
+  Core.Data().ActualParams[Index(type)][Index(trial)].fill(0.0f);
   RecomputePredicted(type);
   if (Core.KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)) {
     TPlethysmographState& box = Core.PlethysmographState();
@@ -84,16 +84,16 @@ void TTrialSlots::ClearAktParams(short type, short trial) {
   }
 }
 
-float TTrialSlots::GetAktValue(short type, short trial, short index) const {
+float TTrialSlots::GetActualValue(short type, short trial, short index) const {
   if (!ValidKind(type) || !ValidSlot(trial) || index < 0 || index >= TParamListTables::GetNumberOfParams(type))
     return 0.0f;
-  return Core.Data().AktParams[Index(type)][Index(trial)][Index(index)];
+  return Core.Data().ActualParams[Index(type)][Index(trial)][Index(index)];
 }
 
 void TTrialSlots::ClearAllTrials() {
   for (short type = 0; type < TEST_KIND_COUNT; ++type)
     for (short trial = 0; trial <= PreviousSlot; ++trial)
-      ClearAktBuffer(type, trial);
+      ClearActualBuffer(type, trial);
   Core.ResetMadeSequences();
 }
 
@@ -102,7 +102,7 @@ void TTrialSlots::SetChanged(short type) {
     Core.NewResult[Index(type)] = true;
 }
 
-void TTrialSlots::CopyAktToPreBuffer(short type, short trial) {
+void TTrialSlots::CopyActualToPreBuffer(short type, short trial) {
   if (!ValidKind(type) || !ValidSlot(trial) || trial == PreviousSlot)
     return;
   if (!AllocateBuffers(PreviousSlot, type, false))
@@ -111,9 +111,9 @@ void TTrialSlots::CopyAktToPreBuffer(short type, short trial) {
   const std::size_t t = Index(trial);
   const std::size_t p = Index(PreviousSlot);
   Core.Data().SampleCount[k][p] = Core.Data().SampleCount[k][t];
-  Core.Data().AktParams[k][p] = Core.Data().AktParams[k][t];
+  Core.Data().ActualParams[k][p] = Core.Data().ActualParams[k][t];
   Core.Data().PreRefParams[k] = Core.Data().RefParams[k];
-  Core.Data().AktParams[k][t].fill(0.0f);
+  Core.Data().ActualParams[k][t].fill(0.0f);
   RecomputePredicted(type);
   const TTrialBuffers::TKeptCurves kept{Core.KindAnswers(type, &TMeasureSequence::KeepsPressureCurve),
                                         Core.KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)};
@@ -139,13 +139,13 @@ void TTrialSlots::CopyAktToPreBuffer(short type, short trial) {
   ClearSlotCurves(type, trial);
 }
 
-void TTrialSlots::WatchHaveToCopyAktToPre() {
+void TTrialSlots::WatchHaveToCopyActualToPre() {
   bool hasPrevious = false;
   bool hasActual = false;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
     hasPrevious =
-        hasPrevious || RecordHoldsResult(kind, Core.Data().AktParams[Index(kind)][Index(PreviousSlot)].data());
-    hasActual = hasActual || RecordHoldsResult(kind, Core.Data().AktParams[Index(kind)][0].data());
+        hasPrevious || RecordHoldsResult(kind, Core.Data().ActualParams[Index(kind)][Index(PreviousSlot)].data());
+    hasActual = hasActual || RecordHoldsResult(kind, Core.Data().ActualParams[Index(kind)][0].data());
   }
   if (Core.Dirty || !Core.StoredTest || !hasActual)
     return;
@@ -156,26 +156,26 @@ void TTrialSlots::WatchHaveToCopyAktToPre() {
     Core.Notes().MoveNoteToPrevious();
     Core.PreAlgorithm = Core.GetPredictedAlgorithm();
   }
-  const short mode = Core.Data().MeasureType;
+  const short mode = Core.Data().ShownKind;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
     if (kind == mode)
       continue;
     Send(WM_RESTORE_BACKUP, kind, 0);
-    if (!RecordHoldsResult(kind, Core.Data().AktParams[Index(kind)][0].data()))
+    if (!RecordHoldsResult(kind, Core.Data().ActualParams[Index(kind)][0].data()))
       continue;
     SearchTheBest(kind);
     if (hasPrevious)
-      ClearAktBuffer(kind, 0);
+      ClearActualBuffer(kind, 0);
     else
-      CopyAktToPreBuffer(kind, 0);
+      CopyActualToPreBuffer(kind, 0);
     Send(WM_SAVE_BACKUP, kind, 0);
   }
   if (ValidKind(mode)) {
     Send(WM_RESTORE_BACKUP, mode, 0);
     if (hasPrevious)
-      ClearAktBuffer(mode, 0);
+      ClearActualBuffer(mode, 0);
     else
-      CopyAktToPreBuffer(mode, 0);
+      CopyActualToPreBuffer(mode, 0);
   }
   if (!hasPrevious)
     Core.ReadIndexOfParams();
@@ -209,7 +209,7 @@ void TTrialSlots::SearchTheBest(short type) {
 }
 
 void TTrialSlots::DoRandom(short trial) {
-  const short mode = Core.Data().MeasureType;
+  const short mode = Core.Data().ShownKind;
   const TMeasureSequence* const kind = Core.SequenceOf(mode);
   if ((kind && !kind->VariesReplayedTrial()) || mode < 0 || mode > MEASURE_CALIBRATION || !ValidSlot(trial))
     return;
@@ -263,7 +263,7 @@ bool TTrialSlots::WasKind(short kind, short n) const {
     return WasRHINO();
   if (!IsStoredKind(kind))
     return false;
-  const auto& slots = Core.Data().AktParams[Index(kind)];
+  const auto& slots = Core.Data().ActualParams[Index(kind)];
   for (short slot = 0; slot < std::min<short>(n, SlotCount); ++slot)
     if (RecordHoldsResult(kind, slots[Index(slot)].data()))
       return true;

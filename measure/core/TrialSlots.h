@@ -26,16 +26,16 @@ public:
   // Empties a trial's curves, date, time, count and plethysmograph members;
   // the result record is the caller's.
   void ClearSlotCurves(short type, short trial);
-  void ClearAktBuffer(short type, short trial);
+  void ClearActualBuffer(short type, short trial);
   // The slot's parameters only: its curves stay to be seen.
-  void ClearAktParams(short type, short trial);
+  void ClearActualParams(short type, short trial);
   // Every slot of every kind, and each kind's own state.
   void ClearAllTrials();
-  float GetAktValue(short type, short trial, short index) const;
+  float GetActualValue(short type, short trial, short index) const;
   // A trial of the kind ended since its results were last stored.
   void SetChanged(short type);
-  void CopyAktToPreBuffer(short type, short trial);
-  void WatchHaveToCopyAktToPre();
+  void CopyActualToPreBuffer(short type, short trial);
+  void WatchHaveToCopyActualToPre();
   // Sends a message of the storage subsystem to the client, once more when
   // it is not answered; true when it was.
   bool Send(unsigned msg, short kind, short trial);

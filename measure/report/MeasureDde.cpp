@@ -13,7 +13,7 @@
 void TMeasureCore::CmDde() {
   if (Commands().GetHelpContext() || Messages == nullptr)
     return;
-  const short kind = GetMeasureMode();
+  const short kind = GetShownKind();
   if (kind == MEASURE_RHINO) {
     DdeExport::CmDde(Messages, GetIniFile(), RunDdeDialog, [this](TDDE& dde) {
       return RhinoSheet::SendRhinoDataToExcel(SpiroExport::PokeInto(dde),

@@ -82,7 +82,7 @@ std::string_view TMeasurePrintout::AlgorithmName(short algorithm) { return Equat
 
 std::string TMeasurePrintout::BtpsLine(TMessage& texts, std::string_view iniFile, short unit, short measureMode) {
   TBTPS_DATA data(&texts, iniFile, unit);
-  data.ReadBTPSConstans(DefaultBtps, DefaultTemperature, DefaultHumidity, DefaultPressure);
+  data.ReadBTPSConstants(DefaultBtps, DefaultTemperature, DefaultHumidity, DefaultPressure);
   return BtpsLine(texts, data.GetRecord(), unit, measureMode);
 }
 

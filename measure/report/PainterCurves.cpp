@@ -100,7 +100,7 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
   presentation.BeginPrintScales(Painter, provocation || Painter.Display.ProvocationPrint || Painter.Display.StageView);
   for (const short slot : slots) {
     presentation.WidenPrintScales(Painter, slot);
-    const float* values = core.Buffers().GetAktBuffer(kind, slot);
+    const float* values = core.Buffers().GetActualBuffer(kind, slot);
     if (values == nullptr)
       continue;
     switch (presentation.PrintZoom()) {
@@ -156,7 +156,7 @@ void TPainterCurves::DrawAxes(TPrintCanvas& canvas, short kind, bool secondDiagr
   // The labels of the blocks above stand elsewhere on the page.
   Painter.ForgetLabels();
   if (kind == MEASURE_CALIBRATION && Painter.Core().IsPlethysmographInstrument())
-    PlethyStrokeChart::DrawKoordinata(Painter, canvas.Surface);  // the syringe strokes against time
+    PlethyStrokeChart::DrawCoordinates(Painter, canvas.Surface);  // the syringe strokes against time
   else
     KindPresentation(kind).DrawAxes(Painter, canvas.Surface);
 }
@@ -224,7 +224,7 @@ void TPainterCurves::DrawPressureLines(TPrintCanvas& canvas) {
   const int bottom = canvas.PrintY + MeasureLayout::PrintPressureChartBottom;
   // On paper the chart's axes stand even before a recording holds a sample.
   if (const auto chart = PressureChart::CalibrationChart(Painter.Core())) {
-    PressureChart::DrawPressureKoordinata(Painter, canvas.Surface, chart->Scale, left, bottom);
+    PressureChart::DrawPressureCoordinates(Painter, canvas.Surface, chart->Scale, left, bottom);
     PressureChart::DrawHeldCurves(Painter, canvas.Surface, *chart, left, bottom);
   }
 }

@@ -132,8 +132,8 @@ void TRhinoPrintout::DrawTitle(TPrintCanvas& canvas) const {
 
 int TRhinoPrintout::WriteParamTables(TPrintCanvas& canvas) const {
   const TRhinoRows& flags = Core.RhinoState().ShownRows();
-  const std::vector<rhinomanometry::RhinoLine> lines =
-      rhinomanometry::RhinoLines(Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre, flags, Core.RhinoState().Provoked);
+  const std::vector<rhinomanometry::RhinoLine> lines = rhinomanometry::RhinoLines(
+      Core.RhinoState().ParamsActual, Core.RhinoState().ParamsPre, flags, Core.RhinoState().Provoked);
   const rhinomanometry::MeasuredCells measured =
       rhinomanometry::CellsMeasured(Core.Data().SampleCount[MEASURE_RHINO], Core.RhinoState().Posterior);
   int n = 0;
@@ -200,7 +200,7 @@ void TRhinoPrintout::DrawDiagram(TPrintCanvas& canvas) {
   // The enlarged diagram (k = 2) with its top at the print line.
   const TRhinoFrame frame{0, static_cast<float>(canvas.PrintY), false};
   const TRhinoFactors factors = RhinoFactors(Core.Data().ZoomLevel);
-  RhinoChart::DrawRhinoKoordinata(Painter, canvas.Surface, frame, factors);
+  RhinoChart::DrawRhinoCoordinates(Painter, canvas.Surface, frame, factors);
   const RhinoChart::TRhinoCurves curves = RhinoChart::CurvesOf(Core);
   RhinoChart::DrawRhinoLegend(Painter, canvas.Surface, canvas.PrintY, Core.RhinoState().Provoked, DottedLines,
                               RhinoChart::HasSecondPair(curves));

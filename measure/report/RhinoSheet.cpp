@@ -36,7 +36,7 @@ rhinomanometry::SheetInput CoreSheetInput(const TMeasureCore& core, const TMessa
   in.rightName = texts.LoadStringA(RightNostrilName);
   in.leftName = texts.LoadStringA(LeftNostrilName);
   const TRhinoState& rhino = core.RhinoState();
-  in.first = rhino.ParamsAkt;
+  in.first = rhino.ParamsActual;
   in.second = rhino.ParamsPre;
   in.rowFlags = rhino.ShownRows();
   in.provoked = rhino.Provoked;

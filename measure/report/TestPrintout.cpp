@@ -59,24 +59,24 @@ bool TTestPrintout::KindIncluded(short kind) const {
 bool TTestPrintout::HoldsResult(short kind) const { return KindTrialsOf(Core, kind).HoldsAnyResult(); }
 
 bool TTestPrintout::HaveToDraw() const {
-  const short kind = Core.GetMeasureMode();
+  const short kind = Core.GetShownKind();
   if (kind < 0 || kind >= KindCount)
     return false;
   const TKindTrials& trials = KindTrialsOf(Core, kind);
   return trials.HoldsResult(trials.ActualSlot()) || trials.HoldsResult(TKindTrials::PreviousSlot);
 }
 
-void TTestPrintout::ChangeMeasureMode(short mode, short load) {
+void TTestPrintout::ChangeShownKind(short mode, short load) {
   if (load >= 0) {
     if (TMeasureClient* client = Core.GetClient())
       if (client->SendToClient(WM_MEASURE_MODE_CHANGED, mode, load) == 0)
         client->SendToClient(WM_MEASURE_MODE_CHANGED, mode, load);
   }
-  Core.Commands().SetMeasureMode(mode);
+  Core.Commands().SetShownKind(mode);
 }
 
 ResultCells::TResultTable TTestPrintout::CurrentTable() const {
-  const short kind = Core.GetMeasureMode();
+  const short kind = Core.GetShownKind();
   const std::vector<short> positions = Positions ? Positions(kind) : std::vector<short>{};
   return SpiroExport::CoreTable(Core, kind, positions, Provocation);
 }
@@ -84,9 +84,9 @@ ResultCells::TResultTable TTestPrintout::CurrentTable() const {
 std::string TTestPrintout::CurrentTableRemark() const {
   const auto slot = static_cast<short>(Core.Data().TrialOrder[0] - 1);
   std::string remark =
-      Core.Tables().TrialCutByLink(Core.GetMeasureMode(), slot) ? Core.Tables().LinkCutText(slot) : std::string();
+      Core.Tables().TrialCutByLink(Core.GetShownKind(), slot) ? Core.Tables().LinkCutText(slot) : std::string();
   // The trials the standards do not accept, one line each.
-  for (const std::string& line : Core.Reported().ResultRemarks(Core.GetMeasureMode()))
+  for (const std::string& line : Core.Reported().ResultRemarks(Core.GetShownKind()))
     remark += (remark.empty() ? "" : "\n") + line;
   return remark;
 }
@@ -138,10 +138,10 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
   BlockPage.fill(1);
   PageCount = 1;
   GraphHeight1 = GraphHeight2 = 0;
-  const short mode = Core.GetMeasureMode();
+  const short mode = Core.GetShownKind();
   int h = PrintedTables::TitleHeight;
   for (short kind = 0; kind < KindCount; ++kind) {
-    ChangeMeasureMode(kind, 0);
+    ChangeShownKind(kind, 0);
     if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) &&
         (!Provocation || KindPresentation(kind).PrintedInProvocation()))
       h += PrintedTables::TableHeight(CurrentTable()) +
@@ -153,7 +153,7 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
   GraphPrinted.fill(false);
   bool any = false;
   for (short kind = 0; kind < KindCount; ++kind) {
-    ChangeMeasureMode(kind, 1);
+    ChangeShownKind(kind, 1);
     if (HaveToDraw() && Selected(PartOf(kind).GraphEntry) && KindIncluded(kind)) {
       if (!any)
         h += ReportLayout::GraphGap;
@@ -171,7 +171,7 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
     BlockPage = kind.BlockPage;
   }
   h += GraphHeight1 + GraphHeight2;
-  ChangeMeasureMode(mode, 0);
+  ChangeShownKind(mode, 0);
   for (std::size_t b = 0; b < GraphPrinted.size(); ++b)
     if (GraphPrinted[b] && BlockPage[b] == 2) {
       h += 41;
@@ -185,13 +185,13 @@ void TTestPrintout::PrintMeasure(TPrintCanvas& canvas, short page) {
   // trial it found, as the layout does: a second run over the same report
   // (the preview's print button) starts where the first did, the test's
   // date and time included.
-  const short mode = Core.GetMeasureMode();
+  const short mode = Core.GetShownKind();
   LegendDue = page == 1 || LegendDue;
   SendProgress();
   if (page == 1)
     PrintText(canvas);
   PrintGraphs(canvas, page);
-  ChangeMeasureMode(mode, 0);
+  ChangeShownKind(mode, 0);
 }
 
 void TTestPrintout::PrintText(TPrintCanvas& canvas) {
@@ -199,7 +199,7 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
   PrintedTables::TTitleTexts title = TitleTexts();
   title.Previous = false;
   for (short kind = 0; kind < KindCount && !Provocation; ++kind) {
-    ChangeMeasureMode(kind, 0);
+    ChangeShownKind(kind, 0);
     if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) && CurrentTable().PreHasResult)
       title.Previous = true;
   }
@@ -210,7 +210,7 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
   SendProgress();
   short rows = 0;
   for (short kind = 0; kind < KindCount; ++kind) {
-    ChangeMeasureMode(kind, 0);
+    ChangeShownKind(kind, 0);
     if (!HaveToDraw() || !Selected(PartOf(kind).TableEntry) || !KindIncluded(kind))
       continue;
     if (!Provocation) {
@@ -240,7 +240,7 @@ void TTestPrintout::PrintGraphs(TPrintCanvas& canvas, short page) {
     const TBlock block = presentation.PrintedPart().Block;
     if (BlockPage[block] != page || !KindIncluded(kind))
       continue;
-    ChangeMeasureMode(kind, 1);
+    ChangeShownKind(kind, 1);
     if (!HaveToDraw() || !Selected(PartOf(kind).GraphEntry))
       continue;
     if (first) {
@@ -343,5 +343,5 @@ void TTestPrintout::DrawGraph(TPrintCanvas& canvas, short kind, bool underShutte
   Curves->DrawSlot(canvas, kind, actual, FirstCurvePen, false, whole, beside);
   SendProgress();
   Curves->DrawSlot(canvas, kind, 3, ThirdCurvePen, DottedLines, whole, beside);
-  PreviousDrawn = PreviousDrawn || RecordHoldsResult(kind, Core.Buffers().GetAktBuffer(kind, 3));
+  PreviousDrawn = PreviousDrawn || RecordHoldsResult(kind, Core.Buffers().GetActualBuffer(kind, 3));
 }

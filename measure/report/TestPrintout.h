@@ -99,7 +99,7 @@ public:
   void WriteCalibTable(TPrintCanvas& canvas);
 
   bool HaveToDraw() const;
-  void ChangeMeasureMode(short mode, short load);
+  void ChangeShownKind(short mode, short load);
   // The result rows of the current kind.
   ResultCells::TResultTable CurrentTable() const;
   // The remark under the current kind's table: its printed trial was cut

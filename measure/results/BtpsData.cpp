@@ -28,7 +28,7 @@ long Truncated(float value) { return static_cast<long>(std::trunc(value)); }
 TBTPS_DATA::TBTPS_DATA(TMessage* messages, std::string_view iniPath, short unit)
     : Unit(unit), IniPath(iniPath.substr(0, IniPathLimit)), Messages(messages) {}
 
-void TBTPS_DATA::ReadBTPSConstans(short btps, short temperature, short humidity, short pressure) {
+void TBTPS_DATA::ReadBTPSConstants(short btps, short temperature, short humidity, short pressure) {
   const TProfileBatch profile(Section, IniPath);
   ReplacedValues.clear();
   // A written value that is not the whole number the panel then holds
@@ -55,13 +55,13 @@ void TBTPS_DATA::ReadBTPSConstans(short btps, short temperature, short humidity,
   note("PRESSURE", FieldText(Record.Pressure));
 }
 
-bool TBTPS_DATA::WriteBTPSConstans() const {
+bool TBTPS_DATA::WriteBTPSConstants() const {
   TProfileBatch profile(Section, IniPath);
-  WriteBTPSConstans(profile);
+  WriteBTPSConstants(profile);
   return profile.Commit();
 }
 
-void TBTPS_DATA::WriteBTPSConstans(TProfileBatch& settings) const {
+void TBTPS_DATA::WriteBTPSConstants(TProfileBatch& settings) const {
   settings.In(Section);
   settings.WriteInt("BTPS", Record.Btps);
   settings.WriteInt("TEMPERATURE", TextToInt(FieldText(Record.Temperature)));

@@ -45,14 +45,14 @@ public:
   // values only where the caller gives them). A value that is no number,
   // or whose text does not fit its field, takes the default, and is kept
   // in Replaced for the window to name.
-  void ReadBTPSConstans(short btps, short temperature, short humidity, short pressure);
+  void ReadBTPSConstants(short btps, short temperature, short humidity, short pressure);
   static constexpr std::string_view Section = "BTPS";
   // The values of the last read that were not taken as written.
   const std::vector<TReplacedSetting>& Replaced() const { return ReplacedValues; }
   // Writes the switch and the whole numbers of the three texts.
-  bool WriteBTPSConstans() const;
+  bool WriteBTPSConstants() const;
   // The same into a batch of writes to the settings file that the caller commits.
-  void WriteBTPSConstans(TProfileBatch& settings) const;
+  void WriteBTPSConstants(TProfileBatch& settings) const;
 
   void SetBTPS(short btps) { Record.Btps = btps; }
   void SetTemperature(short temperature);

@@ -81,12 +81,12 @@ TParamList::TParamList(std::string_view iniName, short language, TEventHandler* 
 
 TParamList::~TParamList() {
   if (!ClosingWritten && Equations.PredictedAlgorithm != PREDICTED_UNSTORED)
-    Equations.WriteAlgorithmConstans();
+    Equations.WriteAlgorithmConstants();
 }
 
 void TParamList::WriteClosingSettings(TProfileBatch& settings) {
   if (Equations.PredictedAlgorithm != PREDICTED_UNSTORED)
-    Equations.WriteAlgorithmConstans(settings);
+    Equations.WriteAlgorithmConstants(settings);
   ClosingWritten = true;
 }
 

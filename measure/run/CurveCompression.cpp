@@ -12,13 +12,13 @@
 
 namespace StoredCurve {
 
-void CompressGrafikon(float* curve, int& count) {
+void CompressGraph(float* curve, int& count) {
   for (int k = 0; 4 * k < count; ++k)
     curve[k] = curve[4 * k];
   count = std::max(count, 0) / 4;
 }
 
-bool DeCompressGrafikon(float* curve, int& count, int capacity) {
+bool DeCompressGraph(float* curve, int& count, int capacity) {
   // A record from another installation may claim more samples than the
   // buffer holds: expand only what fits.
   const int fits = std::max(capacity, 0) / 4;

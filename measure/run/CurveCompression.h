@@ -6,11 +6,11 @@
 namespace StoredCurve {
 
 // Keeps every fourth sample; count becomes count / 4.
-void CompressGrafikon(float* curve, int& count);
+void CompressGraph(float* curve, int& count);
 // Restores 4 x count samples into a buffer of `capacity` floats. Only the
 // stored samples whose expansion fits are used; false when the curve had to
 // be cut to fit.
-bool DeCompressGrafikon(float* curve, int& count, int capacity);
+bool DeCompressGraph(float* curve, int& count, int capacity);
 void LagrangeExtrapolation(float* curve, int& count);
 // The Lagrange polynomial through n points at `at`; 1 (result untouched)
 // when two abscissae are equal.

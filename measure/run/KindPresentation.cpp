@@ -3,5 +3,5 @@
 #include "measure/screen/MeasurePainter.h"
 
 void TKindPresentation::DrawAxes(TMeasurePainter& painter, TDrawSurface& surface) const {
-  painter.DrawKoordinata(surface);
+  painter.DrawCoordinates(surface);
 }

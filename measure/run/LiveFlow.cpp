@@ -30,7 +30,7 @@ float ScaledFlow(const TMeasureData& d, float s, float dryGasBtpsFactor) {
   const bool testGas = d.LastSentData == GasWords::GasInspiration;
   // The test gas is dry: it is taken to BTPS from ATPD, not with the room
   // air's humidity, by the factor the diffusion trial took at its start.
-  const float btps = d.ConstansOfBTPS[0];
+  const float btps = d.ConstantsOfBTPS[0];
   if (testGas && dryGasBtpsFactor > 0.0f)
     flow *= dryGasBtpsFactor;
   else if (btps != 0.0f)

@@ -34,8 +34,8 @@ void SetCalibParams(const TMeasureCore& core, CALIB_PARAMS& p) {
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(core.Data().MeasuredHe));
     p.F4 = std::strtof(text, nullptr);
     p.F5 = core.Data().MeasuredCo;
-    p.X4 = core.Data().HeConstans;
-    p.X5 = core.Data().CoConstans;
+    p.X4 = core.Data().HeConstant;
+    p.X5 = core.Data().CoConstant;
   } else if ((core.Data().InstrumentType & 0xE0) == 0) {
     p.P1 = core.CalibrationRecord().BoxReferencePressure;
     p.P2 = core.CalibrationRecord().BoxConstant;

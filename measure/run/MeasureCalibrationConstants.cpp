@@ -44,11 +44,11 @@ bool calibrationconstants::TestSpiroStrokes(TMeasureCore& core, float& inspirati
 
 bool calibrationconstants::Calculate(TMeasureCore& core) {
   if ((core.Data().InstrumentType & FamilyMask) == FamilyDiffusion) {
-    return core.KindSequence<TDiffusionSequence>().CalculateDiffCalibrationConstans();
+    return core.KindSequence<TDiffusionSequence>().CalculateDiffCalibrationConstants();
   }
   if (core.Data().InstrumentType != 0)
     return core.IsPlethysmographInstrument() &&
-           core.KindSequence<TPlethysmographSequence>().CalculatePlethyCalibrationConstans();
+           core.KindSequence<TPlethysmographSequence>().CalculatePlethyCalibrationConstants();
   if (core.Data().SyringeVolume <= 0) {
     if (TMessage* const messages = core.GetMessages()) {
       messages->MessageBoxText(messages->Format(calibration::BadSettingText, {"Pump"}), 0, TMessageIcon::Stop);

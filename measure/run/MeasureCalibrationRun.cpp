@@ -140,7 +140,7 @@ void TMeasureRun::LeaveCalibrationScreen() {
   if (Core.ListVisible && !Core.PrePostMode) {
     Core.ResultKind = 1;
     if (Core.GetParamList())
-      Core.GetParamList()->ChangeFont(Link.MeasureType);
+      Core.GetParamList()->ChangeFont(Link.ShownKind);
     Core.Commands().PlaceListByMode();
     Core.GetView().UpdateTableTitle();
   }

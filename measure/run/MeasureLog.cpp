@@ -20,7 +20,7 @@ void AppendPlethyLog(const TMeasureCore& core, TBinaryWriter& out, std::size_t n
     n = std::min(n, channel.size());
   out.WriteFloat32(core.PlethysmographState().Shared);
   out.WriteInt32(core.Data().ResistanceEndMark);
-  for (const float value : {core.Data().ConstansOfBTPS[0], core.Data().InspFactor, core.Data().ExpFactor,
+  for (const float value : {core.Data().ConstantsOfBTPS[0], core.Data().InspFactor, core.Data().ExpFactor,
                             core.Data().FlowZero, core.Data().BoxZero, core.Data().MouthZero})
     out.WriteFloat32(value);
   for (const short mark : {core.Data().TGVStartMark, core.Data().EndMark, core.Data().ResistanceStartMark})
@@ -68,7 +68,7 @@ std::filesystem::path measurelog::Write(const TMeasureCore& core) {
   if (const TMeasureSequence* const kind = core.SequenceOf(core.Data().MeasureMode); kind && kind->LogChannels() != 0) {
     AppendPlethyLog(core, out, n);
   } else {
-    out.WriteFloat32(core.Data().ConstansOfBTPS[0]);
+    out.WriteFloat32(core.Data().ConstantsOfBTPS[0]);
     out.WriteFloat32(core.Data().InspFactor);
     out.WriteFloat32(core.Data().ExpFactor);
     out.WriteFloat32(core.Data().FlowZero);

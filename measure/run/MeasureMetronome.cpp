@@ -24,8 +24,8 @@ bool TMeasureMetronome::Beeps() const {
 }
 
 bool TMeasureMetronome::Start() {
-  StateOfMetronom = 0;
-  if (Core.ShutterParams().MetronomEnable == 0)
+  StateOfMetronome = 0;
+  if (Core.ShutterParams().MetronomeEnable == 0)
     return true;
   if (!Core.Data().LinkClock()) {
     if (Core.GetMessages())
@@ -49,7 +49,7 @@ bool TMeasureMetronome::Start() {
 }
 
 void TMeasureMetronome::Stop() {
-  if (Core.ShutterParams().MetronomEnable == 0)
+  if (Core.ShutterParams().MetronomeEnable == 0)
     return;
   Beat.reset();
   SoundOff.reset();
@@ -73,10 +73,10 @@ void TMeasureMetronome::NoSound() {
 }
 
 void TMeasureMetronome::ToggleWord() {
-  if (!Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::MetronomeSendsWord) || DisableMetronom)
+  if (!Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::MetronomeSendsWord) || DisableMetronome)
     return;
   unsigned short& word = Core.Data().LastSentData;
-  word = StateOfMetronom == 0 ? static_cast<unsigned short>(word | BitMetronome)
+  word = StateOfMetronome == 0 ? static_cast<unsigned short>(word | BitMetronome)
                               : static_cast<unsigned short>(word & MetronomeWordMask);
   Core.Data().CmSendToSerialPort(word, 2);
 }
@@ -84,6 +84,6 @@ void TMeasureMetronome::ToggleWord() {
 void TMeasureMetronome::HalfBreathEnd() {
   NoSound();
   if (Core.Data().pThis)
-    PostMessage(Core.Data().pThis, WM_METRONOME, static_cast<TParam1>(StateOfMetronom), 0);
-  StateOfMetronom = StateOfMetronom == 0 ? 1 : 0;
+    PostMessage(Core.Data().pThis, WM_METRONOME, static_cast<TParam1>(StateOfMetronome), 0);
+  StateOfMetronome = StateOfMetronome == 0 ? 1 : 0;
 }

@@ -24,10 +24,10 @@ public:
 
   // Which of a breath's two events came last (0 or 1): the bit the box
   // hears and the colour of the screen's beat square.
-  short StateOfMetronom = 0;
+  short StateOfMetronome = 0;
   // Set, the body box hears no beat (while its BTPS and zero are read);
   // the beat and the screen's square go on.
-  bool DisableMetronom = false;
+  bool DisableMetronome = false;
 
 private:
   bool Beeps() const;

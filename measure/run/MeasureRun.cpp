@@ -38,9 +38,9 @@ void TMeasureRun::CmStart(unsigned id) {
     Core.BtpsTimerActive = false;
   Core.GetView().DropNotes();  // they belong to the picture the new trial replaces
   // The start runs the kind shown, with its sequence.
-  Link.MeasureMode = Link.MeasureType;
+  Link.MeasureMode = Link.ShownKind;
   TMeasureSequence* const shown = Core.ShownSequence();
-  if (Link.LogMeasureMode == Link.MeasureType && Link.LogWriteEnable != 0 && !Core.AllocateLogBuffers()) {
+  if (Link.LogMeasureMode == Link.ShownKind && Link.LogWriteEnable != 0 && !Core.AllocateLogBuffers()) {
     FreeLogBuffers();
     if (Core.BtpsDevice)
       Core.BtpsTimerActive = true;
@@ -72,7 +72,7 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
     trial = *slot;
     Link.TrialIndex = trial;
   } else {
-    Core.TrialSlots().WatchHaveToCopyAktToPre();
+    Core.TrialSlots().WatchHaveToCopyActualToPre();
   }
   Link.pThis = &Core;
   // The kinds whose sequence says so (the shutter test, rhinomanometry)
@@ -120,7 +120,7 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
   if (shown && !shown->Start(id)) {
     if (shown->RunningButton() != 0)
       Core.ChangeCommandButton(shown->RunningButton(), static_cast<int>(id));
-    KillMetronomTimer();
+    KillMetronomeTimer();
     UndoStart();
     return 1;
   }
@@ -393,13 +393,13 @@ void TMeasureRun::CmStop() {
   const bool cut = trial && endedByLink && !noBreath && ValidKind(mode) && !(own && own->EvaluatesOwnTrial());
   const bool discarded = cut && !(own && own->KeepsCutTrial());
   if (noBreath) {
-    Core.TrialSlots().ClearAktBuffer(mode, Link.TrialIndex);
+    Core.TrialSlots().ClearActualBuffer(mode, Link.TrialIndex);
     Core.TrialSlots().SearchTheBest(mode);
   } else if (!(own && own->EvaluatesOwnTrial())) {
     CurveMove();
   }
   if (discarded) {
-    Core.TrialSlots().ClearAktParams(mode, Link.TrialIndex);
+    Core.TrialSlots().ClearActualParams(mode, Link.TrialIndex);
     Core.TrialSlots().SearchTheBest(mode);
     Core.Dirty = dirtyBefore;
   }
@@ -425,7 +425,7 @@ void TMeasureRun::CmStop() {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.
       noResult = Link.TrialIndex >= 0 && Link.TrialIndex < 3 &&
-                 !RecordHoldsResult(mode, Link.AktParams[Index(mode)][Index(Link.TrialIndex)].data());
+                 !RecordHoldsResult(mode, Link.ActualParams[Index(mode)][Index(Link.TrialIndex)].data());
       if (!noResult)
         Core.NewResult[Index(mode)] = true;
     }

@@ -80,8 +80,8 @@ public:
   // In the user-interface thread.
   bool CreateZeroTimer();
   bool CreateBTPSTimer();
-  bool CreateMetronomTimer();
-  void KillMetronomTimer();
+  bool CreateMetronomeTimer();
+  void KillMetronomeTimer();
   // The breathing rate of the metronome: 0 the normal, 1 the high one;
   // kept within 20 to 200 per minute.
   void SetBRate(int which);

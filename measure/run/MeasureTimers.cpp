@@ -28,9 +28,9 @@ bool TMeasureRun::CreateZeroTimer() { return ZeroAgeTimer.Start(); }
 
 bool TMeasureRun::CreateBTPSTimer() { return BtpsReadingTimer.Start(); }
 
-bool TMeasureRun::CreateMetronomTimer() { return Core.Metronome().Start(); }
+bool TMeasureRun::CreateMetronomeTimer() { return Core.Metronome().Start(); }
 
-void TMeasureRun::KillMetronomTimer() { Core.Metronome().Stop(); }
+void TMeasureRun::KillMetronomeTimer() { Core.Metronome().Stop(); }
 
 void TMeasureRun::SetBRate(int which) {
   const TSettingKey& key = which == 0 ? PlethysmographKeys::BreathingRate : PlethysmographKeys::BreathingRateHigh;

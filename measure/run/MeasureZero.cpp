@@ -69,7 +69,7 @@ bool TMeasureRun::ReadZero() {
 }
 
 bool TMeasureRun::CalculateZero() {
-  TMeasureSequence* const kind = Core.SequenceOf(Link.MeasureType);
+  TMeasureSequence* const kind = Core.SequenceOf(Link.ShownKind);
   if (kind && kind->TakesOwnZero())
     return kind->CalculateZero();
   Core.ZeroDone = true;
@@ -78,7 +78,7 @@ bool TMeasureRun::CalculateZero() {
   const calibration::ZeroReading zero =
       calibration::CalculateZero(std::span<const float>(Link.ZeroBuffer).first(TMeasureData::ZeroSamples),
                                  std::span<const float>(Link.ZeroPressureBuffer).first(TMeasureData::ZeroSamples),
-                                 Core.KindAnswers(Link.MeasureType, &TMeasureSequence::ZeroesMouthPressure));
+                                 Core.KindAnswers(Link.ShownKind, &TMeasureSequence::ZeroesMouthPressure));
   Link.FlowZero = zero.flowOffset;
   Link.MouthZero = zero.pressureOffset;
   if (zero.textId != 0) {

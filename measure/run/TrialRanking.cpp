@@ -7,7 +7,7 @@
 
 spirometry::TrialOrder RankedTrials(short kind, const TMeasureData& data, const std::array<bool, 3>& whole) {
   const auto criterion = [&](std::size_t trial) {
-    const TMeasureData::TParameterRecord& r = data.AktParams[Index(kind)][trial];
+    const TMeasureData::TParameterRecord& r = data.ActualParams[Index(kind)][trial];
     const auto [first, second] = ParameterBlock(kind).RankedBy;
     float value = r[static_cast<std::size_t>(first)];
     if (second >= 0)
@@ -16,7 +16,7 @@ spirometry::TrialOrder RankedTrials(short kind, const TMeasureData& data, const 
   };
   const auto count = static_cast<std::size_t>(ParameterCount(kind));
   const auto measured = [&](std::size_t trial) {
-    const TMeasureData::TParameterRecord& r = data.AktParams[Index(kind)][trial];
+    const TMeasureData::TParameterRecord& r = data.ActualParams[Index(kind)][trial];
     return static_cast<int>(std::count_if(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(count),
                                           [](float value) { return ResultCells::Measured(value); }));
   };

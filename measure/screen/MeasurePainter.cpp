@@ -152,15 +152,15 @@ void TMeasurePainter::RunStep(TDrawSurface& surface, TPaintStep step) {
     WritePrePostTable(surface);
     return;
   case S::Axes:
-    DrawKoordinata(surface);
+    DrawCoordinates(surface);
     return;
   case S::PlethyScreen:
     PlethyPainter::Paint(*this, surface);
     break;
   case S::ShutterAxes:
-    ShutterPainter::DrawKoordinata(*this, surface);
+    ShutterPainter::DrawCoordinates(*this, surface);
     if (!Display.Printing)
-      ShutterPainter::DrawVolumeKoordinata(*this, surface);
+      ShutterPainter::DrawVolumeCoordinates(*this, surface);
     break;
   case S::ShutterCurves:
     ShutterPainter::DrawCurves(*this, surface);
@@ -221,7 +221,7 @@ void TMeasurePainter::ClearMeasureScreen(TDrawSurface& surface) {
     kind.DrawAxes(*this, surface);
 }
 
-void TMeasurePainter::ClearHurokScreen(TDrawSurface& surface) const {
+void TMeasurePainter::ClearLoopScreen(TDrawSurface& surface) const {
   Fill(surface, WorkArea(Display.ScreenMode), BackgroundColor);
   // A calibration of the diffusion unit or the body box keeps its pressure
   // chart on the cleared area.
@@ -426,7 +426,7 @@ void TMeasurePainter::WriteScaleUnit(TDrawSurface& surface, int x, int y, std::s
   NoteLabel(surface, box, unit, ScaleFont(), TTextAlign::Left);
 }
 
-void TMeasurePainter::DrawKoordinata(TDrawSurface& surface) {
+void TMeasurePainter::DrawCoordinates(TDrawSurface& surface) {
   SetCurrentFactor();
   ForgetLabels();
   const short mode = Core().Data().MeasureMode;
@@ -614,8 +614,8 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     // the calibration's highest turn.
     float startL = Display.PrintedCalibrationTopL;
     if (!calibration) {
-      const float* akt = MeasureCore.Buffers().GetAktBuffer(MEASURE_FVC, trial);
-      startL = akt && std::isfinite(akt[0]) ? akt[0] : 0.0f;
+      const float* actualParams = MeasureCore.Buffers().GetActualBuffer(MEASURE_FVC, trial);
+      startL = actualParams && std::isfinite(actualParams[0]) ? actualParams[0] : 0.0f;
     }
     const float startPixels = startL * VolumePixelsPerL * static_cast<float>(k) / Factors[1];
     TPoint origin = FlowVolumeOrigin(Display.ScreenMode);

@@ -92,7 +92,7 @@ public:
   void FillFields(TDrawSurface& surface) const;
   void ClearFullScreen(TDrawSurface& surface) const;
   void ClearMeasureScreen(TDrawSurface& surface);
-  void ClearHurokScreen(TDrawSurface& surface) const;
+  void ClearLoopScreen(TDrawSurface& surface) const;
   void ClearVolumeScreen(TDrawSurface& surface) const;
   // A line of a running sequence (the gas sequence's count-downs and
   // prompts) in its reference rectangle, on the curve area's background.
@@ -146,7 +146,7 @@ public:
                  TTextAlign align) const;
   void ForgetLabels() const { Labels[Display.Printing ? 1 : 0].clear(); }
   bool OverLabel(TPoint from, TPoint to, int penWidth) const;
-  void DrawKoordinata(TDrawSurface& surface);
+  void DrawCoordinates(TDrawSurface& surface);
   // The segment of `trial` that ends at sample i; false when none was drawn.
   // On paper it is cut at its diagram's frame (the calibration strokes
   // print as a loop as well as against time); on the screen a segment

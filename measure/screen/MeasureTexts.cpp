@@ -250,16 +250,16 @@ std::vector<TToolTip> ToolTips(short screenMode, bool bigTable, bool prePost, bo
                                const TMessage& messages) {
   if (screenMode == 0)
     return {};
-  const std::string aktRef = "(Akt. / Ref.) * 100";
+  const std::string actualRef = "(Akt. / Ref.) * 100";
   const std::string preRef = "(Pre. / Ref.) * 100";
   const std::string change = "((Akt.[%] - Ref.[%]) / Ref.[%]) * 100";
   if (!bigTable && !prePost)
-    return {{5600, {535, 67, 565, 86}, aktRef}};
+    return {{5600, {535, 67, 565, 86}, actualRef}};
   if (!bigTable)
-    return {{5601, {535, 106, 565, 120}, aktRef}, {5602, {627, 106, 663, 120}, preRef},
+    return {{5601, {535, 106, 565, 120}, actualRef}, {5602, {627, 106, 663, 120}, preRef},
             {5603, {692, 106, 741, 120}, change}};
   if (!stageView)
-    return {{5604, {273, 67, 309, 120}, aktRef},      {5605, {445, 67, 481, 120}, preRef},
+    return {{5604, {273, 67, 309, 120}, actualRef},      {5605, {445, 67, 481, 120}, preRef},
             {5606, {482, 67, 531, 120}, "Akt. - Pre."}, {5607, {532, 67, 569, 120}, change},
             {5608, {619, 67, 654, 120}, "(Akt1. / Ref.) * 100"}, {5610, {706, 67, 741, 120}, "(Akt2. / Ref.) * 100"}};
   return {{5611, {304, 67, 353, 120}, "(Base / Ref.) * 100"},

@@ -153,9 +153,9 @@ void LoopAxes(const TMeasurePainter& painter, TDrawSurface& surface, const TLoop
 // table.
 void LowerAxes(const TMeasurePainter& painter, TDrawSurface& surface) {
   if (painter.Core().Data().MeasureMode == MEASURE_CALIBRATION)
-    PlethyStrokeChart::DrawKoordinata(painter, surface);
+    PlethyStrokeChart::DrawCoordinates(painter, surface);
   else if (PanelShown(painter))
-    PlethyPanels::DrawKoordinata(painter, surface, PanelsOf(painter));
+    PlethyPanels::DrawCoordinates(painter, surface, PanelsOf(painter));
 }
 
 int PenOf(const TMeasurePainter& painter, short trial) {
@@ -166,7 +166,7 @@ int PenOf(const TMeasurePainter& painter, short trial) {
 
 }  // namespace
 
-void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
+void DrawCoordinates(const TMeasurePainter& painter, TDrawSurface& surface) {
   const short zoom = Zoom(painter);
   const PlethyGeometry::TFactors f = PlethyGeometry::Factors(zoom);
   const TLoopFrame res = ResistanceFrameOf(painter);
@@ -181,7 +181,7 @@ void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
              PlethyGeometry::PrintTgvYPerKPa / p.TgvScale, -1.0f, "[Pa]", "[kPa]",
              p.TgvZero * PlethyGeometry::PrintTgvXPerPa);
     if (PanelShown(painter))
-      PlethyPanels::DrawKoordinata(painter, surface, PanelsOf(painter));
+      PlethyPanels::DrawCoordinates(painter, surface, PanelsOf(painter));
     return;
   }
   const auto size = static_cast<float>(res.Size);
@@ -201,10 +201,10 @@ namespace {
 // The calibration screen: once the box tests have begun, their pressure
 // chart stands where the (then empty) loops' frames were, which it would
 // otherwise overlay; the strokes below stay.
-void CalibrationKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
+void CalibrationCoordinates(const TMeasurePainter& painter, TDrawSurface& surface) {
   const auto chart = PressureChart::CalibrationChart(painter.Core());
   if (!chart || !chart->HasCurves()) {
-    DrawKoordinata(painter, surface);
+    DrawCoordinates(painter, surface);
     return;
   }
   PressureChart::DrawCalibrationChart(painter, surface, *chart);
@@ -350,7 +350,7 @@ void DrawRectangle(const TMeasurePainter& painter, TDrawSurface& surface, short 
     return TUtil::Scale(painter.Display.XScale, painter.Display.YScale,
                         TRect{p.X, p.Y, p.X + MetronomeSide, p.Y + MetronomeSide});
   };
-  const TColor beat = painter.Core().Metronome().StateOfMetronom == 0 ? TColor(144, 238, 144) : TColor(255, 160, 160);
+  const TColor beat = painter.Core().Metronome().StateOfMetronome == 0 ? TColor(144, 238, 144) : TColor(255, 160, 160);
   surface.FillRect(square(Marks[on]), beat);
   surface.FillRect(square(Marks[1 - on]), TColor(0, 0, 128));
 }
@@ -368,12 +368,12 @@ void Paint(TMeasurePainter& painter, TDrawSurface& surface) {
   else if (!painter.AnyAnimationActive)
     d.PrePost ? painter.WritePrePostTable(surface) : painter.WriteTable(surface);
   if (painter.Core().Data().MeasureMode == MEASURE_CALIBRATION) {
-    CalibrationKoordinata(painter, surface);
+    CalibrationCoordinates(painter, surface);
     // The strokes come back through the painter's DrawCurve.
     painter.DrawCurves(surface, false);
     return;
   }
-  DrawKoordinata(painter, surface);
+  DrawCoordinates(painter, surface);
   if (painter.Core().Data().MeasureMode != MEASURE_PLETHY)
     return;
   if (!d.Printing && !core.PlethyEvaluationState().Status.empty())

@@ -21,7 +21,7 @@ namespace PlethyPainter {
 // pre/post view).
 void Paint(TMeasurePainter& painter, TDrawSurface& surface);
 // The empty axes of both loops and of the volume-time panel.
-void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface);
+void DrawCoordinates(const TMeasurePainter& painter, TDrawSurface& surface);
 // The segment that ends at sample `index` of every curve of `trial`: the
 // loops within their bounds (closed at their last sample), or while the
 // test records them, and the volume-time panel beside the table. On paper

@@ -159,7 +159,7 @@ void WritePlethyPredictedValue(const TMeasurePainter& painter, TDrawSurface& sur
   surface.FrameRect(TUtil::Scale(painter.Display.XScale, painter.Display.YScale, *band));
 }
 
-void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TPanels& panels) {
+void DrawCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, const TPanels& panels) {
   const PlethyGeometry::TFactors f = FactorsOf(painter);
   const bool grid = painter.Display.Grid != 0;
 

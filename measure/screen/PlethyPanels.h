@@ -68,7 +68,7 @@ std::optional<TRect> PredictedBand(TPoint origin, const PlethyGeometry::TFactors
 
 // Axes, scales, grid (when on) and units of both panels, then the band of
 // the patient's predicted TLC.
-void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TPanels& panels);
+void DrawCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, const TPanels& panels);
 void WritePlethyPredictedValue(const TMeasurePainter& painter, TDrawSurface& surface, TPoint origin,
                                float predictedL, float rsdL);
 

@@ -93,7 +93,7 @@ bool Inside(const TStrokeFrame& f, TPoint p) {
   return p.X >= f.Left && p.X <= f.Right && p.Y >= f.Top && p.Y <= f.Bottom;
 }
 
-void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
+void DrawCoordinates(const TMeasurePainter& painter, TDrawSurface& surface) {
   const PlethyGeometry::TFactors f = FactorsOf(painter);
   const TStrokeFrame a = FrameOf(painter);
   const int width = a.Right - a.Left;

@@ -55,7 +55,7 @@ bool Inside(const TStrokeFrame& frame, TPoint p);
 
 // The time axis with its scale and unit, the vertical axis with the units
 // of both signals; on the screen or, while the painter prints, on paper.
-void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface);
+void DrawCoordinates(const TMeasurePainter& painter, TDrawSurface& surface);
 // The segments of flow and volume that end at `sample`, each only when it
 // moved and stays inside the area; at the marked sample (the calibration's
 // first corrected one) the marker and the captions. False when nothing was

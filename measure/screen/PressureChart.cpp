@@ -74,7 +74,7 @@ TPoint PointAt(const TPressureScale& scale, std::size_t sample, float pa, int le
           bottom - static_cast<int>(pa * scale.PxPerPa)};
 }
 
-void DrawPressureKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TPressureScale& scale,
+void DrawPressureCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, const TPressureScale& scale,
                             int left, int bottom) {
   const int top = bottom - HeightPx;
   const float pxPerStep = scale.PxPerPa * static_cast<float>(scale.StepPa);
@@ -125,7 +125,7 @@ void DrawPressureCurves(const TMeasurePainter& painter, TDrawSurface& surface, c
 void DrawCalibrationChart(const TMeasurePainter& painter, TDrawSurface& surface, const TCalibrationChart& chart,
                           int left, int bottom) {
   if (chart.HasCurves())
-    DrawPressureKoordinata(painter, surface, chart.Scale, left, bottom);
+    DrawPressureCoordinates(painter, surface, chart.Scale, left, bottom);
   DrawHeldCurves(painter, surface, chart, left, bottom);
 }
 

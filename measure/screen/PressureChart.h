@@ -51,7 +51,7 @@ std::optional<TCalibrationChart> CalibrationChart(const TMeasureCore& core);
 // The point of sample k of a recording at `pa`, in layout pixels.
 TPoint PointAt(const TPressureScale& scale, std::size_t sample, float pa, int left = OriginX, int bottom = OriginY);
 
-void DrawPressureKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TPressureScale& scale,
+void DrawPressureCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, const TPressureScale& scale,
                             int left = OriginX, int bottom = OriginY);
 // The segment of a recording's curve ending at sample k (from the origin
 // for k = 0); nothing past the chart's width. `pen` is 6 or 7.

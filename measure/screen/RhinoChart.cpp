@@ -88,7 +88,7 @@ TRhinoCurves CurvesOf(const TMeasureCore& core) {
   return curves;
 }
 
-void DrawRhinoKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,
+void DrawRhinoCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,
                          const TRhinoFactors& factors) {
   const TMeasureDisplay& d = painter.Display;
   const float k = frame.K();
@@ -140,7 +140,7 @@ void DrawRhinoKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, 
   painter.WriteScaleUnit(surface, 269 * ki + 4, origin.Y - 14, "[Pa]");
 }
 
-void DrawRhinoVolumeKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFactors& factors) {
+void DrawRhinoVolumeCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFactors& factors) {
   if (painter.Display.Grid != 0)
     painter.DrawGrid(surface, StripAxisX, StripTop, 720, 140, 60.0f, StripMlUnits * 250.0f, 1);
   painter.DrawLine(surface, 12, 406, 723, 0, 0);

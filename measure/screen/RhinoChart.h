@@ -27,11 +27,11 @@ struct TRhinoCurves {
 // The four rhinomanometry slots of a window.
 TRhinoCurves CurvesOf(const TMeasureCore& core);
 
-void DrawRhinoKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,
+void DrawRhinoCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,
                          const TRhinoFactors& factors);
 // The axes of the live volume strip: seconds 0 to 60 and -250 to 1000 mL
 // (times the volume factor), labelled at every step.
-void DrawRhinoVolumeKoordinata(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFactors& factors);
+void DrawRhinoVolumeCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFactors& factors);
 // The segment of one slot that ends at `sample` (the first pair in the
 // first curve pen, the second in the second), and while a test runs the
 // volume strip's segment; false when none was drawn.

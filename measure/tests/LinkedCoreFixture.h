@@ -17,7 +17,7 @@ protected:
       : Texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang"),
         Core(&Texts, &Client, kind) {
     Texts.SetSink(&Sink);
-    Core.Data().ConstansOfBTPS.fill(1.0f);
+    Core.Data().ConstantsOfBTPS.fill(1.0f);
     Core.Data().FlagBegin = false;
     Core.Data().TestMode = 0;
     Core.Data().LastSentData = 0xEF7F;

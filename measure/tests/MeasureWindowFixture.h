@@ -87,7 +87,7 @@ protected:
   // The window made set up in `kind` and shown offscreen.
   TMeasure& Show(short kind) {
     Window->SetupWindow();
-    Window->Commands().SetMeasureMode(kind);
+    Window->Commands().SetShownKind(kind);
     Window->show();
     return *Window;
   }

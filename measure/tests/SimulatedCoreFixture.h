@@ -38,7 +38,7 @@ protected:
 class SimulatedCoreTest : public LinkedCoreTest<TSimulatedCore> {
 protected:
   explicit SimulatedCoreTest(unsigned short kind = MEASURE_FVC) : LinkedCoreTest(kind) {
-    Core.Commands().SetMeasureMode(static_cast<short>(kind));
+    Core.Commands().SetShownKind(static_cast<short>(kind));
     Core.Data().HasInstrument = true;
     Core.BetweenPolls = [this] { Step(); };
     Rig.OnStep([] { ProcessPosted(); });

@@ -120,14 +120,14 @@ bool TBTPS::CalculatedBTPS(float& factor, short measureMode) {
   return TBTPS_DATA::CalculatedBTPS(factor, measureMode);
 }
 
-bool TBTPS::WriteBTPSConstans() {
+bool TBTPS::WriteBTPSConstants() {
   TransferFromControls();
-  return TBTPS_DATA::WriteBTPSConstans();
+  return TBTPS_DATA::WriteBTPSConstants();
 }
 
-void TBTPS::WriteBTPSConstans(TProfileBatch& settings) {
+void TBTPS::WriteBTPSConstants(TProfileBatch& settings) {
   TransferFromControls();
-  TBTPS_DATA::WriteBTPSConstans(settings);
+  TBTPS_DATA::WriteBTPSConstants(settings);
 }
 
 void TBTPS::ConvertBTPSData(short unit) {

@@ -35,8 +35,8 @@ public:
   void PutBTPSText(QPainter& painter, short unit) const;
 
   bool CalculatedBTPS(float& factor, short measureMode);
-  bool WriteBTPSConstans();
-  void WriteBTPSConstans(TProfileBatch& settings);
+  bool WriteBTPSConstants();
+  void WriteBTPSConstants(TProfileBatch& settings);
   void ConvertBTPSData(short unit);
   // Shows the record in the fields, after someone changed it.
   void SetBTPSData();

@@ -154,7 +154,7 @@ public:
   bool RunParamDialog() override {
     if (!W.Messages)
       return false;
-    TParam dialog(*W.Messages, &W, W.Data().MeasureType, W.Tables().ParamsStruct);
+    TParam dialog(*W.Messages, &W, W.Data().ShownKind, W.Tables().ParamsStruct);
     return dialog.exec() == QDialog::Accepted;
   }
   void SetHourGlass(bool on) override {
@@ -250,7 +250,7 @@ void TMeasure::SetupWindow() {
     return;
   if (!StageView && PredictedList) {
     const QSignalBlocker quiet(PredictedList);
-    if (RunsOnRhinomanometer(Data().MeasureType)) {
+    if (RunsOnRhinomanometer(Data().ShownKind)) {
       for (const int number : {405, 406, 407})
         PredictedList->AddString(QString::fromStdString(Messages->LoadStringA(number)));
       PredictedList->setCurrentIndex(RhinoState().Algorithm);
@@ -278,7 +278,7 @@ void TMeasure::SetupWindow() {
       Run().CreateBTPSTimer();
     Btps->EnableBTPSWindow(!BtpsMeasuring);
   }
-  Btps->ReadBTPSConstans(1, 25, 50, 1070);
+  Btps->ReadBTPSConstants(1, 25, 50, 1070);
   ReplacedSettingsMessage::Tell(GetMessages(), TBTPS_DATA::Section, Btps->Replaced());
   Btps->SetBTPSData();
   const TProfile log("Creating Measure Log", GetIniFile());
@@ -318,8 +318,8 @@ void TMeasure::DestroyObjects() {
   // stop wrote.
   TProfileBatch settings("BTPS", GetIniFile());
   if (Btps && !Inert)
-    Btps->WriteBTPSConstans(settings);
-  if (!Inert && !ExportBusy && !RunsOnRhinomanometer(Data().MeasureType))
+    Btps->WriteBTPSConstants(settings);
+  if (!Inert && !ExportBusy && !RunsOnRhinomanometer(Data().ShownKind))
     WriteParmsStruct(settings, Tables().ParamsStruct);
   WriteClosingSettings(settings);
   settings.Commit();
@@ -355,8 +355,8 @@ THotState TMeasure::HotState() const {
   s.HelpMode = false;
   s.TableZoomed = TableZoomed;
   s.ListVisible = ListVisible;
-  s.TitleLow = PrePostMode || RunsOnRhinomanometer(Data().MeasureType);
-  s.MeasureType = Data().MeasureType;
+  s.TitleLow = PrePostMode || RunsOnRhinomanometer(Data().ShownKind);
+  s.ShownKind = Data().ShownKind;
   s.XScale = XScale;
   s.YScale = YScale;
   return s;
@@ -380,7 +380,7 @@ void TMeasure::mousePressEvent(QMouseEvent* event) {
   switch (click.Action) {
   case THotAction::Screen: Commands().CmScreen(); break;
   case THotAction::ParameterChoice:
-    if (RunsOnRhinomanometer(Data().MeasureType)) {
+    if (RunsOnRhinomanometer(Data().ShownKind)) {
       ChooseRhinoRows();
       break;
     }
@@ -403,7 +403,7 @@ bool TMeasure::CalculatedBTPS(short kind) {
   float factor = 1.0f;
   if (!Btps->CalculatedBTPS(factor, kind))
     return false;
-  Data().ConstansOfBTPS[0] = factor;
+  Data().ConstantsOfBTPS[0] = factor;
   return true;
 }
 
@@ -423,7 +423,7 @@ void TMeasure::ShowBtpsReading(const plethysmography::SensorReading& reading, bo
   const auto p = static_cast<short>(reading.pressureHpa);
   // A written section is read back, so that the panel and the file agree.
   if (written)
-    Btps->ReadBTPSConstans(1, t, h, p);
+    Btps->ReadBTPSConstants(1, t, h, p);
   else
     Btps->UpdateBTPSData(1, t, h, p);
   Btps->SetBTPSData();
@@ -448,7 +448,7 @@ void TMeasure::SetPredictedAlgorithm(int algorithm, bool verify) {
     return;
   ParamList->Predicted().PredictedAlgorithm = static_cast<short>(algorithm);
   if (algorithm != 7)
-    ParamList->Predicted().WriteAlgorithmConstans();
+    ParamList->Predicted().WriteAlgorithmConstants();
   {
     const QSignalBlocker quiet(PredictedList);
     PredictedList->setCurrentIndex(algorithm);

@@ -54,7 +54,7 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
     // lines held so far and their losses.
     Painter->Hooks[TPaintStep::PressureAxes] = [this](TDrawSurface& surface) {
       if (const auto chart = PressureChart::CalibrationChart(W))
-        PressureChart::DrawPressureKoordinata(*Painter, surface, chart->Scale);
+        PressureChart::DrawPressureCoordinates(*Painter, surface, chart->Scale);
     };
     Painter->Hooks[TPaintStep::PressureCurves] = [this](TDrawSurface& surface) {
       // The axes are a step of their own.
@@ -63,7 +63,7 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
     };
     // Rhinomanometry: the pressure-flow diagram and the four curves.
     Painter->Hooks[TPaintStep::RhinoAxes] = [this](TDrawSurface& surface) {
-      RhinoChart::DrawRhinoKoordinata(*Painter, surface, RhinoFrame(), RhinoFactors(W.Data().ZoomLevel));
+      RhinoChart::DrawRhinoCoordinates(*Painter, surface, RhinoFrame(), RhinoFactors(W.Data().ZoomLevel));
     };
     Painter->Hooks[TPaintStep::RhinoCurves] = [this](TDrawSurface& surface) {
       RhinoChart::DrawRhinoCurves(*Painter, surface, RhinoFrame(), RhinoFactors(W.Data().ZoomLevel), RhinoCurves());
@@ -75,7 +75,7 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
       RhinoScreenTexts::TRhinoTableHead head;
       head.ScreenIndex = W.ScreenIndex;
       head.Provoked = W.RhinoState().Provoked;
-      head.PairStored = {W.RhinoState().LoadedAkt, W.RhinoState().LoadedPre};
+      head.PairStored = {W.RhinoState().LoadedActual, W.RhinoState().LoadedPre};
       W.Notes().SetRhinoDateTimeStr(head.Date[0], head.Date[1], head.Time[0], head.Time[1]);
       RhinoScreenTexts::WriteRhinoTable(*Painter, surface, *W.GetMessages(), head);
     };
@@ -85,7 +85,7 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
           {W.RhinoState().ProvocationMaterial, W.RhinoState().ProvocationConcentration, W.RhinoState().ProvocationDose});
     };
     Painter->Hooks[TPaintStep::RhinoBigTable] = [this](TDrawSurface& surface) {
-      RhinoScreenTexts::DrawRhinoBigTable(*Painter, surface, *W.GetMessages(), W.RhinoState().ParamsAkt,
+      RhinoScreenTexts::DrawRhinoBigTable(*Painter, surface, *W.GetMessages(), W.RhinoState().ParamsActual,
                                           W.RhinoState().ParamsPre, W.RhinoState().ShownRows(), W.RhinoState().Provoked,
                                           rhinomanometry::CellsMeasured(W.Data().SampleCount[MEASURE_RHINO],
                                                                         W.RhinoState().Posterior));
@@ -122,7 +122,7 @@ void TMeasureFrameScreen::SyncDisplay() {
     d.ListGrid.reset();
   const auto chart = PressureChart::CalibrationChart(W);
   Painter->PressureCurves = chart && chart->HasCurves();
-  if (RunsOnRhinomanometer(W.GetMeasureMode())) {
+  if (RunsOnRhinomanometer(W.GetShownKind())) {
     // The provocation block shows once a provocation is entered; the big
     // table's head names both pairs' dates, or what a pair holds.
     Painter->RhinoResults = W.RhinoState().Provoked;
@@ -400,7 +400,7 @@ void TMeasureFrameScreen::ClearWorkArea() {
   TMeasurePainter* painter = GetPainter();
   if (!painter)
     return;
-  DrawDirect([painter](TDrawSurface& s) { painter->ClearHurokScreen(s); });
+  DrawDirect([painter](TDrawSurface& s) { painter->ClearLoopScreen(s); });
   W.update(ToQRect(TUtil::Scale(W.GetXScale(), W.GetYScale(), MeasureLayout::WorkArea(W.ScreenMode))));
 }
 
@@ -545,7 +545,7 @@ void TMeasureFrameScreen::DrawPressureCurve(short line, short index) {
   const TMeasureData::TCurve& buffer = line == 0 ? W.Data().PressureA : W.Data().PressureB;
   DrawDirect([&](TDrawSurface& s) {
     if (index <= 1)
-      PressureChart::DrawPressureKoordinata(*painter, s, chart->Scale);
+      PressureChart::DrawPressureCoordinates(*painter, s, chart->Scale);
     PressureChart::DrawPressureCurve(*painter, s, chart->Scale, buffer, static_cast<std::size_t>(index),
                                      line == 0 ? FleischPen : BalloonPen);
   });

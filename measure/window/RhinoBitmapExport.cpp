@@ -28,7 +28,7 @@ void DrawDiagram(QImage& image, TMeasureCore& core, const TMessage& texts) {
   painter.Display.Printing = true;
   const TRhinoFrame frame{0, DiagramTop, false};
   const TRhinoFactors factors = RhinoFactors(core.Data().ZoomLevel);
-  RhinoChart::DrawRhinoKoordinata(painter, surface, frame, factors);
+  RhinoChart::DrawRhinoCoordinates(painter, surface, frame, factors);
   const RhinoChart::TRhinoCurves curves = RhinoChart::CurvesOf(core);
   RhinoChart::DrawRhinoLegend(painter, surface, static_cast<int>(DiagramTop), core.RhinoState().Provoked, false,
                               RhinoChart::HasSecondPair(curves));
@@ -43,7 +43,7 @@ bool SaveTextAndBmpForRhino(TMeasureCore& core, const TMessage& texts, const std
     return false;
   rhinomanometry::TextExportInput input;
   core.Notes().SetRhinoDateTimeStr(input.firstDate, input.secondDate, input.firstTime, input.secondTime);
-  input.first = core.RhinoState().ParamsAkt;
+  input.first = core.RhinoState().ParamsActual;
   input.second = core.RhinoState().ParamsPre;
   input.rowFlags = core.RhinoState().ShownRows();
   if (core.RhinoState().Provoked)

@@ -24,7 +24,7 @@ short ActualSlot(const TMeasureCore& core) {
 }
 
 bool SlotHasResult(TMeasureCore& core, short kind, short slot) {
-  return RecordHoldsResult(kind, core.Buffers().GetAktBuffer(kind, slot));
+  return RecordHoldsResult(kind, core.Buffers().GetActualBuffer(kind, slot));
 }
 
 bool HasResult(TMeasureCore& core, short kind) {
@@ -74,11 +74,11 @@ bool SaveTextAndBmpForSpiro(TMeasureCore& core, const TMessage& texts, int kind,
   const auto k = static_cast<short>(kind);
   if (!IsTestKind(kind) || !IsStoredKind(k) || textFile.empty() || !HasResult(core, k))
     return false;
-  const short mode = core.GetMeasureMode();
-  core.Commands().SetMeasureMode(k);
+  const short mode = core.GetShownKind();
+  core.Commands().SetShownKind(k);
   const ResultCells::TResultTable table = SpiroExport::CoreTable(core, k, positions);
   const SpiroExport::TExportDates dates = SpiroExport::CoreDates(core);
-  core.Commands().SetMeasureMode(mode);
+  core.Commands().SetShownKind(mode);
   if (!SpiroExport::WriteTextExport(textFile, texts, table, dates, notes.Current, notes.Actual, notes.ActualSet,
                                     notes.Pre, notes.PreSet))
     return false;

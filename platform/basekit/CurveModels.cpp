@@ -95,7 +95,7 @@ void CurveModels::Alfa(std::span<const double> data, double& a0, double& a1) {
   a0 = s.MeanY - a1 * s.MeanX;
 }
 
-double CurveModels::Korrelacio(double a1, std::span<const double> data) {
+double CurveModels::Correlation(double a1, std::span<const double> data) {
   const TSums s = Sums(data);
   if (!std::isfinite(a1) || !(s.Sxx > 0) || !std::isfinite(s.Syy))
     return NaN;

@@ -24,7 +24,7 @@ bool Sgen(int model, std::span<const double> x, std::span<const double> y, std::
 void Alfa(std::span<const double> data, double& a0, double& a1);
 // How well the line of slope a1 fits the pairs: the coefficient of
 // determination, 1 for a perfect fit, NaN when it cannot be told.
-double Korrelacio(double a1, std::span<const double> data);
+double Correlation(double a1, std::span<const double> data);
 // The model's A and B from the line's coefficients; false for an unknown
 // model or a line that gives none.
 bool Abgen(int model, double a0, double a1, double& A, double& B);

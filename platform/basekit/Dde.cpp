@@ -151,7 +151,7 @@ TDDE::TDDE(const TMessage* messages, std::string_view iniFile, std::filesystem::
   Settings.Workbook = TDdeSettings::IsWorkbookName(workbook) ? workbook : defaults.Workbook;
 }
 
-bool TDDE::WriteDDEconstans() {
+bool TDDE::WriteDDEConstants() {
   TProfile profile(Section, IniFile);
   return profile.WriteString("RowLetter", std::string(1, Settings.RowLetter)) &&
          profile.WriteString("ColumnLetter", std::string(1, Settings.ColumnLetter)) &&

@@ -63,7 +63,7 @@ public:
   TDdeSettings Settings;
 
   // Stores the settings; false when the file cannot be written.
-  bool WriteDDEconstans();
+  bool WriteDDEConstants();
 
   // Nothing to start here: always true.
   bool InitializeDDE() { return true; }

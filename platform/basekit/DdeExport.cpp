@@ -13,7 +13,7 @@ bool CmDde(const TMessage* messages, std::string_view iniFile, const TDialog& di
   if (!settings)
     return false;
   dde.Settings = *settings;
-  dde.WriteDDEconstans();
+  dde.WriteDDEConstants();
   if (!dde.InitializeDDE())
     return false;
   bool sent = false;

@@ -60,11 +60,11 @@ public:
   short NoteFlag = 1;
   int PrintY = 0;  // the line below the header just printed, layout units
 
-  void GetFaktors(float& scaleX, float& scaleY) const {
+  void GetFactors(float& scaleX, float& scaleY) const {
     scaleX = ScaleX;
     scaleY = ScaleY;
   }
-  void SetFaktors(float scaleX, float scaleY) {
+  void SetFactors(float scaleX, float scaleY) {
     ScaleX = scaleX;
     ScaleY = scaleY;
   }

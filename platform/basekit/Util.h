@@ -91,7 +91,7 @@ public:
     return CurveModels::Sgen(model, x, y, out);
   }
   static void Alfa(std::span<const double> data, double& a0, double& a1) { CurveModels::Alfa(data, a0, a1); }
-  static double Korrelacio(double a1, std::span<const double> data) { return CurveModels::Korrelacio(a1, data); }
+  static double Correlation(double a1, std::span<const double> data) { return CurveModels::Correlation(a1, data); }
   static bool Abgen(int model, double a0, double a1, double& A, double& B) {
     return CurveModels::Abgen(model, a0, a1, A, B);
   }

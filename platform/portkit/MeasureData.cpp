@@ -17,7 +17,7 @@ constexpr float PhaseFlowThreshold = 20.0f;
 }  // namespace
 
 TMeasureData::TMeasureData(unsigned short measureType, TMessage* text)
-    : MessageText(text), MeasureType(static_cast<short>(measureType)), Clock(std::make_shared<TQtLinkClock>()) {}
+    : MessageText(text), ShownKind(static_cast<short>(measureType)), Clock(std::make_shared<TQtLinkClock>()) {}
 
 TMeasureData::~TMeasureData() = default;
 
@@ -56,7 +56,7 @@ void TMeasureData::ClearBuffer(short trial) {
 void TMeasureData::ClearParamsBuffer(short type, short trial) {
   if (type < 0 || type >= TEST_KIND_COUNT || trial < 0 || trial > 3)
     return;
-  AktParams[static_cast<std::size_t>(type)][static_cast<std::size_t>(trial)].fill(0.0f);
+  ActualParams[static_cast<std::size_t>(type)][static_cast<std::size_t>(trial)].fill(0.0f);
 }
 
 short TMeasureData::GetWaterVaporPartialPressure(short degreesC) {

@@ -154,14 +154,14 @@ public:
   bool FlagBegin = false;  // the trial has begun; InterruptIndex advances while it is set
   bool IsBreathIn = false;
   // BTPS factors; the first is the current one.
-  std::array<float, 8> ConstansOfBTPS{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  std::array<float, 8> ConstantsOfBTPS{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   short CompressorState = 0;                // 1 the nebulizer sprays
   unsigned short HardwareMode = 0;          // capabilities of the last port check
   std::array<std::int32_t, 6> pIndicator{};  // for the service page: channels 1 to 4, counter, version
   unsigned short DoseCounter = 0;           // samples the nebulizer sprayed
 
   TMessage* MessageText;
-  short MeasureType;
+  short ShownKind;
   PREDICTED_DATA PredictedData{};
 
   // Trials. Slots 0 to 2 are the trials of the actual test, slot 3 the
@@ -193,7 +193,7 @@ public:
   short ProgressCounter = 0;            // advanced once a second of samples
 
   // Results, in the parameter order of each test kind.
-  std::array<std::array<TParameterRecord, 4>, TEST_KIND_COUNT> AktParams{};  // slots 0 to 2, 3 previous
+  std::array<std::array<TParameterRecord, 4>, TEST_KIND_COUNT> ActualParams{};  // slots 0 to 2, 3 previous
   std::array<TParameterRecord, TEST_KIND_COUNT> RefParams{};
   std::array<TParameterRecord, TEST_KIND_COUNT> PreRefParams{};
   std::array<TParameterRecord, TEST_KIND_COUNT> RsdParams{};
@@ -222,8 +222,8 @@ public:
   float InspFactor = 1.0f;
   float ExpFactor = 1.0f;
   float InspGasFactor = 1.0f;
-  float CoConstans = 1.0f;
-  float HeConstans = 1.0f;
+  float CoConstant = 1.0f;
+  float HeConstant = 1.0f;
   short HeZero = 0;
   short CoZero = 0;
   // Mean inspiratory and expiratory stroke volume of a calibration and their

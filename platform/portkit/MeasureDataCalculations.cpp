@@ -36,7 +36,7 @@ spirometry::TrialCurve Curve(const TMeasureData& data, short kind, short slot) {
 template <std::size_t N>
 std::span<float, N> Record(TMeasureData& data, short kind, short slot) {
   static_assert(N <= MAX_PARAMETER_COUNT);
-  return std::span<float, N>(data.AktParams[Index(kind)][Index(slot)].data(), N);
+  return std::span<float, N>(data.ActualParams[Index(kind)][Index(slot)].data(), N);
 }
 
 void AnswerManoeuvre(const spirometry::FvcManoeuvre& m, short& start, short& peak, short& second, short& third) {
@@ -75,7 +75,7 @@ void TMeasureData::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
 }
 
 void TMeasureData::CalculateFEVperIVC(spirometry::FvcRecord fvcRecord, short vcSlot) const {
-  const float ivcL = IsSlot(vcSlot) ? AktParams[MEASURE_VC][Index(vcSlot)][spirometry::IVC] : 0.0f;
+  const float ivcL = IsSlot(vcSlot) ? ActualParams[MEASURE_VC][Index(vcSlot)][spirometry::IVC] : 0.0f;
   spirometry::CalculateFEVperIVC(fvcRecord, ivcL);
 }
 
@@ -103,7 +103,7 @@ bool TMeasureData::CalculateDfcParams(float, float pressureHpa) {
   in.manoeuvre.holdVolumeL = GasStartVolume;
   in.manoeuvre.discardL = GasDiscardVolume;
   in.readings = {MeasuredHe, MeasuredCo};
-  in.calibration = {HeConstans, CoConstans, Diffusion.Co2ExtractionCorrection, Diffusion.OriginalHeConcentration,
+  in.calibration = {HeConstant, CoConstant, Diffusion.Co2ExtractionCorrection, Diffusion.OriginalHeConcentration,
                     Diffusion.OriginalCoConcentration};
   in.deadSpaceL = Diffusion.DeadSpaceL;
   in.pressureHpa = pressureHpa;
@@ -131,7 +131,7 @@ short TMeasureData::CalculateTheBest(float first, float second, float third) {
 TMeasureData::TParameterRecord TMeasureData::ReportedRecord(short kind, const std::array<short, 3>& order) const {
   if (kind < 0 || kind >= TEST_KIND_COUNT)
     return {};
-  const auto& slots = AktParams[Index(kind)];
+  const auto& slots = ActualParams[Index(kind)];
   const std::array<TParameterRecord, 3> trials{slots[0], slots[1], slots[2]};
   return spirometry::ReportedRecord(kind, trials, order);
 }
@@ -141,11 +141,11 @@ diffusion::InspirationChecks TMeasureData::CheckDfcInspirations() const {
   // IVC of its slow VC trials.
   double sessionVcL = 0.0;
   for (std::size_t t = 0; t < 3; ++t)
-    sessionVcL = std::max({sessionVcL, static_cast<double>(AktParams[MEASURE_FVC][t][spirometry::FVC]),
-                           static_cast<double>(AktParams[MEASURE_VC][t][spirometry::IVC])});
+    sessionVcL = std::max({sessionVcL, static_cast<double>(ActualParams[MEASURE_FVC][t][spirometry::FVC]),
+                           static_cast<double>(ActualParams[MEASURE_VC][t][spirometry::IVC])});
   std::array<diffusion::TrialVolumes, 3> trials{};
   for (std::size_t t = 0; t < 3; ++t) {
-    const TParameterRecord& r = AktParams[MEASURE_DFC][t];
+    const TParameterRecord& r = ActualParams[MEASURE_DFC][t];
     // VA is TLC less the dead space the calculation added to it.
     if (r[diffusion::IVC] > 0.0f)
       trials[t] = {r[diffusion::IVC], r[diffusion::TLC] - Diffusion.DeadSpaceL};

@@ -179,7 +179,7 @@ TEST_F(PredictedIniTest, MissingFileReadsEccs) { EXPECT_EQ(ReadSet(), PREDICTED_
 TEST_F(PredictedIniTest, TheChosenSetIsWrittenAndReadBack) {
   TPredicted predicted(Ini.c_str(), 2, 1.0f);
   predicted.PredictedAlgorithm = PREDICTED_CRAPO_HSU;
-  predicted.WriteAlgorithmConstans();
+  predicted.WriteAlgorithmConstants();
   EXPECT_EQ(Stored(), "3");
   EXPECT_EQ(ReadSet(), PREDICTED_CRAPO_HSU);
 }
@@ -189,11 +189,11 @@ TEST_F(PredictedIniTest, AnUnknownStoredNumberReadsAsNoneAndIsLeftInTheFile) {
     Folder.Write("Halvetra.ini", std::string("[Predicted Algorithm]\nAlgorithm=") + value + "\n");
     TPredicted predicted(Ini.c_str(), 2, 1.0f);
     EXPECT_EQ(predicted.PredictedAlgorithm, PREDICTED_NONE) << value;
-    predicted.WriteAlgorithmConstans();
+    predicted.WriteAlgorithmConstants();
     EXPECT_EQ(Stored(), value);
     // Once the user picks a set, that set is stored.
     predicted.PredictedAlgorithm = PREDICTED_FINNISH;
-    predicted.WriteAlgorithmConstans();
+    predicted.WriteAlgorithmConstants();
     EXPECT_EQ(Stored(), "5");
   }
 }
@@ -203,9 +203,9 @@ TEST_F(PredictedIniTest, SevenIsReadButNeverWritten) {
   EXPECT_EQ(ReadSet(), PREDICTED_UNSTORED);
   TPredicted predicted(Ini.c_str(), 2, 1.0f);
   predicted.PredictedAlgorithm = PREDICTED_AUSTRIAN;
-  predicted.WriteAlgorithmConstans();
+  predicted.WriteAlgorithmConstants();
   predicted.PredictedAlgorithm = PREDICTED_UNSTORED;
-  predicted.WriteAlgorithmConstans();
+  predicted.WriteAlgorithmConstants();
   EXPECT_EQ(Stored(), "4");
 }
 

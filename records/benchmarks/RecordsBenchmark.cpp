@@ -48,7 +48,7 @@ struct TDatabaseFixture {
     for (int i = 0; i < 1500; ++i)
       flow[i] = static_cast<float>(9.0 * (i / 100.0) * std::exp(-i / 40.0));
     window.SetBufferSize(MEASURE_FVC, 0, 1500);
-    window.State().ActualTrial = {1, 0, 0};
+    window.State().TrialOrder = {1, 0, 0};
     window.State().NewResult[MEASURE_FVC] = true;
     window.Mode = MEASURE_FVC;
   }

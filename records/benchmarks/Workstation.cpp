@@ -40,7 +40,7 @@ public:
   void Measure(int round) {
     TFakeMeasure& window = Windows.MeasureWindow;
     window.FillTrial(MEASURE_FVC, 0, RoundLead(Plan.Number, round), 1500);
-    window.State().ActualTrial = {1, 0, 0};
+    window.State().TrialOrder = {1, 0, 0};
     window.State().NewResult[MEASURE_FVC] = true;
     window.Mode = MEASURE_FVC;
   }

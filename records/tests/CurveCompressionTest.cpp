@@ -19,7 +19,7 @@ TEST(CurveCompression, KeepsEveryFourthSampleAndCountsWholeGroups) {
     for (int i = 0; i < 12; ++i)
       curve[static_cast<std::size_t>(i)] = float(i);
     int count = c.Count;
-    StoredCurve::CompressGrafikon(curve.data(), count);
+    StoredCurve::CompressGraph(curve.data(), count);
     EXPECT_EQ(count, c.Left) << c.Count;
     for (int k = 0; k < c.Left; ++k)
       EXPECT_EQ(curve[static_cast<std::size_t>(k)], float(4 * k));
@@ -35,7 +35,7 @@ TEST(CurveCompression, ExpandsStoredSamplesByLagrange) {
   for (int i = 0; i < 5; ++i)
     curve[static_cast<std::size_t>(i)] = float(i + 1);
   int count = 5;
-  StoredCurve::DeCompressGrafikon(curve.data(), count, static_cast<int>(curve.size()));
+  StoredCurve::DeCompressGraph(curve.data(), count, static_cast<int>(curve.size()));
   ASSERT_EQ(count, 20);
   const std::vector<float> expected{0,    0.25, 0.5,  0.75, 1,    1.25, 1.5,  1.75, 2,    2.25,
                                     2.5,  2.75, 3,    3.25, 3.5,  3.75, 4,    4.25, 4.5,  4.75};
@@ -51,7 +51,7 @@ TEST(CurveCompression, ConstantCurveRisesFromTheLeadingZero) {
   for (int i = 0; i < 6; ++i)
     curve[static_cast<std::size_t>(i)] = 2.0f;
   int count = 6;
-  StoredCurve::DeCompressGrafikon(curve.data(), count, static_cast<int>(curve.size()));
+  StoredCurve::DeCompressGraph(curve.data(), count, static_cast<int>(curve.size()));
   ASSERT_EQ(count, 24);
   EXPECT_EQ(curve[0], 0.0f);
   for (int x = 1; x <= 3; ++x) {
@@ -65,7 +65,7 @@ TEST(CurveCompression, ConstantCurveRisesFromTheLeadingZero) {
 TEST(CurveCompression, EmptyAndEqualAbscissae) {
   int count = 0;
   float untouched = 9.0f;
-  StoredCurve::DeCompressGrafikon(&untouched, count, 1);
+  StoredCurve::DeCompressGraph(&untouched, count, 1);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(untouched, 9.0f);
   const float x[2] = {1.0f, 1.0f}, y[2] = {3.0f, 4.0f};

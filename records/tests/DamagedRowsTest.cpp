@@ -152,7 +152,7 @@ TEST_F(DamagedRows, EachDamageIsNamedWhenTheRowIsLoaded) {
     if (TMeasureAccess* window = Windows.Measure()) {
       EXPECT_LE(window->GetBufferSize(damaged.Kind, 0), 0) << "no curve of the row";
       if (damaged.Kind != MEASURE_RHINO) {
-        EXPECT_EQ(window->GetAktBuffer(damaged.Kind, 0)[0], 0.0f) << "no result of the row";
+        EXPECT_EQ(window->GetActualBuffer(damaged.Kind, 0)[0], 0.0f) << "no result of the row";
       }
     }
     Sink.Messages.clear();

@@ -50,17 +50,17 @@ TEST(RecordsEndToEnd, DemonstrationTrialsAreSavedBrowsedLoadedAndDeleted) {
   for (int examination = 0; examination < 2; ++examination) {
     for (short slot = 0; slot < 3; ++slot) {
       ASSERT_EQ(records.EvLoadDemoData(MEASURE_FVC, slot, {}, bin), 1);
-      float* actual = window.GetAktBuffer(MEASURE_FVC, slot);
+      float* actual = window.GetActualBuffer(MEASURE_FVC, slot);
       for (int i = 0; i < 19; ++i)
         actual[i] = 3.0f + 0.1f * static_cast<float>(examination) + 0.01f * static_cast<float>(slot + i);
       window.SetMeasureDate(MEASURE_FVC, slot, 2026, 12, 10);
       window.SetMeasureTime(MEASURE_FVC, slot, 9, static_cast<unsigned short>(examination), 0);
     }
-    window.State().ActualTrial = {2, 1, 3};  // trial 2 is the one kept
+    window.State().TrialOrder = {2, 1, 3};  // trial 2 is the one kept
     window.State().NewResult[MEASURE_FVC] = true;
     window.Mode = MEASURE_FVC;
     // Its curve is stored; the FVC stored is the largest of the three, trial 3's.
-    savedFvc.push_back(window.GetAktBuffer(MEASURE_FVC, 2)[0]);
+    savedFvc.push_back(window.GetActualBuffer(MEASURE_FVC, 2)[0]);
     const int count = window.GetBufferSize(MEASURE_FVC, 1);
     savedCurves.emplace_back(window.GetSpiroFlowBuffer(1), window.GetSpiroFlowBuffer(1) + count);
     ASSERT_EQ(records.CmSaveMeasurement(), 0);
@@ -81,7 +81,7 @@ TEST(RecordsEndToEnd, DemonstrationTrialsAreSavedBrowsedLoadedAndDeleted) {
   // 0: values bit-exact, curves of 4 x the stored count, every fourth
   // sample as measured.
   for (const auto& [slot, examination] : {std::pair{short{3}, 0}, std::pair{short{0}, 1}}) {
-    EXPECT_EQ(window.GetAktBuffer(MEASURE_FVC, slot)[0], savedFvc[static_cast<std::size_t>(examination)]);
+    EXPECT_EQ(window.GetActualBuffer(MEASURE_FVC, slot)[0], savedFvc[static_cast<std::size_t>(examination)]);
     const std::vector<float>& measured = savedCurves[static_cast<std::size_t>(examination)];
     const int stored = static_cast<int>(measured.size()) / 4;
     ASSERT_EQ(window.GetBufferSize(MEASURE_FVC, slot), 4 * stored);

@@ -8,7 +8,7 @@
 TFakeMeasure::TFakeMeasure() {
   constexpr std::array<std::size_t, 6> counts{19, 5, 2, 13, 19, 5};
   for (std::size_t kind = 0; kind < 6; ++kind) {
-    for (auto& values : Akt[kind])
+    for (auto& values : Actual[kind])
       values.assign(counts[kind], 0.0f);
     for (auto& values : Ref[kind])
       values.assign(counts[kind], 0.0f);
@@ -38,10 +38,10 @@ bool TFakeMeasure::AllocateSpiroBuffer(short slot, short kind, bool withVolume) 
   return true;
 }
 
-float* TFakeMeasure::GetAktBuffer(short kind, short slot) {
+float* TFakeMeasure::GetActualBuffer(short kind, short slot) {
   if (kind < 0 || kind > 5)
     return nullptr;
-  return Akt[static_cast<std::size_t>(kind)].at(static_cast<std::size_t>(slot < 0 ? 0 : slot)).data();
+  return Actual[static_cast<std::size_t>(kind)].at(static_cast<std::size_t>(slot < 0 ? 0 : slot)).data();
 }
 
 float* TFakeMeasure::GetRefBuffer(short kind, short slot) {
@@ -87,15 +87,15 @@ void TFakeMeasure::SetMeasureTime(short kind, short slot, unsigned short hour, u
 
 bool TFakeMeasure::WasKind(short kind, short n) {
   for (short slot = 0; slot < n && slot < 4; ++slot)
-    if (GetAktBuffer(kind, slot)[0] != 0.0f)
+    if (GetActualBuffer(kind, slot)[0] != 0.0f)
       return true;
   return false;
 }
 
-void TFakeMeasure::CompressGrafikon(float* curve, int& count) { StoredCurve::CompressGrafikon(curve, count); }
-void TFakeMeasure::DeCompressGrafikon(float* curve, int& count) {
+void TFakeMeasure::CompressGraph(float* curve, int& count) { StoredCurve::CompressGraph(curve, count); }
+void TFakeMeasure::DeCompressGraph(float* curve, int& count) {
   // The fake windows hold 4 x count floats, as the records size them.
-  StoredCurve::DeCompressGrafikon(curve, count, 4 * count);
+  StoredCurve::DeCompressGraph(curve, count, 4 * count);
 }
 
 void TFakeMeasure::ReIntegratedVolume(short kind, short slot, short count) {
@@ -110,14 +110,14 @@ void TFakeMeasure::SetFirstBoxPressureForTGV(short slot, float value) {
   FirstBoxPressure.at(static_cast<std::size_t>(slot))[1] = value;
 }
 
-void TFakeMeasure::SetMeasureMode(short kind) {
+void TFakeMeasure::SetShownKind(short kind) {
   Mode = kind;
   Log.push_back("Mode " + std::to_string(kind));
 }
 
 void TFakeMeasure::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
   Log.push_back("FEV/IVC " + std::to_string(fvcSlot) + " " + std::to_string(vcSlot));
-  FevPerIvc(std::span<float>(GetAktBuffer(MEASURE_FVC, fvcSlot), Akt[MEASURE_FVC][0].size()), vcSlot);
+  FevPerIvc(std::span<float>(GetActualBuffer(MEASURE_FVC, fvcSlot), Actual[MEASURE_FVC][0].size()), vcSlot);
 }
 
 void TFakeMeasure::CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vcSlot) {
@@ -126,7 +126,7 @@ void TFakeMeasure::CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vc
 }
 
 void TFakeMeasure::FevPerIvc(std::span<float> fvc, short vcSlot) {
-  const float ivc = GetAktBuffer(MEASURE_VC, vcSlot)[0];
+  const float ivc = GetActualBuffer(MEASURE_VC, vcSlot)[0];
   if (ivc != 0.0f) {
     fvc[3] = 100.0f * fvc[1] / ivc;
     fvc[5] = 100.0f * fvc[2] / ivc;
@@ -146,10 +146,10 @@ std::int16_t* TFakeMeasure::GetRawSampleBuffer(int channel) {
 }
 
 void TFakeMeasure::FillTrial(short kind, short slot, float lead, int samples) {
-  float* akt = GetAktBuffer(kind, slot);
-  const std::size_t n = akt ? Akt[static_cast<std::size_t>(kind)][0].size() : 0;
+  float* actualParams = GetActualBuffer(kind, slot);
+  const std::size_t n = actualParams ? Actual[static_cast<std::size_t>(kind)][0].size() : 0;
   for (std::size_t i = 0; i < n; ++i) {
-    akt[i] = lead == 0.0f ? 0.0f : lead + static_cast<float>(i) / 100.0f;
+    actualParams[i] = lead == 0.0f ? 0.0f : lead + static_cast<float>(i) / 100.0f;
     GetRefBuffer(kind, slot)[i] = 3.0f + static_cast<float>(i);
     GetRsdBuffer(kind)[i] = 0.5f + static_cast<float>(i) / 10.0f;
   }

@@ -32,7 +32,7 @@ public:
   void SetEndResistanceLoop(short slot, short index) override { Loops.at(slot)[1] = index; }
   void SetBeginTGVLoop(short slot, short index) override { Loops.at(slot)[2] = index; }
   void SetEndTGVLoop(short slot, short index) override { Loops.at(slot)[3] = index; }
-  float* GetAktBuffer(short kind, short slot) override;
+  float* GetActualBuffer(short kind, short slot) override;
   float* GetRefBuffer(short kind, short slot) override;
   float* GetRsdBuffer(short kind) override;
   void GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
@@ -45,13 +45,13 @@ public:
   bool WasKind(short kind, short n) override;
   const std::string& GetDatePicture() const override { return DatePicture; }
   const std::string& GetTimePicture() const override { return TimePicture; }
-  void CompressGrafikon(float* curve, int& count) override;
-  void DeCompressGrafikon(float* curve, int& count) override;
+  void CompressGraph(float* curve, int& count) override;
+  void DeCompressGraph(float* curve, int& count) override;
   void ReIntegratedVolume(short kind, short slot, short count) override;
   void SetFirstBoxPressureForResistance(short slot, float value) override;
   void SetFirstBoxPressureForTGV(short slot, float value) override;
-  void SetMeasureMode(short kind) override;
-  short GetMeasureMode() const override { return Mode; }
+  void SetShownKind(short kind) override;
+  short GetShownKind() const override { return Mode; }
   void CalculateFEVperIVC(short fvcSlot, short vcSlot) override;
   void CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vcSlot) override;
   void SetMeasurementOfParameters() override { Log.push_back("SetMeasurementOfParameters"); }
@@ -107,7 +107,7 @@ private:
   std::array<std::array<short, 4>, 8> Counts{};
   std::array<std::array<short, 4>, 4> Loops{};
   std::array<std::array<std::array<unsigned short, 6>, 4>, 8> Dates{};
-  std::array<std::array<std::vector<float>, 4>, 6> Akt;
+  std::array<std::array<std::vector<float>, 4>, 6> Actual;
   std::array<std::array<std::vector<float>, 2>, 6> Ref;
   std::array<std::vector<float>, 6> Rsd;
 };

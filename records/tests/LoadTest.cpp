@@ -32,15 +32,15 @@ TEST_F(Load, FvcAndVcAsCurrentEndInFvcWithItsCaption) {
   ASSERT_EQ(Loader.LoadMeasurement(date, time, TExaminationLoader::AsCurrent), 0);
   EXPECT_EQ(Windows.Opened, std::vector<short>{MEASURE_FVC});
   EXPECT_EQ(Window.Caption, "FVC");
-  EXPECT_EQ(Window.GetMeasureMode(), MEASURE_FVC);
+  EXPECT_EQ(Window.GetShownKind(), MEASURE_FVC);
   EXPECT_TRUE(Window.State().LoadedTest);
   EXPECT_EQ(Window.State().Version, "V1.000");
   // Bit-exact values; the curve is 4 x the 25 stored samples.
-  EXPECT_EQ(std::vector<float>(Window.GetAktBuffer(MEASURE_FVC, 0), Window.GetAktBuffer(MEASURE_FVC, 0) + 19),
+  EXPECT_EQ(std::vector<float>(Window.GetActualBuffer(MEASURE_FVC, 0), Window.GetActualBuffer(MEASURE_FVC, 0) + 19),
             storedFvc);
   EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 0), 100);
   EXPECT_EQ(Window.GetSpiroFlowBuffer(0)[8], 4.0f + 4 / 8.0f);  // stored sample 1 at position 8
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_VC, 0)[0], 2.0f);
+  EXPECT_EQ(Window.GetActualBuffer(MEASURE_VC, 0)[0], 2.0f);
   EXPECT_EQ(Window.GetBufferSize(MEASURE_VC, 0), 40);
 }
 
@@ -63,7 +63,7 @@ TEST_F(Load, TestsWhoseRowsAreMissingAreNamedAndTheOthersLoad) {
     ASSERT_EQ(Loader.LoadMeasurement("2026.11.02.", examination.Time, TExaminationLoader::AsCurrent), 0);
     EXPECT_TRUE(Sink.Take(Texts().Format(9260, {"2026.11.02.", examination.Time, examination.Missing})))
         << (Sink.Messages.empty() ? "no message" : Sink.Messages[0].Text);
-    EXPECT_EQ(Window.GetAktBuffer(MEASURE_VC, 0)[0], 1.25f);
+    EXPECT_EQ(Window.GetActualBuffer(MEASURE_VC, 0)[0], 1.25f);
     EXPECT_EQ(Window.GetBufferSize(MEASURE_VC, 0), 40);
   }
 }
@@ -74,7 +74,7 @@ TEST_F(Load, ComparisonGoesToSlotThreeAndAsksForPrePost) {
   ASSERT_EQ(Store.SaveMeasurement(), 0);
   const std::string date = Store.GetCurrent().Date, time = Store.GetCurrent().Time;
   ASSERT_EQ(Loader.LoadMeasurement(date, time, TExaminationLoader::AsComparison), 0);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 3)[0], 4.0f);
+  EXPECT_EQ(Window.GetActualBuffer(MEASURE_FVC, 3)[0], 4.0f);
   EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 3), 100);
   EXPECT_EQ(Window.Notes[2], "after salbutamol");
   EXPECT_TRUE(Loader.PrePostPending);
@@ -91,7 +91,7 @@ TEST_F(Load, ComparisonGoesToSlotThreeAndAsksForPrePost) {
 // 2.0 L measured since.
 TEST_F(Load, FevPerIvcOfAStoredTestIsTheSameAloneAndAsComparison) {
   Measure(MEASURE_FVC, 4.0f, 100);
-  float* fvc = Window.GetAktBuffer(MEASURE_FVC, 0);
+  float* fvc = Window.GetActualBuffer(MEASURE_FVC, 0);
   fvc[5] = 100.0f * fvc[2] / 4.07f;
   ASSERT_EQ(Store.SaveMeasurement(), 0);
   const std::string date = Store.GetCurrent().Date, time = Store.GetCurrent().Time;
@@ -101,11 +101,11 @@ TEST_F(Load, FevPerIvcOfAStoredTestIsTheSameAloneAndAsComparison) {
   ASSERT_EQ(Store.SaveMeasurement(), 0);
 
   ASSERT_EQ(Loader.LoadMeasurement(date, time, TExaminationLoader::AsCurrent), 0);
-  EXPECT_FLOAT_EQ(Window.GetAktBuffer(MEASURE_FVC, 0)[5], stored);
+  EXPECT_FLOAT_EQ(Window.GetActualBuffer(MEASURE_FVC, 0)[5], stored);
   WorkFiles.ReadMeasureFile(Window, MEASURE_FVC, true);  // the window shows the FVC again
-  EXPECT_FLOAT_EQ(Window.GetAktBuffer(MEASURE_FVC, 0)[5], stored);
+  EXPECT_FLOAT_EQ(Window.GetActualBuffer(MEASURE_FVC, 0)[5], stored);
   ASSERT_EQ(Loader.LoadMeasurement(date, time, TExaminationLoader::AsComparison), 0);
-  EXPECT_FLOAT_EQ(Window.GetAktBuffer(MEASURE_FVC, 3)[5], stored);
+  EXPECT_FLOAT_EQ(Window.GetActualBuffer(MEASURE_FVC, 3)[5], stored);
 }
 
 // A stored test loaded as the current one stands alone: the window's own
@@ -117,14 +117,14 @@ TEST_F(Load, AStoredTestAsCurrentLeavesNoTrialOfTheWindowBesideIt) {
   const std::string date = Store.GetCurrent().Date, time = Store.GetCurrent().Time;
   Window.FillTrial(MEASURE_FVC, 1, 5.0f, 80);
   Window.FillTrial(MEASURE_FVC, 2, 5.5f, 80);
-  Window.State().ActualTrial = {3, 2, 1};
+  Window.State().TrialOrder = {3, 2, 1};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
 
   ASSERT_EQ(Loader.LoadMeasurement(date, time, TExaminationLoader::AsCurrent), 0);
-  EXPECT_EQ(Window.State().ActualTrial, (std::array<std::int16_t, 3>{1, 0, 0}));
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 0)[0], 4.0f);
+  EXPECT_EQ(Window.State().TrialOrder, (std::array<std::int16_t, 3>{1, 0, 0}));
+  EXPECT_EQ(Window.GetActualBuffer(MEASURE_FVC, 0)[0], 4.0f);
   for (short slot : {1, 2}) {
-    EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, slot)[0], 0.0f) << slot;
+    EXPECT_EQ(Window.GetActualBuffer(MEASURE_FVC, slot)[0], 0.0f) << slot;
     EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, slot), 0) << slot;
   }
 }
@@ -167,7 +167,7 @@ TEST_F(Load, ATestComesBackWithTheMomentAndRoomItWasMeasuredIn) {
   Windows.MeasureWindow = TFakeMeasure();
   Window.State().LoadedRoom = room;  // of a test loaded before
   ASSERT_EQ(Loader.LoadMeasurement("2026.11.02.", "08:15:00", TExaminationLoader::AsCurrent), 0);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_VC, 0)[0], 1.25f);
+  EXPECT_EQ(Window.GetActualBuffer(MEASURE_VC, 0)[0], 1.25f);
   EXPECT_EQ(momentOf(MEASURE_VC), (std::array<unsigned short, 6>{2026, 11, 2, 8, 15, 0}));
   EXPECT_EQ(Window.State().LoadedRoom, "");
 }
@@ -281,7 +281,7 @@ TEST_F(Load, RhinomanometryBaselineMovesAsideForTheLoadedOne) {
   EXPECT_EQ(Window.GetSpiroFlowBuffer(2)[0], 7.0f);
   EXPECT_EQ(Window.GetBufferSize(MEASURE_RHINO, 0), 30);
   EXPECT_EQ(Window.GetBufferSize(MEASURE_RHINO, 1), 20);
-  EXPECT_EQ(Window.GetMeasureMode(), MEASURE_RHINO);
+  EXPECT_EQ(Window.GetShownKind(), MEASURE_RHINO);
 }
 
 // A rhinomanometry pair whose first nostril was measured at 09:30:15, its
@@ -342,9 +342,9 @@ TEST_F(Load, ProvocationStagesGoToTheirStageFiles) {
   EXPECT_FALSE(std::filesystem::exists(WorkFiles.WorkFile(MEASURE_FVC)));
   EXPECT_TRUE(std::filesystem::exists(WorkFiles.StageFile(1, MEASURE_FVC)));
   EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 1), 100);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 1)[0], 1.25f);
+  EXPECT_EQ(Window.GetActualBuffer(MEASURE_FVC, 1)[0], 1.25f);
   EXPECT_EQ(Window.State().ProvokedAgent, "");
-  EXPECT_EQ(Window.State().ActualTrial, (std::array<std::int16_t, 3>{1, 2, 0}));
+  EXPECT_EQ(Window.State().TrialOrder, (std::array<std::int16_t, 3>{1, 2, 0}));
 
   // A diffusion test has no stage file: nothing is read from one.
   Windows.MeasureWindow = TFakeMeasure();

@@ -76,8 +76,8 @@ protected:
   Core.Data().ExpFactor = 1.04f;
   Core.Data().InspGasFactor = 0.9f;
   Core.Data().SyringeStrokeVolumes = {3.03f, 2.97f, 3.03f, 2.97f};
-  Core.Data().CoConstans = 0.97f;
-  Core.Data().HeConstans = 1.02f;
+  Core.Data().CoConstant = 0.97f;
+  Core.Data().HeConstant = 1.02f;
   Core.Data().MeasuredCo = 0.29f;
   Core.Data().MeasuredHe = 4.9f;
   }
@@ -122,7 +122,7 @@ protected:
     w.Expire({0, 0, 0.08, 9.0, 0.5, 6}).Inspire({0, 0, 0.12, 6.0, 0.7, 4});
     w.Breathe(2, 0.5, 3.8);
     const std::vector<float> flow = StoredSamples(Quantise(w.Sample(0.0)), MEASURE_FVC);
-    Core.Commands().SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetShownKind(MEASURE_FVC);
     Core.Data().TrialIndex = 0;
     ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
     std::copy(flow.begin(), flow.end(), Core.Data().Flow[0].begin());
@@ -187,7 +187,7 @@ TEST_F(PrintPdfTest, FvcTestOnOnePageWithEveryShownValue) {
 
   // Every shown FVC parameter with its value, predicted value and percent
   // as the core holds them, in the formats of the printed table.
-  const float* actual = Core.Buffers().GetAktBuffer(MEASURE_FVC, 0);
+  const float* actual = Core.Buffers().GetActualBuffer(MEASURE_FVC, 0);
   const float* predicted = Core.Buffers().GetRefBuffer(MEASURE_FVC, 0);
   const unsigned* shown = Core.Tables().GetParamStruct(MEASURE_FVC);
   const auto names = TParamListTables::GetParamStr(MEASURE_FVC);
@@ -270,9 +270,9 @@ TEST_F(PrintPdfTest, TheHeaderStaysBlackFromPrintToPrint) {
 TEST_F(PrintPdfTest, FourKindsTakeTwoPages) {
   RecordFvc();
   // VC, MVV and diffusion results beside the FVC: their tables and graphs.
-  Core.Buffers().GetAktBuffer(MEASURE_VC, 0)[0] = 4.6f;
-  Core.Buffers().GetAktBuffer(MEASURE_MVV, 0)[0] = 120.0f;
-  Core.Buffers().GetAktBuffer(MEASURE_DFC, 0)[0] = 6.1f;
+  Core.Buffers().GetActualBuffer(MEASURE_VC, 0)[0] = 4.6f;
+  Core.Buffers().GetActualBuffer(MEASURE_MVV, 0)[0] = 120.0f;
+  Core.Buffers().GetActualBuffer(MEASURE_DFC, 0)[0] = 6.1f;
   TTestPrintout& printout = Printed.Test();
   printout.ExtraTests = 1;  // a diffusion unit is installed
   auto manager = Manager(printout);

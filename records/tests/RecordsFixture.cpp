@@ -79,7 +79,7 @@ long TRecordsFixture::StoreRows(std::int32_t flags, std::string_view table, shor
 
 void TRecordsFixture::Measure(short kind, float lead, int samples) {
   Window.FillTrial(kind, 0, lead, samples);
-  Window.State().ActualTrial = {1, 0, 0};
+  Window.State().TrialOrder = {1, 0, 0};
   Window.State().NewResult[static_cast<std::size_t>(kind)] = true;
   Window.State().ChangedData = true;
   Window.Mode = kind;

@@ -50,7 +50,7 @@ TMessage& Texts() {
   for (int step = 0;; ++step) {
     const short kind = step % 2 == 0 ? MEASURE_FVC : MEASURE_VC;
     window.FillTrial(kind, 0, 1.0f + static_cast<float>(step % 7), 400);
-    window.State().ActualTrial = {1, 0, 0};
+    window.State().TrialOrder = {1, 0, 0};
     window.State().NewResult[static_cast<std::size_t>(kind)] = true;
     window.Mode = kind;
     if (store.SaveMeasurement() != 0)

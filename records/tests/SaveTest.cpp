@@ -114,9 +114,9 @@ TEST_F(Save, ASeriesThatCannotBeStoredLeavesNothingAndIsStoredOnceOnTheRepeat) {
   EXPECT_FALSE(Window.State().NewResult[MEASURE_FVC]);
   // The window's own VC is there as it was, and no stage's FVC stays
   // behind.
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_VC, 0)[0], 2.0f);
+  EXPECT_EQ(Window.GetActualBuffer(MEASURE_VC, 0)[0], 2.0f);
   EXPECT_EQ(Window.GetBufferSize(MEASURE_VC, 0), 40);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_EQ(Window.GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f);
   EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 0), 0);
 
   ASSERT_EQ(held->UnLockTable(), 0);
@@ -164,8 +164,8 @@ TEST_F(Save, FvcThenVcShareOneExaminationAndTheFvcRowTakesTheNewFevPerIvc) {
   EXPECT_FLOAT_EQ(rewritten.Actual[5], 201.0f);
   EXPECT_EQ(RowCount("fvc.db"), 1);
   // The window is back in the VC kind from its work file.
-  EXPECT_EQ(Window.GetMeasureMode(), MEASURE_VC);
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_VC, 0)[0], 2.0f);
+  EXPECT_EQ(Window.GetShownKind(), MEASURE_VC);
+  EXPECT_EQ(Window.GetActualBuffer(MEASURE_VC, 0)[0], 2.0f);
 }
 
 // The row stored of an FVC test is the one it reports (ATS/ERS 2019): two
@@ -176,7 +176,7 @@ TEST_F(Save, TheFvcRowHoldsTheLargestFvcAndFev1WithTheBestTestsFlows) {
   Measure(MEASURE_FVC, 4.0f, 100);
   Window.FillTrial(MEASURE_FVC, 1, 5.0f, 60);
   const auto blow = [&](short slot, float fvc, float fev1, float pef) {
-    float* r = Window.GetAktBuffer(MEASURE_FVC, slot);
+    float* r = Window.GetActualBuffer(MEASURE_FVC, slot);
     r[0] = fvc;
     r[2] = fev1;
     r[6] = fev1 / fvc * 100.0f;
@@ -184,7 +184,7 @@ TEST_F(Save, TheFvcRowHoldsTheLargestFvcAndFev1WithTheBestTestsFlows) {
   };
   blow(0, 4.6f, 3.3f, 9.1f);
   blow(1, 4.3f, 3.5f, 9.6f);
-  Window.State().ActualTrial = {1, 2, 0};
+  Window.State().TrialOrder = {1, 2, 0};
   ASSERT_EQ(Store.SaveMeasurement(), 0);
   const TRow row = TestRow("fvc.db", 19, Store.GetCurrent().MeetKey);
   ASSERT_EQ(row.Result, 0);
@@ -203,7 +203,7 @@ TEST_F(Save, TheFvcRowHoldsTheLargestFvcAndFev1WithTheBestTestsFlows) {
 TEST_F(Save, TheWindowsTrialsStayAsTheyAreWhileTheChosenOneIsStored) {
   Measure(MEASURE_FVC, 4.0f, 100);
   Window.FillTrial(MEASURE_FVC, 1, 5.0f, 60);
-  Window.State().ActualTrial = {2, 1, 0};
+  Window.State().TrialOrder = {2, 1, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
   Measure(MEASURE_VC, 2.0f, 40);
   ASSERT_EQ(Store.SaveMeasurement(), 0);
@@ -214,14 +214,14 @@ TEST_F(Save, TheWindowsTrialsStayAsTheyAreWhileTheChosenOneIsStored) {
   EXPECT_EQ(row.Curve.size(), 15u);
   EXPECT_EQ(row.Curve[1], 5.0f + 4 / 8.0f);
 
-  EXPECT_EQ(Window.GetAktBuffer(MEASURE_FVC, 0)[0], 4.0f);
+  EXPECT_EQ(Window.GetActualBuffer(MEASURE_FVC, 0)[0], 4.0f);
   EXPECT_EQ(Window.GetBufferSize(MEASURE_FVC, 0), 100);
   unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   Window.GetMeasureDate(MEASURE_FVC, 0, &year, &month, &day);
   Window.GetMeasureTime(MEASURE_FVC, 0, &hour, &minute, &second);
   EXPECT_EQ((std::array<unsigned short, 6>{year, month, day, hour, minute, second}),
             (std::array<unsigned short, 6>{2026, 12, 10, 9, 30, 15}));
-  EXPECT_EQ(Window.State().ActualTrial, (std::array<std::int16_t, 3>{1, 0, 0}));
+  EXPECT_EQ(Window.State().TrialOrder, (std::array<std::int16_t, 3>{1, 0, 0}));
 }
 
 // A body box's stage is stored with the loop bounds of its own trial, as
@@ -276,7 +276,7 @@ TEST_F(Save, TheTrialStoredAlreadyIsNotStoredAgainAndNothingNewMakesNoExaminatio
 
   Now.Second = 40;
   Window.FillTrial(MEASURE_FVC, 1, 3.0f, 100);
-  Window.State().ActualTrial = {1, 2, 0};
+  Window.State().TrialOrder = {1, 2, 0};
   Window.State().NewResult[MEASURE_FVC] = true;
   Window.State().ChangedData = true;
   ASSERT_EQ(Store.SaveMeasurement(), 0);
@@ -287,7 +287,7 @@ TEST_F(Save, TheTrialStoredAlreadyIsNotStoredAgainAndNothingNewMakesNoExaminatio
 
   Now.Second = 50;
   Window.FillTrial(MEASURE_FVC, 2, 4.4f, 100);
-  Window.State().ActualTrial = {3, 1, 2};
+  Window.State().TrialOrder = {3, 1, 2};
   Window.State().NewResult[MEASURE_FVC] = true;
   ASSERT_EQ(Store.SaveMeasurement(), 0);
   const std::vector<MeetRecordType> rows = MeetRows();

@@ -48,7 +48,7 @@ TEST_F(TestMoments, EachKindIsNamedByItsKeptTrialsMoment) {
     SCOPED_TRACE(c.Case);
     Window.FillTrial(c.Kind, 0, 3.0f, 40);
     Window.FillTrial(c.Kind, c.KeptSlot, 2.5f, 40);
-    Window.State().ActualTrial = {static_cast<std::int16_t>(c.KeptSlot + 1), 0, 0};
+    Window.State().TrialOrder = {static_cast<std::int16_t>(c.KeptSlot + 1), 0, 0};
     Window.State().NewResult[static_cast<std::size_t>(c.Kind)] = true;
     Window.State().ChangedData = true;
     Window.Mode = c.Kind;
@@ -71,7 +71,7 @@ TEST_F(TestMoments, EachKindIsNamedByItsKeptTrialsMoment) {
 TEST_F(TestMoments, ATrendLineIsDatedByItsTestAndReadAgainByItsExamination) {
   Window.FillTrial(MEASURE_FVC, 0, 3.0f, 40);
   Window.FillTrial(MEASURE_FVC, 1, 2.5f, 40);
-  Window.State().ActualTrial = {2, 0, 0};
+  Window.State().TrialOrder = {2, 0, 0};
   Window.State().NewResult[MEASURE_FVC] = true;
   Window.State().ChangedData = true;
   Window.Mode = MEASURE_FVC;

@@ -25,7 +25,7 @@ protected:
 TEST_F(WorkFile, LayoutOfEachKindByteForByte) {
   // MVV, one result without a curve: 192 + 4 x 4 + 6.
   Window.FillTrial(MEASURE_MVV, 0, 1.5f, 0);
-  Window.State().ActualTrial = {1, 0, 0};
+  Window.State().TrialOrder = {1, 0, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_MVV));
   std::string bytes = FileOf(MEASURE_MVV);
   ASSERT_EQ(bytes.size(), 214u);
@@ -54,7 +54,7 @@ TEST_F(WorkFile, LayoutOfEachKindByteForByte) {
   // FVC with curves in slots 0 and 2: each block is a count and its flow.
   Window.FillTrial(MEASURE_FVC, 0, 4.0f, 100);
   Window.FillTrial(MEASURE_FVC, 2, 3.5f, 7);
-  Window.State().ActualTrial = {3, 1, 0};
+  Window.State().TrialOrder = {3, 1, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
   bytes = FileOf(MEASURE_FVC);
   ASSERT_EQ(bytes.size(), 1008u + 404 + 4 + 32 + 4 + 6);
@@ -74,33 +74,33 @@ TEST_F(WorkFile, KindWithoutResultKeepsItsOlderFile) {
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_VC));
   const std::string before = FileOf(MEASURE_VC);
   Window.FillTrial(MEASURE_VC, 0, 0.0f, 20);  // every first value 0.0, other values set
-  Window.GetAktBuffer(MEASURE_VC, 0)[1] = 9.0f;
+  Window.GetActualBuffer(MEASURE_VC, 0)[1] = 9.0f;
   EXPECT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_VC));
   EXPECT_EQ(FileOf(MEASURE_VC), before);
 }
 
 TEST_F(WorkFile, ReloadRestoresEverySlotAndRunsFevPerIvc) {
   Window.FillTrial(MEASURE_VC, 0, 2.5f, 10);
-  Window.State().ActualTrial = {1, 0, 0};
+  Window.State().TrialOrder = {1, 0, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_VC));
   Window.FillTrial(MEASURE_FVC, 0, 4.0f, 100);
   Window.FillTrial(MEASURE_FVC, 1, 4.2f, 80);
   Window.FillTrial(MEASURE_FVC, 3, 3.9f, 60);
-  Window.State().ActualTrial = {2, 0, 1};
+  Window.State().TrialOrder = {2, 0, 1};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
 
   TFakeMeasure reloaded;
-  reloaded.GetAktBuffer(MEASURE_VC, 0)[0] = 2.5f;
+  reloaded.GetActualBuffer(MEASURE_VC, 0)[0] = 2.5f;
   WorkFiles.ReadMeasureFile(reloaded, MEASURE_FVC, true);
   for (short slot : {0, 1, 3}) {
     ASSERT_EQ(reloaded.GetBufferSize(MEASURE_FVC, slot), Window.GetBufferSize(MEASURE_FVC, slot));
     for (int i = 0; i < reloaded.GetBufferSize(MEASURE_FVC, slot); ++i)
       ASSERT_EQ(reloaded.GetSpiroFlowBuffer(slot)[i], Window.GetSpiroFlowBuffer(slot)[i]);
-    EXPECT_EQ(reloaded.GetAktBuffer(MEASURE_FVC, slot)[18], Window.GetAktBuffer(MEASURE_FVC, slot)[18]);
+    EXPECT_EQ(reloaded.GetActualBuffer(MEASURE_FVC, slot)[18], Window.GetActualBuffer(MEASURE_FVC, slot)[18]);
   }
   EXPECT_EQ(reloaded.GetBufferSize(MEASURE_FVC, 2), 0);
   EXPECT_EQ(reloaded.GetRefBuffer(MEASURE_FVC, 3)[4], 7.0f);
-  EXPECT_EQ(reloaded.State().ActualTrial, (std::array<std::int16_t, 3>{2, 0, 1}));
+  EXPECT_EQ(reloaded.State().TrialOrder, (std::array<std::int16_t, 3>{2, 0, 1}));
   // FEV/IVC for the trials named, in order, against the VC trial of the
   // VC file; then the window goes to FVC.
   const std::vector<std::string> tail(reloaded.Log.end() - 3, reloaded.Log.end());
@@ -111,7 +111,7 @@ TEST_F(WorkFile, ReloadRestoresEverySlotAndRunsFevPerIvc) {
 TEST_F(WorkFile, ModeChangeLoadsActualAndComparisonCurvesOnly) {
   for (short slot = 0; slot < 4; ++slot)
     Window.FillTrial(MEASURE_SHUTTER, slot, 1.0f + slot, 10 + slot);
-  Window.State().ActualTrial = {0, 0, 0};
+  Window.State().TrialOrder = {0, 0, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_SHUTTER));
   TFakeMeasure other;
   WorkFiles.ReadMeasureFileForMode(other, MEASURE_SHUTTER, 1);
@@ -120,7 +120,7 @@ TEST_F(WorkFile, ModeChangeLoadsActualAndComparisonCurvesOnly) {
   EXPECT_EQ(other.GetBufferSize(MEASURE_SHUTTER, 2), 0);
   EXPECT_EQ(other.GetBufferSize(MEASURE_SHUTTER, 3), 13);
   EXPECT_EQ(other.GetSpiroPressureBuffer(3)[12], -2.0f * (4.0f + 12 / 8.0f));
-  EXPECT_EQ(other.GetMeasureMode(), MEASURE_SHUTTER);
+  EXPECT_EQ(other.GetShownKind(), MEASURE_SHUTTER);
 }
 
 // The kept trial reaches slot 0 with its own moment (trial 3 of the fake:
@@ -129,13 +129,13 @@ TEST_F(WorkFile, ModeChangeLoadsActualAndComparisonCurvesOnly) {
 TEST_F(WorkFile, SelectedTrialGoesToSlotZeroWithItsMoment) {
   Window.FillTrial(MEASURE_FVC, 0, 4.0f, 40);
   Window.FillTrial(MEASURE_FVC, 2, 3.0f, 24);
-  Window.State().ActualTrial = {3, 0, 0};
+  Window.State().TrialOrder = {3, 0, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
   TFakeMeasure other;
   other.SetMeasureDate(MEASURE_FVC, 0, 1999, 12, 31);
   other.SetMeasureTime(MEASURE_FVC, 0, 23, 59, 58);
   WorkFiles.ReadSelectedTrial(other, MEASURE_FVC);
-  EXPECT_EQ(other.GetAktBuffer(MEASURE_FVC, 0)[0], 3.0f);
+  EXPECT_EQ(other.GetActualBuffer(MEASURE_FVC, 0)[0], 3.0f);
   EXPECT_EQ(other.GetBufferSize(MEASURE_FVC, 0), 24);
   EXPECT_EQ(other.GetSpiroFlowBuffer(0)[23], 3.0f + 23 / 8.0f);
   unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -152,24 +152,24 @@ TEST_F(WorkFile, PlethyStageFileGivesTheSlotItsTrialsLoops) {
   Window.SetEndResistanceLoop(1, 20);
   Window.SetBeginTGVLoop(1, 30);
   Window.SetEndTGVLoop(1, 35);
-  Window.State().ActualTrial = {2, 1, 0};
+  Window.State().TrialOrder = {2, 1, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_PLETHY));
   std::filesystem::rename(WorkFiles.WorkFile(MEASURE_PLETHY), WorkFiles.StageFile(1, MEASURE_PLETHY));
   TFakeMeasure other;
   WorkFiles.ReadStageFiles(other, MEASURE_PLETHY);
   EXPECT_EQ(other.GetBufferSize(MEASURE_PLETHY, 1), 60);
-  EXPECT_EQ(other.GetAktBuffer(MEASURE_PLETHY, 1)[0], 6.5f);
+  EXPECT_EQ(other.GetActualBuffer(MEASURE_PLETHY, 1)[0], 6.5f);
   EXPECT_EQ(other.GetBeginResistanceLoop(1), 10);
   EXPECT_EQ(other.GetEndTGVLoop(1), 35);
   EXPECT_EQ(other.FirstBoxPressure[1][0], 3.0f * (6.5f + 10 / 8.0f));
   EXPECT_EQ(other.FirstBoxPressure[1][1], 3.0f * (6.5f + 30 / 8.0f));
   EXPECT_EQ(other.GetBufferSize(MEASURE_PLETHY, 0), 0);
-  EXPECT_EQ(other.GetMeasureMode(), MEASURE_PLETHY);
+  EXPECT_EQ(other.GetShownKind(), MEASURE_PLETHY);
 }
 
 TEST_F(WorkFile, DamagedFilesAreNamedAndReadAsMissing) {
   Window.FillTrial(MEASURE_FVC, 0, 4.0f, 100);
-  Window.State().ActualTrial = {1, 0, 0};
+  Window.State().TrialOrder = {1, 0, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
   const std::string good = FileOf(MEASURE_FVC);
   std::string sevenThousand = good;
@@ -186,9 +186,9 @@ TEST_F(WorkFile, DamagedFilesAreNamedAndReadAsMissing) {
     WorkFiles.ReadMeasureFile(other, MEASURE_FVC, true);
     ASSERT_EQ(Sink.Messages.size(), 1u);
     EXPECT_NE(Sink.Messages[0].Text.find("WORK0.~IN"), std::string::npos) << Sink.Messages[0].Text;
-    EXPECT_EQ(other.GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+    EXPECT_EQ(other.GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f);
     EXPECT_EQ(other.GetBufferSize(MEASURE_FVC, 0), 0);
-    EXPECT_EQ(other.GetMeasureMode(), MEASURE_FVC);  // as for a missing file
+    EXPECT_EQ(other.GetShownKind(), MEASURE_FVC);  // as for a missing file
   }
 }
 
@@ -198,7 +198,7 @@ TEST_F(WorkFile, FileThatCannotBeWrittenSaysSoAndKeepsTheRecord) {
     GTEST_SKIP() << "no unwritable folder on this machine";
   TMeasureWorkFiles files([&](short) { return *unwritable / "WORK.~IN"; }, {}, &Texts());
   Window.FillTrial(MEASURE_VC, 0, 2.5f, 10);
-  Window.State().ActualTrial = {1, 0, 0};
+  Window.State().TrialOrder = {1, 0, 0};
   EXPECT_FALSE(files.WriteMeasureFile(Window, MEASURE_VC));
   ASSERT_EQ(Sink.Messages.size(), 1u);
   const std::string& text = Sink.Messages[0].Text;

@@ -15,7 +15,7 @@
 
 QRect TApxPrintout::PageWindow(const QRect& page) const {
   float fx = 1.0f, fy = 1.0f;
-  Manager.Header().GetFaktors(fx, fy);
+  Manager.Header().GetFactors(fx, fy);
   const int width = static_cast<int>(std::lround(800.0 * static_cast<double>(fx)));
   const int height = page.width() > 0 ? static_cast<int>(std::lround(static_cast<double>(width) * page.height() / page.width())) : 0;
   return {0, 0, width, height};

@@ -711,7 +711,7 @@ TResult THalvetraApp::EvShowHelp(TParam1 id, TParam2) {
   std::optional<int> measureType;
   if (Client)
     if (const TMeasureWindow* measure = Client->GetMeasure())
-      measureType = measure->GetMeasureType();
+      measureType = measure->GetOpenedKind();
   const int context = Help::ContextFor(static_cast<unsigned>(id), measureType);
   HelpUsed = HelpPages && ShowHelpPage(HelpPages->ForContext(context));
   LeaveHelpMode();

@@ -544,7 +544,7 @@ int THalvetraMDIClient::WindowHelpContext(const QWidget* inside) const {
       continue;
     std::optional<int> measureType;
     if (const TMeasureWindow* measure = GetMeasure(); measure && slot == TClientSlot::Measure)
-      measureType = measure->GetMeasureMode();  // the test it shows now
+      measureType = measure->GetShownKind();  // the test it shows now
     return Help::WindowContext(slot, measureType);
   }
   return 0;
@@ -617,7 +617,7 @@ TResult THalvetraMDIClient::EvLoadMeasurement(TParam1 loadKind, TParam2 key) {
   // the table head shows the stored dates.
   if (TMeasureAccess* measure = RecordWindows->Measure()) {
     measure->State();
-    if (RunsOnRhinomanometer(measure->GetMeasureMode()))
+    if (RunsOnRhinomanometer(measure->GetShownKind()))
       measure->RedrawScreenBmp();
   }
   // The load may have turned an open window to the stored test.

@@ -341,7 +341,7 @@ void THalvetraMDIClient::ShowMeasureIcon() {
   if (!frame || !window)
     return;
   const auto last = static_cast<short>(KindTable.size() - 1);
-  const short mode = std::clamp<short>(window->GetMeasureMode(), MEASURE_FVC, last);
+  const short mode = std::clamp<short>(window->GetShownKind(), MEASURE_FVC, last);
   frame->setWindowIcon(FrameIcon(KindTraits(mode).Command, frame->windowTitle()));
 }
 
@@ -349,13 +349,13 @@ void THalvetraMDIClient::SwitchMeasurement(unsigned id) {
   TMeasureWindow& window = *GetMeasure();
   if (id == CM_MEASURE_RHINO) {
     Frame(TClientSlot::Measure)->setWindowTitle(QString::fromStdString(App.GetMessages().LoadStringA(KindTraits(MEASURE_RHINO).CaptionText)).remove('&'));
-    window.SetMeasureMode(MEASURE_RHINO);
+    window.SetShownKind(MEASURE_RHINO);
     ReadSpirometerPort();
     window.Repaint();
     return;
   }
   CmMeasureMenuClose();
-  const short current = window.GetMeasureMode();
+  const short current = window.GetShownKind();
   // The results shown go to their work file first; when they cannot, the
   // window stays on its test so nothing is lost.
   if (TExaminationStore* store = Store(); store && IsStoredKind(current) &&
@@ -364,9 +364,9 @@ void THalvetraMDIClient::SwitchMeasurement(unsigned id) {
     App.GetMessages().MessageBoxText(App.GetMessages().Format(WorkFileNotWrittenText, {test}), 0, TMessageIcon::Stop);
     return;
   }
-  window.ClearTrialSelection();
+  window.ClearTrialOrder();
   const short type = TypeOf(id);
-  window.SetMeasureMode(type);
+  window.SetShownKind(type);
   Frame(TClientSlot::Measure)->setWindowTitle(QString::fromStdString(MeasureCaption(id)).remove('&'));
   if (TExaminationStore* store = Store()) {
     if (ProvocationMode || !StageView)
@@ -394,7 +394,7 @@ bool THalvetraMDIClient::CreateMeasurement(unsigned id) {
     CmMeasureMenuClose();
   TMeasureWindowArgs args;
   args.Common = WindowArgs(TMeasureWindow::DesignWidth, TMeasureWindow::DesignHeight);
-  args.MeasureType = TypeOf(id);
+  args.OpenedKind = TypeOf(id);
   args.Language = App.GetMessages().GetLanguage();
   args.Correction = rhino ? 1.0f : (GetPatient() ? GetPatient()->GetPopulationFactor() : 1.0f);
   args.StageView = rhino ? false : StageView;
@@ -470,11 +470,11 @@ void THalvetraMDIClient::ReadMeasureSettings() {
     return;
   const std::string& ini = App.GetSettings().IniPath;
   HardwareCheckMessages = SettingsPush::ReadHardwareCheckMessages(ini);
-  const SettingsPush::TLinkPush link = SettingsPush::ReadMeasureLink(ini, window->GetMeasureType(),
+  const SettingsPush::TLinkPush link = SettingsPush::ReadMeasureLink(ini, window->GetOpenedKind(),
                                                                       window->GetInstrumentKind(), App.GetSettings().Demo);
   TMeasureInterrupt& measureLink = window->Link();
   SettingsPush::PushLink(measureLink, link, ini, HardwareCheckMessages);
-  const TMeasureSettings settings = SettingsPush::ReadMeasureSettings(ini, window->GetMeasureType(),
+  const TMeasureSettings settings = SettingsPush::ReadMeasureSettings(ini, window->GetOpenedKind(),
                                                                       window->GetInstrumentKind(), link);
   measureLink.BtpsPortConfig = SettingsPush::ReadBtpsLink(ini).Config;
   window->ApplySettings(settings);
@@ -536,7 +536,7 @@ void THalvetraMDIClient::FillView(TClientView& view) const {
   view.MeasurementOpen = !Frame(TClientSlot::Measure).isNull();
   if (TMeasureWindow* window = GetMeasure(); window && Frame(TClientSlot::Measure)) {
     view.MeasurementBusy = SendMessage(window, WM_GET_IS_START) != 0;
-    view.WindowMeasureMode = window->GetMeasureMode();
+    view.WindowMeasureMode = window->GetShownKind();
     view.MeasurementStageView = window->IsStageView();
     view.MeasurementStoredKinds = StoredKindsShown;
     view.MeasurementUnsaved = window->HasUnsavedResults();
@@ -597,7 +597,7 @@ void THalvetraMDIClient::CmMeasureClosed() {
   }
   if (answer == IDYES) {
     TExaminationStore* store = Store();
-    const short mode = window->GetMeasureMode();
+    const short mode = window->GetShownKind();
     // Rhinomanometry keeps no work file.
     const bool saved = !store || ((RunsOnRhinomanometer(mode) || store->WriteMeasureFile(*window, mode)) &&
                                   store->SaveMeasurement(*window));
@@ -782,7 +782,7 @@ TComponentBar* THalvetraMDIClient::MakeBar(const TBarLayout& layout, TEventHandl
     constexpr int LeftNostril = 312;
     constexpr int RightNostril = 313;
     if (const TMeasureWindow* window = GetMeasure();
-        window && Frame(TClientSlot::Measure) && RunsOnRhinomanometer(window->GetMeasureType())) {
+        window && Frame(TClientSlot::Measure) && RunsOnRhinomanometer(window->GetOpenedKind())) {
       if (id == CM_START)
         return texts.LoadStringA(LeftNostril) + " - Anterior";
       if (id == CM_START2)
@@ -845,7 +845,7 @@ BarLayouts::TMeasureBarView THalvetraMDIClient::MeasureBarView() const {
   if (!window)
     return view;
   view.StageView = window->IsStageView();
-  view.MeasureType = window->GetMeasureMode();
+  view.ShownKind = window->GetShownKind();
   view.ProvocationOpen = IsProvocationTestOpen();
   view.CakeDown = window->GetCakeStatus();
   view.GridDown = window->GetGridStatus();
@@ -860,7 +860,7 @@ std::vector<TMenuEntry> THalvetraMDIClient::MeasureMenu() const {
   if (IsProvocationTestOpen())
     return ChildMenus::ShortMeasure();
   const TMeasureWindow* window = GetMeasure();
-  const bool box = window && RunsInBodyBox(window->GetMeasureMode());
+  const bool box = window && RunsInBodyBox(window->GetShownKind());
   return ChildMenus::PatientMeasure(App.GetInstallFlags(), true, window && window->IsStageView(),
                                     BarLayouts::ReadBreathingRates(App.GetSettings().IniPath), box);
 }
@@ -872,7 +872,7 @@ void THalvetraMDIClient::BuildMeasureBar() {
   const BarLayouts::TMeasureBarView view = MeasureBarView();
   TBarLayout layout = BarLayouts::Measurement(view);
   if (!view.StageView)
-    BarLayouts::AdaptMeasurementBar(layout, window->GetMeasureMode(), view);
+    BarLayouts::AdaptMeasurementBar(layout, window->GetShownKind(), view);
   RemoveBar(MeasureBar);
   MeasureBar = MakeBar(layout, window);
 }
@@ -967,7 +967,7 @@ TResult THalvetraMDIClient::EvChildActivated(TParam1 frameParam, TParam2) {
 
 TResult THalvetraMDIClient::EvChangeButtonColor() {
   if (TMeasureWindow* window = GetMeasure(); window && MeasureBar) {
-    const short trial = window->GetTrialSelection();
+    const short trial = window->GetFirstOfTrialOrder();
     if (trial >= 1 && trial <= 3)
       MeasureBar->SetButtonDown(CM_TABLE1 + static_cast<unsigned>(trial - 1), true);
   }

@@ -20,7 +20,7 @@ TMeasureRecordAccess::TMeasureRecordAccess(TMeasure& window) : W(window) { Sync(
 
 void TMeasureRecordAccess::Sync() const {
   TMeasure& w = W;
-  Step(Record.ActualTrial, Given.ActualTrial, [&] { return w.Data().TrialOrder; },
+  Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.Data().TrialOrder; },
        [&](const std::array<std::int16_t, 3>& v) { w.Data().TrialOrder = v; });
   Step(Record.NewResult, Given.NewResult, [&] { return w.NewResult; },
        [&](const std::array<bool, KindTable.size()>& v) { w.NewResult = v; });
@@ -62,7 +62,7 @@ void TMeasureRecordAccess::Sync() const {
        [&](bool v) { w.StageView = v; });
   // The stored provocation's step, which the window's result table shows;
   // a rhinomanometry window keeps its nasal provocation apart.
-  const bool rhino = RunsOnRhinomanometer(w.GetMeasureMode());
+  const bool rhino = RunsOnRhinomanometer(w.GetShownKind());
   std::string& agent = rhino ? w.RhinoState().ProvocationMaterial : w.ProvocationStep.Material;
   float& concentration = rhino ? w.RhinoState().ProvocationConcentration : w.ProvocationStep.ConcentrationMgPerMl;
   float& dose = rhino ? w.RhinoState().ProvocationDose : w.ProvocationStep.Dose;
@@ -120,8 +120,8 @@ void TMeasureRecordAccess::SyncRhino() const {
   flag(Record.RhinoAnterior, Given.RhinoAnterior, r.Anterior);
   flag(Record.RhinoBaselineHeld, Given.RhinoBaselineHeld, r.BaseHeld);
   // A result loaded as the current one moves aside at the next start.
-  Step(Record.RhinoLoadedCurrent, Given.RhinoLoadedCurrent, [&] { return r.LoadedAkt; }, [&](bool v) {
-    r.LoadedAkt = v;
+  Step(Record.RhinoLoadedCurrent, Given.RhinoLoadedCurrent, [&] { return r.LoadedActual; }, [&](bool v) {
+    r.LoadedActual = v;
     r.MoveToPrevious = r.MoveToPrevious || v;
   });
   flag(Record.RhinoLoadedComparison, Given.RhinoLoadedComparison, r.LoadedPre);
@@ -180,7 +180,7 @@ void TMeasureRecordAccess::SetBeginTGVLoop(short slot, short index) {
 void TMeasureRecordAccess::SetEndTGVLoop(short slot, short index) {
   W.PlethysmographState().SetEndTGVLoop(slot, index);
 }
-float* TMeasureRecordAccess::GetAktBuffer(short kind, short slot) { return W.Buffers().GetAktBuffer(kind, slot); }
+float* TMeasureRecordAccess::GetActualBuffer(short kind, short slot) { return W.Buffers().GetActualBuffer(kind, slot); }
 float* TMeasureRecordAccess::GetRefBuffer(short kind, short slot) { return W.Buffers().GetRefBuffer(kind, slot); }
 float* TMeasureRecordAccess::GetRsdBuffer(short kind) { return W.Buffers().GetRsdBuffer(kind); }
 
@@ -206,10 +206,10 @@ bool TMeasureRecordAccess::WasKind(short kind, short n) { return W.TrialSlots().
 const std::string& TMeasureRecordAccess::GetDatePicture() const { return DatePicture = W.Stamp().GetDateFormatStr(); }
 const std::string& TMeasureRecordAccess::GetTimePicture() const { return TimePicture = W.Stamp().GetTimeFormatStr(); }
 
-void TMeasureRecordAccess::CompressGrafikon(float* curve, int& count) { StoredCurve::CompressGrafikon(curve, count); }
-void TMeasureRecordAccess::DeCompressGrafikon(float* curve, int& count) {
+void TMeasureRecordAccess::CompressGraph(float* curve, int& count) { StoredCurve::CompressGraph(curve, count); }
+void TMeasureRecordAccess::DeCompressGraph(float* curve, int& count) {
   // Every curve buffer of the window holds a whole slot.
-  StoredCurve::DeCompressGrafikon(curve, count, MeasureLimits::CurveSamples);
+  StoredCurve::DeCompressGraph(curve, count, MeasureLimits::CurveSamples);
 }
 
 void TMeasureRecordAccess::ReIntegratedVolume(short kind, short slot, short count) {
@@ -226,12 +226,12 @@ void TMeasureRecordAccess::SetFirstBoxPressureForTGV(short slot, float value) {
     s->Values[1] = value;
 }
 
-void TMeasureRecordAccess::SetMeasureMode(short kind) {
+void TMeasureRecordAccess::SetShownKind(short kind) {
   Sync();
-  W.Commands().SetMeasureMode(kind);
+  W.Commands().SetShownKind(kind);
   Sync();
 }
-short TMeasureRecordAccess::GetMeasureMode() const { return W.GetMeasureMode(); }
+short TMeasureRecordAccess::GetShownKind() const { return W.GetShownKind(); }
 void TMeasureRecordAccess::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
   W.Data().CalculateFEVperIVC(fvcSlot, vcSlot);
 }
@@ -257,7 +257,7 @@ void TMeasureRecordAccess::Repaint() {
 
 void TMeasureRecordAccess::FitLoadedScale() {
   // A loaded shutter trial is shown as its stop showed it.
-  if (RunsOnShutterHead(W.GetMeasureMode()))
+  if (RunsOnShutterHead(W.GetShownKind()))
     FitShutterScale(W.Data(), W.GetView());
 }
 
@@ -300,7 +300,7 @@ void TMeasureRecordAccess::SetBTPSData(std::span<const char, 17> block) {
   panel->SetBTPSData();
 }
 
-void TMeasureRecordAccess::SetBtpsFactor(float factor) { W.Data().ConstansOfBTPS[0] = factor; }
+void TMeasureRecordAccess::SetBtpsFactor(float factor) { W.Data().ConstantsOfBTPS[0] = factor; }
 
 std::int16_t* TMeasureRecordAccess::GetRawSampleBuffer(int channel) {
   if (channel < 0 || channel > 2)

@@ -34,7 +34,7 @@ public:
   void SetEndResistanceLoop(short slot, short index) override;
   void SetBeginTGVLoop(short slot, short index) override;
   void SetEndTGVLoop(short slot, short index) override;
-  float* GetAktBuffer(short kind, short slot) override;
+  float* GetActualBuffer(short kind, short slot) override;
   float* GetRefBuffer(short kind, short slot) override;
   float* GetRsdBuffer(short kind) override;
   void GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
@@ -47,13 +47,13 @@ public:
   bool WasKind(short kind, short n) override;
   const std::string& GetDatePicture() const override;
   const std::string& GetTimePicture() const override;
-  void CompressGrafikon(float* curve, int& count) override;
-  void DeCompressGrafikon(float* curve, int& count) override;
+  void CompressGraph(float* curve, int& count) override;
+  void DeCompressGraph(float* curve, int& count) override;
   void ReIntegratedVolume(short kind, short slot, short count) override;
   void SetFirstBoxPressureForResistance(short slot, float value) override;
   void SetFirstBoxPressureForTGV(short slot, float value) override;
-  void SetMeasureMode(short kind) override;
-  short GetMeasureMode() const override;
+  void SetShownKind(short kind) override;
+  short GetShownKind() const override;
   void CalculateFEVperIVC(short fvcSlot, short vcSlot) override;
   void CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vcSlot) override;
   void SetMeasurementOfParameters() override;

@@ -11,12 +11,12 @@ TComponentFactories ProgramWindows() {
   windows.Measure = [](const TMeasureWindowArgs& args, QWidget* parent) {
     // The client that opens the window hears of it.
     auto* client = dynamic_cast<TEventHandler*>(parent);
-    auto* window = new TMeasure(args.Common.Scale.X, args.Common.Scale.Y, args.MeasureType, args.Common.Texts,
+    auto* window = new TMeasure(args.Common.Scale.X, args.Common.Scale.Y, args.OpenedKind, args.Common.Texts,
                                 args.Common.IniPath, args.Language, args.Common.Patient, parent, args.Correction,
                                 args.StageView, client, args.Shared);
     window->SetupWindow();
     window->SetMainWindow(parent ? dynamic_cast<TEventHandler*>(parent->window()) : nullptr);
-    window->Commands().SetMeasureMode(args.MeasureType);
+    window->Commands().SetShownKind(args.OpenedKind);
     return TMadeWindow<TMeasureWindow>{window, &window->Contract()};
   };
   windows.Trend = TrendWindows::Factory();

@@ -130,8 +130,8 @@ TBarLayout PatientBar2(bool ecgAvailable) {
 
 TBarLayout Measurement(const TMeasureBarView& v) {
   const bool s = v.StageView;
-  const bool r = RunsOnRhinomanometer(v.MeasureType);
-  const bool p = RunsInBodyBox(v.MeasureType);
+  const bool r = RunsOnRhinomanometer(v.ShownKind);
+  const bool p = RunsInBodyBox(v.ShownKind);
   const bool provocation = v.ProvocationOpen;
   std::vector<G> g = Lead();
   if (!s)

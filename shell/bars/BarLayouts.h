@@ -63,7 +63,7 @@ namespace BarLayouts {
 // What the measurement bar depends on.
 struct TMeasureBarView {
   bool StageView = false;
-  short MeasureType = 0;      // 6 rhinomanometry, 4 plethysmography
+  short ShownKind = 0;      // 6 rhinomanometry, 4 plethysmography
   bool ProvocationOpen = false;
   bool CakeDown = false;
   bool GridDown = false;

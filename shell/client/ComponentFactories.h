@@ -38,7 +38,7 @@ struct TWindowArgs {
 
 struct TMeasureWindowArgs {
   TWindowArgs Common;
-  short MeasureType = 0;  // 0 FVC to 6 rhinomanometry
+  short OpenedKind = 0;  // 0 FVC to 6 rhinomanometry
   short Language = 0;
   float Correction = 1.0f;  // the patient's predicted-value factor
   bool StageView = false;

@@ -104,7 +104,7 @@ void TProvocationDriver::MeasurementStep(TMeasureWindow& measure, TProvocationWi
   if (steps.UnsavedCopy) {
     // The results go to their work file first; when they cannot, the step
     // is not filed, so the measurement stays as it is to be taken again.
-    if (Store && !Store->WriteMeasureFile(measure, measure.GetMeasureMode()))
+    if (Store && !Store->WriteMeasureFile(measure, measure.GetShownKind()))
       return;
     measure.SetUnsavedResults(false);
     std::optional<int> stage;
@@ -117,7 +117,7 @@ void TProvocationDriver::MeasurementStep(TMeasureWindow& measure, TProvocationWi
     if (stage) {
       // The trial behind the step is kept with the series; its work file
       // goes into the stage set now.
-      std::optional<TSeriesTrial> kept = Store ? Store->StepTrial(measure, measure.GetMeasureMode()) : std::nullopt;
+      std::optional<TSeriesTrial> kept = Store ? Store->StepTrial(measure, measure.GetShownKind()) : std::nullopt;
       TProvocationResults& results = measure.ProvocationResults();
       results.StageKeys[static_cast<std::size_t>(*stage)] = results.Key;
       for (short type = 0; type < TestTypes; ++type)
@@ -135,7 +135,7 @@ void TProvocationDriver::MeasurementStep(TMeasureWindow& measure, TProvocationWi
     }
     Host.DeleteTempFiles();
     measure.ClearAllTrials();
-    measure.ClearTrialSelection();
+    measure.ClearTrialOrder();
   }
   Host.OpenProvocation();
   if (steps.End)

@@ -291,8 +291,8 @@ TCalibrationSettings ReadCalibration(const std::string& iniPath, const std::stri
   s.HasInspGasFactor = RunsOnDiffusionUnit(measureType);
   if (s.HasInspGasFactor)
     s.InspGasFactor = constant("FlowInspirationConstansWithGas", FlowLow, FlowHigh);
-  s.CoConstans = constant("COConstans", 0.6, 1.4);
-  s.HeConstans = constant("HEConstans", 0.75, 1.25);
+  s.CoConstant = constant("COConstans", 0.6, 1.4);
+  s.HeConstant = constant("HEConstans", 0.75, 1.25);
   // The gas analysis counts its warnings up to the warning limit and
   // starts again at 0: never more than the largest limit the diffusion
   // settings can hold.

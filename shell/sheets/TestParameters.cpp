@@ -109,7 +109,7 @@ TShutterValues ReadShutter(const std::string& iniPath) {
   const TSettingKey& rate = ShutterKeys::BreathingRate;
   const TProfile p(ShutterKeys::Section, iniPath);
   TShutterValues v;
-  v.MetronomEnable = p.GetString("MetronomEnable", "1").substr(0, 100);
+  v.MetronomeEnable = p.GetString("MetronomEnable", "1").substr(0, 100);
   // The text as it was written, unless the window takes another rate from
   // it (or none, for a text without a number): then the field shows the
   // one the window takes.
@@ -122,7 +122,8 @@ TShutterValues ReadShutter(const std::string& iniPath) {
 
 std::string WriteShutter(const std::string& iniPath, const TShutterValues& values) {
   TProfile p(ShutterKeys::Section, iniPath);
-  return WriteTexts(p, {{"MetronomEnable", values.MetronomEnable}, {ShutterKeys::BreathingRate.Key, values.BreathingRate}});
+  return WriteTexts(
+      p, {{"MetronomEnable", values.MetronomeEnable}, {ShutterKeys::BreathingRate.Key, values.BreathingRate}});
 }
 
 std::string ClampShutterRate(const std::string& text) {
@@ -162,7 +163,7 @@ TPlethysmographValues ReadPlethysmograph(const std::string& iniPath) {
     v.EndMode = 2;
   else
     v.EndMode = deepExpiration == 0 ? 1 : 0;
-  v.MetronomEnable = p.GetInt("MetronomEnable", 1);
+  v.MetronomeEnable = p.GetInt("MetronomEnable", 1);
   v.BreathingRate = ReadSetting(p, K::BreathingRate);
   v.BreathingRateHigh = ReadSetting(p, K::BreathingRateHigh);
   v.BarometerOffset = 0;
@@ -183,7 +184,7 @@ std::string WritePlethysmograph(const std::string& iniPath, const TPlethysmograp
   text(K::BTPSCorrectionEffect.Key, Print(v.BTPSCorrectionEffect, 1));
   text(K::BTPSAutoSetStep.Key, std::to_string(v.BTPSAutoSetStep));
   text(K::InspBTPSCorrectionEffect.Key, Print(v.InspBTPSCorrectionEffect, 1));
-  integer("MetronomEnable", v.MetronomEnable);
+  integer("MetronomEnable", v.MetronomeEnable);
   integer(K::BreathingRate.Key, v.BreathingRate);
   integer(K::BreathingRateHigh.Key, v.BreathingRateHigh);
   if (v.EndMode == 2) {

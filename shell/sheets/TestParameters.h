@@ -47,7 +47,7 @@ std::string ClampDiffusion(std::size_t field, const std::string& text);
 
 // --- Shutter -------------------------------------------------------------------------
 struct TShutterValues {
-  std::string MetronomEnable = "1";
+  std::string MetronomeEnable = "1";
   std::string BreathingRate = std::to_string(ShutterKeys::BreathingRate.Default);
 };
 TShutterValues ReadShutter(const std::string& iniPath);
@@ -61,7 +61,7 @@ struct TPlethysmographValues {
   int VolumeOfSensor = static_cast<int>(PlethysmographKeys::VolumeOfSensor.Default);
   int ResistanceOfSensor = static_cast<int>(PlethysmographKeys::ResistanceOfSensor.Default);
   int CalibrationVolume = static_cast<int>(PlethysmographKeys::CalibrationVolume.Default);
-  int MetronomEnable = 1;
+  int MetronomeEnable = 1;
   int BreathingRateHigh = PlethysmographKeys::BreathingRateHigh.Default;
   int BreathingRate = PlethysmographKeys::BreathingRate.Default;
   int EndMode = 0;           // 0 deep expiration, 1 without, 2 with IVC

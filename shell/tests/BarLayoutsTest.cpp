@@ -38,7 +38,7 @@ std::string Show(const TBarLayout& bar) {
 
 BarLayouts::TMeasureBarView View(short type, bool stage = false, bool provocation = false) {
   BarLayouts::TMeasureBarView v;
-  v.MeasureType = type;
+  v.ShownKind = type;
   v.StageView = stage;
   v.ProvocationOpen = provocation;
   v.GridDown = true;

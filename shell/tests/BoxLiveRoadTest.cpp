@@ -217,7 +217,7 @@ TEST_F(BoxLiveRoad, ABoxTestOnTheSimulatorAsTheReadmeTellsIt) {
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();
-  const float* actual = window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
+  const float* actual = window->Buffers().GetActualBuffer(MEASURE_PLETHY, 0);
   ASSERT_NE(actual, nullptr);
   const std::optional<double> closure = ClosureVolumeL();
   ASSERT_TRUE(closure.has_value()) << "the simulator logs the closure";
@@ -309,7 +309,7 @@ TEST_F(BoxLiveRoad, ABoxTestAfterTheFvcRoadsFirstStart) {
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();
-  const float* actual = window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
+  const float* actual = window->Buffers().GetActualBuffer(MEASURE_PLETHY, 0);
   ASSERT_NE(actual, nullptr);
   const std::optional<double> closure = ClosureVolumeL();
   ASSERT_TRUE(closure.has_value()) << "the simulator logs the closure";
@@ -418,7 +418,7 @@ TEST_F(BoxLiveRoad, ATrialThatRunsToItsOwnEndIsSaved) {
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();
-  const float* actual = window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
+  const float* actual = window->Buffers().GetActualBuffer(MEASURE_PLETHY, 0);
   ASSERT_NE(actual, nullptr);
   const std::optional<double> closure = ClosureVolumeL();
   ASSERT_TRUE(closure.has_value()) << "the simulator logs the closure";

@@ -496,7 +496,7 @@ TEST(CommandIcons, EveryBarPictureIsDrawnAndTheDrawingsDiffer) {
       for (const short type : {0, 1, 2, 3, 4, 5, 6}) {
         BarLayouts::TMeasureBarView view;
         view.StageView = stage;
-        view.MeasureType = type;
+        view.ShownKind = type;
         view.ProvocationOpen = provocation;
         view.Rates = TBreathingRates{40, 60};
         TBarLayout bar = BarLayouts::Measurement(view);

@@ -334,8 +334,8 @@ TEST_F(ConfigPages, TheDiffusionAndShutterSectionsKeepTheirTextsAsTyped) {
   EXPECT_EQ(Key("Diffusion Capacity Parameters", "OriginalHeConcentration"), "4.75");
   TestParameters::TShutterValues s = TestParameters::ReadShutter(ini);
   EXPECT_EQ(s.BreathingRate, "25");
-  EXPECT_EQ(s.MetronomEnable, "1");
-  s.MetronomEnable = "0";
+  EXPECT_EQ(s.MetronomeEnable, "1");
+  s.MetronomeEnable = "0";
   ASSERT_EQ(TestParameters::WriteShutter(ini, s), "");
   EXPECT_EQ(Key("Shutter", "MetronomEnable"), "0");
 }

@@ -228,13 +228,13 @@ TEST_F(ConfigurationSheets, ARhinomanometryWindowKeepsItsResultsThroughEitherSpi
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   ASSERT_TRUE(Route(CM_MEASURE_RHINO));
   ASSERT_TRUE(StandIns.Measure);
-  ASSERT_EQ(StandIns.Measure->GetMeasureType(), 6);
+  ASSERT_EQ(StandIns.Measure->GetOpenedKind(), 6);
   for (const unsigned command : {CM_HARDWARE_SETUP, CM_DIFFUSION_SETUP}) {
     Recorder.Calls.clear();
     StandIns.Measure->Log.Calls.clear();
     WithSheet(command, [](TOwnPropertySheet& sheet) { sheet.accept(); });
     EXPECT_TRUE(Recorder.Calls.empty()) << "work file 6 is neither written nor read";
-    EXPECT_EQ(StandIns.Measure->Log.Calls.back(), "SetMeasureMode 6");
+    EXPECT_EQ(StandIns.Measure->Log.Calls.back(), "SetShownKind 6");
   }
   EXPECT_TRUE(Sink.Messages.empty());
 }

@@ -101,7 +101,7 @@ TEST_F(DemoLaboratory, EveryTestIsOfferedEnabledAndOpensItsWindowWhereItsRecordi
     QApplication::processEvents();
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetMeasureMode(), test.kind);
+    EXPECT_EQ(window->GetShownKind(), test.kind);
     if (!Offered[0].empty()) {
       // Every button names its instrument.
       EXPECT_EQ(Offered[0], App->GetMessages().LoadStringA(501));
@@ -512,7 +512,7 @@ TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
   ASSERT_FALSE(Enabled(CM_MEASURE_SHUTTER));
   press(CM_MEASURE_SHUTTER);
   ASSERT_EQ(Client().GetMeasureWidget(), window);
-  EXPECT_EQ(window->GetMeasureMode(), MEASURE_FVC) << "the shutter greyed in the menu is refused";
+  EXPECT_EQ(window->GetShownKind(), MEASURE_FVC) << "the shutter greyed in the menu is refused";
 
   // Running: the box stays open from before the start.
   press(CM_MEASURE_MENU_CLOSE);
@@ -529,7 +529,7 @@ TEST_F(DemoLaboratory, TheToolBoxRefusesWhatTheMenuGreys) {
   ASSERT_TRUE(window->IsRunning());
   ASSERT_FALSE(Enabled(CM_MEASURE_VC));
   press(CM_MEASURE_VC);
-  EXPECT_EQ(window->GetMeasureMode(), MEASURE_FVC) << "no other test while one runs";
+  EXPECT_EQ(window->GetShownKind(), MEASURE_FVC) << "no other test while one runs";
   EXPECT_TRUE(window->IsRunning());
   ASSERT_TRUE(Route(CM_STOP));
   Sink.Messages.clear();

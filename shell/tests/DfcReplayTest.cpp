@@ -51,7 +51,7 @@ protected:
 TEST_F(DfcReplay, TheDemonstrationBreathGivesThePatientsTransferFactor) {
   TMeasure& window = OpenDfc();
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(window.GetMeasureMode(), MEASURE_DFC);
+  EXPECT_EQ(window.GetShownKind(), MEASURE_DFC);
   // The measurement window over the whole work area, as the operator has it.
   for (QWidget* up = window.parentWidget(); up; up = up->parentWidget())
     if (auto* frame = qobject_cast<QMdiSubWindow*>(up)) {
@@ -92,7 +92,7 @@ TEST_F(DfcReplay, TheDemonstrationBreathGivesThePatientsTransferFactor) {
   // 13.2685 s.
   const float f = DrawnFactor();
   const float va = 5.6f * (4.30f * f - 0.33f) / 3.97f;
-  const float* r = window.Buffers().GetAktBuffer(MEASURE_DFC, 0);
+  const float* r = window.Buffers().GetActualBuffer(MEASURE_DFC, 0);
   ASSERT_NE(r, nullptr);
   EXPECT_NEAR(r[diffusion::IVC], 4.30f * f, 0.025f);
   EXPECT_NEAR(r[diffusion::TLC] - 0.33f, va, 0.02f * va) << "VA";

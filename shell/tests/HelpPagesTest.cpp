@@ -104,7 +104,7 @@ std::set<unsigned> EveryCommand() {
     for (bool stageView : {false, true})
       for (bool provocation : {false, true}) {
         BarLayouts::TMeasureBarView view;
-        view.MeasureType = type;
+        view.ShownKind = type;
         view.StageView = stageView;
         view.ProvocationOpen = provocation;
         view.Rates = rates;
@@ -309,7 +309,7 @@ TEST_F(HelpWindow, TheHelpCommandsAreOnAndTheTestButtonsShowTheOpenTest) {
 TEST_F(HelpWindow, PrePostInADiffusionTestShowsItsComparison) {
   SendMessage(&Client(), WM_COMMAND, CM_MEASURE_DFC, 0);
   ASSERT_NE(Client().GetMeasure(), nullptr);
-  ASSERT_EQ(Client().GetMeasure()->GetMeasureType(), 3);
+  ASSERT_EQ(Client().GetMeasure()->GetOpenedKind(), 3);
   EXPECT_EQ(HelpOn(CM_PREPOST), "Pre/post comparison of the diffusion capacity test");  // page 97
   EXPECT_EQ(HelpOn(CM_STOP), "Diffusion capacity test");
   for (QWidget* window : QApplication::topLevelWidgets())

@@ -35,7 +35,7 @@ protected:
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     EXPECT_NE(window, nullptr);
     if (window) {
-      EXPECT_EQ(window->GetMeasureMode(), mode);
+      EXPECT_EQ(window->GetShownKind(), mode);
     }
     return window;
   }
@@ -55,7 +55,7 @@ protected:
     QApplication::processEvents();
     auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     if (loaded) {
-      EXPECT_EQ(loaded->GetMeasureMode(), mode);
+      EXPECT_EQ(loaded->GetShownKind(), mode);
     }
     return loaded;
   }

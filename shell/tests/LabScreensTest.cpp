@@ -218,13 +218,13 @@ TEST_F(LabScreens, AStoredTestLoadedIntoAnOpenWindowBringsItsPicture) {
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   ASSERT_TRUE(Route(CM_MEASURE_VC));
-  ASSERT_EQ(window.GetMeasureMode(), MEASURE_VC);
+  ASSERT_EQ(window.GetShownKind(), MEASURE_VC);
   THalvetraMDIChild* frame = Client().GetMeasureFrame();
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(Picture(frame->windowIcon()), Picture(Drawn(CM_MEASURE_VC)));
 
   LoadFirstStoredExamination();
-  EXPECT_EQ(window.GetMeasureMode(), MEASURE_FVC);
+  EXPECT_EQ(window.GetShownKind(), MEASURE_FVC);
   EXPECT_EQ(frame->windowTitle(), QString::fromStdString(App->GetMessages().LoadStringA(79)).remove('&'));
   EXPECT_EQ(Picture(frame->windowIcon()), Picture(Drawn(CM_MEASURE_FVC)));
 }

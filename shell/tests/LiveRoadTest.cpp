@@ -345,7 +345,7 @@ TEST_F(LiveRoad, AnFvcOnTheSimulatorAsTheReadmeTellsIt) {
   EXPECT_EQ(statuses, (std::vector<std::string>{App->GetMessages().LoadStringA(9452),
                                                  App->GetMessages().LoadStringA(9586)}));
   ASSERT_TRUE(Route(CM_STOP));
-  const float* actual = window->Buffers().GetAktBuffer(MEASURE_FVC, 0);
+  const float* actual = window->Buffers().GetActualBuffer(MEASURE_FVC, 0);
   // Half the ISO 26782 tolerances: volumes 1.5 % or 25 mL, flows 5 %.
   EXPECT_NEAR(actual[0], model.FvcL, 0.015 * model.FvcL);
   RecordProperty("FVC", std::to_string(actual[0]));
@@ -528,11 +528,11 @@ TEST_F(LiveRoad, ADiffusionChoiceMadeShortByALaterVcIsNotStored) {
   ASSERT_FALSE(HasFatalFailure());
   Sink.Messages.clear();
   const double readShare = 4.2849 / 4.3;
-  const float* first = window->Buffers().GetAktBuffer(MEASURE_DFC, 0);
+  const float* first = window->Buffers().GetActualBuffer(MEASURE_DFC, 0);
   ASSERT_NE(first, nullptr);
   EXPECT_NEAR(first[diffusion::IVC], 3.9 * readShare, 0.015 * 3.9);
   EXPECT_NEAR(first[diffusion::Klco], 8.0 / 5.0, 0.02 * 8.0 / 5.0);
-  EXPECT_EQ(window->Contract().GetTrialSelection(), 1) << "the first breath, acceptable then, ranks first";
+  EXPECT_EQ(window->Contract().GetFirstOfTrialOrder(), 1) << "the first breath, acceptable then, ranks first";
 
   // The VC on the unit's flow head, the simulator started again for it on
   // the same link; Tests > VC as the menu gives it. The patient breathes
@@ -546,7 +546,7 @@ TEST_F(LiveRoad, ADiffusionChoiceMadeShortByALaterVcIsNotStored) {
   App->GetActions()->UpdateAll();
   ASSERT_TRUE(Enabled(CM_MEASURE_VC));
   ASSERT_TRUE(Route(CM_MEASURE_VC));
-  ASSERT_EQ(window->GetMeasureMode(), MEASURE_VC);
+  ASSERT_EQ(window->GetShownKind(), MEASURE_VC);
   ZeroAndStart(*window);
   ASSERT_FALSE(HasFailure());
   const auto slowVc = static_cast<long>(LungModel::SlowVcManoeuvre(LungModel::TPatient{}).size());
@@ -564,7 +564,7 @@ TEST_F(LiveRoad, ADiffusionChoiceMadeShortByALaterVcIsNotStored) {
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();
   EXPECT_FALSE(window->HasUnsavedResults());
-  EXPECT_EQ(window->GetMeasureMode(), MEASURE_VC) << "the save leaves the VC shown";
+  EXPECT_EQ(window->GetShownKind(), MEASURE_VC) << "the save leaves the VC shown";
   auto dfc = OpenTestTable(Folder / "Database/Data", "dfc.db", &App->GetMessages());
   long rows = 0;
   dfc->GetNumberOfRecords(rows);
@@ -1072,7 +1072,8 @@ TEST_F(LabDayOnTheLiveRoads, EveryResultOfTheDayIsStoredOnceAndExitAsksOnlyAbout
     ASSERT_TRUE(Route(CM_SHUTTER));
   });
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_NEAR(window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0], model.RawKpaSpL, 0.1 * model.RawKpaSpL) << "Raw";
+  EXPECT_NEAR(window->Buffers().GetActualBuffer(MEASURE_SHUTTER, 0)[0], model.RawKpaSpL, 0.1 * model.RawKpaSpL)
+      << "Raw";
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window->HasUnsavedResults());
   ExitAnsweringYes(0);

@@ -210,11 +210,11 @@ TEST_P(BestOfLiveTrials, ThreeTrialsGoToTheirOwnSlotsAndTheBestIsStored) {
   // Each trial in its own slot, the second chosen as the best.
   for (const TExpected& e : c.Expected)
     for (std::size_t trial = 0; trial < 3; ++trial) {
-      const float value = window->Buffers().GetAktBuffer(c.Mode, static_cast<short>(trial))[e.Index];
+      const float value = window->Buffers().GetActualBuffer(c.Mode, static_cast<short>(trial))[e.Index];
       EXPECT_TRUE(Within(e, trial, value))
           << "trial " << trial + 1 << ", parameter " << e.Index << ": " << value << ", blown " << e.PerTrial[trial];
     }
-  EXPECT_EQ(window->Contract().GetTrialSelection(), 2) << "the best trial is shown as the actual one";
+  EXPECT_EQ(window->Contract().GetFirstOfTrialOrder(), 2) << "the best trial is shown as the actual one";
   SavePicture(*window->window(), std::string("live-trials-") + c.Name + ".png");
 
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
@@ -244,9 +244,9 @@ TEST_F(LiveTrials, TwoBlowsReportTheLargestFvcAndTheLargestFev1) {
   ASSERT_NE(window, nullptr);
   const auto blown = BlowTwice(*window, {{{4.6, 3.3}, {4.3, 3.5}}});
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(window->Contract().GetTrialSelection(), 1) << "the larger sum: the first";
+  EXPECT_EQ(window->Contract().GetFirstOfTrialOrder(), 1) << "the larger sum: the first";
   const double fev1 = StandardSpirometry::Fev1(blown[1]);
-  const float firstPef = window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[7];
+  const float firstPef = window->Buffers().GetActualBuffer(MEASURE_FVC, 0)[7];
   const auto listed = [&](const std::string& name) {
     for (const std::string& line : window->GetParamList()->GetLines())
       if (line.rfind(name + " ", 0) == 0)
@@ -286,10 +286,10 @@ TEST_F(LiveTrials, AStartStoppedBeforeItsBreathNamesAndClearsOnlyItsOwnTrial) {
   const std::vector<std::string> lines = window->GetParamList()->GetLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), texts.Format(9453, {"3"})), lines.end()) << "the list names trial 3";
   EXPECT_EQ(window->NextStepText(), texts.Format(9454, {"3"}));
-  EXPECT_NEAR(window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 4.0, VolumeTolerance(4.0)) << "trial 1 stands";
-  EXPECT_NEAR(window->Buffers().GetAktBuffer(MEASURE_FVC, 1)[0], 4.6, VolumeTolerance(4.6)) << "trial 2 stands";
-  EXPECT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, 2)[0], 0.0f);
-  EXPECT_EQ(window->Contract().GetTrialSelection(), 2);
+  EXPECT_NEAR(window->Buffers().GetActualBuffer(MEASURE_FVC, 0)[0], 4.0, VolumeTolerance(4.0)) << "trial 1 stands";
+  EXPECT_NEAR(window->Buffers().GetActualBuffer(MEASURE_FVC, 1)[0], 4.6, VolumeTolerance(4.6)) << "trial 2 stands";
+  EXPECT_EQ(window->Buffers().GetActualBuffer(MEASURE_FVC, 2)[0], 0.0f);
+  EXPECT_EQ(window->Contract().GetFirstOfTrialOrder(), 2);
   EXPECT_TRUE(window->HasUnsavedResults());
 
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
@@ -313,18 +313,18 @@ TEST_F(LiveTrials, TheTrialATableButtonShowsIsTheOneSaveKeeps) {
     Trial(*window, n, MEASURE_FVC, RecordedOf(LungModel::ForcedManoeuvre(p), false));
     ASSERT_FALSE(HasFailure());
   }
-  ASSERT_EQ(window->Contract().GetTrialSelection(), 2) << "the best blow shown first";
+  ASSERT_EQ(window->Contract().GetFirstOfTrialOrder(), 2) << "the best blow shown first";
   ASSERT_TRUE(Route(CM_TABLE1));
-  EXPECT_EQ(window->Contract().GetTrialSelection(), 1);
-  const float shownPef = window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[7];
-  const float bestPef = window->Buffers().GetAktBuffer(MEASURE_FVC, 1)[7];
+  EXPECT_EQ(window->Contract().GetFirstOfTrialOrder(), 1);
+  const float shownPef = window->Buffers().GetActualBuffer(MEASURE_FVC, 0)[7];
+  const float bestPef = window->Buffers().GetActualBuffer(MEASURE_FVC, 1)[7];
   ASSERT_NE(shownPef, bestPef) << "the two blows must differ in their flows";
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   const std::vector<std::vector<float>> rows = StoredRows("fvc.db", 19);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][7], shownPef) << "the flows of the trial shown, not the best";
   EXPECT_NEAR(rows[0][0], 4.6, VolumeTolerance(4.6)) << "the largest FVC";
-  EXPECT_EQ(rows[0][2], window->Buffers().GetAktBuffer(MEASURE_FVC, 1)[2]) << "the largest FEV1";
+  EXPECT_EQ(rows[0][2], window->Buffers().GetActualBuffer(MEASURE_FVC, 1)[2]) << "the largest FEV1";
 }
 
 // FVC 4.6 blown and saved, then a poorer 4.0: the best trial is the one
@@ -349,7 +349,7 @@ TEST_F(LiveTrials, ASecondSaveOfTheTrialStoredAlreadyMakesNoSecondExamination) {
 
   blow(2);
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(window->Contract().GetTrialSelection(), 1) << "the stored trial is still the best";
+  EXPECT_EQ(window->Contract().GetFirstOfTrialOrder(), 1) << "the stored trial is still the best";
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_EQ(Examinations(), 1);
   std::vector<std::vector<float>> rows = StoredRows("fvc.db", 19);
@@ -393,7 +393,7 @@ TEST_F(LiveTrials, ASaturatedSensorIsNamedAndItsTrialIsNotStored) {
   EXPECT_TRUE(Shown(8109, {port, "-32768", "-288.0"})) << "the user is told";
   const std::vector<std::string> lines = window->GetParamList()->GetLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), App->GetMessages().Format(9463, {"1"})), lines.end());
-  EXPECT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f) << "no FVC of thousands of litres";
+  EXPECT_EQ(window->Buffers().GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f) << "no FVC of thousands of litres";
   EXPECT_FALSE(window->HasUnsavedResults());
   EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT));
   App->GetActions()->Chain().Route(CM_SAVE_MEASUREMENT);
@@ -420,12 +420,12 @@ TEST_F(LiveTrials, ATrialCutByAFaultIsNotStoredAndTheWholeOneIs) {
   EXPECT_TRUE(Shown(8105, {"COM1 (" + Simulator->Path + ")", "1"}));
   std::vector<std::string> lines = window->GetParamList()->GetLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), App->GetMessages().Format(9464, {"1"})), lines.end());
-  EXPECT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_EQ(window->Buffers().GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f);
   EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT));
 
   Trial(*window, 2, MEASURE_FVC, RecordedOf(LungModel::ForcedManoeuvre(second), false));
   ASSERT_FALSE(HasFailure());
-  EXPECT_NEAR(window->Buffers().GetAktBuffer(MEASURE_FVC, 1)[0], 4.3, VolumeTolerance(4.3));
+  EXPECT_NEAR(window->Buffers().GetActualBuffer(MEASURE_FVC, 1)[0], 4.3, VolumeTolerance(4.3));
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   const std::vector<std::vector<float>> rows = StoredRows("fvc.db", 19);
   ASSERT_EQ(rows.size(), 1u);

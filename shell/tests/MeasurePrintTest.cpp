@@ -83,12 +83,12 @@ protected:
 
   TWindowState StateOf(TMeasure& window) {
     TWindowState s;
-    s.Kind = window.GetMeasureMode();
+    s.Kind = window.GetShownKind();
     s.GlobalMode = window.Data().MeasureMode;
     s.Zoom = window.Data().ZoomLevel;
     s.Trials = window.Data().TrialOrder;
     s.Samples = window.Data().SampleCount[MEASURE_FVC][0];
-    const float* results = window.Buffers().GetAktBuffer(MEASURE_FVC, 0);
+    const float* results = window.Buffers().GetActualBuffer(MEASURE_FVC, 0);
     s.Results.assign(results, results + 19);
     s.Flow.assign(window.Data().Flow[0].begin(), window.Data().Flow[0].begin() + std::min<std::size_t>(window.Data().Flow[0].size(), 600));
     auto& screen = dynamic_cast<TMeasureFrameScreen&>(window.GetScreen());
@@ -207,7 +207,7 @@ TEST_F(MeasurePrint, AnFvcFromTheDemonstrationFilePrintedToAPdf) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   // Each shown FVC parameter: its value, predicted value and percent as
   // the window holds them, in the printed table's formats.
-  const float* actual = window.Buffers().GetAktBuffer(MEASURE_FVC, 0);
+  const float* actual = window.Buffers().GetActualBuffer(MEASURE_FVC, 0);
   const float* predicted = window.Buffers().GetRefBuffer(MEASURE_FVC, 0);
   const unsigned* shown = window.Tables().GetParamStruct(MEASURE_FVC);
   const auto names = TParamListTables::GetParamStr(MEASURE_FVC);
@@ -367,7 +367,7 @@ TEST_F(MeasurePrint, NoPrinterIsBuiltBeforeSomethingIsPrinted) {
   Route(CM_FILEPRINTPREVIEW);
   EXPECT_EQ(pages, 1) << "the preview shows the report";
   EXPECT_TRUE(Client().HasPrinter());
-  EXPECT_EQ(window.GetMeasureMode(), MEASURE_FVC);
+  EXPECT_EQ(window.GetShownKind(), MEASURE_FVC);
 }
 
 // A diffusion unit's calibration as the window holds it once it was
@@ -388,8 +388,8 @@ TEST_F(MeasurePrint, TheCalibrationPageOfTheDiffusionUnit) {
   window.KindSequence<TDiffusionSequence>().GasPathStrokeVolumes = {2.760f, 2.760f};
   window.Data().MeasuredCo = 0.288f;
   window.Data().MeasuredHe = 4.944f;
-  window.Data().CoConstans = 0.96f;
-  window.Data().HeConstans = 1.03f;
+  window.Data().CoConstant = 0.96f;
+  window.Data().HeConstant = 1.03f;
   window.Data().FleischPressureLoss = 4;
   window.Data().BalloonPressureLoss = 17;
   window.CalibrationRecord().Calibrated = true;
@@ -487,7 +487,7 @@ TEST_F(BrowserPrint, AStoredTestAndAPrePostPair) {
   // Two examinations of one window: a trial saved, another trial saved.
   TMeasure& window = MeasuredFvc();
   ASSERT_FALSE(HasFailure());
-  const float first = window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0];
+  const float first = window.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0];
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   RunTrial(window);
   ASSERT_FALSE(HasFailure());
@@ -675,7 +675,8 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   // baseline's, then the solvent's, then the provoked stage's.
   std::array<float, 3> peaks{};
   for (std::size_t slot = 0; slot < Stages.size(); ++slot) {
-    EXPECT_FLOAT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, static_cast<short>(slot))[0], Stages[slot].Fvc) << slot;
+    EXPECT_FLOAT_EQ(window->Buffers().GetActualBuffer(MEASURE_FVC, static_cast<short>(slot))[0], Stages[slot].Fvc)
+        << slot;
     ASSERT_GT(window->Data().SampleCount[MEASURE_FVC][slot], 0) << slot;
     const auto& flow = window->Data().Flow[slot];
     peaks[slot] = *std::max_element(flow.begin(), flow.begin() + window->Data().SampleCount[MEASURE_FVC][slot]);

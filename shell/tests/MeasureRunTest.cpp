@@ -73,7 +73,7 @@ TEST_F(MeasureRun, FvcOnTheDemonstrationDataBesideItsPredictedValuesSavedAndLoad
   SavePicture(*window.window(), "measure-run-fvc-demo.png");
 
   // Saved as the tool button saves it.
-  const float measured = window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0];
+  const float measured = window.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0];
   EXPECT_TRUE(Route(CM_SAVE_MEASUREMENT));
   long rows = 0;
   OpenTestTable(Folder / "Database/Data", "fvc.db", &App->GetMessages())->GetNumberOfRecords(rows);
@@ -82,10 +82,10 @@ TEST_F(MeasureRun, FvcOnTheDemonstrationDataBesideItsPredictedValuesSavedAndLoad
 
   // Read back as the browser asks for it: the stored result in place of a
   // cleared one.
-  window.TrialSlots().ClearAktBuffer(MEASURE_FVC, 0);
-  ASSERT_EQ(window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  window.TrialSlots().ClearActualBuffer(MEASURE_FVC, 0);
+  ASSERT_EQ(window.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f);
   LoadFirstStoredExamination();
-  EXPECT_EQ(window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], measured);
+  EXPECT_EQ(window.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0], measured);
 }
 
 // One trial of a slow test: its key parameter is the demonstration
@@ -93,7 +93,7 @@ TEST_F(MeasureRun, FvcOnTheDemonstrationDataBesideItsPredictedValuesSavedAndLoad
 void MeasureRun::SlowTrial(unsigned command, short kind, const char* parameter, float expected, float tolerance) {
   TMeasure& window = OpenTest(command);
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(window.GetMeasureMode(), kind);
+  EXPECT_EQ(window.GetShownKind(), kind);
   RunTrial(window);
   ASSERT_FALSE(HasFailure());
   const QStringList line = Line(window, parameter);

@@ -152,7 +152,7 @@ TEST_F(MeasureSimulator, FvcOnTheInstrumentIsEvaluatedByTheStandardAndLogged) {
   // inspiration.
   EXPECT_EQ(lastFlowing, trial.End - trial.Start);
 
-  const float* actual = window->Buffers().GetAktBuffer(MEASURE_FVC, 0);
+  const float* actual = window->Buffers().GetActualBuffer(MEASURE_FVC, 0);
   const auto names = TParamListTables::GetParamStr(MEASURE_FVC);
   auto value = [&](std::string_view name) {
     const auto at = std::find(names.begin(), names.end(), name);
@@ -199,7 +199,7 @@ TEST_F(MeasureSimulator, DamagedFramesOnTheLineLeaveTheValuesInTolerance) {
   ASSERT_TRUE(Route(CM_STOP));
   // A warning about the line may stand; the values must not suffer.
   Sink.Messages.clear();
-  const float* actual = window->Buffers().GetAktBuffer(MEASURE_FVC, 0);
+  const float* actual = window->Buffers().GetActualBuffer(MEASURE_FVC, 0);
   EXPECT_NEAR(actual[0], ModelFvcL, std::max(0.015 * ModelFvcL, 0.025));
   const auto names = TParamListTables::GetParamStr(MEASURE_FVC);
   const auto pef = std::find(names.begin(), names.end(), "PEF") - names.begin();
@@ -233,7 +233,7 @@ TEST_F(MeasureSimulator, AnInstrumentThatHangsUpMidBlastLeavesTheWindowIdleWithI
   // says so.
   const std::vector<std::string> lines = window->GetParamList()->GetLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), App->GetMessages().Format(9464, {"1"})), lines.end());
-  EXPECT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_EQ(window->Buffers().GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f);
   EXPECT_FALSE(window->HasUnsavedResults());
   // Nothing of it is drawn: the part of a blast would stand on the screen
   // (and the printout) as a measured curve.
@@ -269,8 +269,8 @@ TEST_F(MeasureSimulator, ATrialWithoutABreathIsClearedAndSaysSo) {
       << "the list says so";
   EXPECT_EQ(window->NextStepText(), App->GetMessages().Format(9454, {"1"}));
   EXPECT_FALSE(window->HasUnsavedResults());
-  EXPECT_EQ(window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
-  EXPECT_EQ(window->Contract().GetTrialSelection(), 0) << "no trial stands in the list";
+  EXPECT_EQ(window->Buffers().GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_EQ(window->Contract().GetFirstOfTrialOrder(), 0) << "no trial stands in the list";
 }
 
 }  // namespace

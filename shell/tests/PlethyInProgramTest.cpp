@@ -48,7 +48,7 @@ struct TBoxTrial {
 
 TBoxTrial BoxTrialOf(TMeasure& window, short slot) {
   TBoxTrial trial;
-  if (const float* actual = window.Buffers().GetAktBuffer(MEASURE_PLETHY, slot))
+  if (const float* actual = window.Buffers().GetActualBuffer(MEASURE_PLETHY, slot))
     trial.Params.assign(actual, actual + PLETHY_PARAMETER_COUNT);
   if (const TPlethySlot* loops = window.PlethysmographState().GetPlethySlot(slot))
     trial.Slot = *loops;

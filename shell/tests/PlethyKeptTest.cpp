@@ -46,7 +46,7 @@ protected:
   }
 
   static std::vector<float> Record(TMeasure& window) {
-    const float* values = window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
+    const float* values = window.Buffers().GetActualBuffer(MEASURE_PLETHY, 0);
     return {values, values + PLETHY_PARAMETER_COUNT};
   }
 
@@ -150,7 +150,7 @@ TEST_F(PlethyKept, ALoopChosenAfterTheSaveIsSavedAgain) {
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window.HasUnsavedResults());
 
-  window.TrialSlots().ClearAktBuffer(MEASURE_PLETHY, 0);
+  window.TrialSlots().ClearActualBuffer(MEASURE_PLETHY, 0);
   LoadLastStoredExamination();
   const std::vector<float> loaded = Record(window);
   for (std::size_t p = 0; p < PLETHY_PARAMETER_COUNT; ++p)

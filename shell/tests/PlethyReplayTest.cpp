@@ -51,7 +51,7 @@ protected:
 
   TMeasure& RunDemonstration() {
     TMeasure& window = OpenTest(CM_MEASURE_PLETHY);
-    EXPECT_EQ(window.GetMeasureMode(), MEASURE_PLETHY);
+    EXPECT_EQ(window.GetShownKind(), MEASURE_PLETHY);
     // Over the whole work area, as the operator has it.
     for (QWidget* up = window.parentWidget(); up; up = up->parentWidget())
       if (auto* frame = qobject_cast<QMdiSubWindow*>(up)) {
@@ -128,7 +128,7 @@ protected:
   }
 
   static float Value(TMeasure& window, pl::PlethyParameter p) {
-    return window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[p];
+    return window.Buffers().GetActualBuffer(MEASURE_PLETHY, 0)[p];
   }
 
   // An attribute of the first element from `from` on in pdftotext's
@@ -257,11 +257,11 @@ TEST_F(PlethyReplay, TheDemonstrationTrialSetsItsMarksAsItReachesThem) {
   int beatsBeforeEnd = 0, beatsAfterEnd = 0, stepsAfterEnd = 0;
   bool loopsWhilePlaying = false;
   for (int step = 0; step < 800 && window.IsRunning(); ++step) {
-    const short beat = window.Metronome().StateOfMetronom;
+    const short beat = window.Metronome().StateOfMetronome;
     LinkClock->Advance(100);
     QApplication::processEvents();
     const bool ended = window.Data().EndMark != 0;
-    (ended ? beatsAfterEnd : beatsBeforeEnd) += window.Metronome().StateOfMetronom != beat ? 1 : 0;
+    (ended ? beatsAfterEnd : beatsBeforeEnd) += window.Metronome().StateOfMetronome != beat ? 1 : 0;
     const int count = window.Buffers().GetBufferSize(MEASURE_PLETHY, 0);
     for (std::size_t m = 0; m < marks.size(); ++m)
       if (seenAt[m] == 0 && *marks[m] != 0) {
@@ -538,7 +538,7 @@ TEST_F(PlethyReplay, ATrialFileCutShortGivesOneMessageAndTheWindowKeepsNothing) 
     EXPECT_NE(Sink.Messages[0].Text.find("Short.001"), std::string::npos) << Sink.Messages[0].Text;
     Sink.Messages.clear();
     EXPECT_EQ(window.Buffers().GetBufferSize(MEASURE_PLETHY, 0), 0);
-    EXPECT_EQ(window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[pl::TGV], 0.0f);
+    EXPECT_EQ(window.Buffers().GetActualBuffer(MEASURE_PLETHY, 0)[pl::TGV], 0.0f);
     EXPECT_FALSE(window.HasUnsavedResults());
     EXPECT_FALSE(Enabled(CM_SAVE_MEASUREMENT)) << "nothing to save";
     long rows = 0;
@@ -555,8 +555,8 @@ TEST_F(PlethyReplay, ATrialFileCutShortGivesOneMessageAndTheWindowKeepsNothing) 
 TEST_F(PlethyReplay, AStoredTrialLoadsBackUnchanged) {
   TMeasure& window = RunDemonstration();
   ASSERT_FALSE(HasFailure());
-  const std::vector<float> record(window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0),
-                                  window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0) + PLETHY_PARAMETER_COUNT);
+  const std::vector<float> record(window.Buffers().GetActualBuffer(MEASURE_PLETHY, 0),
+                                  window.Buffers().GetActualBuffer(MEASURE_PLETHY, 0) + PLETHY_PARAMETER_COUNT);
   const TPlethySlot slot = *window.PlethysmographState().GetPlethySlot(0);
   const auto samples = [&](const float* curve, int begin, int end) { return std::vector<float>(curve + begin, curve + end); };
   const std::vector<float> resistanceBox =
@@ -571,9 +571,9 @@ TEST_F(PlethyReplay, AStoredTrialLoadsBackUnchanged) {
   EXPECT_EQ(rows, 1);
   EXPECT_FALSE(window.HasUnsavedResults());
 
-  window.TrialSlots().ClearAktBuffer(MEASURE_PLETHY, 0);
+  window.TrialSlots().ClearActualBuffer(MEASURE_PLETHY, 0);
   LoadFirstStoredExamination();
-  const float* loaded = window.Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
+  const float* loaded = window.Buffers().GetActualBuffer(MEASURE_PLETHY, 0);
   for (std::size_t p = 0; p < PLETHY_PARAMETER_COUNT; ++p)
     EXPECT_EQ(loaded[p], record[p]) << PlethyParameterNames[p];
   // A loaded curve lies behind the expansion's leading samples; the loops

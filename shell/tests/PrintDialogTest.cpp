@@ -74,7 +74,7 @@ TEST_F(PrintDialog, TheWindowBehindItKeepsItsOwnTable) {
     ASSERT_TRUE(dialogSeen) << "the print dialog was shown";
     EXPECT_EQ(behind, own) << "the table behind the print dialog";
     EXPECT_EQ(ShownLines(*window), own) << "the table after it";
-    EXPECT_EQ(window->GetMeasureMode(), c.Kind);
+    EXPECT_EQ(window->GetShownKind(), c.Kind);
 
     if (window->HasUnsavedResults()) {
       ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));

@@ -50,7 +50,7 @@ public:
 
 TMeasureWindowArgs FvcArgs() {
   TMeasureWindowArgs args;
-  args.MeasureType = 0;
+  args.OpenedKind = 0;
   return args;
 }
 
@@ -143,9 +143,9 @@ TEST(ProvocationFall, TheCriterionIsAFallNotZeroAndNotAboveTheLimit) {
 
 TEST_F(ProvocationDriverTest, EachMeasurementIsFiledIntoItsStageAndItsColumnsJoinTheList) {
   Provocation.State.Columns = {5, 350, 102};
-  Measure.Akt[{0, 1, 5}] = 3.25f;   // FEV1 of the second trial
-  Measure.Akt[{1, 1, 2}] = 4.5f;
-  Measure.Akt[{0, 0, 5}] = 9.0f;    // not the chosen trial
+  Measure.Actual[{0, 1, 5}] = 3.25f;   // FEV1 of the second trial
+  Measure.Actual[{1, 1, 2}] = 4.5f;
+  Measure.Actual[{0, 0, 5}] = 9.0f;    // not the chosen trial
   Measure.Trial = 2;
 
   // Baseline.
@@ -165,12 +165,12 @@ TEST_F(ProvocationDriverTest, EachMeasurementIsFiledIntoItsStageAndItsColumnsJoi
   EXPECT_EQ(Provocation.State.Stages[0], Clock);
   EXPECT_FALSE(Measure.Unsaved);
   EXPECT_EQ(Calls, (std::vector<std::string>{"delete temp", "open provocation"}));
-  EXPECT_EQ(Measure.Log.Calls, (std::vector<std::string>{"ClearAllTrials", "ClearTrialSelection"}));
+  EXPECT_EQ(Measure.Log.Calls, (std::vector<std::string>{"ClearAllTrials", "ClearTrialOrder"}));
   EXPECT_TRUE(Sink.Shown.empty());
 
   // Provoked: the next set; a trial not chosen reads trial 1.
   Measure.Trial = 0;
-  Measure.Akt[{0, 0, 5}] = 2.5f;
+  Measure.Actual[{0, 0, 5}] = 2.5f;
   Clock.Minute = 40;
   Measured("provoked", 2.6f);
   Driver.CmProvocationStep();
@@ -184,7 +184,7 @@ TEST_F(ProvocationDriverTest, EachMeasurementIsFiledIntoItsStageAndItsColumnsJoi
   // (the solvent's measurement is shown as every other), and the end is said.
   Provocation.State.End = true;
   Provocation.State.ThirdAgent = "Salbutamol";
-  Measure.Akt[{0, 0, 5}] = 2.9f;
+  Measure.Actual[{0, 0, 5}] = 2.9f;
   Measured("third", 2.9f);
   Driver.CmProvocationStep();
   EXPECT_EQ(Content(Files.StageFile(2, 1)), "type 1 third");
@@ -199,11 +199,11 @@ TEST_F(ProvocationDriverTest, EachMeasurementIsFiledIntoItsStageAndItsColumnsJoi
 // step is filed all the same.
 TEST_F(ProvocationDriverTest, EachFiledStepKeepsTheSeriesForARestart) {
   Provocation.State.Columns = {5, -1, -1};
-  Measure.Akt[{0, 0, 5}] = 3.0f;
+  Measure.Actual[{0, 0, 5}] = 3.0f;
   Measured("baseline", 3.0f);
   Driver.CmProvocationStep();
   Clock.Minute = 40;
-  Measure.Akt[{0, 0, 5}] = 2.7f;
+  Measure.Actual[{0, 0, 5}] = 2.7f;
   Measured("provoked", 2.7f);
   Driver.CmProvocationStep();
   std::string error;
@@ -578,7 +578,7 @@ TEST_F(ProvocationInTheClient, StepsAlternateBetweenTheWindowsAndClosingStoresTh
   // The baseline is measured; the step files it and goes back.
   Folder.Write(App->GetWorkFiles().WorkFile(0), "baseline");
   StandIns.Measure->Unsaved = true;
-  StandIns.Measure->Akt[{0, 0, 5}] = 3.5f;
+  StandIns.Measure->Actual[{0, 0, 5}] = 3.5f;
   Step();
   EXPECT_EQ(Recorder.Calls, std::vector<std::string>{"write 0"});
   EXPECT_TRUE(fs::exists(Folder / App->GetWorkFiles().StageFile(0, 0)));

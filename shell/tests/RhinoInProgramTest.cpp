@@ -51,7 +51,7 @@ constexpr short BreathSamples = 2200;
 // What a stored rhinomanometry test is: both pairs' flows, the curves of
 // the four slots and their dates.
 struct TRhinoTest {
-  RHINO_PARAMS Akt;
+  RHINO_PARAMS Actual;
   RHINO_PARAMS Pre;
   std::array<std::vector<float>, 4> Flow;
   std::array<std::vector<float>, 4> Pressure;
@@ -60,7 +60,7 @@ struct TRhinoTest {
 
 TRhinoTest TestOf(TMeasure& window) {
   TRhinoTest test;
-  test.Akt = window.RhinoState().ParamsAkt;
+  test.Actual = window.RhinoState().ParamsActual;
   test.Pre = window.RhinoState().ParamsPre;
   for (std::size_t slot = 0; slot < 4; ++slot) {
     const auto count = static_cast<std::ptrdiff_t>(std::max<short>(window.Data().SampleCount[MEASURE_RHINO][slot], 0));
@@ -188,10 +188,10 @@ TEST_F(RhinoInProgram, BothNostrilsMeasuredStoredBrowsedAndLoadedBackUnchanged) 
 
   // The left nostril in column 1, the right in column 0: the model's
   // flows within 2 %.
-  const auto& akt = window->RhinoState().ParamsAkt.Flows;
-  EXPECT_NEAR(akt[3][1], 400.0f, 8.0f);
-  EXPECT_NEAR(akt[3][0], 350.0f, 7.0f);
-  EXPECT_FLOAT_EQ(akt[3][2], std::nearbyint(akt[3][0]) + std::nearbyint(akt[3][1]));
+  const auto& actualParams = window->RhinoState().ParamsActual.Flows;
+  EXPECT_NEAR(actualParams[3][1], 400.0f, 8.0f);
+  EXPECT_NEAR(actualParams[3][0], 350.0f, 7.0f);
+  EXPECT_FLOAT_EQ(actualParams[3][2], std::nearbyint(actualParams[3][0]) + std::nearbyint(actualParams[3][1]));
 
   // A click on the table's title chooses the rows: 75 Pa out, 300 Pa in.
   bool chosen = false;
@@ -233,7 +233,7 @@ TEST_F(RhinoInProgram, BothNostrilsMeasuredStoredBrowsedAndLoadedBackUnchanged) 
   TMeasure* loaded = StoreAndLoadBack(*window, "rhino.db", MEASURE_RHINO);
   ASSERT_NE(loaded, nullptr);
   const TRhinoTest back = TestOf(*loaded);
-  EXPECT_EQ(back.Akt.Flows, measured.Akt.Flows);
+  EXPECT_EQ(back.Actual.Flows, measured.Actual.Flows);
   EXPECT_EQ(back.Pre.Flows, measured.Pre.Flows);
   for (std::size_t slot = 0; slot < 4; ++slot) {
     EXPECT_EQ(back.Flow[slot], measured.Flow[slot]) << slot;
@@ -254,7 +254,8 @@ TEST_F(RhinoInProgram, BothNostrilsMeasuredStoredBrowsedAndLoadedBackUnchanged) 
   const std::filesystem::path pdf = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts" / "rhino-in-program.pdf";
   EXPECT_EQ(LineOf(Poppler("pdfinfo", pdf), "Pages:"), "Pages:           1");
   const std::string at150 = LineOf(printed, "Flow [150]");
-  EXPECT_NE(at150.find(std::to_string(static_cast<int>(std::nearbyint(measured.Akt.Flows[3][1])))), std::string::npos)
+  EXPECT_NE(at150.find(std::to_string(static_cast<int>(std::nearbyint(measured.Actual.Flows[3][1])))),
+            std::string::npos)
       << at150;
 
   // The text and the picture of the loaded test.
@@ -262,7 +263,7 @@ TEST_F(RhinoInProgram, BothNostrilsMeasuredStoredBrowsedAndLoadedBackUnchanged) 
                                                         Folder / "rhino.bmp", ""));
   const std::string text = TTemporaryFolder::Read(Folder / "rhino.txt");
   const auto whole = [](float flow) { return std::to_string(static_cast<int>(std::nearbyint(flow))); };
-  const auto& flows = measured.Akt.Flows[3];
+  const auto& flows = measured.Actual.Flows[3];
   EXPECT_NE(text.find("\nFlow [150]@[mL/s]@" + whole(flows[0]) + "@" + whole(flows[1]) + "@" + whole(flows[2]) + "@"),
             std::string::npos)
       << text;
@@ -316,13 +317,14 @@ TEST_F(RhinoInProgram, ALiveNasalTestOnTheSimulatorsDefaults) {
   ASSERT_FALSE(HasFailure());
   Record(*window, CM_START, 0);
   ASSERT_FALSE(HasFailure());
-  const auto& akt = window->RhinoState().ParamsAkt.Flows;
-  std::printf("[ live nose ] left at 150 Pa %.1f mL/s (75 Pa %.1f, 100 Pa %.1f)\n", static_cast<double>(akt[3][1]),
-              static_cast<double>(akt[1][1]), static_cast<double>(akt[2][1]));
-  EXPECT_NEAR(akt[3][1], 438.6f, 0.025f * 438.6f) << "the left nostril at 150 Pa";
+  const auto& actualParams = window->RhinoState().ParamsActual.Flows;
+  std::printf("[ live nose ] left at 150 Pa %.1f mL/s (75 Pa %.1f, 100 Pa %.1f)\n",
+              static_cast<double>(actualParams[3][1]), static_cast<double>(actualParams[1][1]),
+              static_cast<double>(actualParams[2][1]));
+  EXPECT_NEAR(actualParams[3][1], 438.6f, 0.025f * 438.6f) << "the left nostril at 150 Pa";
   // Rohrer's orifice passes sqrt(75 / 150) = 0.7071 of it at 75 Pa: 310.1.
-  EXPECT_NEAR(akt[1][1], 310.1f, 0.03f * 310.1f) << "at 75 Pa";
-  EXPECT_EQ(akt[3][0], 0.0f) << "the right nostril was not measured";
+  EXPECT_NEAR(actualParams[1][1], 310.1f, 0.03f * 310.1f) << "at 75 Pa";
+  EXPECT_EQ(actualParams[3][0], 0.0f) << "the right nostril was not measured";
   ASSERT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   EXPECT_FALSE(window->HasUnsavedResults());
@@ -345,10 +347,10 @@ TEST_F(RhinoInProgram, ThePosteriorStartMeasuresTheWholeNose) {
   Record(*window, CM_START3, 1);  // the second slot of the pair
   ASSERT_FALSE(HasFailure());
   EXPECT_TRUE(window->RhinoState().Posterior);
-  const auto& akt = window->RhinoState().ParamsAkt.Flows;
-  EXPECT_NEAR(akt[3][2], 650.0f, 13.0f) << "the whole nose, within 2 %";
-  EXPECT_EQ(akt[3][0], 0.0f);
-  EXPECT_EQ(akt[3][1], 0.0f);
+  const auto& actualParams = window->RhinoState().ParamsActual.Flows;
+  EXPECT_NEAR(actualParams[3][2], 650.0f, 13.0f) << "the whole nose, within 2 %";
+  EXPECT_EQ(actualParams[3][0], 0.0f);
+  EXPECT_EQ(actualParams[3][1], 0.0f);
   EXPECT_FALSE(Enabled(CM_START)) << "a posterior test goes on posterior";
 }
 
@@ -365,7 +367,7 @@ TEST_F(RhinoInProgram, AProvocationStoresTheBaseAndTheNextStartsCompareWithIt) {
   ASSERT_FALSE(HasFailure());
   Record(*window, CM_START2, 1);
   ASSERT_FALSE(HasFailure());
-  const RHINO_PARAMS base = window->RhinoState().ParamsAkt;
+  const RHINO_PARAMS base = window->RhinoState().ParamsActual;
 
   // The agent typed into the provocation dialog.
   bool asked = false;
@@ -402,12 +404,13 @@ TEST_F(RhinoInProgram, AProvocationStoresTheBaseAndTheNextStartsCompareWithIt) {
   ASSERT_FALSE(HasFailure());
   Record(*window, CM_START2, 3);
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(window->RhinoState().ParamsAkt.Flows, base.Flows);
+  EXPECT_EQ(window->RhinoState().ParamsActual.Flows, base.Flows);
   const auto& provoked = window->RhinoState().ParamsPre.Flows;
   EXPECT_NEAR(provoked[3][1], 300.0f, 6.0f);
   EXPECT_NEAR(provoked[3][0], 280.0f, 5.6f);
-  const std::vector<rhinomanometry::RhinoLine> lines = rhinomanometry::RhinoLines(
-      window->RhinoState().ParamsAkt, window->RhinoState().ParamsPre, window->RhinoState().ShownRows(), window->RhinoState().Provoked);
+  const std::vector<rhinomanometry::RhinoLine> lines =
+      rhinomanometry::RhinoLines(window->RhinoState().ParamsActual, window->RhinoState().ParamsPre,
+                                 window->RhinoState().ShownRows(), window->RhinoState().Provoked);
   const auto at150 = std::find_if(lines.begin(), lines.end(),
                                   [](const rhinomanometry::RhinoLine& l) { return l.row == 3 && !l.resistance; });
   ASSERT_NE(at150, lines.end());
@@ -465,9 +468,9 @@ TEST_F(RhinoInProgram, TheSecondNostrilSavedLaterCompletesTheSameExamination) {
   QApplication::processEvents();
   auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr);
-  const auto& akt = loaded->RhinoState().ParamsAkt.Flows;
-  EXPECT_NEAR(akt[3][1], 400.0f, 8.0f) << "left";
-  EXPECT_NEAR(akt[3][0], 350.0f, 7.0f) << "right";
+  const auto& actualParams = loaded->RhinoState().ParamsActual.Flows;
+  EXPECT_NEAR(actualParams[3][1], 400.0f, 8.0f) << "left";
+  EXPECT_NEAR(actualParams[3][0], 350.0f, 7.0f) << "right";
 }
 
 }  // namespace

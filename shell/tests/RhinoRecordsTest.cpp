@@ -39,7 +39,7 @@ protected:
   TMeasure& OpenRhino() {
     HardwareMode = "1";
     TMeasure& window = OpenTest(CM_MEASURE_RHINO);
-    EXPECT_EQ(window.GetMeasureMode(), MEASURE_RHINO);
+    EXPECT_EQ(window.GetShownKind(), MEASURE_RHINO);
     return window;
   }
 
@@ -126,14 +126,14 @@ TEST_F(RhinoRecords, BothNostrilsReplayedSavedAndLoadedBackUnchanged) {
 
   // The left nostril in column 1, the right in column 0, within 2 % of
   // the model at 150 Pa; the total is the sum of the shown flows.
-  const auto& akt = window.RhinoState().ParamsAkt.Flows;
+  const auto& actualParams = window.RhinoState().ParamsActual.Flows;
   const double left = ExpectedFlowOfReplay(0);
   const double right = ExpectedFlowOfReplay(1);
-  EXPECT_NEAR(akt[3][1], left, 0.02 * left);
-  EXPECT_NEAR(akt[3][0], right, 0.02 * right);
-  EXPECT_FLOAT_EQ(akt[3][2], std::nearbyint(akt[3][0]) + std::nearbyint(akt[3][1]));
+  EXPECT_NEAR(actualParams[3][1], left, 0.02 * left);
+  EXPECT_NEAR(actualParams[3][0], right, 0.02 * right);
+  EXPECT_FLOAT_EQ(actualParams[3][2], std::nearbyint(actualParams[3][0]) + std::nearbyint(actualParams[3][1]));
   EXPECT_TRUE(window.HasUnsavedResults());
-  const RHINO_PARAMS measured = window.RhinoState().ParamsAkt;
+  const RHINO_PARAMS measured = window.RhinoState().ParamsActual;
   const std::vector<std::string> lines = window.GetParamList()->GetLines();
   ASSERT_FALSE(lines.empty());
   const std::array<short, 2> counts{window.Data().SampleCount[MEASURE_RHINO][0], window.Data().SampleCount[MEASURE_RHINO][1]};
@@ -155,14 +155,14 @@ TEST_F(RhinoRecords, BothNostrilsReplayedSavedAndLoadedBackUnchanged) {
   Load(KeyOf(stored), 1);
   auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr) << "loading opens the measurement window";
-  EXPECT_EQ(loaded->GetMeasureMode(), MEASURE_RHINO);
+  EXPECT_EQ(loaded->GetShownKind(), MEASURE_RHINO);
   EXPECT_EQ(loaded->Data().SampleCount[MEASURE_RHINO][0], counts[0]);
   EXPECT_EQ(loaded->Data().SampleCount[MEASURE_RHINO][1], counts[1]);
-  EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, measured.Flows);
+  EXPECT_EQ(loaded->RhinoState().ParamsActual.Flows, measured.Flows);
   EXPECT_EQ(loaded->GetParamList()->GetLines(), lines);
   EXPECT_TRUE(loaded->RhinoState().Anterior);
   EXPECT_FALSE(loaded->RhinoState().Posterior);
-  EXPECT_TRUE(loaded->RhinoState().LoadedAkt);
+  EXPECT_TRUE(loaded->RhinoState().LoadedActual);
   EXPECT_TRUE(loaded->RhinoState().MoveToPrevious);
   EXPECT_FALSE(loaded->HasUnsavedResults());
   SavePicture(*loaded->window(), "rhino-loaded.png");
@@ -219,7 +219,7 @@ TEST_F(RhinoRecords, AStoredTestOpensWhateverHeadIsFittedNow) {
   Record(window, CM_START);
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
-  const RHINO_PARAMS measured = window.RhinoState().ParamsAkt;
+  const RHINO_PARAMS measured = window.RhinoState().ParamsActual;
   CloseWindow();
   App.reset();
   Folder.Write("Halvetra.ini", "[Hardware]\nInstall=1\nMode=4\n");
@@ -249,8 +249,8 @@ TEST_F(RhinoRecords, AStoredTestOpensWhateverHeadIsFittedNow) {
   ASSERT_TRUE(offered) << "the browser offers the stored test";
   auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->GetMeasureMode(), MEASURE_RHINO);
-  EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, measured.Flows);
+  EXPECT_EQ(loaded->GetShownKind(), MEASURE_RHINO);
+  EXPECT_EQ(loaded->RhinoState().ParamsActual.Flows, measured.Flows);
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;
   Sink.Messages.clear();
@@ -262,8 +262,8 @@ TEST_F(RhinoRecords, PosteriorIsStoredAsSuchAndLoadsAsPosterior) {
   Record(window, CM_START3);
   ASSERT_FALSE(HasFailure());
   const double whole = ExpectedFlowOfReplay(0);
-  EXPECT_NEAR(window.RhinoState().ParamsAkt.Flows[3][2], whole, 0.02 * whole);
-  const RHINO_PARAMS measured = window.RhinoState().ParamsAkt;
+  EXPECT_NEAR(window.RhinoState().ParamsActual.Flows[3][2], whole, 0.02 * whole);
+  const RHINO_PARAMS measured = window.RhinoState().ParamsActual;
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   const MeetRecordType stored = OnlyExaminationRow();
   EXPECT_EQ(stored.Flags & (MeetFlag::Rhino | MeetFlag::PosteriorRhino), MeetFlag::Rhino | MeetFlag::PosteriorRhino);
@@ -273,7 +273,7 @@ TEST_F(RhinoRecords, PosteriorIsStoredAsSuchAndLoadsAsPosterior) {
   auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr);
   EXPECT_TRUE(loaded->RhinoState().Posterior);
-  EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, measured.Flows);
+  EXPECT_EQ(loaded->RhinoState().ParamsActual.Flows, measured.Flows);
 }
 
 TEST_F(RhinoRecords, AProvocationStoresItsBaseThenTheProvokedResultWithItsAgent) {
@@ -281,7 +281,7 @@ TEST_F(RhinoRecords, AProvocationStoresItsBaseThenTheProvokedResultWithItsAgent)
   ASSERT_FALSE(HasFailure());
   Record(window, CM_START);
   ASSERT_FALSE(HasFailure());
-  const RHINO_PARAMS base = window.RhinoState().ParamsAkt;
+  const RHINO_PARAMS base = window.RhinoState().ParamsActual;
 
   AnswerProvocation("Histamine", "2.5", "0.1");
   ASSERT_TRUE(Enabled(CM_RHINO_PROVOCATION));
@@ -296,7 +296,7 @@ TEST_F(RhinoRecords, AProvocationStoresItsBaseThenTheProvokedResultWithItsAgent)
   Record(window, CM_START);
   ASSERT_FALSE(HasFailure());
   EXPECT_GT(window.Data().SampleCount[MEASURE_RHINO][2], 0);
-  EXPECT_EQ(window.RhinoState().ParamsAkt.Flows, base.Flows) << "the base stays in the first pair";
+  EXPECT_EQ(window.RhinoState().ParamsActual.Flows, base.Flows) << "the base stays in the first pair";
   const RHINO_PARAMS provoked = window.RhinoState().ParamsPre;
   SavePicture(window, "rhino-provocation-block.png");
   window.DispatchCommand(CM_ZOOM_TABLE);
@@ -331,9 +331,9 @@ TEST_F(RhinoRecords, AProvocationStoresItsBaseThenTheProvokedResultWithItsAgent)
   Load(KeyOf(baseRow), 1);
   auto* loaded = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, base.Flows);
+  EXPECT_EQ(loaded->RhinoState().ParamsActual.Flows, base.Flows);
   Load(KeyOf(provokedRow), 1);
-  EXPECT_EQ(loaded->RhinoState().ParamsAkt.Flows, base.Flows);
+  EXPECT_EQ(loaded->RhinoState().ParamsActual.Flows, base.Flows);
   EXPECT_EQ(loaded->RhinoState().ParamsPre.Flows, provoked.Flows);
   EXPECT_TRUE(loaded->RhinoState().Provoked);
   EXPECT_EQ(loaded->RhinoState().ProvocationMaterial, "Histamine");
@@ -354,7 +354,7 @@ TEST_F(RhinoRecords, ATruncatedDemonstrationFileLosesNothing) {
   Client().DemoFolder = demo;
   Record(window, CM_START);
   ASSERT_FALSE(HasFailure());
-  const RHINO_PARAMS left = window.RhinoState().ParamsAkt;
+  const RHINO_PARAMS left = window.RhinoState().ParamsActual;
   const short count = window.Data().SampleCount[MEASURE_RHINO][0];
   const std::vector<float> curve(window.Data().Flow[0].begin(), window.Data().Flow[0].begin() + count);
   const std::vector<std::string> lines = window.GetParamList()->GetLines();
@@ -373,7 +373,7 @@ TEST_F(RhinoRecords, ATruncatedDemonstrationFileLosesNothing) {
       ASSERT_EQ(Sink.Messages.size(), 1u);
       EXPECT_NE(Sink.Messages[0].Text.find("RinoDemo.bin"), std::string::npos) << Sink.Messages[0].Text;
       Sink.Messages.clear();
-      EXPECT_EQ(window.RhinoState().ParamsAkt.Flows, left.Flows);
+      EXPECT_EQ(window.RhinoState().ParamsActual.Flows, left.Flows);
       ASSERT_EQ(window.Data().SampleCount[MEASURE_RHINO][0], count);
       EXPECT_TRUE(std::equal(curve.begin(), curve.end(), window.Data().Flow[0].begin())) << "the left nostril's curve";
       EXPECT_EQ(window.Data().SampleCount[MEASURE_RHINO][1], 0);
@@ -384,8 +384,8 @@ TEST_F(RhinoRecords, ATruncatedDemonstrationFileLosesNothing) {
   Folder.Write("demo/RinoDemo.bin", whole);
   Record(window, CM_START2);
   ASSERT_FALSE(HasFailure());
-  EXPECT_GT(window.RhinoState().ParamsAkt.Flows[3][0], 0.0f) << "the right nostril";
-  EXPECT_EQ(window.RhinoState().ParamsAkt.Flows[3][1], left.Flows[3][1]);
+  EXPECT_GT(window.RhinoState().ParamsActual.Flows[3][0], 0.0f) << "the right nostril";
+  EXPECT_EQ(window.RhinoState().ParamsActual.Flows[3][1], left.Flows[3][1]);
 }
 
 // The words of a printed PDF with their boxes, page by page, as pdftotext
@@ -494,7 +494,7 @@ TEST_F(RhinoRecords, PrintedToAPdf) {
   // The report's 477 units (title 50, six rows 66 and 5, the diagram 20
   // and 336) and the header fit one page, and the header says so.
   EXPECT_NE(printed.find("1/1"), std::string::npos) << printed;
-  EXPECT_EQ(window.GetMeasureMode(), MEASURE_RHINO) << "the window shows its test again";
+  EXPECT_EQ(window.GetShownKind(), MEASURE_RHINO) << "the window shows its test again";
 }
 
 }  // namespace

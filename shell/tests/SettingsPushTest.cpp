@@ -165,8 +165,8 @@ TEST_F(SettingsPushTest, EveryKeyIsReadWithItsScale) {
   EXPECT_FALSE(c.CalibrationZoom);
   EXPECT_TRUE(c.HasInspGasFactor);
   EXPECT_FLOAT_EQ(c.InspGasFactor, 1.05f);
-  EXPECT_FLOAT_EQ(c.CoConstans, 1.1f);
-  EXPECT_FLOAT_EQ(c.HeConstans, 0.9f);
+  EXPECT_FLOAT_EQ(c.CoConstant, 1.1f);
+  EXPECT_FLOAT_EQ(c.HeConstant, 0.9f);
   EXPECT_EQ(c.WarningCounter, 3);
   EXPECT_TRUE(c.CalibrationWarning);  // 3 reached the limit of 3
   EXPECT_EQ(c.FleischPressureLoss, 7);
@@ -233,8 +233,8 @@ TEST_F(SettingsPushTest, ConversionConstantsThatAreNoNumberKeepTheirDefaults) {
   EXPECT_EQ(c.InspFactor, 1.0f);
   EXPECT_EQ(c.ExpFactor, 1.0f);
   EXPECT_EQ(c.InspGasFactor, 1.0f);
-  EXPECT_FLOAT_EQ(c.CoConstans, 0.97f);
-  EXPECT_EQ(c.HeConstans, 1.0f);
+  EXPECT_FLOAT_EQ(c.CoConstant, 0.97f);
+  EXPECT_EQ(c.HeConstant, 1.0f);
   EXPECT_EQ(c.NotFinite, (std::vector<std::string>{"FlowInspirationConstans", "FlowExpirationConstans",
                                                     "FlowInspirationConstansWithGas", "HEConstans"}));
   EXPECT_TRUE(SettingsPush::ReadCalibration(Ini("[Calibration]\nFlowExpirationConstans=0.98\n"), "Calibration", 0, 5)
@@ -397,8 +397,8 @@ TEST_F(SettingsPushTest, NumbersNoInstrumentCanHaveAreNamedAndTheirDefaultsUsed)
       {"FlowInspirationConstans", [](const M& m) { return m.Calibration.InspFactor; }},
       {"FlowExpirationConstans", [](const M& m) { return m.Calibration.ExpFactor; }},
       {"FlowInspirationConstansWithGas", [](const M& m) { return m.Calibration.InspGasFactor; }},
-      {"COConstans", [](const M& m) { return m.Calibration.CoConstans; }},
-      {"HEConstans", [](const M& m) { return m.Calibration.HeConstans; }},
+      {"COConstans", [](const M& m) { return m.Calibration.CoConstant; }},
+      {"HEConstans", [](const M& m) { return m.Calibration.HeConstant; }},
       {"DeadSpace", [](const M& m) { return m.Diffusion.DeadSpaceL * 1000.0; }},
       {"BreathHoldTime", [](const M& m) { return m.Diffusion.BreathHoldTimeTicks / 100.0; }},
       {"CorrectionOfHeLSB", [](const M& m) { return 100.0 / m.Diffusion.HeLsbCorrection; }},

@@ -41,7 +41,7 @@ struct TShutterTrial {
 
 TShutterTrial TrialOf(TMeasure& window, short slot) {
   TShutterTrial trial;
-  const float* actual = window.Buffers().GetAktBuffer(MEASURE_SHUTTER, slot);
+  const float* actual = window.Buffers().GetActualBuffer(MEASURE_SHUTTER, slot);
   const std::size_t names = TParamListTables::GetParamStr(MEASURE_SHUTTER).size();
   if (actual)
     trial.Params.assign(actual, actual + names);
@@ -192,7 +192,7 @@ TEST_F(ShutterInProgram, TheDemonstrationReplaysToThePatientsResistance) {
     }
     ASSERT_FALSE(window->IsRunning());
     const short slot = window->Data().TrialIndex;
-    const float* results = window->Buffers().GetAktBuffer(MEASURE_SHUTTER, slot);
+    const float* results = window->Buffers().GetActualBuffer(MEASURE_SHUTTER, slot);
     EXPECT_GT(window->Buffers().GetBufferSize(MEASURE_SHUTTER, slot), 2) << "a curve";
     EXPECT_NEAR(results[0], RawKpaSpL, 0.1 * RawKpaSpL) << "Raw";
     EXPECT_NEAR(results[3], 1.0f / results[0], 1e-3f) << "Gaw";

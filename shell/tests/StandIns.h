@@ -108,23 +108,25 @@ protected:
 
 class TStandInMeasure final : public TStandIn<TMeasureWindow> {
 public:
-  TStandInMeasure(const TMeasureWindowArgs& args, QWidget* parent, TEventHandler* client)
-      : TStandIn(parent, client, CM_MEASURE_CLOSED), Args(args), Interrupt(static_cast<unsigned short>(args.MeasureType), nullptr),
-        Mode(args.MeasureType) {
-    setObjectName("StandInMeasure");
-  }
+ TStandInMeasure(const TMeasureWindowArgs& args, QWidget* parent, TEventHandler* client)
+     : TStandIn(parent, client, CM_MEASURE_CLOSED),
+       Args(args),
+       Interrupt(static_cast<unsigned short>(args.OpenedKind), nullptr),
+       Mode(args.OpenedKind) {
+   setObjectName("StandInMeasure");
+ }
 
   TMeasureInterrupt& Link() override { return Interrupt; }
-  short GetMeasureType() const override { return Args.MeasureType; }
-  short GetMeasureMode() const override { return Mode; }
-  void SetMeasureMode(short mode) override { Mode = mode; Log.Calls.push_back("SetMeasureMode " + std::to_string(mode)); }
+  short GetOpenedKind() const override { return Args.OpenedKind; }
+  short GetShownKind() const override { return Mode; }
+  void SetShownKind(short mode) override { Mode = mode; Log.Calls.push_back("SetShownKind " + std::to_string(mode)); }
   bool IsStageView() const override { return Args.StageView; }
   short GetInstrumentKind() const override { return Kind; }
   void SetInstrumentKind(short kind) override { Kind = kind; }
   bool GetCakeStatus() const override { return Cake; }
   bool GetGridStatus() const override { return Grid; }
-  short GetTrialSelection() const override { return Trial; }
-  void ClearTrialSelection() override { Trial = 0; Log.Calls.push_back("ClearTrialSelection"); }
+  short GetFirstOfTrialOrder() const override { return Trial; }
+  void ClearTrialOrder() override { Trial = 0; Log.Calls.push_back("ClearTrialOrder"); }
   bool HasUnsavedResults() const override { return Unsaved; }
   void SetUnsavedResults(bool unsaved) override { Unsaved = unsaved; }
   void KeepOpen() override { StayOpen = true; }
@@ -144,17 +146,17 @@ public:
   void SetDisplayFormats(const TDisplayFormats& formats) override { Formats = formats; }
   void Repaint() override { update(); }
   TProvocationResults& ProvocationResults() override { return Results; }
-  float GetAktValue(short type, short trial, short index) const override {
-    const auto found = Akt.find({type, trial, index});
-    return found != Akt.end() ? found->second : 0.0f;
+  float GetActualValue(short type, short trial, short index) const override {
+    const auto found = Actual.find({type, trial, index});
+    return found != Actual.end() ? found->second : 0.0f;
   }
   // What a test reports: here the value of the chosen trial (the first
   // without a choice).
   float GetReportedValue(short type, short index) const override {
-    return GetAktValue(type, Trial > 0 ? static_cast<short>(Trial - 1) : short{0}, index);
+    return GetActualValue(type, Trial > 0 ? static_cast<short>(Trial - 1) : short{0}, index);
   }
   void ClearAllTrials() override {
-    Akt.clear();
+    Actual.clear();
     Log.Calls.push_back("ClearAllTrials");
   }
   void SetChanged(short type) override { Log.Calls.push_back("SetChanged " + std::to_string(type)); }
@@ -162,7 +164,7 @@ public:
   TMeasureWindowArgs Args;
   TProvocationResults Results;
   // The actual values by test type, trial and parameter index.
-  std::map<std::tuple<short, short, short>, float> Akt;
+  std::map<std::tuple<short, short, short>, float> Actual;
   TMeasureInterrupt Interrupt;
   short Mode;
   short Kind = 0;
@@ -268,7 +270,7 @@ public:
     Log.Calls.push_back(std::string("AddDataToTrendListBox ") + date + "@" + time);
   }
   TTrendModel& Model() override { return TrendModel; }
-  void GetFaktors(float& x, float& y) const override { x = y = 1.0f; }
+  void GetFactors(float& x, float& y) const override { x = y = 1.0f; }
   int CalculateTrendHeight(short, short, short, bool) override { return 0; }
   void PrintTrend(QPainter&, short) override { Log.Calls.push_back("PrintTrend"); }
   int GetPageCount() const override { return 0; }

@@ -29,7 +29,7 @@ namespace {
 class StoredExaminations : public TDemoLaboratoryFixture {
 protected:
   std::vector<float> Results(TMeasure& window, short kind) {
-    const float* actual = window.Buffers().GetAktBuffer(kind, 0);
+    const float* actual = window.Buffers().GetActualBuffer(kind, 0);
     if (!actual)
       return {};
     return {actual, actual + TParamListTables::GetParamStr(kind).size()};
@@ -65,7 +65,7 @@ TEST_F(StoredExaminations, TheStoredShutterOfABoxExaminationIsShown) {
   // Saved, then the box test in the same window joins its examination.
   ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
   ASSERT_TRUE(Route(CM_MEASURE_PLETHY));
-  ASSERT_EQ(window->GetMeasureMode(), MEASURE_PLETHY);
+  ASSERT_EQ(window->GetShownKind(), MEASURE_PLETHY);
   // The box's zero, its recording played to its end.
   const auto clock = std::make_shared<TManualLinkClock>();
   window->Link().SetClock(clock);
@@ -88,7 +88,7 @@ TEST_F(StoredExaminations, TheStoredShutterOfABoxExaminationIsShown) {
     SCOPED_TRACE(fromToolBox ? "the tool box" : "the Tests menu");
     TMeasure* loaded = LoadTheOnlyExamination();
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetMeasureMode(), MEASURE_PLETHY) << "the box test comes first";
+    EXPECT_EQ(loaded->GetShownKind(), MEASURE_PLETHY) << "the box test comes first";
     ASSERT_TRUE(Enabled(CM_MEASURE_SHUTTER)) << "the stored shutter test is offered";
     if (fromToolBox) {
       ASSERT_TRUE(Route(CM_MEASURE_MENU));
@@ -101,11 +101,11 @@ TEST_F(StoredExaminations, TheStoredShutterOfABoxExaminationIsShown) {
     } else {
       ASSERT_TRUE(Route(CM_MEASURE_SHUTTER));
     }
-    EXPECT_EQ(loaded->GetMeasureMode(), MEASURE_SHUTTER);
+    EXPECT_EQ(loaded->GetShownKind(), MEASURE_SHUTTER);
     EXPECT_EQ(Results(*loaded, MEASURE_SHUTTER), shutter);
     // And back to the box test.
     ASSERT_TRUE(Route(CM_MEASURE_PLETHY));
-    EXPECT_EQ(loaded->GetMeasureMode(), MEASURE_PLETHY);
+    EXPECT_EQ(loaded->GetShownKind(), MEASURE_PLETHY);
   }
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "unexpected message: " << message;

@@ -33,14 +33,14 @@ protected:
     QApplication::processEvents();
     auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(window->GetMeasureMode(), kind);
+    ASSERT_EQ(window->GetShownKind(), kind);
     const TDemoControls controls{[this](unsigned id) { return Route(id); }, [this](unsigned id) { return Enabled(id); },
                                  [this](int answer) { Sink.Answer = answer; }};
     PlayDemonstration(*window, kind, 1000000, controls);
     Sink.Messages.clear();
-    const float* akt = window->Buffers().GetAktBuffer(kind, 0);
-    ASSERT_TRUE(RecordHoldsResult(kind, akt));
-    const std::vector<float> shown(akt, akt + ParameterCount(kind));
+    const float* actualParams = window->Buffers().GetActualBuffer(kind, 0);
+    ASSERT_TRUE(RecordHoldsResult(kind, actualParams));
+    const std::vector<float> shown(actualParams, actualParams + ParameterCount(kind));
     std::string error;
     const fs::path file = Folder / App->GetWorkFiles().WorkFile(kind);
     const std::optional<TWorkFileImage> image =
@@ -63,7 +63,7 @@ protected:
     EXPECT_NE(window, nullptr);
     if (!window)
       return nullptr;
-    EXPECT_EQ(window->GetMeasureMode(), MEASURE_RHINO);
+    EXPECT_EQ(window->GetShownKind(), MEASURE_RHINO);
     const TDemoControls controls{[this](unsigned id) { return Route(id); }, [this](unsigned id) { return Enabled(id); },
                                  [this](int answer) { Sink.Answer = answer; }};
     PlayDemonstration(*window, MEASURE_RHINO, 1000000, controls);
@@ -156,9 +156,9 @@ TEST_F(UnsavedInProgram, RestoredResultsComeBackUnsavedAndSaveStoresEachOnce) {
   EXPECT_TRUE(Shown(9860, {"Test Man", "FVC, Body plethysmography", When()}));
   auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr) << "Restore opens the measurement window";
-  EXPECT_EQ(window->GetMeasureMode(), MEASURE_FVC);
-  const float* akt = window->Buffers().GetAktBuffer(MEASURE_FVC, 0);
-  EXPECT_EQ(std::vector<float>(akt, akt + ParameterCount(MEASURE_FVC)), Shown0[MEASURE_FVC]);
+  EXPECT_EQ(window->GetShownKind(), MEASURE_FVC);
+  const float* actualParams = window->Buffers().GetActualBuffer(MEASURE_FVC, 0);
+  EXPECT_EQ(std::vector<float>(actualParams, actualParams + ParameterCount(MEASURE_FVC)), Shown0[MEASURE_FVC]);
   EXPECT_TRUE(window->HasUnsavedResults());
   EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
 
@@ -211,7 +211,7 @@ TEST_F(UnsavedInProgram, DiscardAsksAgainAndOnlyThenTheResultsGo) {
 TEST_F(UnsavedInProgram, ARhinomanometryComesBackUnsavedAndSaveStoresItOnce) {
   TMeasure* measured = MeasureRhino();
   ASSERT_NE(measured, nullptr);
-  const RHINO_PARAMS flows = measured->RhinoState().ParamsAkt;
+  const RHINO_PARAMS flows = measured->RhinoState().ParamsActual;
   std::string error;
   const std::optional<TRhinoWorkImage> image =
       TRhinoWorkImage::FromBytes(TTemporaryFolder::Read(Folder / App->GetWorkFiles().WorkFile(MEASURE_RHINO)), error);
@@ -224,9 +224,9 @@ TEST_F(UnsavedInProgram, ARhinomanometryComesBackUnsavedAndSaveStoresItOnce) {
   TMeasure* window = ReopenAnsweringYes();
   EXPECT_TRUE(Shown(9860, {"Test Man", "Rhinomanometry", When()}));
   ASSERT_NE(window, nullptr) << "Restore opens the rhinomanometry window";
-  EXPECT_EQ(window->GetMeasureMode(), MEASURE_RHINO);
+  EXPECT_EQ(window->GetShownKind(), MEASURE_RHINO);
   EXPECT_EQ(CurveOf(*window), RhinoCurve);
-  EXPECT_EQ(window->RhinoState().ParamsAkt.Flows, flows.Flows);
+  EXPECT_EQ(window->RhinoState().ParamsActual.Flows, flows.Flows);
   EXPECT_TRUE(window->HasUnsavedResults());
   EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
 

@@ -56,7 +56,7 @@ struct TTables {
 void Measure(TFakeMeasure& window, short kind, float lead) {
   for (short slot = 0; slot < 3; ++slot)
     window.FillTrial(kind, slot, lead + static_cast<float>(slot) / 10.0f, 300);
-  window.State().ActualTrial = {1, 0, 0};
+  window.State().TrialOrder = {1, 0, 0};
   window.State().NewResult[static_cast<std::size_t>(kind)] = true;
   window.State().ChangedData = true;
   window.Mode = kind;

@@ -55,7 +55,7 @@ std::string TrialFile(short kind, unsigned minute, float lead) {
   image.Trials[0].Date = {2026, 12, 13};
   image.Trials[0].Time = {10, minute, 5};
   std::fill(image.Trials[0].Actual.begin(), image.Trials[0].Actual.end(), lead);
-  image.Selection = {1, 0, 0};
+  image.TrialOrder = {1, 0, 0};
   return image.ToBytes();
 }
 

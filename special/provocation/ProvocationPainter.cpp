@@ -93,7 +93,7 @@ void Paint(TDrawSurface& s, const TProvPaintContext& c) {
   WriteProvSetup(s, c);
   DrawSeparatorLine(s, c);
   WriteProvParam(s, c);
-  DrawKoordinata(s, c);
+  DrawCoordinates(s, c);
   DrawCurve(s, c);
   DrawMarker(s, c);
   DrawLimits(s, c);
@@ -224,7 +224,7 @@ void WriteStepRow(TDrawSurface& s, const TProvPaintContext& c, const TProvStep& 
       write(cells[i].first, cells[i].second, texts[i]);
 }
 
-void DrawKoordinata(TDrawSurface& s, const TProvPaintContext& c) {
+void DrawCoordinates(TDrawSurface& s, const TProvPaintContext& c) {
   const TColor axisColour = Role(c, TUtil::Axis);
   DrawScale(s, c, G::OriginX, G::AxisTop, 35, true, 0, 100, 25);
   const auto labels = G::YLabels(c.Model.ZoomState);

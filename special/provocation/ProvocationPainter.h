@@ -42,7 +42,7 @@ void WritePatientData(TDrawSurface& surface, const TProvPaintContext& context);
 void WriteProvSetup(TDrawSurface& surface, const TProvPaintContext& context);
 void DrawSeparatorLine(TDrawSurface& surface, const TProvPaintContext& context);
 void WriteProvParam(TDrawSurface& surface, const TProvPaintContext& context);
-void DrawKoordinata(TDrawSurface& surface, const TProvPaintContext& context);
+void DrawCoordinates(TDrawSurface& surface, const TProvPaintContext& context);
 void DrawCurve(TDrawSurface& surface, const TProvPaintContext& context);
 void DrawMarker(TDrawSurface& surface, const TProvPaintContext& context);
 void DrawLimits(TDrawSurface& surface, const TProvPaintContext& context);

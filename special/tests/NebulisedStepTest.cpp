@@ -85,7 +85,7 @@ protected:
     EXPECT_EQ(Core.StartId, CM_START);
     Rig.Play(1500);
     Core.DispatchCommand(CM_STOP);
-    const float fev1 = Core.TrialSlots().GetAktValue(0, Core.Data().TrialIndex, 2);
+    const float fev1 = Core.TrialSlots().GetActualValue(0, Core.Data().TrialIndex, 2);
     Core.TrialSlots().ClearAllTrials();
     return fev1;
   }

@@ -54,16 +54,16 @@ class TLinkedMeasure final : public TMeasureWindow {
 public:
   TLinkedMeasure() : Interrupt(0, nullptr) {}
   TMeasureInterrupt& Link() override { return Interrupt; }
-  short GetMeasureType() const override { return 0; }
-  short GetMeasureMode() const override { return 0; }
-  void SetMeasureMode(short) override {}
+  short GetOpenedKind() const override { return 0; }
+  short GetShownKind() const override { return 0; }
+  void SetShownKind(short) override {}
   bool IsStageView() const override { return false; }
   short GetInstrumentKind() const override { return Spirometer; }
   void SetInstrumentKind(short) override {}
   bool GetCakeStatus() const override { return false; }
   bool GetGridStatus() const override { return true; }
-  short GetTrialSelection() const override { return 0; }
-  void ClearTrialSelection() override {}
+  short GetFirstOfTrialOrder() const override { return 0; }
+  void ClearTrialOrder() override {}
   bool HasUnsavedResults() const override { return false; }
   void SetUnsavedResults(bool) override {}
   void KeepOpen() override {}
@@ -77,7 +77,7 @@ public:
   void SetDisplayFormats(const TDisplayFormats&) override {}
   void Repaint() override {}
   TProvocationResults& ProvocationResults() override { return Results; }
-  float GetAktValue(short, short, short) const override { return 0.0f; }
+  float GetActualValue(short, short, short) const override { return 0.0f; }
   float GetReportedValue(short, short) const override { return 0.0f; }
   void ClearAllTrials() override {}
   void SetChanged(short) override {}

@@ -103,7 +103,7 @@ void TDiffusionSequence::CurveMoveWithRV(short trial, unsigned long count) {
   if (!ValidSlot(trial))
     return;
   TMeasureData& d = Data();
-  const float rv = d.AktParams[Index(MEASURE_DFC)][Index(trial)][5];
+  const float rv = d.ActualParams[Index(MEASURE_DFC)][Index(trial)][5];
   std::vector<float>& volume = d.Volume[Index(trial)];
   const std::size_t n = std::min<std::size_t>({count, TMeasureData::CurveBufferSamples, volume.size()});
   for (std::size_t i = 0; i < n; ++i)

@@ -38,7 +38,7 @@ bool TDiffusionSequence::TestCalculateOfDiffCalibration(float& inspiration, floa
   return true;
 }
 
-bool TDiffusionSequence::CalculateDiffCalibrationConstans() {
+bool TDiffusionSequence::CalculateDiffCalibrationConstants() {
   TMeasureData& d = Data();
   TMessage* const texts = Display.Texts();
   const std::string_view bad =
@@ -84,8 +84,8 @@ bool TDiffusionSequence::CalculateDiffCalibrationConstans() {
   if (gas.textId != 0) {
     return refuse(gas.textId);
   }
-  d.CoConstans = gas.co;
-  d.HeConstans = gas.he;
+  d.CoConstant = gas.co;
+  d.HeConstant = gas.he;
   d.InspFactor = inspiration;
   d.ExpFactor = expiration;
   d.InspGasFactor = withGas;

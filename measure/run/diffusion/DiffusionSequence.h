@@ -118,7 +118,7 @@ public:
                                       bool interactive);
   // Tests the strokes, the lines and the gas, and only on success stores
   // the constants and dates the calibration. False when nothing was stored.
-  bool CalculateDiffCalibrationConstans();
+  bool CalculateDiffCalibrationConstants();
   std::array<float, 2> GasPathStrokeVolumes{};  // mean gas-path stroke and its check copy, L
   bool SkipFlow = false;  // the operator skipped the flow part of the calibration
 

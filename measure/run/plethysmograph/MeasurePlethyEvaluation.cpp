@@ -161,7 +161,7 @@ std::string TPlethysmographSequence::Readout(short trial) {
 }
 
 plethysmography::PlethyRecord TPlethysmographSequence::PlethyRecord(short trial) {
-  return plethysmography::PlethyRecord(Link.Data().AktParams[MEASURE_PLETHY][Index(trial)].data(),
+  return plethysmography::PlethyRecord(Link.Data().ActualParams[MEASURE_PLETHY][Index(trial)].data(),
                                        PLETHY_PARAMETER_COUNT);
 }
 
@@ -185,11 +185,11 @@ void TPlethysmographSequence::SelectResistanceLoop(unsigned id) {
   slot.EndResistanceLoop = loop.End;
   slot.Values[0] = signals.boxPa[begin];
   const plethysmography::ResistanceSegment segment{{begin, end}, {loop.Values[0], loop.Values[1], loop.Values[2]}};
-  const TMeasureData::TParameterRecord before = d.AktParams[MEASURE_PLETHY][Index(trial)];
+  const TMeasureData::TParameterRecord before = d.ActualParams[MEASURE_PLETHY][Index(trial)];
   plethysmography::CalculateLoopFigures(signals, segment, PlethyRecord(trial));
   // Figures of another loop are another result, saved or not yet: the
   // record must follow what the screen shows.
-  if (d.AktParams[MEASURE_PLETHY][Index(trial)] != before)
+  if (d.ActualParams[MEASURE_PLETHY][Index(trial)] != before)
     Results.ResultChanged(MEASURE_PLETHY);
   Results.RankTrials(MEASURE_PLETHY);
   Results.RefreshParamList();
@@ -206,5 +206,5 @@ void TPlethysmographSequence::VolumeReintegrated(short trial, unsigned long coun
   TMeasureData& d = Link.Data();
   const std::size_t t = Index(trial);
   plethysmography::AddRvToVolumeCurve(d.Volume[t], std::min<std::size_t>(count, d.Volume[t].size()),
-                                      d.AktParams[MEASURE_PLETHY][t][plethysmography::RV]);
+                                      d.ActualParams[MEASURE_PLETHY][t][plethysmography::RV]);
 }

@@ -200,7 +200,7 @@ void TPlethysmographSequence::CalculateBoxPressCalConst() {
   p.BoxPressureFactor = static_cast<float>(c->factor);
 }
 
-bool TPlethysmographSequence::CalculatePlethyCalibrationConstans() {
+bool TPlethysmographSequence::CalculatePlethyCalibrationConstants() {
   TPlethysmographState& p = Box;
   TMeasureData& d = Link.Data();
   const unsigned short strokes = Calibration.CountedStrokes();

@@ -20,7 +20,7 @@ TPlethysmographPresentation::TPlethysmographPresentation()
           {.TableEntry = 4, .GraphEntry = 11, .Block = ReportLayout::Plethy, .ExtraTestBit = BodyBoxBit}) {}
 
 void TPlethysmographPresentation::DrawAxes(TMeasurePainter& painter, TDrawSurface& surface) const {
-  PlethyPainter::DrawKoordinata(painter, surface);
+  PlethyPainter::DrawCoordinates(painter, surface);
 }
 
 std::optional<bool> TPlethysmographPresentation::DrawSegment(TMeasurePainter& painter, TDrawSurface& surface,

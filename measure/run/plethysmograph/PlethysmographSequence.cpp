@@ -360,7 +360,7 @@ void TPlethysmographSequence::CalculateBTPSParamsForMeasure() {
   c.correctedCabinL = plethysmography::CorrectedCabinVolumeL(s.VolumeOfCabinL, BoxHost.PatientWeightKg());
   c.dryGasFactor = plethysmography::DryGasFactor(air.pressureHpa, air.water37Pa);
   const short shown = d.TrialOrder[0];
-  const float shownTlc = shown >= 1 && shown <= 3 ? d.AktParams[MEASURE_PLETHY][Slot(shown - 1)][0] : 0.0f;
+  const float shownTlc = shown >= 1 && shown <= 3 ? d.ActualParams[MEASURE_PLETHY][Slot(shown - 1)][0] : 0.0f;
   Box.Live = plethysmography::LiveConversionBeforeTest(shownTlc, d.RefParams[MEASURE_PLETHY][0], s.VolumeOfSensorL, c,
                                                        s.BTPSCorrectionEffect);
   const std::size_t t = Slot(d.TrialIndex);
@@ -441,7 +441,7 @@ void TPlethysmographSequence::BreathingSample(std::size_t i, TParam2 sample) {
     measuredLps = s * 0.001f;
     float stored = measuredLps;
     if (s > 0.0f) {
-      const float btps = Link.Data().ConstansOfBTPS[0] * BoxHost.BoxSettings().InspBTPSFactor;
+      const float btps = Link.Data().ConstantsOfBTPS[0] * BoxHost.BoxSettings().InspBTPSFactor;
       if (btps != 0.0f)
         stored /= btps;
       if (d.InspFactor != 0.0f)

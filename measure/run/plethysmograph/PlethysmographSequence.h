@@ -121,7 +121,7 @@ public:
   // strokes checked (the factors added), and what the stop stores.
   void StartPlethyCalibration();
   bool TestCalculateOfPlethyCalibration(float& inspiration, float& expiration, bool interactive);
-  bool CalculatePlethyCalibrationConstans();
+  bool CalculatePlethyCalibrationConstants();
 
 private:
   // The box-pressure channel's scale, for the breathing and the calibration samples alike.

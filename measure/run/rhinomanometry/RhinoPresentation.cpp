@@ -10,6 +10,6 @@ std::optional<TKindPresentation::TDiagramSteps> TRhinoPresentation::DiagramSteps
 }
 
 bool TRhinoPresentation::DrawStripAxes(const TMeasurePainter& painter, TDrawSurface& surface) const {
-  RhinoChart::DrawRhinoVolumeKoordinata(painter, surface, RhinoFactors(painter.Core().Data().ZoomLevel));
+  RhinoChart::DrawRhinoVolumeCoordinates(painter, surface, RhinoFactors(painter.Core().Data().ZoomLevel));
   return true;
 }

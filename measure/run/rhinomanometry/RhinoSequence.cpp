@@ -35,7 +35,7 @@ constexpr int NoBreathText = 580;  // no complete breath in the recording
 short TRhinoSequence::Kind() const { return MEASURE_RHINO; }
 
 bool TRhinoSequence::FillOwnList(TParamList& list) {
-  list.FillRhinoParamList(Rhino.ParamsAkt, Rhino.ParamsPre, Rhino.ShownRows(),
+  list.FillRhinoParamList(Rhino.ParamsActual, Rhino.ParamsPre, Rhino.ShownRows(),
                           rhinomanometry::CellsMeasured(Link.Data().SampleCount[MEASURE_RHINO], Rhino.Posterior));
   return true;
 }
@@ -60,7 +60,7 @@ void TRhinoSequence::ChooseAlgorithm(short index) {
 std::optional<short> TRhinoSequence::StartSlot(unsigned startId) {
   // Each start id records one nostril (or the whole nose) into its slot of
   // the first pair, or of the second after a provocation.
-  WatchHaveToCopyAktToPre();
+  WatchHaveToCopyActualToPre();
   const std::optional<TRhinoStart> start = RhinoStartOf(startId, Rhino.Provoked);
   if (!start)
     return short{-1};
@@ -98,7 +98,7 @@ TResult TRhinoSequence::DataReady(TParam1 wParam, TParam2 sample) {
                                     d.FlowScaleVariant != 0,
                                     d.FlowZero,
                                     Rhino.PressureZero,
-                                    Link.Data().ConstansOfBTPS[0],
+                                    Link.Data().ConstantsOfBTPS[0],
                                     d.InspFactor,
                                     d.ExpFactor};
   if (!TakeRhinoSample(i, sample, correction, {d.Flow[t], d.Third[t], d.Volume[t]},
@@ -162,14 +162,14 @@ void TRhinoSequence::CalculateParams() {
                                  Rhino.Posterior);
 }
 
-void TRhinoSequence::WatchHaveToCopyAktToPre() {
+void TRhinoSequence::WatchHaveToCopyActualToPre() {
   if (Results.HasUnsavedResults() || !Rhino.MoveToPrevious)
     return;
   TMeasureData& d = Link.Data();
   Results.MoveNoteToPrevious();
   Rhino.AlgorithmPre = Rhino.Algorithm;
-  Rhino.LoadedPre = Rhino.LoadedAkt;
-  Rhino.LoadedAkt = false;
+  Rhino.LoadedPre = Rhino.LoadedActual;
+  Rhino.LoadedActual = false;
   const std::size_t kind = Index(MEASURE_RHINO);
   for (short k = 0; k < 2; ++k) {
     const std::size_t from = Index(k);

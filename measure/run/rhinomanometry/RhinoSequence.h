@@ -82,7 +82,7 @@ public:
 
 private:
   // Before a start: a loaded result moves to the second pair.
-  void WatchHaveToCopyAktToPre();
+  void WatchHaveToCopyActualToPre();
   void Provocation();
 
   TSequenceLink& Link;

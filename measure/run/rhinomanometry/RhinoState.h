@@ -42,7 +42,7 @@ struct TRhinoState {
   bool SavingBase = false;  // only while the base is saved before a provocation
   TRhinoRows RowsAnterior = DefaultAnteriorRows;
   TRhinoRows RowsPosterior = DefaultPosteriorRows;
-  RHINO_PARAMS ParamsAkt;  // slots 0 and 1: actual result, or the base
+  RHINO_PARAMS ParamsActual;  // slots 0 and 1: actual result, or the base
   RHINO_PARAMS ParamsPre;  // slots 2 and 3: previous result, or after the provocation
   std::string ProvocationMaterial;
   float ProvocationConcentration = 0.0f;  // mg/ml
@@ -50,12 +50,12 @@ struct TRhinoState {
   float PressureZero = 0.0f;              // Pa; the flow's zero is the window's
   bool MoveToPrevious = false;  // a loaded result moves to the second pair at the next start
   bool BaseHeld = false;        // a stored provocation base was loaded into the first pair
-  bool LoadedAkt = false;       // the first pair came from storage: the table head shows its date
+  bool LoadedActual = false;       // the first pair came from storage: the table head shows its date
   bool LoadedPre = false;       // likewise the second pair
   bool SettingsRead = false;  // the ini file's settings were read: the algorithm goes back on closing
 
   const TRhinoRows& ShownRows() const { return Posterior ? RowsPosterior : RowsAnterior; }
-  RHINO_PARAMS& ParamsOfSlot(short slot) { return slot < 2 ? ParamsAkt : ParamsPre; }
+  RHINO_PARAMS& ParamsOfSlot(short slot) { return slot < 2 ? ParamsActual : ParamsPre; }
 };
 
 // The language text that names an algorithm (405 largest cycle, 406 all

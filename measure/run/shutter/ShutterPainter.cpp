@@ -79,7 +79,7 @@ void DrawShutterScale(const TMeasurePainter& painter, TDrawSurface& surface, int
 
 }  // namespace
 
-void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
+void DrawCoordinates(const TMeasurePainter& painter, TDrawSurface& surface) {
   const TDiagram d = DiagramOf(painter);
   const TFactors f = ShutterGeometry::Factors(ScaleIndex(painter));
   const int k = d.Size;
@@ -98,7 +98,7 @@ void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
   painter.WriteScaleUnit(surface, 259 * k + off, d.Origin.Y + 19, "[kPa]");
 }
 
-void DrawVolumeKoordinata(const TMeasurePainter& painter, TDrawSurface& surface) {
+void DrawVolumeCoordinates(const TMeasurePainter& painter, TDrawSurface& surface) {
   if (painter.Display.Grid != 0)
     painter.DrawGrid(surface, 15, 304, 720, 140, 60.0f, 28.0f, 1);
   painter.DrawLine(surface, 12, StripZeroY, 723, 0, 0);

@@ -15,8 +15,8 @@ class TMeasurePainter;
 namespace ShutterPainter {
 
 // The axes of the diagram (and, on the screen, the empty volume strip).
-void DrawKoordinata(const TMeasurePainter& painter, TDrawSurface& surface);
-void DrawVolumeKoordinata(const TMeasurePainter& painter, TDrawSurface& surface);
+void DrawCoordinates(const TMeasurePainter& painter, TDrawSurface& surface);
+void DrawVolumeCoordinates(const TMeasurePainter& painter, TDrawSurface& surface);
 // Point `index` of a trial: a cross while a test runs (inside the drawing
 // rectangle only), otherwise the segment from the point before, in the
 // trial's curve pen. On paper a `dashed` curve other than the first is

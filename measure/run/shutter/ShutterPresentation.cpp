@@ -32,11 +32,11 @@ std::optional<TKindPresentation::TDiagramSteps> TShutterPresentation::DiagramSte
 }
 
 void TShutterPresentation::DrawAxes(TMeasurePainter& painter, TDrawSurface& surface) const {
-  ShutterPainter::DrawKoordinata(painter, surface);
+  ShutterPainter::DrawCoordinates(painter, surface);
 }
 
 bool TShutterPresentation::DrawStripAxes(const TMeasurePainter& painter, TDrawSurface& surface) const {
-  ShutterPainter::DrawVolumeKoordinata(painter, surface);
+  ShutterPainter::DrawVolumeCoordinates(painter, surface);
   return true;
 }
 

@@ -21,6 +21,6 @@ bool CalculateShutterRecord(TMeasureData& data) {
     curve.push_back({flow[i], pressure[i]});
   return shutter::CalculateShutterParameters(
       curve, data.ShutterBreathingRate,
-      std::span<float, SHUTTER_PARAMETER_COUNT>(data.AktParams[TShutterSequence::OwnKind][t].data(),
+      std::span<float, SHUTTER_PARAMETER_COUNT>(data.ActualParams[TShutterSequence::OwnKind][t].data(),
                                                 SHUTTER_PARAMETER_COUNT));
 }

@@ -122,7 +122,7 @@ void TShutterSequence::ChangeShutterStateIfNeed(short index) {
   shutter::Calibration calibration;
   calibration.flowZeroMlps = data.FlowZero;
   calibration.pressureZeroPa = data.MouthZero;
-  calibration.btpsFactor = Link.Data().ConstansOfBTPS[0];
+  calibration.btpsFactor = Link.Data().ConstantsOfBTPS[0];
   calibration.inspirationFactor = data.InspFactor;
   calibration.expirationFactor = data.ExpFactor;
   const std::optional<shutter::Point> point = shutter::ClosurePoint(flows, pressures, calibration);

@@ -11,10 +11,10 @@ using Accessors = MeasureCoreTest;
 
 TEST_F(Accessors, ResultArraysShareSlotsAsStorageExpects) {
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
-    EXPECT_EQ(Core.Buffers().GetAktBuffer(kind, -1), Core.Buffers().GetAktBuffer(kind, 0));
+    EXPECT_EQ(Core.Buffers().GetActualBuffer(kind, -1), Core.Buffers().GetActualBuffer(kind, 0));
     std::set<float*> slots;
     for (short slot = 0; slot < 4; ++slot)
-      slots.insert(Core.Buffers().GetAktBuffer(kind, slot));
+      slots.insert(Core.Buffers().GetActualBuffer(kind, slot));
     EXPECT_EQ(slots.size(), 4u) << "kind " << kind;
     EXPECT_EQ(Core.Buffers().GetRefBuffer(kind, 0), Core.Buffers().GetRefBuffer(kind, 1));
     EXPECT_EQ(Core.Buffers().GetRefBuffer(kind, 0), Core.Buffers().GetRefBuffer(kind, 2));
@@ -22,15 +22,15 @@ TEST_F(Accessors, ResultArraysShareSlotsAsStorageExpects) {
     EXPECT_NE(Core.Buffers().GetRsdBuffer(kind), nullptr);
   }
   // The kinds' blocks do not overlap: writing FVC slot 3 leaves VC slot 0 alone.
-  std::fill_n(Core.Buffers().GetAktBuffer(MEASURE_FVC, 3), 19, 7.0f);
-  EXPECT_EQ(Core.Buffers().GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
+  std::fill_n(Core.Buffers().GetActualBuffer(MEASURE_FVC, 3), 19, 7.0f);
+  EXPECT_EQ(Core.Buffers().GetActualBuffer(MEASURE_VC, 0)[0], 0.0f);
   for (short kind : {6, 7, -2, 100}) {
-    EXPECT_EQ(Core.Buffers().GetAktBuffer(kind, 0), nullptr);
+    EXPECT_EQ(Core.Buffers().GetActualBuffer(kind, 0), nullptr);
     EXPECT_EQ(Core.Buffers().GetRefBuffer(kind, 0), nullptr);
     EXPECT_EQ(Core.Buffers().GetRsdBuffer(kind), nullptr);
   }
-  EXPECT_EQ(Core.Buffers().GetAktBuffer(MEASURE_FVC, 4), nullptr);
-  EXPECT_EQ(Core.Buffers().GetAktBuffer(MEASURE_FVC, -2), nullptr);
+  EXPECT_EQ(Core.Buffers().GetActualBuffer(MEASURE_FVC, 4), nullptr);
+  EXPECT_EQ(Core.Buffers().GetActualBuffer(MEASURE_FVC, -2), nullptr);
 }
 
 struct TBufferSet {
@@ -152,14 +152,14 @@ TEST_F(Accessors, ParameterTablesByKind) {
 
 TEST_F(Accessors, WasAResultLooksOnlyAtTheLeadingValue) {
   for (short slot = 0; slot < 4; ++slot)
-    std::fill_n(Core.Buffers().GetAktBuffer(MEASURE_FVC, slot) + 1, 18, 3.0f);
+    std::fill_n(Core.Buffers().GetActualBuffer(MEASURE_FVC, slot) + 1, 18, 3.0f);
   EXPECT_FALSE(Core.TrialSlots().WasKind(MEASURE_FVC, 4));
-  Core.Buffers().GetAktBuffer(MEASURE_FVC, 2)[0] = 0.5f;
+  Core.Buffers().GetActualBuffer(MEASURE_FVC, 2)[0] = 0.5f;
   EXPECT_TRUE(Core.TrialSlots().WasKind(MEASURE_FVC, 3));
   EXPECT_FALSE(Core.TrialSlots().WasKind(MEASURE_FVC, 2));
   EXPECT_FALSE(Core.TrialSlots().WasKind(MEASURE_FVC, 0));
   EXPECT_FALSE(Core.TrialSlots().WasKind(MEASURE_FVC, -1));
-  Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 1.0f;
+  Core.Buffers().GetActualBuffer(MEASURE_SHUTTER, 0)[0] = 1.0f;
   EXPECT_TRUE(Core.TrialSlots().WasKind(MEASURE_SHUTTER, 1));
   EXPECT_FALSE(Core.TrialSlots().WasKind(MEASURE_VC, 4));
 
@@ -173,7 +173,7 @@ TEST_F(Accessors, WasAResultLooksOnlyAtTheLeadingValue) {
 TEST_F(Accessors, AResultOfEveryKindCountsAsOneToPrint) {
   EXPECT_FALSE(Core.TrialSlots().HoldsAnyResult(3));
   for (const short kind : {MEASURE_FVC, MEASURE_VC, MEASURE_MVV, MEASURE_DFC, MEASURE_PLETHY, MEASURE_SHUTTER}) {
-    float& leading = Core.Buffers().GetAktBuffer(kind, 2)[0];
+    float& leading = Core.Buffers().GetActualBuffer(kind, 2)[0];
     leading = 1.0f;
     EXPECT_TRUE(Core.TrialSlots().HoldsAnyResult(3)) << kind;
     EXPECT_FALSE(Core.TrialSlots().HoldsAnyResult(2)) << kind;
@@ -191,9 +191,9 @@ TEST_F(Accessors, AResultOfEveryKindCountsAsOneToPrint) {
 TEST_F(Accessors, AKindsTrialsAreReadAsOneValue) {
   TMeasureData& data = Core.Data();
   const auto blow = [&](std::size_t slot, float fvc, float fev1) {
-    data.AktParams[MEASURE_FVC][slot][0] = fvc;
-    data.AktParams[MEASURE_FVC][slot][2] = fev1;
-    data.AktParams[MEASURE_FVC][slot][6] = fev1 / fvc * 100.0f;
+    data.ActualParams[MEASURE_FVC][slot][0] = fvc;
+    data.ActualParams[MEASURE_FVC][slot][2] = fev1;
+    data.ActualParams[MEASURE_FVC][slot][6] = fev1 / fvc * 100.0f;
   };
   blow(0, 4.6f, 3.3f);
   blow(1, 4.3f, 3.5f);
@@ -202,7 +202,7 @@ TEST_F(Accessors, AKindsTrialsAreReadAsOneValue) {
   data.MeasureTime[MEASURE_FVC][1] = {31, 9, 0, 15};
   data.TrialOrder = {1, 2, 0};
   data.DrawnSlot = 1;
-  data.AktParams[MEASURE_VC][3][0] = 2.0f;
+  data.ActualParams[MEASURE_VC][3][0] = 2.0f;
 
   const TKindTrials& fvc = KindTrialsOf(Core, MEASURE_FVC);
   EXPECT_EQ(fvc.Trials[1].Record[0], 4.3f);

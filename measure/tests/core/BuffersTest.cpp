@@ -42,7 +42,7 @@ protected:
     std::fill_n(Window.Buffers().GetSpiroFlowBuffer(slot), samples, leading);
     std::fill_n(Window.Buffers().GetSpiroVolumeBuffer(slot), samples, leading * 2.0f);
     Window.Buffers().SetBufferSize(kind, slot, samples);
-    std::fill_n(Window.Buffers().GetAktBuffer(kind, slot), TParamListTables::GetNumberOfParams(kind), leading);
+    std::fill_n(Window.Buffers().GetActualBuffer(kind, slot), TParamListTables::GetNumberOfParams(kind), leading);
     Window.Stamp().SetMeasureDate(kind, slot, 2025, 6, 1);
     Window.Stamp().SetMeasureTime(kind, slot, 8, 30, 0);
   }
@@ -53,10 +53,10 @@ protected:
 TEST_F(Buffers, CopyToPreviousMovesTheWholeTrial) {
   LoadTrial(MEASURE_FVC, 1, 4.5f, 300);
   Window.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0] = 4.1f;
-  Window.TrialSlots().CopyAktToPreBuffer(MEASURE_FVC, 1);
+  Window.TrialSlots().CopyActualToPreBuffer(MEASURE_FVC, 1);
 
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 3), 300);
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[18], 4.5f);
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_FVC, 3)[18], 4.5f);
   EXPECT_EQ(Window.Buffers().GetRefBuffer(MEASURE_FVC, 3)[0], 4.1f);
   EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(3)[299], 4.5f);
   EXPECT_EQ(Window.Buffers().GetSpiroVolumeBuffer(3)[0], 9.0f);
@@ -65,7 +65,7 @@ TEST_F(Buffers, CopyToPreviousMovesTheWholeTrial) {
   EXPECT_EQ(year, 2025);
 
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 1), 0);
-  const float* record = Window.Buffers().GetAktBuffer(MEASURE_FVC, 1);
+  const float* record = Window.Buffers().GetActualBuffer(MEASURE_FVC, 1);
   EXPECT_TRUE(std::all_of(record, record + 19, [](float v) { return v == 0.0f; }));
   EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(1)[0], 0.0f);
   Window.Stamp().GetMeasureDate(MEASURE_FVC, 1, &year, &month, &day);
@@ -74,7 +74,7 @@ TEST_F(Buffers, CopyToPreviousMovesTheWholeTrial) {
 }
 
 TEST_F(Buffers, PlethysmographMembersTravelWithTheTrial) {
-  Window.Commands().SetMeasureMode(MEASURE_PLETHY);
+  Window.Commands().SetShownKind(MEASURE_PLETHY);
   LoadTrial(MEASURE_PLETHY, 0, 6.0f, 50);
   std::fill_n(Window.Buffers().GetSpiroBoxPressureBuffer(0), 50, 0.7f);
   TPlethySlot& slot = *Window.PlethysmographState().GetPlethySlot(0);
@@ -86,7 +86,7 @@ TEST_F(Buffers, PlethysmographMembersTravelWithTheTrial) {
   Window.PlethysmographState().SetEndTGVLoop(0, 44);
   Window.PlethysmographState().Shared = 9.0f;
 
-  Window.TrialSlots().CopyAktToPreBuffer(MEASURE_PLETHY, 0);
+  Window.TrialSlots().CopyActualToPreBuffer(MEASURE_PLETHY, 0);
   EXPECT_EQ(Window.PlethysmographState().PreValues[1], 2.5f);
   EXPECT_EQ(Window.PlethysmographState().PreShared, 9.0f);
   EXPECT_EQ(Window.PlethysmographState().GetBeginResistanceLoop(3), 11);
@@ -103,15 +103,15 @@ TEST_F(Buffers, PlethysmographMembersTravelWithTheTrial) {
 }
 
 TEST_F(Buffers, ClearingAShutterTrialEmptiesItsPressure) {
-  Window.Commands().SetMeasureMode(MEASURE_SHUTTER);
+  Window.Commands().SetShownKind(MEASURE_SHUTTER);
   LoadTrial(MEASURE_SHUTTER, 2, 1.0f, 10);
   std::fill_n(Window.Buffers().GetSpiroPressureBuffer(2), 10, 300.0f);
-  Window.TrialSlots().ClearAktBuffer(MEASURE_SHUTTER, 2);
+  Window.TrialSlots().ClearActualBuffer(MEASURE_SHUTTER, 2);
   EXPECT_EQ(Window.Buffers().GetSpiroPressureBuffer(2)[9], 0.0f);
   EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(2)[9], 0.0f);
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_SHUTTER, 2), 0);
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_SHUTTER, 2)[0], 0.0f);
-  Window.TrialSlots().ClearAktBuffer(MEASURE_RHINO, 0);  // no record for that kind: nothing happens
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_SHUTTER, 2)[0], 0.0f);
+  Window.TrialSlots().ClearActualBuffer(MEASURE_RHINO, 0);  // no record for that kind: nothing happens
 }
 
 TEST_F(Buffers, AllocationNeedsValidBtps) {
@@ -180,11 +180,11 @@ TEST_F(Buffers, SendAsksTwiceBeforeGivingUp) {
 
   Client.Sent.clear();
   Client.Answers = {1};
-  std::fill_n(Window.Buffers().GetAktBuffer(MEASURE_MVV, 1), 2, 100.0f);
+  std::fill_n(Window.Buffers().GetActualBuffer(MEASURE_MVV, 1), 2, 100.0f);
   Window.Buffers().SetBufferSize(MEASURE_MVV, 1, 1200);
   EXPECT_TRUE(Window.TrialSlots().Send(WM_LOAD_DEMO_DATA, MEASURE_MVV, 1));
   EXPECT_EQ(Client.Sent, (std::vector<TSentMessage>{{WM_LOAD_DEMO_DATA, MEASURE_MVV, 1}}));
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_MVV, 1)[0], 0.0f);  // a demonstration is evaluated afresh
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_MVV, 1)[0], 0.0f);  // a demonstration is evaluated afresh
   EXPECT_EQ(Window.DemoLimit, 1200);
 }
 
@@ -196,15 +196,15 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
   // The trial with the larger criterion wins although its leading value is smaller.
   for (const TCase c : {TCase{MEASURE_DFC, 10}, TCase{MEASURE_PLETHY, 14}, TCase{MEASURE_SHUTTER, 3}}) {
     for (short slot = 0; slot < 3; ++slot)
-      std::fill_n(Window.Buffers().GetAktBuffer(c.Kind, slot), TParamListTables::GetNumberOfParams(c.Kind), 1.0f);
-    Window.Buffers().GetAktBuffer(c.Kind, 0)[0] = 9.0f;
-    Window.Buffers().GetAktBuffer(c.Kind, 2)[c.Index] = 5.0f;
+      std::fill_n(Window.Buffers().GetActualBuffer(c.Kind, slot), TParamListTables::GetNumberOfParams(c.Kind), 1.0f);
+    Window.Buffers().GetActualBuffer(c.Kind, 0)[0] = 9.0f;
+    Window.Buffers().GetActualBuffer(c.Kind, 2)[c.Index] = 5.0f;
     Window.TrialSlots().SearchTheBest(c.Kind);
     EXPECT_EQ(Window.Data().TrialOrder[0], 3) << "kind " << c.Kind;
   }
   // FVC ranks by FVC + FEV1: 4 + 3 beats 5 + 1.
-  float* first = Window.Buffers().GetAktBuffer(MEASURE_FVC, 0);
-  float* second = Window.Buffers().GetAktBuffer(MEASURE_FVC, 1);
+  float* first = Window.Buffers().GetActualBuffer(MEASURE_FVC, 0);
+  float* second = Window.Buffers().GetActualBuffer(MEASURE_FVC, 1);
   first[0] = 5.0f;
   first[2] = 1.0f;
   second[0] = 4.0f;
@@ -220,7 +220,7 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
 TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
   const auto count = static_cast<std::size_t>(TParamListTables::GetNumberOfParams(MEASURE_PLETHY));
   const auto trial = [&](short slot, bool withTlc) {
-    float* values = Window.Buffers().GetAktBuffer(MEASURE_PLETHY, slot);
+    float* values = Window.Buffers().GetActualBuffer(MEASURE_PLETHY, slot);
     std::fill_n(values, count, 1.0f);
     values[14] = 2.26f;  // sGaw
     if (!withTlc)
@@ -239,7 +239,7 @@ TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
     SCOPED_TRACE(c.Name);
     trial(0, c.First);
     trial(1, c.Second);
-    std::fill_n(Window.Buffers().GetAktBuffer(MEASURE_PLETHY, 2), count, 0.0f);
+    std::fill_n(Window.Buffers().GetActualBuffer(MEASURE_PLETHY, 2), count, 0.0f);
     Window.TrialSlots().SearchTheBest(MEASURE_PLETHY);
     EXPECT_EQ(Window.Data().TrialOrder, (std::array<short, 3>{c.Best, static_cast<short>(3 - c.Best), 0}));
   }
@@ -270,7 +270,7 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
   patient.Weight = 70;
   patient.Sex = 1;
   Window.Data().SetPredictedData(patient);
-  Window.TrialSlots().WatchHaveToCopyAktToPre();
+  Window.TrialSlots().WatchHaveToCopyActualToPre();
 
   const std::vector<TSentMessage> expected{
       {WM_RESTORE_BACKUP, MEASURE_VC, 0},     {WM_SAVE_BACKUP, MEASURE_VC, 0},
@@ -279,11 +279,11 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
       {WM_RESTORE_BACKUP, MEASURE_FVC, 0},
   };
   EXPECT_EQ(Client.Sent, expected);
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0], 4.0f);
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_FVC, 3)[0], 4.0f);
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f);
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 3), 100);
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 3)[0], 3.2f);
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_VC, 3)[0], 3.2f);
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_VC, 0)[0], 0.0f);
   EXPECT_EQ(Window.Notes().GetNoteText(2), "after salbutamol");
   EXPECT_TRUE(Window.Notes().IsNoteSet(2));
   EXPECT_EQ(Window.Notes().GetNoteText(1), "");
@@ -296,20 +296,20 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
 TEST_F(RollOver, WithoutAnActualNoteThePreviousNoteIsEmptied) {
   Window.Notes().SetNote(2, "an older note");
   Window.Notes().SetNote(1, "");
-  Window.TrialSlots().WatchHaveToCopyAktToPre();
+  Window.TrialSlots().WatchHaveToCopyActualToPre();
   EXPECT_EQ(Window.Notes().GetNoteText(2), "");
   EXPECT_FALSE(Window.Notes().IsNoteSet(2));
   EXPECT_EQ(Window.Notes().GetNoteText(1), "");
 }
 
 TEST_F(RollOver, AnExistingPreviousResultStaysAndTheActualIsCleared) {
-  std::fill_n(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3), 19, 3.0f);
-  Window.TrialSlots().WatchHaveToCopyAktToPre();
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0], 3.0f);
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  std::fill_n(Window.Buffers().GetActualBuffer(MEASURE_FVC, 3), 19, 3.0f);
+  Window.TrialSlots().WatchHaveToCopyActualToPre();
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_FVC, 3)[0], 3.0f);
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f);
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 0), 0);
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 3)[0], 0.0f);
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_VC, 0)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_VC, 3)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_VC, 0)[0], 0.0f);
   EXPECT_EQ(Window.Notes().GetNoteText(1), "after salbutamol");
   EXPECT_EQ(Window.PreAlgorithm, -1);
   EXPECT_EQ(Window.IndexReads, 0);
@@ -318,16 +318,16 @@ TEST_F(RollOver, AnExistingPreviousResultStaysAndTheActualIsCleared) {
 
 TEST_F(RollOver, NothingHappensUnlessAStoredTestIsShownUnchanged) {
   Window.Dirty = true;
-  Window.TrialSlots().WatchHaveToCopyAktToPre();
+  Window.TrialSlots().WatchHaveToCopyActualToPre();
   Window.Dirty = false;
   Window.StoredTest = false;
-  Window.TrialSlots().WatchHaveToCopyAktToPre();
+  Window.TrialSlots().WatchHaveToCopyActualToPre();
   Window.StoredTest = true;
-  Window.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 0.0f;
-  Window.TrialSlots().WatchHaveToCopyAktToPre();
+  Window.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0] = 0.0f;
+  Window.TrialSlots().WatchHaveToCopyActualToPre();
   EXPECT_TRUE(Client.Sent.empty());
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_FVC, 0), 100);
-  EXPECT_EQ(Window.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0], 0.0f);
+  EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_FVC, 3)[0], 0.0f);
 }
 
 // Flow varies by 0.75 to 1.49; a nasal pressure by 0.50 to 0.99 on its
@@ -342,7 +342,7 @@ TEST_F(Buffers, DemonstrationCurvesVaryWithinTheirRanges) {
   } cases[] = {{MEASURE_SHUTTER, 75, 149, 75u}, {MEASURE_RHINO, 50, 99, 50u}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Mode);
-    Window.Commands().SetMeasureMode(c.Mode);
+    Window.Commands().SetShownKind(c.Mode);
     ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(0, c.Mode, false));
     std::set<int> flowPercents;
     std::set<int> pressurePercents;
@@ -377,7 +377,7 @@ TEST_F(Buffers, DemonstrationCurvesVaryWithinTheirRanges) {
 }
 
 TEST_F(Buffers, DemonstrationVariationByMode) {
-  Window.Commands().SetMeasureMode(MEASURE_RHINO);
+  Window.Commands().SetShownKind(MEASURE_RHINO);
   ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(1, MEASURE_RHINO, false));
   Window.Buffers().GetSpiroPressureBuffer(1)[0] = 5000.0f;
   Window.Buffers().SetBufferSize(MEASURE_RHINO, 1, 1);
@@ -385,7 +385,7 @@ TEST_F(Buffers, DemonstrationVariationByMode) {
   Window.TrialSlots().DoRandom(1);
   EXPECT_LT(Window.Buffers().GetSpiroPressureBuffer(1)[0], 5000.0f);  // rhinomanometry has no markers
 
-  Window.Commands().SetMeasureMode(MEASURE_PLETHY);
+  Window.Commands().SetShownKind(MEASURE_PLETHY);
   ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(0, MEASURE_PLETHY, false));
   Window.Buffers().GetSpiroFlowBuffer(0)[0] = 2.0f;
   Window.Buffers().SetBufferSize(MEASURE_PLETHY, 0, 1);
@@ -393,7 +393,7 @@ TEST_F(Buffers, DemonstrationVariationByMode) {
   EXPECT_EQ(Window.Buffers().GetSpiroFlowBuffer(0)[0], 2.0f);
 
   // Seeded once: two draws in a row differ somewhere.
-  Window.Commands().SetMeasureMode(MEASURE_FVC);
+  Window.Commands().SetShownKind(MEASURE_FVC);
   ASSERT_TRUE(Window.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, false));
   Window.Buffers().SetBufferSize(MEASURE_FVC, 0, 1);
   std::set<float> factors;

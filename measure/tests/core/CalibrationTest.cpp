@@ -25,7 +25,7 @@ TEST_F(Calibration, SectionFollowsTheKindThenTheInstrument) {
       {MEASURE_CALIBRATION, 4, "CalibrationOfPlethysmograph"},
   };
   for (const TCase& c : cases) {
-    Core.Commands().SetMeasureMode(c.Kind);
+    Core.Commands().SetShownKind(c.Kind);
     Core.SetInstrument(c.Instrument);
     EXPECT_EQ(Core.CalibrationRecord().CalibrationSection(), c.Section) << "kind " << c.Kind << " instrument " << c.Instrument;
   }
@@ -38,8 +38,8 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
   Core.Data().InspFactor = 1.025f;
   Core.Data().ExpFactor = 0.5f;
   Core.Data().InspGasFactor = 2.0f;
-  Core.Data().CoConstans = 0.25f;
-  Core.Data().HeConstans = 1.5f;
+  Core.Data().CoConstant = 0.25f;
+  Core.Data().HeConstant = 1.5f;
   Core.WarningCounter = 3;
   Core.Data().FleischPressureLoss = 12;
   Core.Data().BalloonPressureLoss = 7;
@@ -47,7 +47,7 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
   Core.CalibrationRecord().BoxConstant = 4.0f;
   Core.CalibrationRecord().TimeConstant = 0.125f;
 
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
   Core.SetInstrument(1);
   Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
   EXPECT_TRUE(Core.CalibrationRecord().Calibrated);
@@ -60,7 +60,7 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
   EXPECT_EQ(spiro.GetString("COConstans", "none"), "none");
   EXPECT_EQ(spiro.GetString("Pbox", "none"), "none");
 
-  Core.Commands().SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetShownKind(MEASURE_VC);
   Core.SetInstrument(3);
   Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
   const TProfile diffusion("CalibrationOfDiffusionCapacity", Ini.string());
@@ -72,7 +72,7 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
   EXPECT_EQ(diffusion.GetInt("BalloonPressureLoss"), 7);
   EXPECT_EQ(diffusion.GetString("Pbox", "none"), "none");
 
-  Core.Commands().SetMeasureMode(MEASURE_PLETHY);
+  Core.Commands().SetShownKind(MEASURE_PLETHY);
   Core.SetInstrument(3);  // the kind wins over the instrument
   Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
   const TProfile plethy("CalibrationOfPlethysmograph", Ini.string());

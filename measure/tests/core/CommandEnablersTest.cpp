@@ -23,7 +23,7 @@ constexpr std::array Commands{CM_START,       CM_START2, CM_START3, CM_STOP,  CM
 // A window where everything the user might want is possible.
 TEnablerState Ready(short type = MEASURE_FVC) {
   TEnablerState s;
-  s.MeasureType = s.MeasureMode = type;
+  s.ShownKind = s.MeasureMode = type;
   s.ZeroDue = false;
   s.InstrumentAttached = true;
   s.InstrumentType = 0x01;
@@ -63,12 +63,12 @@ TEST(CommandEnablers, AGreyedCommandNamesItsReason) {
       {"Calibration beside the comparison", [](TEnablerState& s) { s.PrePost = true; }, CM_CALIBRATION, 9901},
       {"Calibration in the enlarged table", [](TEnablerState& s) { s.BigTable = true; }, CM_CALIBRATION, 9760},
       {"the animation for a grown-up", [](TEnablerState& s) { s.PatientAge = 40; }, CM_CAKE, 9903},
-      {"the comparison in rhinomanometry", [](TEnablerState& s) { s.MeasureType = s.MeasureMode = MEASURE_RHINO; },
+      {"the comparison in rhinomanometry", [](TEnablerState& s) { s.ShownKind = s.MeasureMode = MEASURE_RHINO; },
        CM_PREPOST, 9902},
       {"a table without its trial", [](TEnablerState& s) { s.TrialOrder = {1, 0, 0}; }, CM_TABLE3, 9904},
       {"a nasal provocation from an FVC", [](TEnablerState&) {}, CM_RHINO_PROVOCATION, 9905},
       {"Gas analysis in an FVC", [](TEnablerState&) {}, CM_GAS, 9906},
-      {"Shutter on outside a trial", [](TEnablerState& s) { s.MeasureType = s.MeasureMode = MEASURE_SHUTTER; },
+      {"Shutter on outside a trial", [](TEnablerState& s) { s.ShownKind = s.MeasureMode = MEASURE_SHUTTER; },
        CM_SHUTTER, 9907},
       {"Shutter on in a demonstration", [](TEnablerState& s) { s.InstrumentAttached = false; }, CM_SHUTTER, 9900},
   };
@@ -198,7 +198,7 @@ TEST(CommandEnablers, StartNamesWhatHoldsItBack) {
     TStartHold hold;
   };
   const auto liveBox = [](TEnablerState& s) {
-    s.MeasureType = s.MeasureMode = MEASURE_PLETHY;
+    s.ShownKind = s.MeasureMode = MEASURE_PLETHY;
     s.ReferenceIvc = 0.0f;
     s.StatusWord = 0;
   };

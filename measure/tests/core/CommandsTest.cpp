@@ -88,7 +88,7 @@ protected:
   CommandsTest() : LinkedCoreTest(MEASURE_FVC) {
     Core.HomeFolder = Folder.Path();
     Core.SetView(&View);
-    Core.Commands().SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetShownKind(MEASURE_FVC);
   }
   ~CommandsTest() override { Core.SetView(nullptr); }
 
@@ -138,12 +138,12 @@ TEST_F(CommandsTest, ModeChangeStopsARunningTest) {
   Core.Run().CmStart(CM_START);
   Core.Run().CmDoStart(CM_START);
   ASSERT_NE(Core.Dispatch(WM_GET_IS_START, 0, 0), 0);
-  Core.Commands().SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetShownKind(MEASURE_VC);
   EXPECT_EQ(Core.Dispatch(WM_GET_IS_START, 0, 0), 0);
-  EXPECT_EQ(Core.GetMeasureMode(), MEASURE_VC);
+  EXPECT_EQ(Core.GetShownKind(), MEASURE_VC);
   EXPECT_TRUE(Core.ListVisible);
   // The kind the window was opened for stays what the program asks.
-  EXPECT_EQ(Core.Contract().GetMeasureType(), MEASURE_FVC);
+  EXPECT_EQ(Core.Contract().GetOpenedKind(), MEASURE_FVC);
 }
 
 // The start freezes the picture it begins from: the notes go, shutter and
@@ -165,7 +165,7 @@ TEST_F(CommandsTest, StartCopiesTheScreenItBeginsFrom) {
   };
   const std::vector<std::string> watched = {"ClearMeasureScreen", "ClearVolumeScreen", "CopyScreen"};
   for (const TCase& c : cases) {
-    Core.Data().MeasureType = c.Kind;
+    Core.Data().ShownKind = c.Kind;
     Core.MeasureScreen = c.Screen;
     View.NoteWindow = "2026.12.11";
     View.Calls.clear();
@@ -182,7 +182,7 @@ TEST_F(CommandsTest, StartCopiesTheScreenItBeginsFrom) {
     EXPECT_EQ(Core.Posted.front().Msg, WM_DO_START) << c.Kind;
   }
 
-  Core.Data().MeasureType = MEASURE_FVC;
+  Core.Data().ShownKind = MEASURE_FVC;
   Core.Data().HasInstrument = true;
   Core.Run().CmDoStart(CM_START);
   ASSERT_TRUE(Core.IsRunning());
@@ -373,7 +373,7 @@ TEST_F(CommandsTest, CurvesOnlyHidesTheListAndBringsItBack) {
   EXPECT_TRUE(Sent(WM_CHANGE_BUTTON_COLOR));
   // A change of the test kind comes back to the curves beside the list.
   Core.DispatchCommand(CM_SCREEN);
-  Core.Commands().SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetShownKind(MEASURE_VC);
   EXPECT_EQ(Core.ScreenMode, 1);
   EXPECT_TRUE(Core.ListVisible);
 }
@@ -492,8 +492,8 @@ TEST_F(CommandsTest, EquationSetChangeRecomputesThePredictedValues) {
 TEST_F(CommandsTest, ListShowsTheTrialsBesidePredictedValuesAndVext) {
   Core.SetIniFile((Folder / "Halvetra.ini").string());
   Core.CreateParamList(0, 1.0f);
-  Core.Data().AktParams[MEASURE_FVC][0][0] = 4.5f;
-  Core.Data().AktParams[MEASURE_FVC][1][0] = 4.2f;
+  Core.Data().ActualParams[MEASURE_FVC][0][0] = 4.5f;
+  Core.Data().ActualParams[MEASURE_FVC][1][0] = 4.2f;
   Core.Data().RefParams[MEASURE_FVC][0] = 5.0f;
   Core.Data().RsdParams[MEASURE_FVC][0] = 0.5f;
   Core.Data().TrialOrder = {1, 2, 0};
@@ -536,19 +536,19 @@ TEST_F(CommandsTest, MessagesSentToTheContractReachTheCore) {
 // What the provocation driver reads and sets through the program's contract.
 TEST_F(CommandsTest, ProvocationReadsValuesClearsEveryTrialAndMarksNewResults) {
   TMeasureWindow& window = Core.Contract();
-  Core.Buffers().GetAktBuffer(MEASURE_FVC, 1)[2] = 3.25f;
-  Core.Buffers().GetAktBuffer(MEASURE_VC, 3)[0] = 4.5f;
-  EXPECT_FLOAT_EQ(window.GetAktValue(MEASURE_FVC, 1, 2), 3.25f);
-  EXPECT_FLOAT_EQ(window.GetAktValue(MEASURE_VC, 3, 0), 4.5f);
+  Core.Buffers().GetActualBuffer(MEASURE_FVC, 1)[2] = 3.25f;
+  Core.Buffers().GetActualBuffer(MEASURE_VC, 3)[0] = 4.5f;
+  EXPECT_FLOAT_EQ(window.GetActualValue(MEASURE_FVC, 1, 2), 3.25f);
+  EXPECT_FLOAT_EQ(window.GetActualValue(MEASURE_VC, 3, 0), 4.5f);
   // Outside the tables: nothing, never another slot's value.
-  EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 4, 2), 0.0f);
-  EXPECT_EQ(window.GetAktValue(TEST_KIND_COUNT, 1, 2), 0.0f);
-  EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, -1), 0.0f);
-  EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, TParamListTables::GetNumberOfParams(MEASURE_FVC)), 0.0f);
+  EXPECT_EQ(window.GetActualValue(MEASURE_FVC, 4, 2), 0.0f);
+  EXPECT_EQ(window.GetActualValue(TEST_KIND_COUNT, 1, 2), 0.0f);
+  EXPECT_EQ(window.GetActualValue(MEASURE_FVC, 1, -1), 0.0f);
+  EXPECT_EQ(window.GetActualValue(MEASURE_FVC, 1, TParamListTables::GetNumberOfParams(MEASURE_FVC)), 0.0f);
 
   window.ClearAllTrials();
-  EXPECT_EQ(window.GetAktValue(MEASURE_FVC, 1, 2), 0.0f);
-  EXPECT_EQ(window.GetAktValue(MEASURE_VC, 3, 0), 0.0f);
+  EXPECT_EQ(window.GetActualValue(MEASURE_FVC, 1, 2), 0.0f);
+  EXPECT_EQ(window.GetActualValue(MEASURE_VC, 3, 0), 0.0f);
 
   window.SetChanged(MEASURE_VC);
   window.SetChanged(-1);

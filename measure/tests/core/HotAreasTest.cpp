@@ -33,7 +33,7 @@ TEST(HotAreas, AreasScaleWithTheWindowAndFollowTheTestKind) {
   EXPECT_EQ(HitTest(s, 400, 300), THotArea::CurveSmall);  // (250, 225) in design pixels
   EXPECT_EQ(HitTest(s, 498, 300), THotArea::None);        // beyond 311 × 1.6
   for (const short type : {MEASURE_VC, MEASURE_MVV, MEASURE_DFC}) {
-    s.MeasureType = type;
+    s.ShownKind = type;
     EXPECT_EQ(HitTest(s, 400, 300), THotArea::None) << type;
   }
   s = {};

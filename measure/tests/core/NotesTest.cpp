@@ -8,7 +8,7 @@ namespace {
 using NotesTest = MeasureCoreTest;
 
 TEST_F(NotesTest, DateAndTimeOfEachSlotInTheWindowsPictures) {
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 1, 2026, 3, 9);
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 1, 0, 30, 5);  // half past midnight is a time
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 3, 2025, 11, 2);
@@ -28,7 +28,7 @@ TEST_F(NotesTest, DateAndTimeOfEachSlotInTheWindowsPictures) {
 }
 
 TEST_F(NotesTest, NoteWindowShowsBothNotesAndWhatWasJustTyped) {
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
   Core.Data().TrialOrder = {1, 0, 0};
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 3, 10);
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 9, 15, 0);

@@ -65,7 +65,7 @@ TEST_F(PredictedCheck, ImperialWarningShowsPoundsFeetAndInches) {
 }
 
 TEST_F(PredictedCheck, RhinomanometryTouchesNothing) {
-  Core.Commands().SetMeasureMode(MEASURE_RHINO);
+  Core.Commands().SetShownKind(MEASURE_RHINO);
   Core.Data().SetPredictedData(Patient(0, 175, 170));
   Core.VerifyPredictedData();
   Core.CalculatePredictedRSD();

@@ -28,7 +28,7 @@ protected:
   ReportedResults() { Core.CreateParamList(0, 1.0f); }
 
   std::vector<std::string> Listed(short kind) {
-    Core.Commands().SetMeasureMode(kind);
+    Core.Commands().SetShownKind(kind);
     Core.TrialSlots().SearchTheBest(kind);
     Core.Tables().UpdateParamListBox();
     return Core.GetParamList()->GetLines();
@@ -51,7 +51,7 @@ protected:
   }
 
   void Blow(short slot, float fvc, float fev1, float pef) {
-    auto& r = Core.Data().AktParams[MEASURE_FVC][static_cast<std::size_t>(slot)];
+    auto& r = Core.Data().ActualParams[MEASURE_FVC][static_cast<std::size_t>(slot)];
     r[sp::FVC] = fvc;
     r[sp::FEV_1_0] = fev1;
     r[sp::FEV_1_0_FVC] = fev1 / fvc * 100.0f;
@@ -60,7 +60,7 @@ protected:
   // A diffusion manoeuvre: its VI, its TLC (VA + the 0.33 L of dead space)
   // and its Klco.
   void Breath(short slot, float vi, float tlc, float klco) {
-    auto& r = Core.Data().AktParams[MEASURE_DFC][static_cast<std::size_t>(slot)];
+    auto& r = Core.Data().ActualParams[MEASURE_DFC][static_cast<std::size_t>(slot)];
     r[df::TLC] = tlc;
     r[df::IVC] = vi;
     r[df::Klco] = klco;
@@ -118,7 +118,7 @@ TEST_F(ReportedResults, AShortDiffusionInspirationIsNamedAndNeverChosenOverAWhol
   EXPECT_TRUE(Has(lines, "Trial 2: VI 84 % of VC 4.28 L: unacceptable"));
   EXPECT_FALSE(Has(lines, Texts.LoadStringA(9771)));
 
-  Core.Data().AktParams[MEASURE_VC][0][sp::IVC] = 4.80f;
+  Core.Data().ActualParams[MEASURE_VC][0][sp::IVC] = 4.80f;
   lines = Listed(MEASURE_DFC);
   EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{2, 1, 0})) << "none acceptable: by Klco";
   EXPECT_TRUE(Has(lines, "Trial 1: VI 89 % of VC 4.80 L: unacceptable"));
@@ -134,7 +134,7 @@ TEST_F(ReportedResults, AShortDiffusionInspirationIsNamedAndNeverChosenOverAWhol
 // though its Klco is the smaller. Alone, the first leaves no acceptable
 // manoeuvre, and the result says so.
 TEST_F(ReportedResults, DiffusionTrialsAreJudgedAgainWhenTheSessionsLargestVcGrows) {
-  Core.Data().AktParams[MEASURE_VC][0][sp::IVC] = 4.00f;
+  Core.Data().ActualParams[MEASURE_VC][0][sp::IVC] = 4.00f;
   Breath(0, 3.90f, 5.60f, 1.50f);
   Breath(1, 4.20f, 5.40f, 1.40f);
   std::vector<std::string> lines = Listed(MEASURE_DFC);
@@ -143,10 +143,10 @@ TEST_F(ReportedResults, DiffusionTrialsAreJudgedAgainWhenTheSessionsLargestVcGro
 
   // A VC trial measured later: the window shows the diffusion test again
   // with the order it kept.
-  Core.Commands().SetMeasureMode(MEASURE_VC);
-  Core.Data().AktParams[MEASURE_VC][1][sp::IVC] = 4.60f;
+  Core.Commands().SetShownKind(MEASURE_VC);
+  Core.Data().ActualParams[MEASURE_VC][1][sp::IVC] = 4.60f;
   Core.Data().TrialOrder = {1, 2, 0};
-  Core.Commands().SetMeasureMode(MEASURE_DFC);
+  Core.Commands().SetShownKind(MEASURE_DFC);
   Core.Tables().UpdateParamListBox();
   lines = Core.GetParamList()->GetLines();
   EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{2, 1, 0}));
@@ -154,8 +154,8 @@ TEST_F(ReportedResults, DiffusionTrialsAreJudgedAgainWhenTheSessionsLargestVcGro
   EXPECT_TRUE(Has(lines, "Trial 1: VI 85 % of VC 4.60 L: unacceptable"));
   EXPECT_FALSE(Has(lines, Texts.LoadStringA(9771)));
 
-  Core.Data().AktParams[MEASURE_DFC][1] = {};
-  Core.Commands().SetMeasureMode(MEASURE_DFC);
+  Core.Data().ActualParams[MEASURE_DFC][1] = {};
+  Core.Commands().SetShownKind(MEASURE_DFC);
   Core.Tables().UpdateParamListBox();
   EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 0, 0}));
   EXPECT_TRUE(Has(Core.GetParamList()->GetLines(), Texts.LoadStringA(9771)));
@@ -165,8 +165,8 @@ TEST_F(ReportedResults, DiffusionTrialsAreJudgedAgainWhenTheSessionsLargestVcGro
 // end) is named below the list and never shown first over a whole trial,
 // whatever its sGaw; once the slot holds another result the reason is gone.
 TEST_F(ReportedResults, ABoxTrialWithoutItsTlcIsNamedAndNotChosenOverAWholeOne) {
-  auto& whole = Core.Data().AktParams[MEASURE_PLETHY][0];
-  auto& cut = Core.Data().AktParams[MEASURE_PLETHY][1];
+  auto& whole = Core.Data().ActualParams[MEASURE_PLETHY][0];
+  auto& cut = Core.Data().ActualParams[MEASURE_PLETHY][1];
   whole[pl::TLC] = 5.91f;
   whole[pl::TGV] = 3.18f;
   whole[pl::RV] = 1.52f;

@@ -10,8 +10,8 @@ using Settings = MeasureCoreTest;
 
 TEST_F(Settings, MissingFileGivesEveryDefault) {
   Core.LinkDataSettings().ReadLimits();
-  Core.DisplaySettings().ReadUnitConstans();
-  Core.LinkDataSettings().ReadDelayCounterConstans();
+  Core.DisplaySettings().ReadUnitConstants();
+  Core.LinkDataSettings().ReadDelayCounterConstants();
   Core.DisplaySettings().ReadMeasurePenSize();
   Core.DisplaySettings().ReadDoseUnit();
   EXPECT_EQ(Core.Data().FivFvcLimit, 50);
@@ -23,7 +23,7 @@ TEST_F(Settings, MissingFileGivesEveryDefault) {
   EXPECT_EQ(Core.Data().BreathingRate, 23);
   EXPECT_EQ(Core.Shared().SoundFrequency, 800);
   EXPECT_EQ(Core.Shared().SoundTime, 50);
-  EXPECT_EQ(Core.ShutterParams().MetronomEnable, 1);
+  EXPECT_EQ(Core.ShutterParams().MetronomeEnable, 1);
   EXPECT_FLOAT_EQ(Core.ShutterParams().FlowCorrection, 1.0f);
   EXPECT_FLOAT_EQ(Core.ShutterParams().PressureCorrection, 1.0f);
   Core.ShutterParams().ReadPlethyShutterParams();
@@ -68,8 +68,8 @@ TEST_F(Settings, ReadersClampAndTakeDefaultsForBadValues) {
     TMeasureCore core(&Texts, &Client);
     core.SetIniFile(Ini.string());
     core.LinkDataSettings().ReadLimits();
-    core.DisplaySettings().ReadUnitConstans();
-    core.LinkDataSettings().ReadDelayCounterConstans();
+    core.DisplaySettings().ReadUnitConstants();
+    core.LinkDataSettings().ReadDelayCounterConstants();
     core.DisplaySettings().ReadMeasurePenSize();
     core.DisplaySettings().ReadDoseUnit();
     const std::string section = c.Section;
@@ -151,7 +151,7 @@ TEST_F(Settings, CorrectionFactorsArePercentages) {
   Core.ShutterParams().ReadShutterParams();
   EXPECT_FLOAT_EQ(Core.ShutterParams().FlowCorrection, 0.95f);
   EXPECT_FLOAT_EQ(Core.ShutterParams().PressureCorrection, 1.10f);
-  EXPECT_EQ(Core.ShutterParams().MetronomEnable, 0);
+  EXPECT_EQ(Core.ShutterParams().MetronomeEnable, 0);
   EXPECT_EQ(Core.Shared().SoundFrequency, 1200);
 }
 
@@ -159,7 +159,7 @@ TEST_F(Settings, CorrectionFactorsArePercentages) {
 TEST_F(Settings, AWindowWritesOnlyAUnitSystemItRead) {
   WriteIni("[Unit of Measurement]\nUnit=1\n");
   { TMeasureCore window(&Texts, &Client); window.SetIniFile(Ini.string()); }
-  Core.DisplaySettings().ReadUnitConstans();
+  Core.DisplaySettings().ReadUnitConstants();
   EXPECT_EQ(Core.DisplaySettings().UnitSystem, 1);
 }
 
@@ -199,7 +199,7 @@ TEST_F(Settings, UnitSystemOfAClosingWindowIsReadByTheNextWindow) {
   }
   TMeasureCore next(&Texts, &Client);
   next.SetIniFile(Ini.string());
-  next.DisplaySettings().ReadUnitConstans();
+  next.DisplaySettings().ReadUnitConstants();
   EXPECT_EQ(next.DisplaySettings().UnitSystem, 1);
 }
 
@@ -209,9 +209,9 @@ TEST_F(Settings, AReadOnlyIniFileLosesAndBreaksNothing) {
     GTEST_SKIP() << "no unwritable folder on this machine";
   Core.SetIniFile((*folder / "Halvetra.ini").string());
   Core.DisplaySettings().UnitSystem = 1;
-  Core.DisplaySettings().WriteUnitConstans();
+  Core.DisplaySettings().WriteUnitConstants();
   Core.CalibrationRecord().WriteLastCalibrateDateAndTime();
-  Core.DisplaySettings().ReadUnitConstans();
+  Core.DisplaySettings().ReadUnitConstants();
   EXPECT_EQ(Core.DisplaySettings().UnitSystem, 0);  // nothing was stored, the default is read
   EXPECT_TRUE(Core.CalibrationRecord().Calibrated);
   EXPECT_TRUE(Sink.Messages.empty());

@@ -14,9 +14,9 @@ class MeasureDdeTest : public MeasureCoreTest {
 protected:
   MeasureDdeTest() {
     Core.Data().SetPredictedData(ExportedPatient());
-    Core.Commands().SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetShownKind(MEASURE_FVC);
     Core.Data().TrialOrder = {1, 0, 0};
-    Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 3.25f;
+    Core.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0] = 3.25f;
     Core.DdeFolder = Folder.Path();
     Client.Answers = {0};  // not in context-help mode
   }

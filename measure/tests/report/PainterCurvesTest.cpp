@@ -27,9 +27,9 @@ protected:
   ~PainterCurvesTest() override { Core.Data().MeasureMode = MEASURE_FVC; }
 
   void Values(short kind, short slot, float volume, float flow = 0.0f) {
-    Core.Buffers().GetAktBuffer(kind, slot)[0] = volume;
+    Core.Buffers().GetActualBuffer(kind, slot)[0] = volume;
     if (kind == MEASURE_FVC)
-      Core.Buffers().GetAktBuffer(kind, slot)[7] = flow;
+      Core.Buffers().GetActualBuffer(kind, slot)[7] = flow;
   }
 
   // The calibration page printed from line 100 on.
@@ -146,7 +146,7 @@ TEST_F(PainterCurvesTest, LargestBreathFromTheTurningPoints) {
 // third's at 3.8 (90 + 159.6), truncated. Dashed, the second trial draws
 // every other pair of segments.
 TEST_F(PainterCurvesTest, TheStagesPlethysmographLoopsPrintSideBySide) {
-  Core.Commands().SetMeasureMode(MEASURE_PLETHY);
+  Core.Commands().SetShownKind(MEASURE_PLETHY);
   for (std::size_t t = 0; t < 3; ++t) {
     for (auto* curve : {&Core.Data().Flow[t], &Core.Data().Volume[t], &Core.Data().BoxPressure[t], &Core.Data().MouthPressure[t]})
       curve->assign(400, 0.0f);
@@ -194,7 +194,7 @@ TEST_F(PainterCurvesTest, TheStagesPlethysmographLoopsPrintSideBySide) {
   EXPECT_NE(pen2, pen1);
   const auto [leftDashed, rightDashed, linesDashed, penDashed] = across(1, true);
   EXPECT_NEAR(static_cast<double>(linesDashed), lines1 / 2.0, 2.0);
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
 }
 
 // Where a resistance loop crosses zero flow, read against the numbers of
@@ -205,7 +205,7 @@ TEST_F(PainterCurvesTest, TheStagesPlethysmographLoopsPrintSideBySide) {
 // picture's reading lies within one of its ticks of that, so the screen
 // and the printout read the loop alike.
 TEST_F(PainterCurvesTest, TheBoxLoopCrossesZeroFlowAtTheSamePressureOnScreenAndPaper) {
-  Core.Commands().SetMeasureMode(MEASURE_PLETHY);
+  Core.Commands().SetShownKind(MEASURE_PLETHY);
   for (auto* curve : {&Core.Data().Flow[0], &Core.Data().Volume[0], &Core.Data().BoxPressure[0], &Core.Data().MouthPressure[0]})
     curve->assign(400, 0.0f);
   TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(0);
@@ -264,7 +264,7 @@ TEST_F(PainterCurvesTest, TheBoxLoopCrossesZeroFlowAtTheSamePressureOnScreenAndP
       Core.Data().ZoomLevel = zoom;
       TRecordingSurface axes({800, 600});
       TRecordingSurface loop({800, 600});
-      PlethyPainter::DrawKoordinata(Painter, axes);
+      PlethyPainter::DrawCoordinates(Painter, axes);
       for (int i = 1; i < 200; ++i)
         PlethyPainter::DrawCurve(Painter, loop, 0, i);
       const TReading screen = read(axes, loop, PlethyGeometry::ResistanceFrame(layout),
@@ -287,11 +287,11 @@ TEST_F(PainterCurvesTest, TheBoxLoopCrossesZeroFlowAtTheSamePressureOnScreenAndP
 
   ASSERT_GT(printed.TickKPa, 0.0);
   EXPECT_NEAR(printed.PressureKPa, expectedKPa, printed.TickKPa);
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
 }
 
 TEST_F(PainterCurvesTest, LargestBreathOnlyUnlessTheWholeCurveIsAsked) {
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
   ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
   float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
   // Tidal breathing (0.5 L in 1 s each way), a full breath in to 3 L,
@@ -352,9 +352,9 @@ TEST_F(PainterCurvesTest, PrintingLeavesTheWindowsVolumeCurvesAsTheyWere) {
       Core.PlethysmographState().GetPlethySlot(0)->EndResistanceLoop = 200;
     }
     Core.Data().SampleCount[kind][0] = 200;
-    Core.Buffers().GetAktBuffer(calibration ? MEASURE_FVC : kind, 0)[0] = 1.0f;
-    Core.Data().AktParams[MEASURE_DFC][0][5] = 1.5f;                      // its RV
-    Core.Data().AktParams[MEASURE_PLETHY][0][plethysmography::RV] = 2.0f;
+    Core.Buffers().GetActualBuffer(calibration ? MEASURE_FVC : kind, 0)[0] = 1.0f;
+    Core.Data().ActualParams[MEASURE_DFC][0][5] = 1.5f;                      // its RV
+    Core.Data().ActualParams[MEASURE_PLETHY][0][plethysmography::RV] = 2.0f;
     Core.Data().InstrumentType = 0;
     Core.Data().TrialOrder = {1, 0, 0};
     const std::vector<float> held = volume;
@@ -365,7 +365,7 @@ TEST_F(PainterCurvesTest, PrintingLeavesTheWindowsVolumeCurvesAsTheyWere) {
     EXPECT_FALSE(surface.OfKind(TRecordingSurface::TKind::Line).empty()) << "the block was drawn";
     EXPECT_EQ(volume, held);
   }
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
 }
 
 // The calibration page of each instrument family: only the diffusion unit
@@ -594,7 +594,7 @@ TEST_F(PainterCurvesTest, CalibrationPageSaysWhichRecordingIsMissing) {
 // every kind with a volume graph.
 TEST_F(PainterCurvesTest, PrintedCurvesStayInsideTheirFrames) {
   for (const short kind : {MEASURE_FVC, MEASURE_VC, MEASURE_MVV, MEASURE_DFC}) {
-    Core.Commands().SetMeasureMode(kind);
+    Core.Commands().SetShownKind(kind);
     ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, kind, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     constexpr int Samples = 6000;
@@ -629,7 +629,7 @@ TEST_F(PainterCurvesTest, PrintedCurvesStayInsideTheirFrames) {
     EXPECT_GT(inTime, 100) << kind;
     EXPECT_EQ(inLoop > 100, beside) << kind;
   }
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
 }
 
 // A loop that fills its zoom step ends on the zero-flow line near the end
@@ -710,7 +710,7 @@ TEST_F(PainterCurvesTest, APrintedTimeAxisFitsItsCurve) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Kind) + " of " + std::to_string(c.Samples) + " samples");
-    Core.Commands().SetMeasureMode(c.Kind);
+    Core.Commands().SetShownKind(c.Kind);
     ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, c.Kind, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     // 3 L breathed in over 3 s, then a small breath every 4 s about that
@@ -744,7 +744,7 @@ TEST_F(PainterCurvesTest, APrintedTimeAxisFitsItsCurve) {
     ASSERT_FALSE(numbers.empty());
     EXPECT_EQ(numbers.back(), c.LastLabel);
   }
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
 }
 
 }  // namespace

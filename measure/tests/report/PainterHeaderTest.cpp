@@ -211,7 +211,7 @@ TEST_F(PainterHeaderTest, TheBigTableLeavesColumnsOfTestsNeverMadeBlank) {
   const auto k = static_cast<std::size_t>(MEASURE_FVC);
   for (std::size_t slot = 0; slot < 2; ++slot)
     for (std::size_t i = 0; i < FVC_PARAMETER_COUNT; ++i)
-      Core.Data().AktParams[k][slot][i] = 1.0f + 0.25f * static_cast<float>(i) + (slot == 0 ? 1.0f : 0.0f);
+      Core.Data().ActualParams[k][slot][i] = 1.0f + 0.25f * static_cast<float>(i) + (slot == 0 ? 1.0f : 0.0f);
   const auto cells = [&](std::array<short, 3> trials) {
     Core.Data().TrialOrder = trials;
     TRecordingSurface surface({1280, 800});
@@ -245,7 +245,7 @@ TEST_F(PainterHeaderTest, PressureAxisNumbersStandApart) {
     Painter.Display.XScale = scale;
     Painter.Display.YScale = scale;
     TRecordingSurface surface({2000, 1500});
-    PressureChart::DrawPressureKoordinata(Painter, surface, PressureChart::LineScale, 100, 400);
+    PressureChart::DrawPressureCoordinates(Painter, surface, PressureChart::LineScale, 100, 400);
     std::vector<std::pair<int, int>> spans;
     for (const auto& call : surface.OfKind(TRecordingSurface::TKind::TextInRect)) {
       if (call.Text.find('[') != std::string::npos || call.Rect.Top < static_cast<int>(400 * scale))
@@ -271,7 +271,7 @@ TEST_F(PainterHeaderTest, ThePressureUnitStandsOffTheTopNumber) {
       Painter.Display.XScale = scale;
       Painter.Display.YScale = scale * 0.8333f;
       TRecordingSurface surface({2000, 1500});
-      PressureChart::DrawPressureKoordinata(Painter, surface, chart, 17, 246);
+      PressureChart::DrawPressureCoordinates(Painter, surface, chart, 17, 246);
       const auto texts = surface.Texts();
       EXPECT_NE(std::find(texts.begin(), texts.end(), "[Pa]"), texts.end());
       EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(chart.TopPa)), texts.end());

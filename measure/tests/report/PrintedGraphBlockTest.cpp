@@ -22,7 +22,7 @@ protected:
   PrintedGraphBlockTest() {
     Test.PrintSelection.fill(0);
     Core.Data().TrialOrder = {1, 0, 0};
-    Core.Commands().SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetShownKind(MEASURE_FVC);
     EXPECT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     // Quiet breathing, a full breath in and the blast out (3.5 L at 7 L/s):
@@ -39,9 +39,9 @@ protected:
     run(0.5f, 100);
     for (const short kind : {MEASURE_FVC, MEASURE_VC, MEASURE_MVV}) {
       Core.Buffers().SetBufferSize(kind, 0, static_cast<short>(n));
-      Core.Buffers().GetAktBuffer(kind, 0)[0] = 3.5f;
+      Core.Buffers().GetActualBuffer(kind, 0)[0] = 3.5f;
     }
-    Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[7] = 7.0f;
+    Core.Buffers().GetActualBuffer(MEASURE_FVC, 0)[7] = 7.0f;
   }
   ~PrintedGraphBlockTest() override { Core.Data().MeasureMode = MEASURE_FVC; }
 

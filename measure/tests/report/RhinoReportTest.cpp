@@ -21,10 +21,10 @@ using RecordedKind = TRecordingSurface::TKind;
 class RhinoReportTest : public MeasureCoreTest {
 protected:
   RhinoReportTest() {
-    Core.Commands().SetMeasureMode(MEASURE_RHINO);
+    Core.Commands().SetShownKind(MEASURE_RHINO);
     // Right, left and both nostrils at 150 Pa of the actual and the
     // previous result.
-    Core.RhinoState().ParamsAkt.Flows[3] = {350.4f, 400.6f, 751.0f};
+    Core.RhinoState().ParamsActual.Flows[3] = {350.4f, 400.6f, 751.0f};
     Core.RhinoState().ParamsPre.Flows[3] = {300.0f, 320.0f, 620.0f};
     // The curves the results come from: both nostrils of the first pair.
     Curve(0, 20);
@@ -352,8 +352,8 @@ TEST_F(RhinoReportTest, TheBigTableShowsBothResultsAndTheirChange) {
   TMeasurePainter painter(Core, colours, Texts, nullptr);
   const auto texts = [&](const TRhinoRows& rows) {
     TRecordingSurface surface;
-    RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre, rows,
-                                        false);
+    RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsActual,
+                                        Core.RhinoState().ParamsPre, rows, false);
     return surface.Texts();
   };
   const std::vector<std::string> none = texts(TRhinoRows{});
@@ -374,8 +374,9 @@ TEST_F(RhinoReportTest, TheBigTableLeavesCellsNothingMeasuredEmpty) {
   Core.RhinoState().ParamsPre = {};
   const std::array<short, 4> counts{20, 20, 0, 0};
   TRecordingSurface surface;
-  RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre,
-                                      TRhinoRows{0, 0, 0, 1, 0}, false, rhinomanometry::CellsMeasured(counts, false));
+  RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsActual,
+                                      Core.RhinoState().ParamsPre, TRhinoRows{0, 0, 0, 1, 0}, false,
+                                      rhinomanometry::CellsMeasured(counts, false));
   const std::vector<std::string> texts = surface.Texts();
   for (const char* shown : {"  350", "  401", "  751"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
@@ -388,12 +389,13 @@ TEST_F(RhinoReportTest, TheBigTableLeavesCellsNothingMeasuredEmpty) {
 TEST_F(RhinoReportTest, ThePosteriorBigTableLeavesTheSidesEmpty) {
   const TUtil colours = TMeasurePrintout::PrintColours();
   TMeasurePainter painter(Core, colours, Texts, nullptr);
-  Core.RhinoState().ParamsAkt.Flows[3] = {0.0f, 0.0f, 751.0f};  // the evaluation's sides of a posterior test
+  Core.RhinoState().ParamsActual.Flows[3] = {0.0f, 0.0f, 751.0f};  // the evaluation's sides of a posterior test
   Core.RhinoState().ParamsPre = {};
   const std::array<short, 4> counts{0, 20, 0, 0};
   TRecordingSurface surface;
-  RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre,
-                                      TRhinoRows{0, 0, 0, 1, 0}, false, rhinomanometry::CellsMeasured(counts, true));
+  RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsActual,
+                                      Core.RhinoState().ParamsPre, TRhinoRows{0, 0, 0, 1, 0}, false,
+                                      rhinomanometry::CellsMeasured(counts, true));
   const std::vector<std::string> texts = surface.Texts();
   // 751 mL/s at 150 Pa: 150 / 751 = 0.20 Pa/(mL/s).
   for (const char* shown : {"  751", " 0.20"})
@@ -417,8 +419,8 @@ TEST_F(RhinoReportTest, TheBigTablesLabelsAndUnitsNeverOverlap) {
     painter.Display.XScale = shape.x;
     painter.Display.YScale = shape.y;
     TRecordingSurface surface({static_cast<int>(800 * shape.x), static_cast<int>(600 * shape.y)});
-    RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsAkt, Core.RhinoState().ParamsPre, all,
-                                        false);
+    RhinoScreenTexts::DrawRhinoBigTable(painter, surface, Texts, Core.RhinoState().ParamsActual,
+                                        Core.RhinoState().ParamsPre, all, false);
     const std::vector<std::string> texts = surface.Texts();
     ASSERT_NE(std::find(texts.begin(), texts.end(), "[Pa/mL/s]"), texts.end());
     for (const std::string& overlap : surface.OverlappingTexts())
@@ -441,7 +443,7 @@ TEST_F(RhinoReportTest, TheVolumeStripIsLabelledAtEveryStep) {
                         {0, {"1500", "1125", "750", "375", "-375"}, 750.0f, "750"}};
   for (const Case& c : cases) {
     TRecordingSurface surface;
-    RhinoChart::DrawRhinoVolumeKoordinata(painter, surface, RhinoFactors(c.scaleIndex));
+    RhinoChart::DrawRhinoVolumeCoordinates(painter, surface, RhinoFactors(c.scaleIndex));
     const std::vector<std::string> texts = surface.Texts();
     for (const std::string& expected : c.volumes)
       EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;

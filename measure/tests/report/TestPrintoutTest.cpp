@@ -48,8 +48,8 @@ protected:
     Core.Stamp().SetTimeFormatStr("HH:MM:SS");
     // The stored FVC: trial 1 with a pre test, FVC 3.00 of 4.00 predicted.
     Core.Data().TrialOrder = {1, 0, 0};
-    Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = 3.0f;
-    Core.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0] = 2.8f;
+    Core.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0] = 3.0f;
+    Core.Buffers().GetActualBuffer(MEASURE_FVC, 3)[0] = 2.8f;
     Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0] = 4.0f;
     Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 12, 10);
     Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 0, 30, 5);  // first hour of the day
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(TestPrintoutTest, WithoutGraphsOnePageOfText) {
   Printout.PrintSelection[0] = 1;  // the FVC table
-  Core.Commands().SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetShownKind(MEASURE_VC);
   const int height = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   // Title 30; FVC shows its parameters by default: 11 each and 5.
   const int shown = static_cast<int>(std::count_if(
@@ -76,7 +76,7 @@ TEST_F(TestPrintoutTest, WithoutGraphsOnePageOfText) {
   EXPECT_EQ(height, 30 + 11 * shown + 5);
   EXPECT_EQ(Printout.TextHeight, height);
   EXPECT_EQ(Printout.PageCount, 1);
-  EXPECT_EQ(Core.GetMeasureMode(), MEASURE_VC) << "the window keeps its kind";
+  EXPECT_EQ(Core.GetShownKind(), MEASURE_VC) << "the window keeps its kind";
   EXPECT_EQ(Messages2007(), 2 * 6 + 1);  // every kind twice (results, then curves), then back
 }
 
@@ -128,7 +128,7 @@ TEST_F(TestPrintoutTest, FvcPageDrawsTablesGraphLegendOnceAndTitles) {
 // The body box's graph asks the painting for its panels, and prints their
 // title, only when the second graph is chosen.
 TEST_F(TestPrintoutTest, TheBoxGraphAsksForItsPanelsWithTheSecondGraphOnly) {
-  Core.Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;  // TLC: the trial holds a result
+  Core.Buffers().GetActualBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;  // TLC: the trial holds a result
   Printout.ExtraTests = 4;
   Printout.PrintSelection[11] = 1;
   for (const bool second : {false, true}) {
@@ -156,7 +156,7 @@ TEST_F(TestPrintoutTest, TheBoxGraphAsksForItsPanelsWithTheSecondGraphOnly) {
 TEST_F(TestPrintoutTest, AShortDiffusionInspirationIsNamedUnderItsTable) {
   Printout.PrintSelection[3] = 1;  // the DFC table
   const auto breath = [&](short slot, float vi, float tlc, float klco) {
-    float* r = Core.Buffers().GetAktBuffer(MEASURE_DFC, slot);
+    float* r = Core.Buffers().GetActualBuffer(MEASURE_DFC, slot);
     r[0] = tlc;
     r[1] = vi;
     r[10] = klco;
@@ -164,7 +164,7 @@ TEST_F(TestPrintoutTest, AShortDiffusionInspirationIsNamedUnderItsTable) {
   breath(0, 4.28f, 5.91f, 1.43f);
   const int whole = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   breath(1, 3.61f, 4.96f, 1.44f);
-  Core.Commands().SetMeasureMode(MEASURE_DFC);
+  Core.Commands().SetShownKind(MEASURE_DFC);
   Core.TrialSlots().SearchTheBest(MEASURE_DFC);
   const int marked = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   EXPECT_EQ(marked, whole + 11 + 2);  // one row and its gap
@@ -204,7 +204,7 @@ TEST_F(TestPrintoutTest, ATrialTheLinkCutShortSaysSoUnderItsTable) {
 // A single test: no previous column, no change and no date pictures in the
 // title, nothing printed in the previous and change columns of the rows.
 TEST_F(TestPrintoutTest, ASingleTestPrintsNoPreviousColumnAndNoChange) {
-  Core.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0] = 0.0f;
+  Core.Buffers().GetActualBuffer(MEASURE_FVC, 3)[0] = 0.0f;
   Printout.PrintSelection[0] = 1;
   Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   Canvas.PrintY = 128;
@@ -229,7 +229,7 @@ TEST_F(TestPrintoutTest, PreviousColumnsAndLegendLineOnlyWithAPreviousTest) {
     long preLegend;
   };
   for (const Case c : {Case{0.0f, 446, 0}, Case{2.8f, 741, 1}}) {
-    Core.Buffers().GetAktBuffer(MEASURE_FVC, 3)[0] = c.pre;
+    Core.Buffers().GetActualBuffer(MEASURE_FVC, 3)[0] = c.pre;
     Printout.PrintSelection[0] = 1;  // the FVC table
     Printout.PrintSelection[7] = 1;  // and its graph
     Printout.Notes.Current = "Good effort.";
@@ -260,13 +260,13 @@ TEST_F(TestPrintoutTest, PreviousColumnsAndLegendLineOnlyWithAPreviousTest) {
 TEST_F(TestPrintoutTest, AStoredDiffusionTestIsPrintedWithoutItsUnit) {
   Printout.ExtraTests = 0;
   Printout.PrintSelection[3] = 1;  // the DFC table
-  Core.Commands().SetMeasureMode(MEASURE_DFC);
+  Core.Commands().SetShownKind(MEASURE_DFC);
   const int shown = static_cast<int>(std::count_if(Core.Tables().GetParamStruct(MEASURE_DFC),
                                                    Core.Tables().GetParamStruct(MEASURE_DFC) + 13,
                                                    [](unsigned f) { return f != 0; }));
   ASSERT_GT(shown, 0);
   EXPECT_EQ(Printout.CalculateMeasureHeight(Canvas, 1000, 128), 30) << "no diffusion result: the title alone";
-  Core.Buffers().GetAktBuffer(MEASURE_DFC, 0)[0] = 25.0f;
+  Core.Buffers().GetActualBuffer(MEASURE_DFC, 0)[0] = 25.0f;
   EXPECT_EQ(Printout.CalculateMeasureHeight(Canvas, 1000, 128), 30 + 11 * shown + 5);
 }
 
@@ -350,8 +350,8 @@ TEST_F(TestPrintoutTest, CalibrationPageOfADiffusionUnit) {
   Core.Data().InspFactor = 1.0f;
   Core.Data().ExpFactor = 1.0f;
   Core.Data().InspGasFactor = 0.9f;
-  Core.Data().CoConstans = 0.97f;
-  Core.Data().HeConstans = 1.02f;
+  Core.Data().CoConstant = 0.97f;
+  Core.Data().HeConstant = 1.02f;
   Core.Data().MeasuredCo = 0.29f;
   Core.Data().MeasuredHe = 4.9f;
   Core.Data().FleischPressureLoss = 4;

@@ -180,7 +180,7 @@ TEST_F(BtpsData, ConversionsTruncateAtEachStep) {
 TEST_F(BtpsData, IniSectionRoundTripAndBadValues) {
   const std::string ini = (Folder / "Halvetra.ini").string();
   TBTPS_DATA data(&Texts, ini, 0);
-  data.ReadBTPSConstans(1, 20, 50, 1013);  // a fresh file gives the defaults
+  data.ReadBTPSConstants(1, 20, 50, 1013);  // a fresh file gives the defaults
   EXPECT_EQ(data.GetRecord().Btps, 1);
   EXPECT_EQ(FieldText(data.GetRecord().Temperature), "20");
   EXPECT_EQ(FieldText(data.GetRecord().Pressure), "1013");
@@ -189,14 +189,14 @@ TEST_F(BtpsData, IniSectionRoundTripAndBadValues) {
   data.SetTemperature(36);
   data.SetHumidity(45);
   data.SetBTPS(0);
-  ASSERT_TRUE(data.WriteBTPSConstans());
+  ASSERT_TRUE(data.WriteBTPSConstants());
   const TProfile section("BTPS", ini);
   EXPECT_EQ(section.GetString("TEMPERATURE"), "36");
   EXPECT_EQ(section.GetString("PRESSURE"), "98");  // the whole number of the text
   EXPECT_EQ(section.GetString("BTPS"), "0");
 
   TBTPS_DATA again(&Texts, ini, 0);
-  again.ReadBTPSConstans(1, 20, 50, 1013);
+  again.ReadBTPSConstants(1, 20, 50, 1013);
   EXPECT_EQ(again.GetRecord().Btps, 0);
   EXPECT_EQ(FieldText(again.GetRecord().Temperature), "36");
   EXPECT_EQ(FieldText(again.GetRecord().Humidity), "45");
@@ -204,7 +204,7 @@ TEST_F(BtpsData, IniSectionRoundTripAndBadValues) {
   // No number, or a number too long for its field, takes the default.
   Folder.Write("Bad.ini", "[BTPS]\nTEMPERATURE=abc\nHUMIDITY=12345\nPRESSURE=123456\n");
   TBTPS_DATA bad(&Texts, (Folder / "Bad.ini").string(), 0);
-  bad.ReadBTPSConstans(1, 20, 50, 1013);
+  bad.ReadBTPSConstants(1, 20, 50, 1013);
   EXPECT_EQ(FieldText(bad.GetRecord().Temperature), "20");
   EXPECT_EQ(FieldText(bad.GetRecord().Humidity), "50");
   EXPECT_EQ(FieldText(bad.GetRecord().Pressure), "1013");
@@ -220,8 +220,8 @@ TEST_F(BtpsData, UnwritableIniLosesAndBreaksNothing) {
   if (!unwritable)
     GTEST_SKIP() << "no unwritable folder on this machine";
   TBTPS_DATA data(&Texts, (*unwritable / "Halvetra.ini").string(), 0);
-  data.ReadBTPSConstans(1, 22, 50, 1013);
-  EXPECT_FALSE(data.WriteBTPSConstans());
+  data.ReadBTPSConstants(1, 22, 50, 1013);
+  EXPECT_FALSE(data.WriteBTPSConstants());
   EXPECT_EQ(FieldText(data.GetRecord().Temperature), "22");
   float factor = 0.0f;
   EXPECT_TRUE(data.CalculatedBTPS(factor, MEASURE_FVC));

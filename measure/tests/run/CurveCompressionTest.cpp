@@ -18,7 +18,7 @@ TEST(CurveCompression, KeepsEveryFourthSample) {
   std::array<float, 10> curve{};
   std::iota(curve.begin(), curve.end(), 0.0f);
   int count = 10;
-  StoredCurve::CompressGrafikon(curve.data(), count);
+  StoredCurve::CompressGraph(curve.data(), count);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(curve[0], 0.0f);
   EXPECT_EQ(curve[1], 4.0f);
@@ -26,7 +26,7 @@ TEST(CurveCompression, KeepsEveryFourthSample) {
 
   std::array<float, 3> shortCurve{5.0f, 6.0f, 7.0f};
   count = 3;
-  StoredCurve::CompressGrafikon(shortCurve.data(), count);
+  StoredCurve::CompressGraph(shortCurve.data(), count);
   EXPECT_EQ(count, 0);
 }
 
@@ -35,7 +35,7 @@ TEST(CurveCompression, ExpandsStoredSamplesAtTheirPositions) {
   const float stored[] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
   std::copy(std::begin(stored), std::end(stored), curve.begin());
   int count = 5;
-  EXPECT_TRUE(StoredCurve::DeCompressGrafikon(curve.data(), count, 20));
+  EXPECT_TRUE(StoredCurve::DeCompressGraph(curve.data(), count, 20));
   ASSERT_EQ(count, 20);
   // The nodes 0, 1, 2, 3, 4 at 0, 4, 8, 12, 16 lie on a line, so the cubic
   // through the first four is that line; the last piece runs from 4 to 5.
@@ -49,7 +49,7 @@ TEST(CurveCompression, AConstantCurveRisesFromZeroAlongTheFirstCubic) {
   const float c = 2.0f;
   std::vector<float> curve(32, c);
   int count = 8;
-  StoredCurve::DeCompressGrafikon(curve.data(), count, 32);
+  StoredCurve::DeCompressGraph(curve.data(), count, 32);
   ASSERT_EQ(count, 32);
   EXPECT_EQ(curve[0], 0.0f);
   EXPECT_FLOAT_EQ(curve[1], c * (1.0f - 231.0f / 384.0f));  // 0.796875
@@ -68,7 +68,7 @@ TEST(CurveCompression, ACubicCurveIsReproducedExactly) {
   for (int j = 0; j < 12; ++j)
     curve[static_cast<std::size_t>(j)] = static_cast<float>(f(4.0 * (j + 1)));
   int count = 12;
-  StoredCurve::DeCompressGrafikon(curve.data(), count, 48);
+  StoredCurve::DeCompressGraph(curve.data(), count, 48);
   ASSERT_EQ(count, 48);
   // Node 0 is f(0) = 0 too, so groups 0 to 7 all lie on f.
   for (int i = 1; i < 32; ++i)
@@ -78,11 +78,11 @@ TEST(CurveCompression, ACubicCurveIsReproducedExactly) {
 TEST(CurveCompression, NothingToExpand) {
   float sentinel = 9.0f;
   int count = 0;
-  EXPECT_TRUE(StoredCurve::DeCompressGrafikon(&sentinel, count, 1));
+  EXPECT_TRUE(StoredCurve::DeCompressGraph(&sentinel, count, 1));
   EXPECT_EQ(count, 0);
   EXPECT_EQ(sentinel, 9.0f);
   count = -4;
-  StoredCurve::DeCompressGrafikon(&sentinel, count, 1);
+  StoredCurve::DeCompressGraph(&sentinel, count, 1);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(sentinel, 9.0f);
 }
@@ -95,7 +95,7 @@ TEST(CurveCompression, AnOversizedStoredCountIsCut) {
   for (int j = 0; j < 1600; ++j)
     memory[static_cast<std::size_t>(j)] = 1.0f;
   int count = 1600;  // would need 6,400 floats
-  EXPECT_FALSE(StoredCurve::DeCompressGrafikon(memory.data(), count, capacity));
+  EXPECT_FALSE(StoredCurve::DeCompressGraph(memory.data(), count, capacity));
   EXPECT_EQ(count, 6008);  // 1,502 samples fit
   for (std::size_t i = capacity; i < memory.size(); ++i)
     ASSERT_EQ(memory[i], 123.0f) << "written past the buffer at " << i;
@@ -118,9 +118,9 @@ TEST(CurveCompression, CompressedCurveRoundTripsAtTheStoredPositions) {
   for (std::size_t i = 0; i < 6008; ++i)
     curve[i] = static_cast<float>(i) * 0.5f;
   int count = 6008;
-  StoredCurve::CompressGrafikon(curve.data(), count);
+  StoredCurve::CompressGraph(curve.data(), count);
   ASSERT_EQ(count, 1502);
-  EXPECT_TRUE(StoredCurve::DeCompressGrafikon(curve.data(), count, 6010));
+  EXPECT_TRUE(StoredCurve::DeCompressGraph(curve.data(), count, 6010));
   ASSERT_EQ(count, 6008);
   // Stored sample j (the value at 4j) lands at 4(j + 1): the curve is one
   // stored step late, as curves in existing records are.

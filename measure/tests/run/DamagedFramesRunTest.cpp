@@ -50,7 +50,7 @@ TEST_F(DamagedFramesRun, AWholeTrialNamesTheFramesItsLineDamagedOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Core.TrialSlots().ClearAktBuffer(MEASURE_FVC, 0);
+    Core.TrialSlots().ClearActualBuffer(MEASURE_FVC, 0);
     TSimulatorOptions options;
     options.Manoeuvre = "fvc";
     options.StartOnStream = true;
@@ -68,7 +68,7 @@ TEST_F(DamagedFramesRun, AWholeTrialNamesTheFramesItsLineDamagedOnce) {
     if (c.warned) {
       EXPECT_EQ(TakeMessage(), Texts.Format(TEXT_LINK_NOISY, {"COM1", "5"}));
     }
-    EXPECT_GT(Core.Data().AktParams[MEASURE_FVC][0][0], 0.0f) << "the trial is a result";
+    EXPECT_GT(Core.Data().ActualParams[MEASURE_FVC][0][0], 0.0f) << "the trial is a result";
 
     if (c.corruptEvery == 0 || c.warned) {
       EXPECT_TRUE(RepairLines().empty());

@@ -25,7 +25,7 @@ protected:
   // Puts stored samples into a trial slot as the acquisition leaves them:
   // flow, its running volume and the turning points found on the way.
   void Record(short mode, short slot, const std::vector<float>& flow) {
-    Core.Commands().SetMeasureMode(mode);
+    Core.Commands().SetShownKind(mode);
     Core.Data().TrialIndex = slot;
     ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(slot, mode, true));
     std::copy(flow.begin(), flow.end(), Core.Data().Flow[static_cast<std::size_t>(slot)].begin());
@@ -53,7 +53,8 @@ protected:
   }
 
   std::span<const float> Result(short kind, short slot, std::size_t n) const {
-    return std::span<const float>(Core.Data().AktParams[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)].data(), n);
+    return std::span<const float>(
+        Core.Data().ActualParams[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)].data(), n);
   }
 };
 
@@ -139,8 +140,8 @@ TEST_F(EvaluationTest, FilterIntegratesByHandAndLeavesAnEmptyTrialAlone) {
 }
 
 TEST_F(EvaluationTest, CalibrationOnlyShiftsTheBaseLine) {
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
-  Core.Commands().SetMeasureMode(MEASURE_CALIBRATION);
+  Core.Commands().SetShownKind(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_CALIBRATION);
   Core.Data().TrialIndex = 0;
   Core.Data().CalFlow.assign(TMeasureData::CurveBufferSamples, 0.0f);
   Core.Data().CalVolume.assign(TMeasureData::CurveBufferSamples, 0.0f);
@@ -159,25 +160,25 @@ TEST_F(EvaluationTest, CalibrationOnlyShiftsTheBaseLine) {
 }
 
 TEST_F(EvaluationTest, DirtyFlagFollowsTheResultsOfEveryKind) {
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
   Core.Data().TrialIndex = 0;
   Core.SetDirtyFlag();
   EXPECT_FALSE(Core.Dirty);
-  Core.Data().AktParams[MEASURE_MVV][0][0] = 0.009f;
+  Core.Data().ActualParams[MEASURE_MVV][0][0] = 0.009f;
   Core.SetDirtyFlag();
   EXPECT_FALSE(Core.Dirty);
-  Core.Data().AktParams[MEASURE_MVV][0][0] = 0.01f;
+  Core.Data().ActualParams[MEASURE_MVV][0][0] = 0.01f;
   Core.SetDirtyFlag();
   EXPECT_TRUE(Core.Dirty);
   // An empty actual trial beside a kept one of the same kind.
-  Core.Data().AktParams[MEASURE_MVV][0][0] = 0.0f;
-  Core.Data().AktParams[MEASURE_FVC][2][0] = 3.0f;
+  Core.Data().ActualParams[MEASURE_MVV][0][0] = 0.0f;
+  Core.Data().ActualParams[MEASURE_FVC][2][0] = 3.0f;
   Core.SetDirtyFlag();
   EXPECT_TRUE(Core.Dirty);
 }
 
 TEST_F(EvaluationTest, StoredCurveIsIntegratedAndShiftedToItsLowestTurn) {
-  Core.Commands().SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetShownKind(MEASURE_VC);
   ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(3, MEASURE_VC, true));
   // Out 2 L, in 5 L, out 1 L at 1 L/s.
   std::vector<float> flow(200, -1.0f);
@@ -191,7 +192,7 @@ TEST_F(EvaluationTest, StoredCurveIsIntegratedAndShiftedToItsLowestTurn) {
 }
 
 TEST_F(EvaluationTest, MeasureDateAndToolBarRequest) {
-  Core.Commands().SetMeasureMode(MEASURE_VC);
+  Core.Commands().SetShownKind(MEASURE_VC);
   Now = {2026, 3, 10, 0, 30, 5};
   Core.Run().SetActualMeasureDate(2);
   unsigned short y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;

@@ -38,7 +38,7 @@ protected:
   RunTest() : LinkedCoreTest(MEASURE_FVC) {
     Core.HomeFolder = Folder.Path();
     Core.SetIniFile("");
-    Core.Commands().SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetShownKind(MEASURE_FVC);
   }
 
   // The start button with a live instrument: CmStart, then the deferred start.
@@ -83,7 +83,7 @@ TEST_F(RunTest, BreathStartThresholds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " zero " << c.flowZero);
-    Core.Commands().SetMeasureMode(c.mode);
+    Core.Commands().SetShownKind(c.mode);
     Core.Data().FlowZero = c.flowZero;
     Index = 0;
     StartLive();
@@ -104,7 +104,7 @@ TEST_F(RunTest, FlowDividedByItsFactorsAndIntegrated) {
   Core.Data().ExpFactor = 1.25f;
   Core.Data().InspFactor = 0.8f;
   Core.Data().InspGasFactor = 0.5f;
-  Core.Data().ConstansOfBTPS[0] = 1.1f;
+  Core.Data().ConstantsOfBTPS[0] = 1.1f;
   StartLive();
   Feed({-128, -128, 64});
   const float out = -128.0f * Step * 0.001f / 1.25f;       // -0.9 L/s
@@ -128,8 +128,8 @@ TEST_F(RunTest, FlowDividedByItsFactorsAndIntegrated) {
 TEST_F(RunTest, TheDryTestGasIsTakenToBtpsFromAtpd) {
   Core.Data().InspFactor = 0.8f;
   Core.Data().InspGasFactor = 0.5f;
-  Core.Data().ConstansOfBTPS[0] = 1.1f;
-  Core.Commands().SetMeasureMode(MEASURE_DFC);
+  Core.Data().ConstantsOfBTPS[0] = 1.1f;
+  Core.Commands().SetShownKind(MEASURE_DFC);
   StartLive();
   EXPECT_NEAR(Core.KindSequence<TDiffusionSequence>().DryGasBtpsFactor, 1.125136f, 5e-6f);
   Core.Run().CmStop();
@@ -137,7 +137,7 @@ TEST_F(RunTest, TheDryTestGasIsTakenToBtpsFromAtpd) {
 
   // The scaling of the live flow, on the FVC curve where it is easy to see:
   // room air, then the gas word's inspiration.
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
   StartLive();
   Core.Data().LastSentData = 0;
   Feed({-128, 64});
@@ -236,7 +236,7 @@ TEST_F(RunTest, FailedStartsAreToldAndUndone) {
 // slot already held is not replayed as a new trial: it keeps its results.
 TEST_F(RunTest, ADemonstrationFileThatIsMissingOrDamagedIsToldOnceAndStartsNothing) {
   Core.Data().SampleCount[MEASURE_FVC][0] = 300;  // an earlier trial in the slot
-  Core.Data().AktParams[MEASURE_FVC][0][0] = 4.5f;
+  Core.Data().ActualParams[MEASURE_FVC][0][0] = 4.5f;
   for (const TResult answer : {DemoDataAnswer::Missing, DemoDataAnswer::Damaged}) {
     SCOPED_TRACE(answer);
     Client.Answers = {answer};
@@ -252,7 +252,7 @@ TEST_F(RunTest, ADemonstrationFileThatIsMissingOrDamagedIsToldOnceAndStartsNothi
     EXPECT_TRUE(Sink.Messages.empty());
     EXPECT_FALSE(Core.IsRunning());
     EXPECT_EQ(Core.Data().SampleCount[MEASURE_FVC][0], 300);
-    EXPECT_EQ(Core.Data().AktParams[MEASURE_FVC][0][0], 4.5f) << "FVC of the trial";
+    EXPECT_EQ(Core.Data().ActualParams[MEASURE_FVC][0][0], 4.5f) << "FVC of the trial";
   }
 }
 
@@ -273,7 +273,7 @@ TEST_F(RunTest, ReplayStopsAtItsEndAndAtTheBufferEnd) {
       std::fill(Core.Data().Flow[0].begin(), Core.Data().Flow[0].end(), 0.5f);
       Core.Data().SampleCount[static_cast<std::size_t>(kind)][static_cast<std::size_t>(trial)] = c.count;
     };
-    Core.Commands().SetMeasureMode(MEASURE_VC);
+    Core.Commands().SetShownKind(MEASURE_VC);
     Core.Run().CmStart(CM_START);
     Core.Run().CmDoStart(CM_START);
     ASSERT_TRUE(Core.IsRunning());
@@ -305,7 +305,7 @@ TEST_F(RunTest, LiveFvcTrialIsEvaluatedAtTheStop) {
   const FvcEvaluation expected = EvaluateFvc(trial);
   ASSERT_TRUE(expected.found);
   for (std::size_t k = 0; k < expected.record.size(); ++k)
-    EXPECT_EQ(Core.Data().AktParams[MEASURE_FVC][0][k], expected.record[k]) << FvcParameterNames[k];
+    EXPECT_EQ(Core.Data().ActualParams[MEASURE_FVC][0][k], expected.record[k]) << FvcParameterNames[k];
   EXPECT_TRUE(Core.Dirty);
 }
 

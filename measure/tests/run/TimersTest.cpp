@@ -47,17 +47,17 @@ TEST_F(TimersTest, BreathingRateGivesTheHalfBreathPeriodWithinItsLimits) {
 // breaths a minute ("Shutter" "BreathingRate") are a half breath of 2 s.
 TEST_F(TimersTest, ShutterMetronomeBeepsTwentyTimesEachHalfBreath) {
   Folder.Write("Halvetra.ini", "[Shutter]\nBreathingRate=15\n");
-  Core.Commands().SetMeasureMode(MEASURE_SHUTTER);
+  Core.Commands().SetShownKind(MEASURE_SHUTTER);
   Core.ShutterParams().ReadShutterParams();
   ASSERT_EQ(Core.MetronomePeriodMs(), 2000);
-  ASSERT_TRUE(Core.Run().CreateMetronomTimer());
+  ASSERT_TRUE(Core.Run().CreateMetronomeTimer());
   Clock->Advance(1999);
   EXPECT_EQ(Core.Beeps, 0);
   Clock->Advance(1);
   EXPECT_EQ(Core.Beeps, 20);
   Clock->Advance(2000);
   EXPECT_EQ(Core.Beeps, 40);
-  Core.Run().KillMetronomTimer();
+  Core.Run().KillMetronomeTimer();
   Clock->Advance(4000);
   EXPECT_EQ(Core.Beeps, 40) << "silent once killed";
   EXPECT_TRUE(Device->WrittenWords().empty()) << "the shutter test's metronome sends no word";
@@ -66,10 +66,10 @@ TEST_F(TimersTest, ShutterMetronomeBeepsTwentyTimesEachHalfBreath) {
 TEST_F(TimersTest, PlethysmographMetronomeTogglesItsBitEachHalfBreath) {
   WriteRates("40", "70");
   Core.Run().SetBRate(0);
-  Core.Commands().SetMeasureMode(MEASURE_PLETHY);
+  Core.Commands().SetShownKind(MEASURE_PLETHY);
   Core.Data().HasInstrument = true;
   Core.Link().InitHandler();
-  ASSERT_TRUE(Core.Run().CreateMetronomTimer());
+  ASSERT_TRUE(Core.Run().CreateMetronomeTimer());
   Clock->Advance(749);
   const std::size_t before = Device->WrittenWords().size();
   // The bit is set for one half breath and cleared for the next: both
@@ -79,18 +79,18 @@ TEST_F(TimersTest, PlethysmographMetronomeTogglesItsBitEachHalfBreath) {
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7F);
   Clock->Advance(Core.Shared().SoundTime);
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7F);
-  EXPECT_EQ(Core.Metronome().StateOfMetronom, 1);
+  EXPECT_EQ(Core.Metronome().StateOfMetronome, 1);
   Clock->Advance(750 - Core.Shared().SoundTime);
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF5F);
   Clock->Advance(Core.Shared().SoundTime);
-  EXPECT_EQ(Core.Metronome().StateOfMetronom, 0);
+  EXPECT_EQ(Core.Metronome().StateOfMetronome, 0);
   EXPECT_EQ(Device->WrittenWords().size(), before + 4);
 
-  Core.Metronome().DisableMetronom = true;
+  Core.Metronome().DisableMetronome = true;
   Clock->Advance(750);
   EXPECT_EQ(Device->WrittenWords().size(), before + 4);
-  EXPECT_EQ(Core.Metronome().StateOfMetronom, 1);  // the beat goes on without words
-  Core.Run().KillMetronomTimer();
+  EXPECT_EQ(Core.Metronome().StateOfMetronome, 1);  // the beat goes on without words
+  Core.Run().KillMetronomeTimer();
   Core.Link().KillHandler();
 }
 
@@ -119,10 +119,10 @@ TEST_F(TimersTest, PortNotificationOnlyForTheRunningDevice) {
 TEST_F(TimersTest, SkipNextPointOnlyOnceInARunningCalibration) {
   Core.Data().InstrumentType = 0x01;  // plethysmograph family
   Core.Data().HasInstrument = true;
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
   Core.Run().CmSkipNextPoint();
   EXPECT_FALSE(Core.SkipMark);  // not in a calibration
-  Core.Commands().SetMeasureMode(MEASURE_CALIBRATION);
+  Core.Commands().SetShownKind(MEASURE_CALIBRATION);
   Core.StartId = CM_CALIBRATION;
   Core.Link().InitHandler();
   Core.Run().CmSkipNextPoint();

@@ -219,7 +219,7 @@ TEST_F(SyringeRun, FlowGainsBecomeTheConstantsWithTheDate) {
 
   // The next start brings the measuring screen back.
   Core.Data().CalibrationInterval = 0;
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
   Core.DispatchCommand(CM_START);
   EXPECT_EQ(Core.MeasureScreen, 1);
   EXPECT_EQ(Core.ResultKind, 1);

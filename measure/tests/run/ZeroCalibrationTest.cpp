@@ -202,7 +202,7 @@ protected:
 class ZeroRead : public LinkedCoreTest<TZeroCore> {
 protected:
   ZeroRead() : LinkedCoreTest(MEASURE_FVC) {
-    Core.Commands().SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetShownKind(MEASURE_FVC);
     Core.Data().HasInstrument = true;
     Core.Data().FlowZero = 12.5f;  // the zero of an earlier read
   }

@@ -82,7 +82,7 @@ protected:
                                         &Texts, (Folder / "Halvetra.ini").string(), short{0}, patient, nullptr, 1.0f,
                                         false, &Client);
     Window->SetupWindow();
-    Window->Commands().SetMeasureMode(type);
+    Window->Commands().SetShownKind(type);
     Window->show();
     return *Window;
   }
@@ -113,7 +113,7 @@ protected:
 
   void PutFvc(short slot, const LungModel::TPatient& patient) {
     PutTrial(MEASURE_FVC, slot, LungModel::ForcedManoeuvre(patient));
-    Window->Buffers().GetAktBuffer(MEASURE_FVC, slot)[0] = static_cast<float>(patient.FvcL);
+    Window->Buffers().GetActualBuffer(MEASURE_FVC, slot)[0] = static_cast<float>(patient.FvcL);
   }
 
   QImage Picture() {
@@ -349,9 +349,9 @@ TEST_F(MeasureScreen, BigTableOfAProvocationStep) {
   adult.FvcL = 4.3;
   PutFvc(2, adult);
   for (short slot = 0; slot < 3; ++slot) {
-    float* akt = Window->Buffers().GetAktBuffer(MEASURE_FVC, slot);
-    akt[2] = akt[0] * 0.8f;  // FEV1
-    akt[7] = 8.0f - static_cast<float>(slot);  // PEF
+    float* actualParams = Window->Buffers().GetActualBuffer(MEASURE_FVC, slot);
+    actualParams[2] = actualParams[0] * 0.8f;  // FEV1
+    actualParams[7] = 8.0f - static_cast<float>(slot);  // PEF
   }
   Window->StageView = true;
   Window->ProvocationStep = {"Metacholin", "NaCl 0.9 %", 2.5f, 0.5f, 0};
@@ -377,7 +377,7 @@ TEST_F(MeasureScreen, SetUpOnBothResultsBringsTheComparisonBack) {
     PutFvc(0, adult);
     PutFvc(3, adult);
     Window->SetupWindow();
-    Window->Commands().SetMeasureMode(MEASURE_FVC);
+    Window->Commands().SetShownKind(MEASURE_FVC);
     Window->show();
     EXPECT_EQ(Window->PrePostMode, shownLast);
     if (shownLast) {
@@ -424,7 +424,7 @@ TEST_F(MeasureScreen, HeadingsStandOverTheValuesTheyName) {
     // Three trials whose first value differs; the shown order puts trial
     // 1 first, then 2 and 3.
     for (short slot = 0; slot < 3; ++slot) {
-      Window->Buffers().GetAktBuffer(kind, slot)[0] = 4.5f - 0.1f * static_cast<float>(slot);
+      Window->Buffers().GetActualBuffer(kind, slot)[0] = 4.5f - 0.1f * static_cast<float>(slot);
       Window->Data().TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
     }
     Window->Tables().UpdateParamListBox();

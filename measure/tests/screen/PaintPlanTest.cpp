@@ -120,7 +120,7 @@ protected:
       v = std::max(0.0f, v + f * 0.01f);
     }
     Core.Buffers().SetBufferSize(MEASURE_FVC, slot, static_cast<short>(samples));
-    Core.Buffers().GetAktBuffer(MEASURE_FVC, slot)[0] = fvc;
+    Core.Buffers().GetActualBuffer(MEASURE_FVC, slot)[0] = fvc;
   }
 
   std::vector<TRecordingSurface::TCall> Lines(const TRecordingSurface& surface, TColor color) const {
@@ -295,7 +295,7 @@ TEST_F(PainterTest, ALargeLoopIsWholeToItsEndOnTheZeroFlowLine) {
     flow[i] = -volume[i] / TauS;
   }
   Core.Buffers().SetBufferSize(MEASURE_FVC, 0, Samples);
-  Core.Buffers().GetAktBuffer(MEASURE_FVC, 0)[0] = FvcL;
+  Core.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0] = FvcL;
   struct TCase {
     short ScreenMode;
     TPoint Origin;
@@ -470,10 +470,10 @@ protected:
     Painter.Display.BigTable = true;
     unsigned* shown = Core.Tables().GetParamStruct(MEASURE_FVC);
     std::fill(shown, shown + 19, 1u);
-    float* akt = Core.Buffers().GetAktBuffer(MEASURE_FVC, 0);
-    akt[0] = 4.0f;  // FVC
-    akt[2] = 3.3f;  // FEV1
-    akt[7] = 8.5f;  // PEF
+    float* actualParams = Core.Buffers().GetActualBuffer(MEASURE_FVC, 0);
+    actualParams[0] = 4.0f;  // FVC
+    actualParams[2] = 3.3f;  // FEV1
+    actualParams[7] = 8.5f;  // PEF
     float* ref = Core.Buffers().GetRefBuffer(MEASURE_FVC, 0);
     ref[0] = 5.0f;  // 4.0 / 5.0 = 80 %
     ref[2] = 4.0f;
@@ -529,8 +529,8 @@ TEST_F(BigTableTest, HiddenParametersCloseUpTheRows) {
 
 TEST_F(BigTableTest, ProvocationViewWithABaseOfZero) {
   Painter.Display.StageView = true;
-  std::fill(Core.Buffers().GetAktBuffer(MEASURE_FVC, 0), Core.Buffers().GetAktBuffer(MEASURE_FVC, 0) + 19, 0.0f);
-  Core.Buffers().GetAktBuffer(MEASURE_FVC, 1)[0] = 3.5f;
+  std::fill(Core.Buffers().GetActualBuffer(MEASURE_FVC, 0), Core.Buffers().GetActualBuffer(MEASURE_FVC, 0) + 19, 0.0f);
+  Core.Buffers().GetActualBuffer(MEASURE_FVC, 1)[0] = 3.5f;
   Core.Data().TrialOrder = {1, 2, 0};
   TRecordingSurface surface;
   Painter.MeasurePaint(surface, true);
@@ -550,7 +550,7 @@ TEST_F(BigTableTest, ProvocationViewWithABaseOfZero) {
 // 1.25 mg when the dose is told in mg.
 TEST_F(BigTableTest, ProvocationStepUnderTheResults) {
   Painter.Display.StageView = true;
-  Core.Buffers().GetAktBuffer(MEASURE_FVC, 1)[0] = 3.5f;
+  Core.Buffers().GetActualBuffer(MEASURE_FVC, 1)[0] = 3.5f;
   Core.Data().TrialOrder = {1, 2, 3};
   Core.ProvocationStep = {"Metacholin", "NaCl", 2.5f, 0.5f, 0};
   const MeasureTexts::TBigTableLayout layout = MeasureTexts::BigTableLayout(true, false);

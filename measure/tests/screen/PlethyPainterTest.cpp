@@ -109,14 +109,14 @@ protected:
 
 TEST_F(PlethyPainterTest, TheAxesCarryTheUnitsOfBothLoopsAndThePanel) {
   TRecordingSurface surface({800, 600});
-  PlethyPainter::DrawKoordinata(Painter, surface);
+  PlethyPainter::DrawCoordinates(Painter, surface);
   const auto texts = surface.Texts();
   for (const char* unit : {"[L/s]", "[kPa]", "[Pa]", "[L]", "[s]"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), unit), texts.end()) << unit;
   EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("[kPa]")), 2) << "the resistance and the TGV loop";
   TRecordingSurface full({800, 600});
   Painter.Display.ScreenMode = 0;
-  PlethyPainter::DrawKoordinata(Painter, full);
+  PlethyPainter::DrawCoordinates(Painter, full);
   const auto fullTexts = full.Texts();
   EXPECT_EQ(std::find(fullTexts.begin(), fullTexts.end(), "[s]"), fullTexts.end()) << "no panel at full size";
 }
@@ -211,7 +211,7 @@ TEST_F(PlethyPainterTest, TheLoopAxesCarryTheirNumbers) {
     SCOPED_TRACE("zoom " + std::to_string(c.Zoom));
     Core.Data().ZoomLevel = c.Zoom;
     TRecordingSurface surface({800, 600});
-    PlethyPainter::DrawKoordinata(Painter, surface);
+    PlethyPainter::DrawCoordinates(Painter, surface);
     std::vector<std::string> numbers;
     for (const auto& call : surface.OfKind(TRecordingSurface::TKind::TextInRect)) {
       if (call.Rect.Top >= MeasureLayout::LowerArea(1).Top || call.Text.front() == '[')
@@ -237,7 +237,7 @@ TEST_F(PlethyPainterTest, TheLoopAxesCarryTheirNumbers) {
   for (short zoom = 0; zoom < 4; ++zoom) {
     Core.Data().ZoomLevel = zoom;
     TRecordingSurface surface({800, 600});
-    PlethyPainter::DrawKoordinata(Painter, surface);
+    PlethyPainter::DrawCoordinates(Painter, surface);
     const TRect area = MeasureLayout::WorkArea(0);
     int numbers = 0;
     for (const auto& call : surface.OfKind(TRecordingSurface::TKind::TextInRect)) {

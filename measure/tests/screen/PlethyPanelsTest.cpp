@@ -130,7 +130,7 @@ TEST_F(PlethyPanelsTest, TheAxesCarryTheirScalesUnitsAndThePredictedBand) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
     Core.Data().ZoomLevel = zoom;
     TRecordingSurface surface({800, 600});
-    PlethyPainter::DrawKoordinata(Painter, surface);
+    PlethyPainter::DrawCoordinates(Painter, surface);
     const auto texts = surface.Texts();
     const auto count = [&](const char* text) { return std::count(texts.begin(), texts.end(), std::string(text)); };
     // The loops above carry numbers of their own; the panels' stand in the
@@ -221,7 +221,7 @@ TEST_F(PlethyPanelsTest, TheMetronomeAndTheBreathingRateStandClearOfThePanels) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
     Core.Data().ZoomLevel = zoom;
     TRecordingSurface surface({800, 600});
-    PlethyPainter::DrawKoordinata(Painter, surface);
+    PlethyPainter::DrawCoordinates(Painter, surface);
     DrawTrial(surface, 0);
     for (const auto& call : surface.Calls) {
       TRect drawn;
@@ -391,7 +391,7 @@ TEST_F(PlethyPanelsTest, CurvesNearTheAxesEndsKeepEverySegmentAndTheUnitsStandBe
     Core.PlethysmographState().GetPlethySlot(0)->BeginResistanceLoop = 0;
     Core.PlethysmographState().GetPlethySlot(0)->EndResistanceLoop = 0;
     TRecordingSurface surface({800, 600});
-    PlethyPainter::DrawKoordinata(Painter, surface);
+    PlethyPainter::DrawCoordinates(Painter, surface);
     for (int i = 1; i < static_cast<int>(c.Samples); ++i)
       PlethyPainter::DrawCurve(Painter, surface, 0, i, true);
     std::vector<TRecordingSurface::TCall> panel;
@@ -422,7 +422,7 @@ TEST_F(PlethyPanelsTest, CurvesNearTheAxesEndsKeepEverySegmentAndTheUnitsStandBe
     Painter.Display.PrintLine = 100;
     Painter.Display.PlethyPrint.Panels = u.Printing;
     TRecordingSurface axes({800, 1200});
-    PlethyPanels::DrawKoordinata(Painter, axes, u.Printing ? PlethyPanels::PrintedPanels(100) : panels);
+    PlethyPanels::DrawCoordinates(Painter, axes, u.Printing ? PlethyPanels::PrintedPanels(100) : panels);
     for (const auto& [unit, room] : {std::pair{"[L]", u.Volume}, std::pair{"[s]", u.Time}}) {
       const auto texts = axes.OfKind(TRecordingSurface::TKind::TextInRect);
       const auto found = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.Text == unit; });
@@ -451,7 +451,7 @@ TEST_F(PlethyPanelsTest, OnPaperThePanelsComeWithTheSecondGraphOnly) {
     SCOPED_TRACE(second ? "second graph" : "loops only");
     Painter.Display.PlethyPrint.Panels = second;
     TRecordingSurface axes({800, 1200});
-    PlethyPainter::DrawKoordinata(Painter, axes);
+    PlethyPainter::DrawCoordinates(Painter, axes);
     const auto texts = axes.Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("[s]")), second ? 1 : 0);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("60")), second ? 1 : 0) << "60 s on paper";

@@ -204,7 +204,7 @@ TEST_F(PlethyStrokeChartTest, TheRepaintDrawsTheStrokesAndASpirometerKeepsItsOwn
   // strokes: a calibration has no loops, and only the resistance frame stays.
   Painter.Display.ScreenMode = 0;
   TRecordingSurface full({800, 600});
-  PlethyPainter::DrawKoordinata(Painter, full);
+  PlethyPainter::DrawCoordinates(Painter, full);
   const auto fullTexts = full.Texts();
   EXPECT_EQ(std::count(fullTexts.begin(), fullTexts.end(), std::string("[kPa]")), 1);
   EXPECT_EQ(std::count(fullTexts.begin(), fullTexts.end(), std::string("[Pa]")), 0);

@@ -94,7 +94,7 @@ protected:
     curves.Counts[slot] = static_cast<short>(flow.size());
     const TRhinoFrame frame{1, top, false};
     TRecordingSurface surface({800, 1200});
-    RhinoChart::DrawRhinoKoordinata(Painter, surface, frame, factors);
+    RhinoChart::DrawRhinoCoordinates(Painter, surface, frame, factors);
     for (std::size_t i = 0; i < flow.size(); ++i)
       RhinoChart::DrawRhinoSegment(Painter, surface, frame, factors, curves, nostril, i);
     TDrawnCurve drawn;

@@ -269,7 +269,7 @@ TEST_F(RhinoScreenPicture, TheVolumeTraceLeavesItsLabelsReadable) {
     TMeasurePainter& painter = *Frame().GetPainter();
     TRecordingSurface surface = RealFonts({size.Width, size.Height});
     const TRhinoFactors factors = RhinoFactors(1);
-    RhinoChart::DrawRhinoVolumeKoordinata(painter, surface, factors);
+    RhinoChart::DrawRhinoVolumeCoordinates(painter, surface, factors);
     const std::size_t labels = surface.Calls.size();
     // From 0 mL, the strip's level, up to 250, on the label "250".
     std::vector<float> resting(600, 250.0f);

@@ -160,7 +160,7 @@ TEST_F(BtpsPanel, FieldsAndRecordStayEqualBothWays) {
   EXPECT_EQ(FieldText(panel.GetRecord().Humidity), "601");
   panel.GetSwitch()->setChecked(false);
   EXPECT_EQ(panel.GetRecord().Btps, 0);
-  ASSERT_TRUE(panel.WriteBTPSConstans());
+  ASSERT_TRUE(panel.WriteBTPSConstants());
   EXPECT_EQ(TProfile("BTPS", Ini()).GetInt("HUMIDITY"), 601);
 
   // Someone changed the record (a loaded test): the fields follow.

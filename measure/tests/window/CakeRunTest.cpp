@@ -81,7 +81,7 @@ protected:
     Window->Link().SetClock(Clock);
     Window->Data().HasInstrument = false;
     Window->SetupWindow();
-    Window->Commands().SetMeasureMode(MEASURE_FVC);
+    Window->Commands().SetShownKind(MEASURE_FVC);
     Window->show();
     // A child outside the equations' limits is told so, and nothing else.
     for (const std::string& text : Sink.Texts()) {
@@ -149,7 +149,7 @@ TEST_F(CakeRun, ASixYearOldsBlastPutsTheCandlesOutInOrder) {
   // The stop closes the cake and brings the list back.
   EXPECT_FALSE(Screen().GetCake().IsShown());
   EXPECT_TRUE(Window->GetParamListView()->isVisible());
-  EXPECT_GT(Window->Buffers().GetAktBuffer(MEASURE_FVC, 0)[0], 0.0f);
+  EXPECT_GT(Window->Buffers().GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f);
 }
 
 TEST_F(CakeRun, NoCakeForAThirteenYearOldOrABaby) {

@@ -53,7 +53,7 @@ protected:
     w.Data().TrialIndex = 0;
     PutAnalyticTrial(w, trial);
     w.Run().CurveMove();
-    return w.Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
+    return w.Buffers().GetActualBuffer(MEASURE_PLETHY, 0);
   }
 };
 

@@ -37,7 +37,7 @@ protected:
     Window->ApplySettings(settings);
     Window->Data().InstrumentType = 0x11;  // the body box, sensors on the wide scale
     Window->SetInstrument(4);
-    Window->ShutterParams().MetronomEnable = 0;
+    Window->ShutterParams().MetronomeEnable = 0;
     Window->Data().CalibrationInterval = 0;
   }
 
@@ -137,7 +137,7 @@ TEST_F(PlethyWindow, TheNormalLayoutDuringAndAfterTheTest) {
 
   PlayToTheEnd();
   // The model patient's TGV, 3.2 L.
-  EXPECT_NEAR(Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::TGV], 3.2f, 3.2f * 0.02f);
+  EXPECT_NEAR(Window->Buffers().GetActualBuffer(MEASURE_PLETHY, 0)[plethysmography::TGV], 3.2f, 3.2f * 0.02f);
   Pictures("plethy-normal-after");
   Window->GetView().RedrawScreenBmp();
   const QImage after = Grab();
@@ -218,7 +218,7 @@ TEST_F(PlethyWindow, ATestBesideThePreviousOne) {
   Start();
   PlayIntoTheBreathToRv();
   PlayToTheEnd();
-  Window->TrialSlots().CopyAktToPreBuffer(MEASURE_PLETHY, 0);
+  Window->TrialSlots().CopyActualToPreBuffer(MEASURE_PLETHY, 0);
   // The second test: a narrower airway, deeper and slower breaths.
   Options.Patient.RawKpaSpL *= 2.0;
   Options.Box.Box.TidalL = 1.0;
@@ -259,7 +259,7 @@ TEST_F(PlethyWindow, EveryWayATrialEndsLeavesItToSave) {
     settings.Plethysmograph.EndOfMeasurementWithIVC = c.Ivc ? 1 : 0;
     Window->ApplySettings(settings);
     Options.Box.Box.Ivc = c.Ivc;
-    Window->TrialSlots().ClearAktBuffer(MEASURE_PLETHY, 0);
+    Window->TrialSlots().ClearActualBuffer(MEASURE_PLETHY, 0);
     Window->Contract().SetUnsavedResults(false);
     Window->NewResult[MEASURE_PLETHY] = false;
     Start();
@@ -270,7 +270,7 @@ TEST_F(PlethyWindow, EveryWayATrialEndsLeavesItToSave) {
       PlayWhile([] { return true; }, 20000);
     RunUntilIdle(50);
     ASSERT_FALSE(Window->IsRunning());
-    const float* r = Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
+    const float* r = Window->Buffers().GetActualBuffer(MEASURE_PLETHY, 0);
     EXPECT_NEAR(r[plethysmography::TGV], 3.2f, 3.2f * 0.02f);
     EXPECT_EQ(r[plethysmography::TLC] != 0.0f, c.Ivc);
     EXPECT_TRUE(Window->HasUnsavedResults());
@@ -287,7 +287,7 @@ TEST_F(PlethyWindow, AStopWithNoTestRunningLeavesTheTrialAsItIs) {
   Start();
   PlayIntoTheBreathToRv();
   PlayToTheEnd();
-  const float* r = Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0);
+  const float* r = Window->Buffers().GetActualBuffer(MEASURE_PLETHY, 0);
   const std::vector<float> record(r, r + PLETHY_PARAMETER_COUNT);
   const std::vector<float> box(Window->Data().BoxPressure[0].begin(), Window->Data().BoxPressure[0].end());
   Window->Contract().SetUnsavedResults(false);
@@ -311,9 +311,9 @@ TEST_F(PlethyWindow, AnotherLoopChosenMakesTheTrialUnsaved) {
   ASSERT_GT(slot->LoopCount, 1);
   Window->Contract().SetUnsavedResults(false);
   Window->NewResult[MEASURE_PLETHY] = false;
-  const float raw = Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw];
+  const float raw = Window->Buffers().GetActualBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw];
   Window->DispatchCommand(CM_RESISTANCE_LOOP1);
-  EXPECT_NE(Window->Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw], raw);
+  EXPECT_NE(Window->Buffers().GetActualBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw], raw);
   EXPECT_TRUE(Window->HasUnsavedResults());
   EXPECT_TRUE(Window->NewResult[MEASURE_PLETHY]);
 }

@@ -38,7 +38,7 @@ TEST_F(RhinoWindow, BothPairsInTheListAndTheDiagram) {
   Measured(3, 280.0);
   TMeasure& w = *Window;
   EXPECT_EQ(w.GetPredictedList()->currentText(), "Average") << "the algorithm of the ini file, 1 by default";
-  EXPECT_NEAR(w.RhinoState().ParamsAkt.Flows[3][1], 400.0f, 6.0f);
+  EXPECT_NEAR(w.RhinoState().ParamsActual.Flows[3][1], 400.0f, 6.0f);
   EXPECT_NEAR(w.RhinoState().ParamsPre.Flows[3][0], 280.0f, 4.2f);
   w.Tables().UpdateParamListBox();
   // The anterior default rows: 75, 100 and 150 Pa, flows then resistances.

@@ -200,7 +200,7 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   SavePicture(*Window, "shutter-during.png");
   Window->DispatchCommand(CM_STOP);
   ASSERT_FALSE(Window->IsRunning());
-  EXPECT_NEAR(Window->Data().AktParams[MEASURE_SHUTTER][0][0], 0.3f, 0.03f) << "Raw";
+  EXPECT_NEAR(Window->Data().ActualParams[MEASURE_SHUTTER][0][0], 0.3f, 0.03f) << "Raw";
   for (const short zoom : {short{0}, short{3}}) {
     Window->Data().ZoomLevel = zoom;
     Picture("shutter-after-zoom" + std::to_string(zoom) + ".png");
@@ -227,9 +227,9 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
     Window->Data().Third[3][i] = 0.5f * Window->Data().Third[0][i];
   }
   Window->Data().SampleCount[MEASURE_SHUTTER][3] = points;
-  std::copy_n(Window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 0), 5,
-              Window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 3));
-  Window->Buffers().GetAktBuffer(MEASURE_SHUTTER, 3)[0] *= 0.5f;
+  std::copy_n(Window->Buffers().GetActualBuffer(MEASURE_SHUTTER, 0), 5,
+              Window->Buffers().GetActualBuffer(MEASURE_SHUTTER, 3));
+  Window->Buffers().GetActualBuffer(MEASURE_SHUTTER, 3)[0] *= 0.5f;
   Window->Stamp().SetMeasureDate(MEASURE_SHUTTER, 3, 2026, 11, 12);
   Window->DispatchCommand(CM_PREPOST);
   ASSERT_TRUE(Window->PrePostMode);

@@ -20,7 +20,7 @@ class SpiroBitmapExportTest : public MeasureCoreTest {
 protected:
   // A result of `kind` in trial 1 with a short curve.
   void Result(short kind) {
-    Core.Commands().SetMeasureMode(kind);
+    Core.Commands().SetShownKind(kind);
     ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, kind, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     float* volume = Core.Buffers().GetSpiroVolumeBuffer(0);
@@ -29,16 +29,16 @@ protected:
       volume[i] = i < 150 ? 3.0f - 0.02f * static_cast<float>(i) : 0.015f * static_cast<float>(i - 150);
     }
     Core.Buffers().SetBufferSize(kind, 0, 300);
-    Core.Buffers().GetAktBuffer(kind, 0)[0] = 3.0f;
+    Core.Buffers().GetActualBuffer(kind, 0)[0] = 3.0f;
     Core.Data().TrialOrder = {1, 0, 0};
-    Core.Commands().SetMeasureMode(MEASURE_FVC);
+    Core.Commands().SetShownKind(MEASURE_FVC);
   }
 
   // A plethysmograph trial of one resistance loop (flow 0.8 sin(a) L/s
   // against 0.5 sin(a + 0.3) kPa) and one TGV loop (mouth sin(a) kPa
   // against box -20 sin(a) Pa).
   void BothLoops() {
-    Core.Commands().SetMeasureMode(MEASURE_PLETHY);
+    Core.Commands().SetShownKind(MEASURE_PLETHY);
     for (auto* curve : {&Core.Data().Flow[0], &Core.Data().Volume[0], &Core.Data().BoxPressure[0], &Core.Data().MouthPressure[0]})
       curve->assign(6010, 0.0f);
     TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(0);
@@ -57,7 +57,7 @@ protected:
       Core.Data().BoxPressure[0][i] = static_cast<float>(-20.0 * std::sin(a));
     }
     Core.Buffers().SetBufferSize(MEASURE_PLETHY, 0, 300);
-    Core.Buffers().GetAktBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;
+    Core.Buffers().GetActualBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;
     Core.Data().TrialOrder = {1, 0, 0};
   }
 };
@@ -89,9 +89,9 @@ TEST_F(SpiroBitmapExportTest, BitmapSizesByKind) {
 // The shutter picture holds the pressure-flow curve of the actual trial:
 // it has many more dark pixels than the axes alone.
 TEST_F(SpiroBitmapExportTest, TheShutterPictureHoldsItsCurve) {
-  Core.Commands().SetMeasureMode(MEASURE_SHUTTER);
+  Core.Commands().SetShownKind(MEASURE_SHUTTER);
   ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_SHUTTER, true));
-  Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
+  Core.Buffers().GetActualBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
   Core.Data().TrialOrder = {1, 0, 0};
   const auto dark = [&](short points) {
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
@@ -113,7 +113,7 @@ TEST_F(SpiroBitmapExportTest, TheShutterPictureHoldsItsCurve) {
   };
   const int axesOnly = dark(0);
   EXPECT_GT(dark(17), axesOnly + 50);
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
 }
 
 // The plethysmograph picture holds both loops of the actual trial where
@@ -143,7 +143,7 @@ TEST_F(SpiroBitmapExportTest, ThePlethysmographPictureHoldsBothLoopsWhereThePape
   };
   EXPECT_EQ(leftmost(95, 370), 98);
   EXPECT_EQ(leftmost(426, 700), 431);
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
 }
 
 // The picture's loops carry their numbers, and at the printed units (42 a
@@ -179,7 +179,7 @@ TEST_F(SpiroBitmapExportTest, ThePlethysmographPictureCarriesItsLoopsNumbersInsi
   EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& call) {
     return call.Text == " 0" && call.Rect == TRect{168, 114, 196, 125};
   })) << "0 kPa under its tick at 182";
-  Core.Commands().SetMeasureMode(MEASURE_FVC);
+  Core.Commands().SetShownKind(MEASURE_FVC);
 }
 
 // The picture's legend names the previous test, beside a dark-red sample
@@ -204,7 +204,7 @@ TEST_F(SpiroBitmapExportTest, TheLegendNamesThePreviousTestOnlyBesideItsCurve) {
     EXPECT_EQ(legend(20, ResultCells::DarkRed), std::make_pair(0, 0)) << "the actual test alone";
 
     // A previous test of the kind: its result and curve in the fourth slot.
-    Core.Commands().SetMeasureMode(kind);
+    Core.Commands().SetShownKind(kind);
     ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(3, kind, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(3);
     float* volume = Core.Buffers().GetSpiroVolumeBuffer(3);
@@ -213,11 +213,11 @@ TEST_F(SpiroBitmapExportTest, TheLegendNamesThePreviousTestOnlyBesideItsCurve) {
       volume[i] = i < 150 ? 2.5f - 0.015f * static_cast<float>(i) : 0.01f * static_cast<float>(i - 150);
     }
     Core.Buffers().SetBufferSize(kind, 3, 300);
-    Core.Buffers().GetAktBuffer(kind, 3)[0] = 2.5f;
-    Core.Commands().SetMeasureMode(MEASURE_FVC);
+    Core.Buffers().GetActualBuffer(kind, 3)[0] = 2.5f;
+    Core.Commands().SetShownKind(MEASURE_FVC);
     EXPECT_EQ(legend(20, ResultCells::DarkRed), std::make_pair(1, 1)) << "with a previous test";
     Core.Buffers().SetBufferSize(kind, 3, 0);
-    Core.Buffers().GetAktBuffer(kind, 3)[0] = 0.0f;
+    Core.Buffers().GetActualBuffer(kind, 3)[0] = 0.0f;
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(DdeTest, SettingsOutOfRangeTakeTheirDefaults) {
 TEST_F(DdeTest, StoredSettingsReadBack) {
   TDDE dde(&Texts, Ini, Folder.Path());
   dde.Settings = {'Z', 'S', 5, 2, "Spiro"};
-  ASSERT_TRUE(dde.WriteDDEconstans());
+  ASSERT_TRUE(dde.WriteDDEConstants());
   EXPECT_EQ(TDDE(&Texts, Ini, Folder.Path()).Settings, dde.Settings);
 }
 

@@ -17,7 +17,7 @@ TEST(UtilCurveFit, StraightLineAgainstAHandCalculation) {
   TUtil::Alfa(data, a0, a1);
   EXPECT_NEAR(a1, 1.5, 1e-12);
   EXPECT_NEAR(a0, 1.0 / 3.0, 1e-12);
-  EXPECT_NEAR(TUtil::Korrelacio(a1, data), 27.0 / 28.0, 1e-12);
+  EXPECT_NEAR(TUtil::Correlation(a1, data), 27.0 / 28.0, 1e-12);
 }
 
 // Three pressures at the group positions 7, 8 and 9, made from each model
@@ -51,7 +51,7 @@ TEST(UtilCurveFit, EveryModelRecoversItsCoefficients) {
     ASSERT_TRUE(TUtil::Sgen(c.Model, x, y, t));
     double a0 = 0, a1 = 0, A = 0, B = 0;
     TUtil::Alfa(t, a0, a1);
-    EXPECT_NEAR(TUtil::Korrelacio(a1, t), 1.0, 1e-9);
+    EXPECT_NEAR(TUtil::Correlation(a1, t), 1.0, 1e-9);
     ASSERT_TRUE(TUtil::Abgen(c.Model, a0, a1, A, B));
     EXPECT_NEAR(A, c.A, 1e-9 * std::max(1.0, std::abs(c.A)));
     EXPECT_NEAR(B, c.B, 1e-9 * std::max(1.0, std::abs(c.B)));
@@ -67,7 +67,7 @@ TEST(UtilCurveFit, DataAModelCannotTakeNeverQualifies) {
     EXPECT_FALSE(TUtil::Sgen(model, x, withZero, t));  // log or reciprocal of 0
     double a0 = 0, a1 = 0;
     TUtil::Alfa(t, a0, a1);
-    const double r = TUtil::Korrelacio(a1, t);
+    const double r = TUtil::Correlation(a1, t);
     EXPECT_FALSE(std::abs(r - 1) < 0.1);
   }
   EXPECT_FALSE(TUtil::Sgen(0, x, withZero, t));
@@ -84,7 +84,7 @@ TEST(UtilCurveFit, FlatDataFitsAFlatLine) {
   TUtil::Alfa(flat, a0, a1);
   EXPECT_EQ(a1, 0.0);
   EXPECT_EQ(a0, 2.0);
-  EXPECT_EQ(TUtil::Korrelacio(a1, flat), 1.0);
+  EXPECT_EQ(TUtil::Correlation(a1, flat), 1.0);
 }
 
 }  // namespace

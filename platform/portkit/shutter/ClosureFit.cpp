@@ -14,7 +14,7 @@ std::optional<ModelFit> FitModel(int model, const std::array<double, 3>& ordinat
   double a0 = 0.0;
   double a1 = 0.0;
   CurveModels::Alfa(line, a0, a1);
-  ModelFit fit{model, 0.0, 0.0, CurveModels::Korrelacio(a1, line)};
+  ModelFit fit{model, 0.0, 0.0, CurveModels::Correlation(a1, line)};
   if (!CurveModels::Abgen(model, a0, a1, fit.a, fit.b))
     return std::nullopt;
   return fit;

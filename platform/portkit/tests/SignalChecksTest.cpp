@@ -125,7 +125,7 @@ TEST_F(LinkTest, AFlowAtTheEndOfTheSensorsRangeEndsTheRunWhereFlowIsMeasured) {
     Window.Stopped = false;
     Link.MeasureMode = c.measureMode;
     Link.TestMode = c.step;
-    Link.MeasureType = c.measureType;
+    Link.ShownKind = c.measureType;
     Link.DeviceKind = c.deviceKind;
     Link.FlowScaleVariant = c.fineScale;
     Link.InitHandler();
@@ -149,7 +149,7 @@ TEST_F(LinkTest, AFlowAtTheEndOfTheSensorsRangeEndsTheRunWhereFlowIsMeasured) {
     EXPECT_EQ(Sink.Messages[0].Text,
               Texts.Format(TEXT_LINK_SATURATED, {"COM1 (fake)", std::to_string(c.counts), c.lps}));
   }
-  Link.MeasureType = MEASURE_FVC;
+  Link.ShownKind = MEASURE_FVC;
 }
 
 // The zero reads the sensor at rest by polling: a saturated sensor there

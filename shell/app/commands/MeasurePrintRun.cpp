@@ -10,7 +10,7 @@
 
 TMeasurePrintRun::TMeasurePrintRun(TMeasure& window, TMeasureAccess& access, TMeasureWorkFiles& files,
                                    const TMessage& texts)
-    : W(window), Access(access), Files(files), Texts(texts), Kind(window.GetMeasureMode()),
+    : W(window), Access(access), Files(files), Texts(texts), Kind(window.GetShownKind()),
       Mode(window.Data().MeasureMode), Printed(std::make_unique<TMeasurePrintout>(window, texts)) {
   // The shown test waits in its work file while the report loads the
   // examination's kinds into the window one after the other.
@@ -27,7 +27,7 @@ TMeasurePrintRun::TMeasurePrintRun(TMeasure& window, TMeasureAccess& access, TMe
 TMeasurePrintRun::~TMeasurePrintRun() {
   if (Mode != MEASURE_CALIBRATION) {
     if (RunsOnRhinomanometer(Kind))
-      W.Commands().SetMeasureMode(MEASURE_RHINO);
+      W.Commands().SetShownKind(MEASURE_RHINO);
     else
       Files.ReadMeasureFile(Access, Kind, true);
   }

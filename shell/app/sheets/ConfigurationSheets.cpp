@@ -53,7 +53,7 @@ void THalvetraMDIClient::CheckMeasurePort() {
     return;
   const std::string& ini = App.GetSettings().IniPath;
   SettingsPush::PushLink(window->Link(),
-                         SettingsPush::ReadMeasureLink(ini, window->GetMeasureType(), window->GetInstrumentKind(),
+                         SettingsPush::ReadMeasureLink(ini, window->GetOpenedKind(), window->GetInstrumentKind(),
                                                        App.GetSettings().Demo != 0),
                          ini, HardwareCheckMessages);
 }
@@ -69,7 +69,7 @@ void THalvetraMDIClient::RunInstrumentSheet(short deviceKind) {
   // 1. The measurement window's results go to their work file; a
   // rhinomanometry window keeps its own (work file 6 would be a foreign one).
   TMeasureWindow* window = GetMeasure();
-  const short type = window ? window->GetMeasureType() : 0;
+  const short type = window ? window->GetOpenedKind() : 0;
   const bool keepsResults = deviceKind != 2 && window && type != RhinomanometryType;
   if (keepsResults)
     if (TExaminationStore* store = Store())
@@ -131,7 +131,7 @@ void THalvetraMDIClient::RunInstrumentSheet(short deviceKind) {
     CheckMeasurePort();
   if (deviceKind != 2) {
     if (type == RhinomanometryType) {
-      window->SetMeasureMode(RhinomanometryType);
+      window->SetShownKind(RhinomanometryType);
     } else {
       if (TExaminationStore* store = Store())
         store->ReadMeasureFile(*window, type, true);

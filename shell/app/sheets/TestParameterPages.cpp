@@ -104,14 +104,14 @@ void TShutterPage::SetupWindow() {
   findChild<QLabel*>("5871")->setText(WithColon(Texts, 480));
   findChild<QLabel*>("5874")->setText(WithColon(Texts, 477));
   findChild<QLabel*>("5873")->setText(DialogParts::Text(Texts, 478));
-  Metronome->setCurrentIndex(TestParameters::ReadBounded(Fields.MetronomEnable, 1) != 0 ? 1 : 0);
+  Metronome->setCurrentIndex(TestParameters::ReadBounded(Fields.MetronomeEnable, 1) != 0 ? 1 : 0);
   Rate->setText(Q(Fields.BreathingRate));
 }
 
 void TShutterPage::KillActive() {
   if (!IsSetUp())
     return;
-  Fields.MetronomEnable = std::to_string(Metronome->currentIndex());
+  Fields.MetronomeEnable = std::to_string(Metronome->currentIndex());
   Fields.BreathingRate = TestParameters::ClampShutterRate(Rate->text().toStdString());
 }
 
@@ -203,7 +203,7 @@ void TPlethysmographPage::SetupWindow() {
   AutoSetStep->setText(QString::number(Fields.BTPSAutoSetStep));
   InspBtpsEffect->setText(OneDecimal(Fields.InspBTPSCorrectionEffect));
   AutomaticBtps->setCurrentIndex(Fields.EnableAutomaticBTPS != 0);
-  Metronome->setCurrentIndex(Fields.MetronomEnable != 0);
+  Metronome->setCurrentIndex(Fields.MetronomeEnable != 0);
   Rate->setText(QString::number(Fields.BreathingRate));
   HighRate->setText(QString::number(Fields.BreathingRateHigh));
   EndMode->setCurrentIndex(Fields.EndMode);
@@ -235,7 +235,7 @@ void TPlethysmographPage::KillActive() {
   Fields.BreathingRate = static_cast<int>(ReadNumber(ClampRate(Rate->text().toStdString(), Fields.BreathingRateHigh))
                                               .value_or(PlethysmographKeys::BreathingRate.Min));
   Fields.EnableAutomaticBTPS = AutomaticBtps->currentIndex();
-  Fields.MetronomEnable = Metronome->currentIndex();
+  Fields.MetronomeEnable = Metronome->currentIndex();
   Fields.EndMode = EndMode->currentIndex();
   Fields.ResistanceMethod = Method->currentIndex();
   Fields.ResistanceLoopSelection = LoopSelection->currentIndex();

@@ -23,7 +23,7 @@ class DfcRun : public LinkedCoreTest<TMeasureCore> {
 protected:
   DfcRun() : LinkedCoreTest(MEASURE_DFC) {
     Core.SetIniFile("");
-    Core.Commands().SetMeasureMode(MEASURE_DFC);
+    Core.Commands().SetShownKind(MEASURE_DFC);
     Core.Data().HasInstrument = true;
     Core.Data().InstrumentType = 0x70;  // the diffusion unit, newer sensor scale
 
@@ -44,14 +44,14 @@ protected:
     // "CorrectionOfHeLSB" of 106 undo. On top, the gas path reads 4 % high
     // and the analysers 3 % high and low, as the calibration's constants
     // undo; room air the window divides by the BTPS factor 0.92.
-    Core.Data().ConstansOfBTPS.fill(0.92f);
+    Core.Data().ConstantsOfBTPS.fill(0.92f);
     Options.Sensors = {20.0, 1013.25, 50.0};
     Core.Data().InspGasFactor = 1.04f;
     Options.GasPathGain = 1.04;
     Options.Analyser.HeliumGain = 1.03;
     Options.Analyser.CoGain = 0.97;
-    Core.Data().HeConstans = 1.03f;
-    Core.Data().CoConstans = 0.97f;
+    Core.Data().HeConstant = 1.03f;
+    Core.Data().CoConstant = 0.97f;
     Settings.HeLsbCorrection = 100.0f / 106.0f;
 
     Settings.PreparationTimeTicks = 300;
@@ -110,7 +110,7 @@ protected:
 TEST_F(DfcRun, AKnownPatientComesBackFromTheBreath) {
   Start();
   PlayToTheEnd();
-  const auto& r = Core.Data().AktParams[MEASURE_DFC][0];
+  const auto& r = Core.Data().ActualParams[MEASURE_DFC][0];
   // By hand from the model's parameters:
   // - VI = ERV + TV + IRV = 1.5 + 0.6 + 2.2 = 4.30 L (BTPS once the window
   //   has taken the dry gas from ATPD and divided by the gas path's constant);
@@ -149,7 +149,7 @@ TEST_F(DfcRun, ASecondTrialOnTheSameInstrumentGivesItsResult) {
   Start();
   PlayToTheEnd();
   ASSERT_FALSE(HasFailure());
-  ASSERT_NEAR(Core.Data().AktParams[MEASURE_DFC][0][diffusion::IVC], 4.300f, 0.025f);
+  ASSERT_NEAR(Core.Data().ActualParams[MEASURE_DFC][0][diffusion::IVC], 4.300f, 0.025f);
   PatientAt = -1;
   Waited = false;
   Core.Run().CmStart(CM_START2);
@@ -157,11 +157,11 @@ TEST_F(DfcRun, ASecondTrialOnTheSameInstrumentGivesItsResult) {
   ASSERT_EQ(Core.StartId, CM_START2);
   PlayToTheEnd();
   ASSERT_GE(PatientAt, 0) << "the patient came back to the mouthpiece";
-  const auto& r = Core.Data().AktParams[MEASURE_DFC][1];
+  const auto& r = Core.Data().ActualParams[MEASURE_DFC][1];
   EXPECT_NEAR(r[diffusion::IVC], 4.300f, 0.025f);
   EXPECT_NEAR(r[diffusion::TLC] - 0.33f, 5.2f, 5.2f * 0.02f) << "VA";
   EXPECT_NEAR(r[diffusion::Tlco], 7.5f, 7.5f * 0.02f);
-  EXPECT_NEAR(Core.Data().AktParams[MEASURE_DFC][0][diffusion::Tlco], 7.5f, 7.5f * 0.02f) << "the first trial stays";
+  EXPECT_NEAR(Core.Data().ActualParams[MEASURE_DFC][0][diffusion::Tlco], 7.5f, 7.5f * 0.02f) << "the first trial stays";
 }
 
 TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
@@ -171,7 +171,7 @@ TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
   Start();
   PlayToTheEnd();
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(461));
-  EXPECT_EQ(Core.Data().AktParams[MEASURE_DFC][0][diffusion::Tlco], 0.0f);
+  EXPECT_EQ(Core.Data().ActualParams[MEASURE_DFC][0][diffusion::Tlco], 0.0f);
   EXPECT_EQ(Core.Data().SampleCount[MEASURE_DFC][0], 0);
   const std::vector<std::string> words = Words();
   EXPECT_EQ(std::find(words.begin(), words.end(), "0xEE4F"), words.end()) << "no analysis of a sample not taken";
@@ -203,7 +203,7 @@ TEST_F(DfcRun, GasAnalysisDuringTheWashOutIsRefusedWithAWordAndTheTrialStillComp
     EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9219));
     PlayToTheEnd();
     ASSERT_FALSE(HasFailure());
-    const auto& r = Core.Data().AktParams[MEASURE_DFC][start - CM_START];
+    const auto& r = Core.Data().ActualParams[MEASURE_DFC][start - CM_START];
     EXPECT_NEAR(r[diffusion::Tlco], 7.5f, 7.5f * 0.02f);
     EXPECT_NEAR(r[diffusion::TLC] - 0.33f, 5.2f, 5.2f * 0.02f) << "VA";
   }
@@ -235,7 +235,7 @@ TEST_F(DfcRun, ATrialWithoutItsTurnToTheTestGasSaysWhy) {
     ASSERT_EQ(Core.StartId, 0u) << "the trial ended by itself";
     EXPECT_EQ(TakeMessage(), Texts.Format(c.text, {std::to_string(Core.Data().TrialIndex + 1)}));
     const auto trial = static_cast<std::size_t>(Core.Data().TrialIndex);
-    EXPECT_EQ(Core.Data().AktParams[MEASURE_DFC][trial][diffusion::Tlco], 0.0f);
+    EXPECT_EQ(Core.Data().ActualParams[MEASURE_DFC][trial][diffusion::Tlco], 0.0f);
   }
 }
 
@@ -253,7 +253,7 @@ protected:
       : Texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang"),
         Core(&Texts, &Client, MEASURE_DFC) {
     Texts.SetSink(&Sink);
-    Core.Data().ConstansOfBTPS.fill(1.0f);
+    Core.Data().ConstantsOfBTPS.fill(1.0f);
     Core.Data().FlagBegin = false;
     Core.Data().TestMode = 0;
     Core.Data().LastSentData = 0xEF7F;
@@ -289,7 +289,7 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
   Core.Data().HasInstrument = true;
   ASSERT_TRUE(Core.Link().TestSerialPort()) << Core.Data().LastPortError;
   EXPECT_EQ(Core.Data().InstrumentType, 0x70);
-  Core.Commands().SetMeasureMode(MEASURE_DFC);
+  Core.Commands().SetShownKind(MEASURE_DFC);
   TDiffusionSettings settings;
   settings.PreparationTimeTicks = 300;
   settings.PumpLowSpeedExtraTimeTicks = 300;
@@ -315,7 +315,7 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
       60000);
   ASSERT_TRUE(ended) << "the run ended within a minute";
   EXPECT_TRUE(gasGiven);
-  const auto& r = Core.Data().AktParams[MEASURE_DFC][0];
+  const auto& r = Core.Data().ActualParams[MEASURE_DFC][0];
   // The values worked by hand above: VI 4.30 L, VA 5.20 L, Tlco 7.50,
   // Klco 1.4423, BHtime 13.2685 s for a 10-s hold. Over the terminal the
   // hold ends when the end word reaches the simulator, which on a busy

@@ -24,13 +24,13 @@ protected:
   void Prepare() {
     Core.KindSequence<TDiffusionSequence>().Gas.GasBufferFailure = false;
     Core.KindSequence<TDiffusionSequence>().Gas.GasSamplingLimit = false;
-    Core.Commands().SetMeasureMode(MEASURE_DFC);
+    Core.Commands().SetShownKind(MEASURE_DFC);
     EXPECT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_DFC, true));
     diffusion::testing::RecordWorkedSingleBreath(Core.Data());
     Core.KindSequence<TDiffusionSequence>().Gas.GasSampleTaken = true;
   }
 
-  float Param(std::size_t i) const { return Core.Data().AktParams[MEASURE_DFC][0][i]; }
+  float Param(std::size_t i) const { return Core.Data().ActualParams[MEASURE_DFC][0][i]; }
 
   std::string TakeMessage() {
     if (Sink.Messages.empty()) return {};

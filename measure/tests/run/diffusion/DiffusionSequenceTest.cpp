@@ -52,7 +52,7 @@ protected:
     Sequence.Gas.GasSampleTaken = true;
   }
 
-  float Param(std::size_t i) const { return Host.Link.AktParams[MEASURE_DFC][0][i]; }
+  float Param(std::size_t i) const { return Host.Link.ActualParams[MEASURE_DFC][0][i]; }
 
   TNoMeasureView Screen;
   TFakeDiffusionHost Host{Screen};

@@ -18,7 +18,7 @@ class GasSequence : public LinkedCoreTest<TMeasureCore> {
 protected:
   GasSequence() : LinkedCoreTest(MEASURE_DFC) {
     Core.SetIniFile("");
-    Core.Commands().SetMeasureMode(MEASURE_DFC);
+    Core.Commands().SetShownKind(MEASURE_DFC);
     Core.Data().HasInstrument = true;
     Core.Data().InstrumentType = 0x70;
   }
@@ -274,7 +274,7 @@ TEST_F(GasSequence, TheWashOutCountDownKeepsToTheClock) {
 }
 
 TEST_F(GasSequence, SkippingACalibrationPointDuringTheWashOutRunsTheDelay) {
-  Core.Commands().SetMeasureMode(MEASURE_CALIBRATION);
+  Core.Commands().SetShownKind(MEASURE_CALIBRATION);
   Core.Data().MeasureMode = MEASURE_CALIBRATION;
   Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(Quick());
   Core.Link().InitHandler();

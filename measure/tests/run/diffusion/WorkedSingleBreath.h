@@ -56,8 +56,8 @@ inline void RecordWorkedSingleBreath(TMeasureData& d) {
   d.GasDiscardVolume = 0.75f;
   d.MeasuredHe = 3.20f;
   d.MeasuredCo = 0.1200f;
-  d.HeConstans = 1.0f;
-  d.CoConstans = 1.0f;
+  d.HeConstant = 1.0f;
+  d.CoConstant = 1.0f;
   d.Diffusion.DeadSpaceL = 0.330f;
   d.Diffusion.Co2ExtractionCorrection = 0.95f;
   d.Diffusion.OriginalHeConcentration = 4.80f;

@@ -18,7 +18,7 @@ namespace {
 class RhinoRun : public LinkedCoreTest<TMeasureCore> {
 protected:
   RhinoRun() : LinkedCoreTest(MEASURE_RHINO) {
-    Core.Commands().SetMeasureMode(MEASURE_RHINO);
+    Core.Commands().SetShownKind(MEASURE_RHINO);
     Core.Data().HasInstrument = true;
     Core.ReadWindowSettings();
     Options.Capabilities = 0x01;
@@ -49,44 +49,44 @@ protected:
 
 TEST_F(RhinoRun, LeftAndRightNostrilsGiveTheModelsFlowAt150Pa) {
   Record(CM_START);
-  const auto& akt = Core.RhinoState().ParamsAkt.Flows;
+  const auto& actualParams = Core.RhinoState().ParamsActual.Flows;
   // The left nostril: 400 mL/s at 150 Pa, within 2 %; column 1.
-  EXPECT_NEAR(akt[3][1], 400.0f, 8.0f);
-  EXPECT_EQ(akt[3][0], 0.0f);
+  EXPECT_NEAR(actualParams[3][1], 400.0f, 8.0f);
+  EXPECT_EQ(actualParams[3][0], 0.0f);
   EXPECT_GT(Core.Data().SampleCount[MEASURE_RHINO][0], 0);
   EXPECT_TRUE(Core.Dirty);
   EXPECT_TRUE(Core.RhinoState().Anterior);
 
   Record(CM_START2);
   // The right nostril: 350 mL/s; the total is the sum of the whole flows.
-  EXPECT_NEAR(akt[3][0], 350.0f, 7.0f);
-  EXPECT_FLOAT_EQ(akt[3][2], std::nearbyint(akt[3][0]) + std::nearbyint(akt[3][1]));
+  EXPECT_NEAR(actualParams[3][0], 350.0f, 7.0f);
+  EXPECT_FLOAT_EQ(actualParams[3][2], std::nearbyint(actualParams[3][0]) + std::nearbyint(actualParams[3][1]));
   // Rows the deepest breath (360 Pa) reaches are all read.
   for (std::size_t row = 0; row < 5; ++row)
-    EXPECT_GT(akt[row][0], 0.0f) << row;
+    EXPECT_GT(actualParams[row][0], 0.0f) << row;
   EXPECT_EQ(Core.RhinoState().ParamsPre.Flows[3][0], 0.0f);
 }
 
 TEST_F(RhinoRun, ALoadedResultMovesToTheSecondPairAtTheNextStart) {
   Record(CM_START);
   Record(CM_START2);
-  const RHINO_PARAMS first = Core.RhinoState().ParamsAkt;
+  const RHINO_PARAMS first = Core.RhinoState().ParamsActual;
   // As if the program had saved the test and loaded it back.
   Core.Dirty = false;
   Core.RhinoState().MoveToPrevious = true;
   Record(CM_START);
   EXPECT_EQ(Core.RhinoState().ParamsPre.Flows, first.Flows) << "the second pair holds the loaded result";
-  EXPECT_NEAR(Core.RhinoState().ParamsAkt.Flows[3][1], 300.0f, 6.0f);
+  EXPECT_NEAR(Core.RhinoState().ParamsActual.Flows[3][1], 300.0f, 6.0f);
   EXPECT_EQ(Core.Data().SampleCount[MEASURE_RHINO][1], 0) << "the right nostril is measured again";
   EXPECT_GT(Core.Data().SampleCount[MEASURE_RHINO][3], 0);
 }
 
 TEST_F(RhinoRun, PosteriorKeepsOnlyTheTotal) {
   Record(CM_START3);
-  const auto& akt = Core.RhinoState().ParamsAkt.Flows;
+  const auto& actualParams = Core.RhinoState().ParamsActual.Flows;
   EXPECT_TRUE(Core.RhinoState().Posterior);
-  EXPECT_EQ(akt[3][0], 0.0f);
-  EXPECT_NEAR(akt[3][2], 400.0f, 8.0f);
+  EXPECT_EQ(actualParams[3][0], 0.0f);
+  EXPECT_NEAR(actualParams[3][2], 400.0f, 8.0f);
 }
 
 TEST_F(RhinoRun, ARecordingWithoutABreathIsNoResult) {
@@ -123,10 +123,10 @@ TEST_F(RhinoRun, DatesOfBothPairsAndTheAlgorithmNames) {
   Core.Data().MeasureDate[MEASURE_RHINO][1] = {2026, 11, 12};
   Core.Data().MeasureTime[MEASURE_RHINO][1] = {30, 0, 0, 15};  // 00:30:15
   Core.Data().SampleCount[MEASURE_RHINO][2] = 5;               // a slot without a date
-  std::string aktDate, preDate, aktTime, preTime;
-  Core.Notes().SetRhinoDateTimeStr(aktDate, preDate, aktTime, preTime);
-  EXPECT_EQ(aktDate, "2026.12.11.");
-  EXPECT_EQ(aktTime, "00:30:15") << "a time in the midnight hour is shown";
+  std::string actualDate, preDate, actualTime, preTime;
+  Core.Notes().SetRhinoDateTimeStr(actualDate, preDate, actualTime, preTime);
+  EXPECT_EQ(actualDate, "2026.12.11.");
+  EXPECT_EQ(actualTime, "00:30:15") << "a time in the midnight hour is shown";
   EXPECT_EQ(preDate, "YYYY.MM.DD.") << "year 0 leaves the picture";
   EXPECT_EQ(preTime, "HH:MM:SS");
 
@@ -186,11 +186,11 @@ TEST_F(RhinoProvocation, TheFirstEntrySavesTheBaseAndEmptiesTheSecondPair) {
   EXPECT_FLOAT_EQ(Core.RhinoState().ProvocationDose, 0.1f);
 
   // The next starts fill the second pair: 300 mL/s after the provocation.
-  const RHINO_PARAMS base = Core.RhinoState().ParamsAkt;
+  const RHINO_PARAMS base = Core.RhinoState().ParamsActual;
   Record(CM_START);
   EXPECT_NEAR(Core.RhinoState().ParamsPre.Flows[3][1], 300.0f, 6.0f);
   EXPECT_GT(Core.Data().SampleCount[MEASURE_RHINO][2], 0);
-  EXPECT_EQ(Core.RhinoState().ParamsAkt.Flows, base.Flows) << "the base stays";
+  EXPECT_EQ(Core.RhinoState().ParamsActual.Flows, base.Flows) << "the base stays";
 
   // A second entry saves nothing and clears nothing; an empty dose keeps
   // the one before.

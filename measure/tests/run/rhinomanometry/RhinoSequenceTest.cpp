@@ -122,7 +122,7 @@ TEST_F(RhinoSequenceTest, ANoseOfKnownFlowReadsItsFlowAt150PaBack) {
     SCOPED_TRACE(c.StartId);
     Host.Link.ClearPhaseTable();
     Host.Link.SampleCount[MEASURE_RHINO].fill(0);
-    Sequence.State().ParamsAkt = {};
+    Sequence.State().ParamsActual = {};
     Host.Shown.clear();
     ASSERT_EQ(Begin(c.StartId), c.Slot);
     Feed(NasalRecording(400.0), c.Slot);
@@ -134,9 +134,9 @@ TEST_F(RhinoSequenceTest, ANoseOfKnownFlowReadsItsFlowAt150PaBack) {
     const int updates = Host.ListUpdates;
     EXPECT_TRUE(Sequence.TrialStopped()) << "a recording with breaths is a result";
     EXPECT_EQ(Host.ListUpdates, updates + 1);
-    const auto& akt = Sequence.State().ParamsAkt.Flows;
-    EXPECT_NEAR(akt[3][c.Column], 400.0f, 8.0f);
-    EXPECT_EQ(akt[3][c.EmptyColumn], 0.0f);
+    const auto& actualParams = Sequence.State().ParamsActual.Flows;
+    EXPECT_NEAR(actualParams[3][c.Column], 400.0f, 8.0f);
+    EXPECT_EQ(actualParams[3][c.EmptyColumn], 0.0f);
   }
   EXPECT_TRUE(Sequence.State().Anterior);
   EXPECT_TRUE(Sequence.State().Posterior);

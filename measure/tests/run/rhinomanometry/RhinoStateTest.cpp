@@ -38,7 +38,7 @@ TEST(RhinoState, AlgorithmNamesAndShownRows) {
   EXPECT_EQ(state.ShownRows(), DefaultAnteriorRows);
   state.Posterior = true;
   EXPECT_EQ(state.ShownRows(), DefaultPosteriorRows);
-  EXPECT_EQ(&state.ParamsOfSlot(1), &state.ParamsAkt);
+  EXPECT_EQ(&state.ParamsOfSlot(1), &state.ParamsActual);
   EXPECT_EQ(&state.ParamsOfSlot(3), &state.ParamsPre);
 }
 

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(ShutterPainterTest, TheAxesCarryTheFlowAndPressureScales) {
   TRecordingSurface surface({800, 600});
-  ShutterPainter::DrawKoordinata(Painter, surface);
+  ShutterPainter::DrawCoordinates(Painter, surface);
   const auto texts = surface.Texts();
   const auto has = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
   EXPECT_TRUE(has("[L/s]"));
@@ -137,14 +137,14 @@ TEST_F(ShutterPainterTest, NoTextOfTheAxesOrTheStripStandsOnAnother) {
         Painter.Display.ScreenMode = layout;
         Core.Data().ZoomLevel = zoom;
         TRecordingSurface strip({2000, 1200});
-        ShutterPainter::DrawVolumeKoordinata(Painter, strip);
+        ShutterPainter::DrawVolumeCoordinates(Painter, strip);
         EXPECT_EQ(strip.OverlappingTexts(), std::vector<std::string>{}) << "the volume strip";
         const auto texts = strip.Texts();
         EXPECT_NE(std::find(texts.begin(), texts.end(), "[L]"), texts.end());
         TRecordingSurface axes({2000, 1200});
-        ShutterPainter::DrawKoordinata(Painter, axes);
+        ShutterPainter::DrawCoordinates(Painter, axes);
         if (layout == 1)
-          ShutterPainter::DrawVolumeKoordinata(Painter, axes);
+          ShutterPainter::DrawVolumeCoordinates(Painter, axes);
         EXPECT_EQ(axes.OverlappingTexts(), std::vector<std::string>{}) << "the diagram's axes";
       }
 }
@@ -279,7 +279,7 @@ TEST_F(ShutterPainterTest, OnPaperTheOtherCurvesAreDashedInTheirPens) {
 TEST_F(ShutterPainterTest, ThePrintedBlockTakesTheScaleThatHoldsTheCurve) {
   Curve({{-4.0f, 1.2f}, {-1.0f, 0.3f}, {1.0f, -0.3f}, {4.0f, -1.2f}, {-4.0f, 1.2f}});
   Core.Data().TrialOrder = {1, 0, 0};
-  Core.Buffers().GetAktBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
+  Core.Buffers().GetActualBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
   TPainterCurves curves(Painter);
   curves.CalculatePrintZoom(MEASURE_SHUTTER, false, false);
   EXPECT_EQ(Core.Data().ZoomLevel, 1);

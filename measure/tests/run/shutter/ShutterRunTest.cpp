@@ -30,7 +30,7 @@ protected:
     // patient breathes in passes the sensor at 298.15 / 310.15 x (1013 -
     // 62.66) / (1013 - 15.845) = 0.916176 of its volume in the lungs, the
     // factor a BTPS panel at the room gives the window.
-    Core.Data().ConstansOfBTPS[0] = 0.916176f;
+    Core.Data().ConstantsOfBTPS[0] = 0.916176f;
   }
 
   // Quiet breathing of 1 L every 4 s (1.6 s in, 2.4 s out: peak flows
@@ -73,7 +73,7 @@ protected:
     Core.DispatchCommand(CM_STOP);
   }
 
-  float Raw() const { return Core.Data().AktParams[MEASURE_SHUTTER][0][0]; }
+  float Raw() const { return Core.Data().ActualParams[MEASURE_SHUTTER][0][0]; }
 };
 
 TEST_F(ShutterRun, TheOperatorArmsTheSeriesAndTheResistanceComesBack) {
@@ -95,10 +95,10 @@ TEST_F(ShutterRun, TheOperatorArmsTheSeriesAndTheResistanceComesBack) {
 
   // K1 0.1, K2 0.05: |P(±0.5)| = 0.05 + 0.0125 = 0.0625 kPa, Raw = 0.125.
   EXPECT_NEAR(Raw(), 0.125f, 0.0125f);
-  EXPECT_NEAR(Core.Data().AktParams[MEASURE_SHUTTER][0][3], 1.0f / Raw(), 1e-3f) << "Gaw";
+  EXPECT_NEAR(Core.Data().ActualParams[MEASURE_SHUTTER][0][3], 1.0f / Raw(), 1e-3f) << "Gaw";
   // 1.6 s in, 2.4 s out: a 4-s breath, 60 / 4 = 15 a minute, whatever
   // phase the test stops in.
-  EXPECT_EQ(Core.Data().AktParams[MEASURE_SHUTTER][0][4], 15.0f) << "Rfreq";
+  EXPECT_EQ(Core.Data().ActualParams[MEASURE_SHUTTER][0][4], 15.0f) << "Rfreq";
   EXPECT_GT(Core.Data().SampleCount[MEASURE_SHUTTER][0], 2) << "the final curve";
   EXPECT_TRUE(Core.ShutterState().FlowPoints.empty()) << "the raw points are freed";
   EXPECT_EQ(Core.Data().TrialOrder[0], 1);
@@ -235,7 +235,7 @@ TEST_F(ShutterRun, ACorrectionOfZeroReadsAsNone) {
 // In the plethysmograph test CM_SHUTTER only requests the shutter: no
 // points, no series byte.
 TEST_F(ShutterRun, ThePlethysmographOnlyRequestsTheShutter) {
-  Core.Commands().SetMeasureMode(MEASURE_PLETHY);
+  Core.Commands().SetShownKind(MEASURE_PLETHY);
   Core.Data().LastSentData = 0xEF7F;
   Core.Commands().CmShutter();
   EXPECT_TRUE(Core.PlethysmographState().ShutterRequested);
@@ -249,7 +249,7 @@ TEST_F(ShutterRun, ThePlethysmographOnlyRequestsTheShutter) {
 TEST_F(ShutterRun, ACalibrationInTheirWindowClosesNoShutter) {
   for (const short kind : {MEASURE_SHUTTER, MEASURE_PLETHY}) {
     SCOPED_TRACE(kind);
-    Core.Commands().SetMeasureMode(kind);
+    Core.Commands().SetShownKind(kind);
     Core.Data().MeasureMode = MEASURE_CALIBRATION;
     Core.Data().LastSentData = 0xEF7F;
     Core.Commands().CmShutter();
@@ -263,7 +263,7 @@ TEST_F(ShutterRun, ACalibrationInTheirWindowClosesNoShutter) {
 TEST_F(ShutterRun, TheBreathingRateLineInEachTest) {
   Core.Data().ShutterBreathingRate = 17;
   EXPECT_EQ(BreathingRateText(Core.Data(), Core.GetMessages()), "Breathing rate:   17 /min");
-  Core.Commands().SetMeasureMode(MEASURE_PLETHY);
+  Core.Commands().SetShownKind(MEASURE_PLETHY);
   EXPECT_EQ(BreathingRateText(Core.Data(), Core.GetMessages()), "17 /min");
 }
 

@@ -58,7 +58,7 @@ public:
     Link.MeasureMode = MEASURE_SHUTTER;
     Link.LastSentData = 0xEF7F;
     Link.FlagBegin = true;
-    Link.ConstansOfBTPS[0] = 1.0f;
+    Link.ConstantsOfBTPS[0] = 1.0f;
   }
 
   TShutterRecordingView Recorder;
@@ -93,7 +93,7 @@ protected:
 
   void Feed(int flowCounts, int pressureCounts) { Sequence.Sample(Next++, ShutterHeadSample(flowCounts, pressureCounts)); }
 
-  float Result(shutter::Parameter parameter) const { return Host.Link.AktParams[MEASURE_SHUTTER][0][parameter]; }
+  float Result(shutter::Parameter parameter) const { return Host.Link.ActualParams[MEASURE_SHUTTER][0][parameter]; }
 
   TFakeShutterHost Host;
   TShutterSequence Sequence{Host};

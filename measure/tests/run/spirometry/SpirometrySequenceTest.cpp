@@ -60,7 +60,7 @@ protected:
   static Blast Inspiration() { return {0, 0, 0.12, 6.0, 0.7, 4}; }
 
   float Param(short slot, std::size_t i) const {
-    return Host.Link.AktParams[MEASURE_FVC][static_cast<std::size_t>(slot)][i];
+    return Host.Link.ActualParams[MEASURE_FVC][static_cast<std::size_t>(slot)][i];
   }
 
   TFakeSpirometryHost Host;

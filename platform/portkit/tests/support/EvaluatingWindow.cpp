@@ -93,7 +93,7 @@ void TEvaluatingWindow::SearchTheBest(short kind) {
   // forced expiration, the IVC or the MVV alone for the others.
   const auto [first, second] = ParameterBlock(kind).RankedBy;
   const auto criterion = [&](std::size_t trial) {
-    const TMeasureData::TParameterRecord& record = Data.AktParams[Index(kind)][trial];
+    const TMeasureData::TParameterRecord& record = Data.ActualParams[Index(kind)][trial];
     float value = record[Index(first)];
     if (second >= 0)
       value += record[Index(second)];
