@@ -57,6 +57,13 @@ public:
   std::size_t Position() const { return Offset; }
   std::size_t Remaining() const { return Bytes.size() - Offset; }
   bool AtEnd() const { return Offset == Bytes.size(); }
+  // Why the bytes read are not one whole layout: a field past their end,
+  // or bytes left after it; empty when they are.
+  std::string WholeLayoutError() const {
+    if (!Ok())
+      return Error;
+    return AtEnd() ? std::string() : std::to_string(Remaining()) + " bytes after its end";
+  }
 
 private:
   // The next `count` bytes, or nothing once the data runs short.

@@ -114,14 +114,8 @@ std::optional<TWorkFileImage> TWorkFileImage::FromBytes(short kind, std::string_
     for (TLoops& loops : image.Loops)
       for (std::int32_t* value : {&loops.ResistanceBegin, &loops.ResistanceEnd, &loops.TgvBegin, &loops.TgvEnd})
         *value = in.ReadInt32("loop bounds");
-  if (!in.Ok()) {
-    error = in.GetError();
+  if (error = in.WholeLayoutError(); !error.empty())
     return std::nullopt;
-  }
-  if (!in.AtEnd()) {
-    error = std::to_string(in.Remaining()) + " bytes after its end";
-    return std::nullopt;
-  }
   for (std::int16_t value : image.TrialOrder)
     if (value < 0 || value > MeasureLimits::Slots) {
       error = "an actual trial " + std::to_string(value);

@@ -105,14 +105,8 @@ std::optional<TRhinoWorkImage> TRhinoWorkImage::FromBytes(std::string_view bytes
   image.Agent = std::string(in.ReadBytes(agentLength, "agent"));
   image.Concentration = in.ReadFloat32("concentration");
   image.Dose = in.ReadFloat32("dose");
-  if (!in.Ok()) {
-    error = in.GetError();
+  if (error = in.WholeLayoutError(); !error.empty())
     return std::nullopt;
-  }
-  if (!in.AtEnd()) {
-    error = std::to_string(in.Remaining()) + " bytes after its end";
-    return std::nullopt;
-  }
   if ((flags & ~(ProvokedBit | PosteriorBit | AnteriorBit)) != 0) {
     error = "the flags " + std::to_string(flags);
     return std::nullopt;
