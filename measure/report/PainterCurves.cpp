@@ -58,7 +58,7 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
   // the three provocation stages) choose the step: the smallest scale that
   // still holds them, never a larger one than a slot before needed.
   short step = MeasureLayout::ZoomSteps - 1;
-  const short actual = core.Data().TrialOrder[0] > 0 ? static_cast<short>(core.Data().TrialOrder[0] - 1) : short{0};
+  const short actual = static_cast<short>(core.TrialSet().ActualSlot());
   const std::vector<short> slots = provocation ? std::vector<short>{0, 1, 2} : std::vector<short>{actual, 3};
   const float* ref = core.Buffers().GetRefBuffer(kind, 0);
   const float* rsd = core.Buffers().GetRsdBuffer(kind);

@@ -20,7 +20,7 @@ constexpr int LegendBase = 25;
 constexpr short PreviousSlot = 3;
 
 short ActualSlot(const TMeasureCore& core) {
-  return core.Data().TrialOrder[0] > 0 ? static_cast<short>(core.Data().TrialOrder[0] - 1) : short{0};
+  return static_cast<short>(core.TrialSet().ActualSlot());
 }
 
 bool SlotHasResult(TMeasureCore& core, short kind, short slot) {
