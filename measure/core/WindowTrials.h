@@ -20,6 +20,11 @@ public:
   TKindTrials& Trials(short kind) { return Kinds.at(Index(kind)); }
   const TKindTrials& Trials(short kind) const { return Kinds.at(Index(kind)); }
   bool HoldsKind(short kind) const { return kind >= 0 && Index(kind) < Kinds.size(); }
+  // For readers: the trials of a kind that keeps result records (the stored
+  // kinds); null for another.
+  const TKindTrials* Recorded(short kind) const {
+    return kind >= 0 && kind < TEST_KIND_COUNT ? &Kinds[Index(kind)] : nullptr;
+  }
 
   // The moments of a measure mode's slots, a kind's or the calibration's;
   // null for another mode.

@@ -132,12 +132,13 @@ std::vector<short> DisplayPositions(const TParamListData& list, short kind) {
 
 ResultCells::TResultTable CoreTable(TMeasureCore& core, short kind, std::span<const short> positions, bool stages) {
   const short count = TParamListTables::GetNumberOfParams(kind);
-  const float* ref = core.Buffers().GetRefBuffer(kind, 0);
-  const float* refPre = core.Buffers().GetRefBuffer(kind, 3);
-  const float* rsd = core.Buffers().GetRsdBuffer(kind);
+  const TKindTrials* const trials = core.TrialSet().Recorded(kind);
   const unsigned* shown = core.Tables().GetParamStruct(kind);
-  if (count <= 0 || ref == nullptr || refPre == nullptr || rsd == nullptr || shown == nullptr)
+  if (count <= 0 || trials == nullptr || shown == nullptr)
     return {};
+  const float* ref = trials->Reference.data();
+  const float* refPre = trials->PreviousReference.data();
+  const float* rsd = trials->Rsd.data();
   const auto n = static_cast<std::size_t>(count);
   std::vector<float> results(4 * n, 0.0f);
   const auto reported = core.Reported().ReportedSlots(kind, stages || core.StageView);

@@ -346,5 +346,6 @@ void TTestPrintout::DrawGraph(TPrintCanvas& canvas, short kind, bool underShutte
   Curves->DrawSlot(canvas, kind, actual, FirstCurvePen, false, whole, beside);
   SendProgress();
   Curves->DrawSlot(canvas, kind, 3, ThirdCurvePen, DottedLines, whole, beside);
-  PreviousDrawn = PreviousDrawn || RecordHoldsResult(kind, Core.Buffers().GetActualBuffer(kind, 3));
+  const TKindTrials* const trials = Core.TrialSet().Recorded(kind);
+  PreviousDrawn = PreviousDrawn || (trials && trials->HoldsResult(TKindTrials::PreviousSlot));
 }

@@ -496,10 +496,11 @@ void TMeasurePainter::DrawVolumeTimeAxes(TDrawSurface& surface) {
 
 void TMeasurePainter::WritePredictedValue(TDrawSurface& surface, short measureMode) {
   const short kind = measureMode == MEASURE_CALIBRATION ? short{MEASURE_FVC} : measureMode;
-  const float* predicted = MeasureCore.Buffers().GetRefBuffer(kind, 0);
-  const float* rsd = MeasureCore.Buffers().GetRsdBuffer(kind);
-  if (!predicted || !rsd)
+  const TKindTrials* const trials = MeasureCore.TrialSet().Recorded(kind);
+  if (!trials)
     return;
+  const float* predicted = trials->Reference.data();
+  const float* rsd = trials->Rsd.data();
   const auto count = static_cast<std::size_t>(std::max<short>(0, TParamListTables::GetNumberOfParams(kind)));
   MeasureTexts::TRangeGeometry geometry{measureMode, Display.ScreenMode, MeasureCore.Data().ZoomLevel, Display.Printing,
                                         Display.PrintLine, Display.PrintOffset};
@@ -569,9 +570,9 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     // predicted RV stands in for it.
     float raiseL = 0.0f;
     if (mode == MEASURE_DFC)
-      if (const float* predicted = MeasureCore.Buffers().GetRefBuffer(MEASURE_DFC, 0);
-          predicted && std::isfinite(predicted[DfcRvIndex]) && predicted[DfcRvIndex] > 0.0f)
-        raiseL = predicted[DfcRvIndex];
+      if (const TKindTrials& dfc = MeasureCore.Trials(MEASURE_DFC);
+          std::isfinite(dfc.Reference[DfcRvIndex]) && dfc.Reference[DfcRvIndex] > 0.0f)
+        raiseL = dfc.Reference[DfcRvIndex];
     offset = (raiseL - LiveLevel.LowestL) * VolumePixelsPerL / Factors[1];
   } else if (mode == MEASURE_VC && !MeasureCore.IsRunning()) {
     const float level = Display.StageView && trial < 3 ? Display.StageLevels[slot]
@@ -614,8 +615,10 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     // the calibration's highest turn.
     float startL = Display.PrintedCalibrationTopL;
     if (!calibration) {
-      const float* actualParams = MeasureCore.Buffers().GetActualBuffer(MEASURE_FVC, trial);
-      startL = actualParams && std::isfinite(actualParams[0]) ? actualParams[0] : 0.0f;
+      // Slot -1 is the first trial's.
+      const TKindTrials& fvcTrials = MeasureCore.Trials(MEASURE_FVC);
+      const TKindTrials::TRecord* const fvc = fvcTrials.RecordAt(trial == -1 ? short{0} : trial);
+      startL = fvc && std::isfinite((*fvc)[0]) ? (*fvc)[0] : 0.0f;
     }
     const float startPixels = startL * VolumePixelsPerL * static_cast<float>(k) / Factors[1];
     TPoint origin = FlowVolumeOrigin(Display.ScreenMode);
