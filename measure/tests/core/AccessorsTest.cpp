@@ -210,6 +210,7 @@ TEST_F(Accessors, AKindsTrialsAreReadAsOneValue) {
   EXPECT_EQ(fvc.Records[1][0], 4.3f);
   EXPECT_EQ(reader.Buffers().GetBufferSize(MEASURE_FVC, 1), 60);
   EXPECT_TRUE(reader.Stamp().IsDated(MEASURE_FVC, 1));
+  EXPECT_EQ(fvc.Moments.Dates[1].Year, 2026);
   EXPECT_EQ(fvc.Moments.Times[1].Minute, 31);
   EXPECT_EQ(reader.TrialSet().ActualSlot(), 0u);
   EXPECT_EQ(reader.TrialSet().DrawnSlot, 1);
