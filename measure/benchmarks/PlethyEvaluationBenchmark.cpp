@@ -41,9 +41,9 @@ void EvaluateASixtySecondPlethysmographTrial(benchmark::State& state) {
     PutAnalyticTrial(core, recorded);
     state.ResumeTiming();
     core.Run().CurveMove();
-    benchmark::DoNotOptimize(core.Data().ActualParams[MEASURE_PLETHY][0].data());
+    benchmark::DoNotOptimize(core.Trials(MEASURE_PLETHY).Records[0].data());
   }
-  state.counters["TGV"] = core.Data().ActualParams[MEASURE_PLETHY][0][pl::TGV];
+  state.counters["TGV"] = core.Trials(MEASURE_PLETHY).Records[0][pl::TGV];
 }
 BENCHMARK(EvaluateASixtySecondPlethysmographTrial)->Unit(benchmark::kMillisecond);
 

@@ -62,7 +62,7 @@ void EvaluateASixtySecondFvcTrial(benchmark::State& state) {
     spirometry::IntegrateWithExtremes(flow, std::span<float>(core.Data().Volume[0]).first(flow.size()), core.Data().Extremes);
     state.ResumeTiming();
     core.Run().CurveMove();
-    benchmark::DoNotOptimize(core.Data().ActualParams[MEASURE_FVC][0].data());
+    benchmark::DoNotOptimize(core.Trials(MEASURE_FVC).Records[0].data());
   }
 }
 BENCHMARK(EvaluateASixtySecondFvcTrial)->Unit(benchmark::kMicrosecond);

@@ -51,7 +51,7 @@ struct TBenchWindow {
     }
     Window.Buffers().SetBufferSize(MEASURE_FVC, 0, Samples);
     Window.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0] = 4.5f;
-    Window.Data().TrialOrder[0] = 1;
+    Window.TrialSet().TrialOrder[0] = 1;
   }
   TMeasureFrameScreen& Screen() { return dynamic_cast<TMeasureFrameScreen&>(Window.GetScreen()); }
 

@@ -1,46 +1,47 @@
 #pragma once
 
-// The trials of one test kind as one value: the result record, the sample
-// count and the moment of each slot (0 to 2 the trials, 3 the previous
-// result), the reference and residual-SD records, the order of the trials,
-// the row the test reports and the slot drawn. A reader takes it through a
-// const reference and does not reach into the instrument link, which still
-// keeps the trials by kind and slot while a run fills them. The curves stay
-// the link's: a slot's curve belongs to the kind shown, not to a kind.
+// The trials of one test kind as the window holds them: the result record
+// and the moment of each slot (0 to 2 the trials, 3 the previous result)
+// and the reference and residual-SD records. The run fills them and a
+// stored test's load writes them; painters, printouts and records read
+// them through a const reference. The curves and the sample counts stay the
+// instrument link's, as acquisition: a slot's curve belongs to the kind
+// shown, not to a kind, and the counts are kept by measure mode, the
+// calibration's among them. The order of the trials and the slot drawn are
+// the window's, once for the kind shown (TWindowTrials).
 
 #include "common/ParameterBlocks.h"
-#include "measure/core/MeasureCore.h"
+#include "platform/portkit/MeasureDataTypes.h"
 
 #include <array>
 #include <cstddef>
 
+// When the trials of a slot set were measured: a kind's, or the
+// calibration's strokes.
+struct TTrialMoments {
+  std::array<TMeasureDate, 4> Dates{};
+  std::array<TMeasureTime, 4> Times{};
+};
+
 struct TKindTrials {
-  using TRecord = TMeasureData::TParameterRecord;
+  using TRecord = std::array<float, MAX_PARAMETER_COUNT>;
   static constexpr std::size_t SlotCount = 4;
   static constexpr std::size_t PreviousSlot = 3;
 
-  struct TTrial {
-    TRecord Record{};
-    short Count = 0;  // samples of the trial's curve
-    TMeasureDate Date{};
-    TMeasureTime Time{};
-  };
-
   short Kind = 0;
-  std::array<TTrial, SlotCount> Trials{};
+  std::array<TRecord, SlotCount> Records{};  // in the parameter order of the kind
+  TTrialMoments Moments;
   TRecord Reference{};          // of the trials 0 to 2
   TRecord PreviousReference{};  // of the previous result
   TRecord Rsd{};
-  // Trial numbers 1 to 3, best first, 0 none; the shown kind's order, none
-  // for another kind.
-  std::array<short, 3> Order{};
-  TRecord Reported{};
-  short ShownSlot = 0;  // the shown kind's drawn slot
 
-  // The slot of the best trial; 0 when the order names none.
-  std::size_t ActualSlot() const { return Order[0] > 0 ? static_cast<std::size_t>(Order[0] - 1) : 0; }
+  // The record of a slot; null outside 0 to 3.
+  TRecord* RecordAt(short slot) { return ValidSlot(slot) ? &Records[static_cast<std::size_t>(slot)] : nullptr; }
+  const TRecord* RecordAt(short slot) const {
+    return ValidSlot(slot) ? &Records[static_cast<std::size_t>(slot)] : nullptr;
+  }
   bool HoldsResult(std::size_t slot) const {
-    return slot < SlotCount && RecordHoldsResult(Kind, Trials[slot].Record.data());
+    return slot < SlotCount && RecordHoldsResult(Kind, Records[slot].data());
   }
   bool HoldsAnyResult() const {
     for (std::size_t slot = 0; slot < SlotCount; ++slot)
@@ -48,27 +49,7 @@ struct TKindTrials {
         return true;
     return false;
   }
-};
 
-// The trials of `kind` (FVC to the shutter) as the window holds them; an
-// empty value for another kind.
-inline TKindTrials KindTrialsOf(const TMeasureCore& core, short kind) {
-  TKindTrials trials;
-  trials.Kind = kind;
-  if (kind < 0 || kind >= TEST_KIND_COUNT)
-    return trials;
-  const TMeasureData& data = core.Data();
-  const auto k = static_cast<std::size_t>(kind);
-  for (std::size_t slot = 0; slot < TKindTrials::SlotCount; ++slot)
-    trials.Trials[slot] = {data.ActualParams[k][slot], data.SampleCount[k][slot], data.MeasureDate[k][slot],
-                           data.MeasureTime[k][slot]};
-  trials.Reference = data.RefParams[k];
-  trials.PreviousReference = data.PreRefParams[k];
-  trials.Rsd = data.RsdParams[k];
-  if (kind == core.GetShownKind()) {
-    trials.Order = data.TrialOrder;
-    trials.ShownSlot = data.DrawnSlot;
-  }
-  trials.Reported = core.Reported().ReportedRecord(kind);
-  return trials;
-}
+private:
+  static constexpr bool ValidSlot(short slot) { return slot >= 0 && static_cast<std::size_t>(slot) < SlotCount; }
+};

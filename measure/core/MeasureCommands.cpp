@@ -72,7 +72,7 @@ void TMeasureCommands::CmZoom() {
 void TMeasureCommands::CmChangeActual(unsigned id) {
   const short trial = static_cast<short>(id - CM_TABLE1 + 1);
   for (short j = 0; j < 3; ++j)
-    if (Core.Data().TrialOrder[static_cast<std::size_t>(j)] == trial) {
+    if (Core.TrialSet().TrialOrder[static_cast<std::size_t>(j)] == trial) {
       MakeChangeActual(j);
       break;
     }
@@ -86,17 +86,19 @@ void TMeasureCommands::CmChangeActual(unsigned id) {
   }
   // What the kind shows of the trial now shown first besides the list (the
   // box: the searched share, on the status line).
-  if (TMeasureSequence* const kind = Core.SequenceOf(Core.Data().MeasureMode); kind && Core.Data().TrialOrder[0] > 0)
-    kind->TrialShownFirst(static_cast<short>(Core.Data().TrialOrder[0] - 1));
+  const std::array<short, 3>& order = Core.TrialSet().TrialOrder;
+  if (TMeasureSequence* const kind = Core.SequenceOf(Core.Data().MeasureMode); kind && order[0] > 0)
+    kind->TrialShownFirst(static_cast<short>(order[0] - 1));
 }
 
 void TMeasureCommands::MakeChangeActual(short j) {
-  std::swap(Core.Data().TrialOrder[0], Core.Data().TrialOrder[static_cast<std::size_t>(j)]);
+  std::array<short, 3>& order = Core.TrialSet().TrialOrder;
+  std::swap(order[0], order[static_cast<std::size_t>(j)]);
   if (!GivesReferenceIvc(Core.Data().MeasureMode))
     return;
-  for (const short trial : {Core.Data().TrialOrder[0], Core.Data().TrialOrder[static_cast<std::size_t>(j)]})
+  for (const short trial : {order[0], order[static_cast<std::size_t>(j)]})
     if (trial != 0)
-      Core.Data().CalculateFEVperIVC(static_cast<short>(trial - 1), -1);
+      Core.TrialSet().CalculateFEVperIVC(static_cast<short>(trial - 1), -1);
 }
 
 void TMeasureCommands::CmScreen() {
@@ -150,14 +152,10 @@ void TMeasureCommands::SetShownKind(short mode) {
         Core.Run().CmReady(0, 0);
     }
     if (!Core.KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && mode >= 0 && mode < TEST_KIND_COUNT) {
-      if (Core.Data().TrialOrder[0] == 0 || RankedAgainstSession(mode))
+      if (Core.TrialSet().TrialOrder[0] == 0 || RankedAgainstSession(mode))
         Core.TrialSlots().SearchTheBest(mode);
       if (!Core.StageView) {
-        const bool loaded =
-            std::any_of(Core.Data().ActualParams[static_cast<std::size_t>(mode)].begin(),
-                        Core.Data().ActualParams[static_cast<std::size_t>(mode)].end(),
-                        [mode](const TMeasureData::TParameterRecord& r) { return RecordHoldsResult(mode, r.data()); });
-        if (!loaded)
+        if (!Core.Trials(mode).HoldsAnyResult())
           Core.CalculatePredictedRSD();
       }
     }
@@ -289,7 +287,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.InstrumentAttached = Core.Data().HasInstrument;
   s.InstrumentType = Core.Data().InstrumentType;
   s.CalibrationValid = Core.CalibrationRecord().Calibrated;
-  s.TrialOrder = Core.Data().TrialOrder;
+  s.TrialOrder = Core.TrialSet().TrialOrder;
   s.PatientAge = Core.Data().PredictedData.Age;
   s.Grid = Core.GridOn;
   s.AnimationSwitch = CakeEnable != 0;

@@ -14,8 +14,8 @@ void TMeasureContract::SetInstrumentKind(short kind) { Core.SetInstrument(kind);
 
 bool TMeasureContract::GetCakeStatus() const { return Core.AnimationSwitch; }
 bool TMeasureContract::GetGridStatus() const { return Core.GridOn; }
-short TMeasureContract::GetFirstOfTrialOrder() const { return Core.Data().TrialOrder[0]; }
-void TMeasureContract::ClearTrialOrder() { Core.Data().TrialOrder.fill(0); }
+short TMeasureContract::GetFirstOfTrialOrder() const { return Core.TrialSet().TrialOrder[0]; }
+void TMeasureContract::ClearTrialOrder() { Core.TrialSet().TrialOrder.fill(0); }
 
 bool TMeasureContract::HasUnsavedResults() const { return Core.HasUnsavedResults(); }
 void TMeasureContract::SetUnsavedResults(bool unsaved) { Core.Dirty = unsaved; }

@@ -32,6 +32,7 @@
 #include "measure/core/MeasureContract.h"
 #include "measure/core/MeasureSequenceHost.h"
 #include "measure/core/MeasureStamp.h"
+#include "measure/core/WindowTrials.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/MeasureWindow.h"
 #include "measure/results/ParamsStruct.h"
@@ -210,6 +211,14 @@ public:
   const TTrialBuffers& Buffers() const { return TrialBuffers; }
   TMeasureStamp& Stamp() { return TrialStamps; }
   const TMeasureStamp& Stamp() const { return TrialStamps; }
+  // The window's trials: each kind's result records, moments and reference
+  // records, the order of the shown kind's trials and the slot drawn. The
+  // run writes them (and the load of a stored test); readers take them
+  // through a const reference.
+  TWindowTrials& TrialSet() { return KindTrials; }
+  const TWindowTrials& TrialSet() const { return KindTrials; }
+  TKindTrials& Trials(short kind) { return KindTrials.Trials(kind); }
+  const TKindTrials& Trials(short kind) const { return KindTrials.Trials(kind); }
 
   // The BTPS panel's values are not written on their own: the printout
   // and the stored test take them from the panel as typed, and the window
@@ -459,8 +468,9 @@ private:
   TMeasureNotes WindowNotes{*this};
   TReportedResults ReportedResult{*this};
   TTrialSlots Slots;
-  TTrialBuffers TrialBuffers{InstrumentLink};
-  TMeasureStamp TrialStamps{InstrumentLink.MeasureDate, InstrumentLink.MeasureTime};
+  TWindowTrials KindTrials;
+  TTrialBuffers TrialBuffers{InstrumentLink, KindTrials};
+  TMeasureStamp TrialStamps{KindTrials};
   std::string IniFile;
   TDisplaySettings Display{IniFile, Printing};
   TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SharedState->SoundFrequency,

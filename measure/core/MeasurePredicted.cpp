@@ -60,8 +60,7 @@ void TMeasureCore::CalculatePredictedRSD() {
   if (!ComparedWithPredicted(SequenceOf(InstrumentLink.ShownKind)) || !Predicted)
     return;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
-    FillPredictedRSD(InstrumentLink.RefParams[static_cast<std::size_t>(kind)].data(),
-                     InstrumentLink.RsdParams[static_cast<std::size_t>(kind)].data(), kind);
+    FillPredictedRSD(Trials(kind).Reference.data(), Trials(kind).Rsd.data(), kind);
 }
 
 void TMeasureCore::FillPredictedRSD(float* ref, float* rsd, short kind) {

@@ -81,10 +81,10 @@ void TMeasureCommands::LoadCake() {
   for (const short kind : {short{MEASURE_FVC}, short{MEASURE_VC}, short{MEASURE_MVV}}) {
     TMeasureData::TParameterRecord ref{};
     TMeasureData::TParameterRecord rsd{};
-    if (CakePredicted(Core.Data(), kind) == 0.0f)
+    if (CakePredicted(Core.TrialSet(), kind) == 0.0f)
       Core.FillPredictedRSD(ref.data(), rsd.data(), kind);
     anyPredicted =
-        anyPredicted || CakePredicted(Core.Data(), kind) != 0.0f || (std::isfinite(ref[0]) && ref[0] != 0.0f);
+        anyPredicted || CakePredicted(Core.TrialSet(), kind) != 0.0f || (std::isfinite(ref[0]) && ref[0] != 0.0f);
   }
   Core.GetView().LoadCake(CakeAge(Core.Data()), anyPredicted);
 }
@@ -92,7 +92,7 @@ void TMeasureCommands::LoadCake() {
 void TMeasureCommands::InitCake() {
   if (Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::ShowsNoAnimation) || !Core.ListVisible)
     return;
-  Core.GetView().InitCake(CakeAge(Core.Data()), CakePredicted(Core.Data(), Core.Data().MeasureMode));
+  Core.GetView().InitCake(CakeAge(Core.Data()), CakePredicted(Core.TrialSet(), Core.Data().MeasureMode));
 }
 
 void TMeasureCommands::RestorePrePost() {

@@ -104,6 +104,8 @@ int& TMeasureSequenceHost::SearchReadoutSteps() { return Core.ReadoutEnabled; }
 
 int& TMeasureSequenceHost::SearchReadoutTrial() { return Core.ReadoutGroup; }
 
+TWindowTrials& TMeasureSequenceHost::TrialSet() { return Core.TrialSet(); }
+const TWindowTrials& TMeasureSequenceHost::TrialSet() const { return Core.TrialSet(); }
 void TMeasureSequenceHost::RankTrials(short kind) { Core.TrialSlots().SearchTheBest(kind); }
 
 void TMeasureSequenceHost::ResultChanged(short kind) {

@@ -62,6 +62,8 @@ public:
   float ReferenceIvcL() const override;
   int& SearchReadoutSteps() override;
   int& SearchReadoutTrial() override;
+  TWindowTrials& TrialSet() override;
+  const TWindowTrials& TrialSet() const override;
   void RankTrials(short kind) override;
   void ResultChanged(short kind) override;
   void RefreshParamList() override;

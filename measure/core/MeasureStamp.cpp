@@ -10,8 +10,6 @@
 
 namespace {
 
-bool ValidDatedSlot(short kind, short slot) { return kind >= 0 && kind < DatedKinds && ValidSlot(slot); }
-
 void CopyPicture(std::array<char, TMeasureStamp::PictureSize>& field, std::string_view picture) {
   const std::string_view cut = Utf8::Truncate(picture, field.size() - 1);
   field.fill('\0');
@@ -20,20 +18,32 @@ void CopyPicture(std::array<char, TMeasureStamp::PictureSize>& field, std::strin
 
 }  // namespace
 
+TMeasureDate* TMeasureStamp::DateOf(short mode, short slot) const {
+  TTrialMoments* const moments = Trials.Moments(mode);
+  return moments && ValidSlot(slot) ? &moments->Dates[Index(slot)] : nullptr;
+}
+
+TMeasureTime* TMeasureStamp::TimeOf(short mode, short slot) const {
+  TTrialMoments* const moments = Trials.Moments(mode);
+  return moments && ValidSlot(slot) ? &moments->Times[Index(slot)] : nullptr;
+}
+
 void TMeasureStamp::GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
                                    unsigned short* day) const {
-  if (!ValidDatedSlot(kind, slot))
+  const TMeasureDate* const found = DateOf(kind, slot);
+  if (!found)
     return;
-  const TMeasureDate& date = Dates[Index(kind)][Index(slot)];
+  const TMeasureDate& date = *found;
   *year = static_cast<unsigned short>(date.Year);
   *month = date.Month;
   *day = date.Day;
 }
 
 void TMeasureStamp::SetMeasureDate(short kind, short slot, short year, unsigned short month, unsigned short day) {
-  if (!ValidDatedSlot(kind, slot))
+  TMeasureDate* const found = DateOf(kind, slot);
+  if (!found)
     return;
-  TMeasureDate& date = Dates[Index(kind)][Index(slot)];
+  TMeasureDate& date = *found;
   date.Year = year;
   date.Month = static_cast<std::uint8_t>(month);
   date.Day = static_cast<std::uint8_t>(day);
@@ -41,9 +51,10 @@ void TMeasureStamp::SetMeasureDate(short kind, short slot, short year, unsigned 
 
 void TMeasureStamp::GetMeasureTime(short kind, short slot, unsigned short* hour, unsigned short* minute,
                                    unsigned short* second) const {
-  if (!ValidDatedSlot(kind, slot))
+  const TMeasureTime* const found = TimeOf(kind, slot);
+  if (!found)
     return;
-  const TMeasureTime& time = Times[Index(kind)][Index(slot)];
+  const TMeasureTime& time = *found;
   *hour = time.Hour;
   *minute = time.Minute;
   *second = time.Second;
@@ -51,9 +62,10 @@ void TMeasureStamp::GetMeasureTime(short kind, short slot, unsigned short* hour,
 
 void TMeasureStamp::SetMeasureTime(short kind, short slot, unsigned short hour, unsigned short minute,
                                    unsigned short second) {
-  if (!ValidDatedSlot(kind, slot))
+  TMeasureTime* const found = TimeOf(kind, slot);
+  if (!found)
     return;
-  TMeasureTime& time = Times[Index(kind)][Index(slot)];
+  TMeasureTime& time = *found;
   time.Hour = static_cast<std::uint8_t>(hour);
   time.Minute = static_cast<std::uint8_t>(minute);
   time.Second = static_cast<std::uint8_t>(second);
@@ -63,7 +75,8 @@ void TMeasureStamp::SetDateFormatStr(std::string_view picture) { CopyPicture(Dat
 void TMeasureStamp::SetTimeFormatStr(std::string_view picture) { CopyPicture(TimePictureText, picture); }
 
 bool TMeasureStamp::IsDated(short kind, short slot) const {
-  return ValidDatedSlot(kind, slot) && Dates[Index(kind)][Index(slot)].Year != 0;
+  const TMeasureDate* const date = DateOf(kind, slot);
+  return date && date->Year != 0;
 }
 
 void TMeasureStamp::Format(short kind, short slot, std::string& date, std::string& time) const {
@@ -72,8 +85,8 @@ void TMeasureStamp::Format(short kind, short slot, std::string& date, std::strin
   // A trial with a date has a time, even in the first hour after midnight.
   if (!IsDated(kind, slot))
     return;
-  const TMeasureDate& d = Dates[Index(kind)][Index(slot)];
-  const TMeasureTime& t = Times[Index(kind)][Index(slot)];
+  const TMeasureDate& d = *DateOf(kind, slot);
+  const TMeasureTime& t = *TimeOf(kind, slot);
   char digits[32];
   std::snprintf(digits, sizeof digits, "%04d%02d%02d", static_cast<int>(d.Year), d.Month, d.Day);
   date = DatePicture::Recode(digits, "YYYYMMDD", DatePictureText.data());

@@ -1,14 +1,13 @@
 #pragma once
 
 // When each trial of a window was measured, and the pictures its dates and
-// times are shown in. The dates and times themselves stand in the link's
-// test data beside the curves (one per measure mode and slot 0 to 3), where
-// the run stamps a finished trial and the storage subsystem loads a stored
-// one; this class hands them out by kind and slot and ignores any outside
-// the tables.
+// times are shown in. The dates and times themselves stand in the window's
+// trials (a kind's, or the calibration's, slots 0 to 3), where the run
+// stamps a finished trial and the storage subsystem loads a stored one; this
+// class hands them out by measure mode and slot and ignores any outside the
+// tables.
 
-#include "common/KindTraits.h"
-#include "platform/portkit/MeasureDataTypes.h"
+#include "measure/core/WindowTrials.h"
 
 #include <array>
 #include <cstddef>
@@ -18,11 +17,9 @@
 class TMeasureStamp {
 public:
   static constexpr std::size_t PictureSize = 20;  // a date or time picture with its terminator
-  using TDates = std::array<std::array<TMeasureDate, 4>, MeasureModeCount>;
-  using TTimes = std::array<std::array<TMeasureTime, 4>, MeasureModeCount>;
 
-  // The tables are borrowed from the test data, which outlives the stamp.
-  TMeasureStamp(TDates& dates, TTimes& times) : Dates(dates), Times(times) {}
+  // The trials are borrowed from the window, which outlives the stamp.
+  explicit TMeasureStamp(TWindowTrials& trials) : Trials(trials) {}
 
   // A kind or slot outside the tables leaves the outputs as they were.
   void GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
@@ -46,8 +43,11 @@ public:
   bool IsDated(short kind, short slot) const;
 
 private:
-  TDates& Dates;
-  TTimes& Times;
+  // The moments of a mode's slot; null outside the tables.
+  TMeasureDate* DateOf(short mode, short slot) const;
+  TMeasureTime* TimeOf(short mode, short slot) const;
+
+  TWindowTrials& Trials;
   std::array<char, PictureSize> DatePictureText{};
   std::array<char, PictureSize> TimePictureText{};
 };

@@ -66,8 +66,9 @@ namespace {
 TLinkCutTrials::TCause CutCause(const TMeasureCore& core, short kind, short slot) {
   if (kind < 0 || kind >= TEST_KIND_COUNT || slot < 0 || slot >= 3)
     return TLinkCutTrials::TCause::None;
-  const auto k = static_cast<std::size_t>(kind), t = static_cast<std::size_t>(slot);
-  return core.LinkCut.Cause(kind, slot, {core.Data().MeasureDate[k][t], core.Data().MeasureTime[k][t]});
+  const TTrialMoments& moments = core.Trials(kind).Moments;
+  const auto t = static_cast<std::size_t>(slot);
+  return core.LinkCut.Cause(kind, slot, {moments.Dates[t], moments.Times[t]});
 }
 
 }  // namespace
@@ -87,14 +88,14 @@ void TParamListTables::WriteParamsTable() {
   const short mode = Core.Data().MeasureMode;
   if (!Core.GetParamList() || Core.ResultKind != 1 || mode < 0 || mode >= TEST_KIND_COUNT)
     return;
-  const std::size_t k = Index(mode);
+  const TKindTrials& trials = Core.Trials(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
   const std::vector<float> actual = Trials(Core.Reported().ReportedSlots(mode), count);
-  const short shown = Core.Data().TrialOrder[0];
+  const short shown = Core.TrialSet().TrialOrder[0];
   const float vext = shown >= 1 && shown <= 3 ? Core.LostVolume[Index(static_cast<short>(shown - 1))] : 0.0f;
-  Core.GetParamList()->FillParamList(actual, std::span<const float>(Core.Data().RefParams[k].data(), count),
-                                std::span<const float>(Core.Data().RsdParams[k].data(), count), GetParamStr(mode),
-                                count, Core.Data().TrialOrder, static_cast<unsigned short>(mode),
+  Core.GetParamList()->FillParamList(actual, std::span<const float>(trials.Reference.data(), count),
+                                std::span<const float>(trials.Rsd.data(), count), GetParamStr(mode),
+                                count, Core.TrialSet().TrialOrder, static_cast<unsigned short>(mode),
                                 std::span<const unsigned>(GetParamStruct(mode), count),
                                 Core.GetSettings().Spirometer.ShowLostVolume, vext);
   // A trial the link cut short is listed as such below its values.
@@ -118,12 +119,12 @@ void TParamListTables::WritePrePostParamsTable() {
   const short mode = Core.Data().MeasureMode;
   if (!Core.GetParamList() || mode < 0 || mode >= TEST_KIND_COUNT)
     return;
-  const std::size_t k = Index(mode);
+  const TKindTrials& trials = Core.Trials(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
   const std::vector<float> actual = Trials(Core.Reported().ReportedSlots(mode), count);
-  Core.GetParamList()->FillPrePostParamList(actual, std::span<const float>(Core.Data().RefParams[k].data(), count),
-                                       std::span<const float>(Core.Data().PreRefParams[k].data(), count),
-                                       GetParamStr(mode), count, Core.Data().TrialOrder,
+  Core.GetParamList()->FillPrePostParamList(actual, std::span<const float>(trials.Reference.data(), count),
+                                       std::span<const float>(trials.PreviousReference.data(), count),
+                                       GetParamStr(mode), count, Core.TrialSet().TrialOrder,
                                        static_cast<unsigned short>(mode),
                                        std::span<const unsigned>(GetParamStruct(mode), count));
 }

@@ -10,6 +10,7 @@
 #include "platform/basekit/CLocaleFormat.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/plethysmography/Trial.h"
+#include "platform/portkit/spirometry/ReportedResult.h"
 
 namespace {
 
@@ -24,14 +25,16 @@ TMeasureData::TParameterRecord TReportedResults::ReportedRecord(short kind, bool
   if (!ValidKind(kind))
     return {};
   const std::array<short, 3> order =
-      kind == Core.Data().ShownKind ? Core.Data().TrialOrder : RankedTrials(kind, Core.Data(), WholeTrials(kind));
+      kind == Core.Data().ShownKind ? Core.TrialSet().TrialOrder
+                                    : RankedTrials(kind, Core.TrialSet(), Core.Data(), WholeTrials(kind));
   // A provocation's stages each stand in their slot as they were stored:
   // nothing of one is taken into another.
   if (stages)
     return order[0] >= 1 && order[0] <= 3
-               ? Core.Data().ActualParams[Index(kind)][Index(static_cast<short>(order[0] - 1))]
+               ? Core.Trials(kind).Records[Index(static_cast<short>(order[0] - 1))]
                : TParameterRecord{};
-  return Core.Data().ReportedRecord(kind, order);
+  const TMeasureData::TSlotRecords& slots = Core.Trials(kind).Records;
+  return spirometry::ReportedRecord(kind, std::array<TParameterRecord, 3>{slots[0], slots[1], slots[2]}, order);
 }
 
 TMeasureData::TParameterRecord TReportedResults::ReportedRecord(short kind) const {
@@ -45,9 +48,10 @@ std::array<TMeasureData::TParameterRecord, 4> TReportedResults::ReportedSlots(sh
 std::array<TMeasureData::TParameterRecord, 4> TReportedResults::ReportedSlots(short kind, bool stages) const {
   if (!ValidKind(kind))
     return {};
-  std::array<TParameterRecord, 4> slots = Core.Data().ActualParams[Index(kind)];
-  const short actual = kind == Core.Data().ShownKind ? Core.Data().TrialOrder[0]
-                                                       : RankedTrials(kind, Core.Data(), WholeTrials(kind))[0];
+  std::array<TParameterRecord, 4> slots = Core.Trials(kind).Records;
+  const short actual = kind == Core.Data().ShownKind
+                           ? Core.TrialSet().TrialOrder[0]
+                           : RankedTrials(kind, Core.TrialSet(), Core.Data(), WholeTrials(kind))[0];
   if (actual >= 1 && actual <= 3)
     slots[Index(static_cast<short>(actual - 1))] = ReportedRecord(kind, stages);
   return slots;
@@ -72,7 +76,7 @@ plethysmography::TlcRefusal TReportedResults::TlcRefusalOf(short slot) const {
   const TPlethySlot* const box = Core.PlethysmographState().GetPlethySlot(slot);
   if (!box || !ValidSlot(slot))
     return plethysmography::TlcRefusal::None;
-  const TParameterRecord& r = Core.Data().ActualParams[MEASURE_PLETHY][Index(slot)];
+  const TParameterRecord& r = Core.Trials(MEASURE_PLETHY).Records[Index(slot)];
   return box->TlcRefusalFor(r[plethysmography::TGV], r[plethysmography::RV]);
 }
 
@@ -82,7 +86,7 @@ std::vector<std::string> TReportedResults::ResultRemarks(short kind) const {
     return remarks;
   const auto trial = [](std::size_t t) { return std::to_string(t + 1); };
   if (kind == MEASURE_DFC) {
-    const diffusion::InspirationChecks checks = Core.Data().CheckDfcInspirations();
+    const diffusion::InspirationChecks checks = DfcInspirations(Core.TrialSet(), Core.Data());
     bool anyAccepted = false, anyMeasured = false;
     for (std::size_t t = 0; t < checks.trials.size(); ++t) {
       const diffusion::InspirationCheck& c = checks.trials[t];

@@ -46,17 +46,17 @@ float* TTrialBuffers::GetActualBuffer(short kind, short slot) {
     slot = 0;
   if (!ValidKind(kind) || !ValidSlot(slot))
     return nullptr;
-  return Data.ActualParams[Index(kind)][Index(slot)].data();
+  return Trials.Trials(kind).Records[Index(slot)].data();
 }
 
 float* TTrialBuffers::GetRefBuffer(short kind, short slot) {
   if (!ValidKind(kind))
     return nullptr;
-  return slot == PreviousSlot ? Data.PreRefParams[Index(kind)].data() : Data.RefParams[Index(kind)].data();
+  return slot == PreviousSlot ? Trials.Trials(kind).PreviousReference.data() : Trials.Trials(kind).Reference.data();
 }
 
 float* TTrialBuffers::GetRsdBuffer(short kind) {
-  return ValidKind(kind) ? Data.RsdParams[Index(kind)].data() : nullptr;
+  return ValidKind(kind) ? Trials.Trials(kind).Rsd.data() : nullptr;
 }
 
 void TTrialBuffers::ClearCurves(short slot, TKeptCurves kept) {

@@ -2,20 +2,21 @@
 
 // The curves, sample counts and result records of a window's trials,
 // handed out by kind and slot (slots 0 to 2 the actual test's trials, 3 the
-// previous result). They stand in the link's test data, where the
-// acquisition stores its samples and the calculations write their results;
-// the window allocates the curves (TMeasureCore::AllocateSpiroBuffer). A
-// kind or slot outside the tables gives null or 0, or is ignored; a curve
-// not allocated gives null.
+// previous result). The curves and counts stand in the link's test data,
+// where the acquisition stores its samples; the result records are the
+// window's trials (TWindowTrials). The window allocates the curves
+// (TMeasureCore::AllocateSpiroBuffer). A kind or slot outside the tables
+// gives null or 0, or is ignored; a curve not allocated gives null.
 
+#include "measure/core/WindowTrials.h"
 #include "platform/portkit/MeasureData.h"
 
 #include <cstddef>
 
 class TTrialBuffers {
 public:
-  // The test data is borrowed and outlives the buffers.
-  explicit TTrialBuffers(TMeasureData& data) : Data(data) {}
+  // The test data and the trials are borrowed and outlive the buffers.
+  TTrialBuffers(TMeasureData& data, TWindowTrials& trials) : Data(data), Trials(trials) {}
 
   float* GetSpiroFlowBuffer(short slot);
   float* GetSpiroVolumeBuffer(short slot);
@@ -51,4 +52,5 @@ public:
 
 private:
   TMeasureData& Data;
+  TWindowTrials& Trials;
 };

@@ -40,14 +40,14 @@ bool TTrialSlots::AllocateBuffers(short trial, short type, bool flag) {
   Core.Data().TrialIndex = trial;
   if (!Core.KeepCalibrationBuffers) {
     Core.Data().SampleCount[Index(MEASURE_CALIBRATION)][0] = 0;
-    Core.Data().ClearParamsBuffer(type, trial);
+    Core.TrialSet().ClearRecord(type, trial);
   }
   return allocated;
 }
 
 void TTrialSlots::RecomputePredicted(short type) {
-  Core.Data().RefParams[Index(type)].fill(0.0f);
-  Core.FillPredictedRSD(Core.Data().RefParams[Index(type)].data(), Core.Data().RsdParams[Index(type)].data(), type);
+  Core.Trials(type).Reference.fill(0.0f);
+  Core.FillPredictedRSD(Core.Trials(type).Reference.data(), Core.Trials(type).Rsd.data(), type);
 }
 
 // Empties a trial's curves, date, time, count and plethysmograph members;
@@ -58,8 +58,10 @@ void TTrialSlots::ClearSlotCurves(short type, short trial) {
   const TTrialBuffers::TKeptCurves kept{Core.KindAnswers(type, &TMeasureSequence::KeepsPressureCurve),
                                         Core.KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)};
   Core.Buffers().ClearCurves(trial, kept);
-  Core.Data().MeasureDate[Index(type)][t] = {};
-  Core.Data().MeasureTime[Index(type)][t] = {};
+  if (TTrialMoments* const moments = Core.TrialSet().Moments(type)) {
+    moments->Dates[t] = {};
+    moments->Times[t] = {};
+  }
   if (kept.Box)
     Core.PlethysmographState().Slots[t] = {};
   Core.Data().SampleCount[Index(type)][t] = 0;
@@ -75,7 +77,7 @@ void TTrialSlots::ClearActualBuffer(short type, short trial) {
 void TTrialSlots::ClearActualParams(short type, short trial) {
   if (!ValidKind(type) || !ValidSlot(trial))
     return;
-  Core.Data().ActualParams[Index(type)][Index(trial)].fill(0.0f);
+  Core.Trials(type).Records[Index(trial)].fill(0.0f);
   RecomputePredicted(type);
   if (Core.KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)) {
     TPlethysmographState& box = Core.PlethysmographState();
@@ -87,7 +89,7 @@ void TTrialSlots::ClearActualParams(short type, short trial) {
 float TTrialSlots::GetActualValue(short type, short trial, short index) const {
   if (!ValidKind(type) || !ValidSlot(trial) || index < 0 || index >= TParamListTables::GetNumberOfParams(type))
     return 0.0f;
-  return Core.Data().ActualParams[Index(type)][Index(trial)][Index(index)];
+  return Core.Trials(type).Records[Index(trial)][Index(index)];
 }
 
 void TTrialSlots::ClearAllTrials() {
@@ -111,9 +113,10 @@ void TTrialSlots::CopyActualToPreBuffer(short type, short trial) {
   const std::size_t t = Index(trial);
   const std::size_t p = Index(PreviousSlot);
   Core.Data().SampleCount[k][p] = Core.Data().SampleCount[k][t];
-  Core.Data().ActualParams[k][p] = Core.Data().ActualParams[k][t];
-  Core.Data().PreRefParams[k] = Core.Data().RefParams[k];
-  Core.Data().ActualParams[k][t].fill(0.0f);
+  TKindTrials& trials = Core.Trials(type);
+  trials.Records[p] = trials.Records[t];
+  trials.PreviousReference = trials.Reference;
+  trials.Records[t].fill(0.0f);
   RecomputePredicted(type);
   const TTrialBuffers::TKeptCurves kept{Core.KindAnswers(type, &TMeasureSequence::KeepsPressureCurve),
                                         Core.KindAnswers(type, &TMeasureSequence::KeepsBoxCurves)};
@@ -134,8 +137,8 @@ void TTrialSlots::CopyActualToPreBuffer(short type, short trial) {
     slots[p].BeginTGVLoop = slots[t].BeginTGVLoop;
     slots[p].EndTGVLoop = slots[t].EndTGVLoop;
   }
-  Core.Data().MeasureDate[k][p] = Core.Data().MeasureDate[k][t];
-  Core.Data().MeasureTime[k][p] = Core.Data().MeasureTime[k][t];
+  trials.Moments.Dates[p] = trials.Moments.Dates[t];
+  trials.Moments.Times[p] = trials.Moments.Times[t];
   ClearSlotCurves(type, trial);
 }
 
@@ -144,8 +147,8 @@ void TTrialSlots::WatchHaveToCopyActualToPre() {
   bool hasActual = false;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
     hasPrevious =
-        hasPrevious || RecordHoldsResult(kind, Core.Data().ActualParams[Index(kind)][Index(PreviousSlot)].data());
-    hasActual = hasActual || RecordHoldsResult(kind, Core.Data().ActualParams[Index(kind)][0].data());
+        hasPrevious || RecordHoldsResult(kind, Core.Trials(kind).Records[Index(PreviousSlot)].data());
+    hasActual = hasActual || RecordHoldsResult(kind, Core.Trials(kind).Records[0].data());
   }
   if (Core.Dirty || !Core.StoredTest || !hasActual)
     return;
@@ -161,7 +164,7 @@ void TTrialSlots::WatchHaveToCopyActualToPre() {
     if (kind == mode)
       continue;
     Send(WM_RESTORE_BACKUP, kind, 0);
-    if (!RecordHoldsResult(kind, Core.Data().ActualParams[Index(kind)][0].data()))
+    if (!RecordHoldsResult(kind, Core.Trials(kind).Records[0].data()))
       continue;
     SearchTheBest(kind);
     if (hasPrevious)
@@ -198,14 +201,14 @@ bool TTrialSlots::Send(unsigned msg, short kind, short trial) {
     // Without a whole file the slot keeps its trial, and the trial its
     // results.
     if (Core.DemoAnswer == DemoDataAnswer::Replayed)
-      Core.Data().ClearParamsBuffer(kind, trial);
+      Core.TrialSet().ClearRecord(kind, trial);
   }
   return answer != 0;
 }
 
 void TTrialSlots::SearchTheBest(short type) {
   if (ValidKind(type))
-    Core.Data().TrialOrder = RankedTrials(type, Core.Data(), Core.Reported().WholeTrials(type));
+    Core.TrialSet().TrialOrder = RankedTrials(type, Core.TrialSet(), Core.Data(), Core.Reported().WholeTrials(type));
 }
 
 void TTrialSlots::DoRandom(short trial) {
@@ -263,7 +266,7 @@ bool TTrialSlots::WasKind(short kind, short n) const {
     return WasRHINO();
   if (!IsStoredKind(kind))
     return false;
-  const auto& slots = Core.Data().ActualParams[Index(kind)];
+  const auto& slots = Core.Trials(kind).Records;
   for (short slot = 0; slot < std::min<short>(n, SlotCount); ++slot)
     if (RecordHoldsResult(kind, slots[Index(slot)].data()))
       return true;

@@ -58,10 +58,11 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
   // the three provocation stages) choose the step: the smallest scale that
   // still holds them, never a larger one than a slot before needed.
   short step = MeasureLayout::ZoomSteps - 1;
-  const short actual = core.Data().TrialOrder[0] > 0 ? static_cast<short>(core.Data().TrialOrder[0] - 1) : short{0};
+  const short actual = static_cast<short>(core.TrialSet().ActualSlot());
   const std::vector<short> slots = provocation ? std::vector<short>{0, 1, 2} : std::vector<short>{actual, 3};
-  const float* ref = core.Buffers().GetRefBuffer(kind, 0);
-  const float* rsd = core.Buffers().GetRsdBuffer(kind);
+  const TKindTrials* const trials = core.TrialSet().Recorded(kind);
+  const float* ref = trials ? trials->Reference.data() : nullptr;
+  const float* rsd = trials ? trials->Rsd.data() : nullptr;
   // With the upper limit of normal a value is raised to it (truncated).
   const auto raised = [&](float value, std::size_t index) {
     if (!upperLimit || ref == nullptr || rsd == nullptr)
@@ -100,9 +101,10 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
   presentation.BeginPrintScales(Painter, provocation || Painter.Display.ProvocationPrint || Painter.Display.StageView);
   for (const short slot : slots) {
     presentation.WidenPrintScales(Painter, slot);
-    const float* values = core.Buffers().GetActualBuffer(kind, slot);
-    if (values == nullptr)
+    const TKindTrials::TRecord* const record = trials ? trials->RecordAt(slot) : nullptr;
+    if (record == nullptr)
       continue;
+    const float* values = record->data();
     switch (presentation.PrintZoom()) {
     case TPrintZoom::VolumeAndPeakFlow:
       if (values[0] != 0.0f)

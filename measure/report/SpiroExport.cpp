@@ -132,12 +132,13 @@ std::vector<short> DisplayPositions(const TParamListData& list, short kind) {
 
 ResultCells::TResultTable CoreTable(TMeasureCore& core, short kind, std::span<const short> positions, bool stages) {
   const short count = TParamListTables::GetNumberOfParams(kind);
-  const float* ref = core.Buffers().GetRefBuffer(kind, 0);
-  const float* refPre = core.Buffers().GetRefBuffer(kind, 3);
-  const float* rsd = core.Buffers().GetRsdBuffer(kind);
+  const TKindTrials* const trials = core.TrialSet().Recorded(kind);
   const unsigned* shown = core.Tables().GetParamStruct(kind);
-  if (count <= 0 || ref == nullptr || refPre == nullptr || rsd == nullptr || shown == nullptr)
+  if (count <= 0 || trials == nullptr || shown == nullptr)
     return {};
+  const float* ref = trials->Reference.data();
+  const float* refPre = trials->PreviousReference.data();
+  const float* rsd = trials->Rsd.data();
   const auto n = static_cast<std::size_t>(count);
   std::vector<float> results(4 * n, 0.0f);
   const auto reported = core.Reported().ReportedSlots(kind, stages || core.StageView);
@@ -153,14 +154,14 @@ ResultCells::TResultTable CoreTable(TMeasureCore& core, short kind, std::span<co
   source.Units = TParamListTables::GetUnitStr(kind);
   source.Shown = {shown, n};
   source.Positions = positions;
-  source.Trials = core.Data().TrialOrder;
+  source.Trials = core.TrialSet().TrialOrder;
   source.Grader = core.GetPredicted();
   return ResultCells::BuildTable(source);
 }
 
 TExportDates CoreDates(const TMeasureCore& core) {
   TExportDates d;
-  core.Notes().SetDateTimeStr(d.ActualDate, d.PreDate, d.ActualTime, d.PreTime, core.Data().TrialOrder[0]);
+  core.Notes().SetDateTimeStr(d.ActualDate, d.PreDate, d.ActualTime, d.PreTime, core.TrialSet().TrialOrder[0]);
   std::string preDate, preTime;
   core.Notes().SetDateTimeStr(d.Slot1Date, preDate, d.Slot1Time, preTime, 2);
   core.Notes().SetDateTimeStr(d.Slot2Date, preDate, d.Slot2Time, preTime, 3);

@@ -2,7 +2,7 @@
 
 #include "common/CommandNumbers.h"
 #include "common/ParameterBlocks.h"
-#include "measure/core/KindTrials.h"
+#include "measure/core/WindowTrials.h"
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/report/SpiroExport.h"
@@ -56,14 +56,17 @@ bool TTestPrintout::KindIncluded(short kind) const {
   return bit == 0 || (ExtraTests & bit) != 0 || HoldsResult(kind);
 }
 
-bool TTestPrintout::HoldsResult(short kind) const { return KindTrialsOf(Core, kind).HoldsAnyResult(); }
+bool TTestPrintout::HoldsResult(short kind) const {
+  return Core.TrialSet().HoldsKind(kind) && Core.Trials(kind).HoldsAnyResult();
+}
 
 bool TTestPrintout::HaveToDraw() const {
   const short kind = Core.GetShownKind();
   if (kind < 0 || kind >= KindCount)
     return false;
-  const TKindTrials& trials = KindTrialsOf(Core, kind);
-  return trials.HoldsResult(trials.ActualSlot()) || trials.HoldsResult(TKindTrials::PreviousSlot);
+  const TWindowTrials& set = Core.TrialSet();
+  const TKindTrials& trials = set.Trials(kind);
+  return trials.HoldsResult(set.ActualSlot()) || trials.HoldsResult(TKindTrials::PreviousSlot);
 }
 
 void TTestPrintout::ChangeShownKind(short mode, short load) {
@@ -82,7 +85,7 @@ ResultCells::TResultTable TTestPrintout::CurrentTable() const {
 }
 
 std::string TTestPrintout::CurrentTableRemark() const {
-  const auto slot = static_cast<short>(Core.Data().TrialOrder[0] - 1);
+  const auto slot = static_cast<short>(Core.TrialSet().TrialOrder[0] - 1);
   std::string remark =
       Core.Tables().TrialCutByLink(Core.GetShownKind(), slot) ? Core.Tables().LinkCutText(slot) : std::string();
   // The trials the standards do not accept, one line each.
@@ -125,7 +128,7 @@ PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
     title.Date3 = dateOf(2);
     title.Time3 = timeOf(2);
   } else {
-    const short actual = static_cast<short>(Core.Data().TrialOrder[0] - 1);
+    const short actual = static_cast<short>(Core.TrialSet().TrialOrder[0] - 1);
     title.Date1 = dateOf(actual);
     title.Time1 = timeOf(actual);
     title.Date2 = dateOf(3);
@@ -339,9 +342,10 @@ void TTestPrintout::DrawGraph(TPrintCanvas& canvas, short kind, bool underShutte
     return;
   }
   SendProgress();
-  const short actual = Core.Data().TrialOrder[0] > 0 ? static_cast<short>(Core.Data().TrialOrder[0] - 1) : short{0};
+  const short actual = static_cast<short>(Core.TrialSet().ActualSlot());
   Curves->DrawSlot(canvas, kind, actual, FirstCurvePen, false, whole, beside);
   SendProgress();
   Curves->DrawSlot(canvas, kind, 3, ThirdCurvePen, DottedLines, whole, beside);
-  PreviousDrawn = PreviousDrawn || RecordHoldsResult(kind, Core.Buffers().GetActualBuffer(kind, 3));
+  const TKindTrials* const trials = Core.TrialSet().Recorded(kind);
+  PreviousDrawn = PreviousDrawn || (trials && trials->HoldsResult(TKindTrials::PreviousSlot));
 }

@@ -70,7 +70,7 @@ void TMeasureCore::SetDirtyFlag() {
     return;
   bool dirty = false;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
-    const TParameterRecord& record = InstrumentLink.ActualParams[Index(kind)][Index(InstrumentLink.TrialIndex)];
+    const TParameterRecord& record = Trials(kind).Records[Index(InstrumentLink.TrialIndex)];
     dirty = dirty || RecordCountsAsResult(kind, record.data());
   }
   const short mode = InstrumentLink.MeasureMode;

@@ -99,7 +99,7 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
     // result of the trial it replaces go with them.
     if (Link.MeasureMode >= 0 && Link.MeasureMode <= MEASURE_CALIBRATION)
       Link.SampleCount[Index(Link.MeasureMode)][Index(trial)] = 0;
-    Link.ClearParamsBuffer(Link.MeasureMode, trial);
+    Core.TrialSet().ClearRecord(Link.MeasureMode, trial);
   }
   Core.StartId = id;
   Core.Stored = false;
@@ -409,8 +409,9 @@ void TMeasureRun::CmStop() {
     if (!noBreath)
       SetActualMeasureDate(Link.TrialIndex);
     if (Link.TrialIndex >= 0 && Link.TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
-      const auto k = static_cast<std::size_t>(mode), t = static_cast<std::size_t>(Link.TrialIndex);
-      Core.LinkCut.Record(mode, Link.TrialIndex, {Link.MeasureDate[k][t], Link.MeasureTime[k][t]},
+      const TTrialMoments& moments = Core.Trials(mode).Moments;
+      const auto t = static_cast<std::size_t>(Link.TrialIndex);
+      Core.LinkCut.Record(mode, Link.TrialIndex, {moments.Dates[t], moments.Times[t]},
                           cut ? cause : TLinkCutTrials::TCause::None);
     }
     const bool ownEvaluation = own && own->EvaluatesOwnTrial();
@@ -425,7 +426,7 @@ void TMeasureRun::CmStop() {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.
       noResult = Link.TrialIndex >= 0 && Link.TrialIndex < 3 &&
-                 !RecordHoldsResult(mode, Link.ActualParams[Index(mode)][Index(Link.TrialIndex)].data());
+                 !Core.Trials(mode).HoldsResult(Index(Link.TrialIndex));
       if (!noResult)
         Core.NewResult[Index(mode)] = true;
     }

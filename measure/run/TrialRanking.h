@@ -9,11 +9,17 @@
 //
 // A diffusion manoeuvre is accepted when it inspired enough test gas
 // against the session's largest vital capacity (TMeasureData::
-// CheckDfcInspirations); what the kind's evaluation found of its other
-// trials comes in `whole` (the body box: a trial whose IVC was cut is not).
+// CheckDfcInspirations, with the dead space of the link's diffusion
+// settings); what the kind's evaluation found of its other trials comes in
+// `whole` (the body box: a trial whose IVC was cut is not).
 
+#include "measure/core/WindowTrials.h"
 #include "platform/portkit/MeasureData.h"
 #include "platform/portkit/spirometry/BestTrial.h"
 
-spirometry::TrialOrder RankedTrials(short kind, const TMeasureData& data,
+// Whether the window's DFC trials inspired enough test gas against the
+// session's largest vital capacity.
+diffusion::InspirationChecks DfcInspirations(const TWindowTrials& trials, const TMeasureData& data);
+
+spirometry::TrialOrder RankedTrials(short kind, const TWindowTrials& trials, const TMeasureData& data,
                                     const std::array<bool, 3>& whole = {true, true, true});

@@ -1,15 +1,16 @@
 #include "measure/screen/CakeTargets.h"
 
 #include "common/KindTraits.h"
+#include "measure/core/WindowTrials.h"
 #include "platform/portkit/MeasureData.h"
 
 #include <algorithm>
 #include <cmath>
 
-float CakePredicted(const TMeasureData& data, short kind) {
+float CakePredicted(const TWindowTrials& trials, short kind) {
   if (!IsSpirometric(kind))
     return 0.0f;
-  const float predicted = data.RefParams[static_cast<std::size_t>(kind)][0];
+  const float predicted = trials.Trials(kind).Reference[0];
   return std::isfinite(predicted) ? predicted : 0.0f;
 }
 

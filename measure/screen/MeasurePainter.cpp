@@ -57,7 +57,7 @@ TRect Footprint(const TDrawSurface& surface, const TRect& box, std::string_view 
 
 // The slot of the trial shown as the actual one; -1 when none is.
 short ActualTrialSlot(const TMeasureCore& core) {
-  return core.Data().TrialOrder[0] != 0 ? static_cast<short>(core.Data().TrialOrder[0] - 1) : short{-1};
+  return core.TrialSet().TrialOrder[0] != 0 ? static_cast<short>(core.TrialSet().TrialOrder[0] - 1) : short{-1};
 }
 
 constexpr int BigTablePoints = 10;
@@ -496,10 +496,11 @@ void TMeasurePainter::DrawVolumeTimeAxes(TDrawSurface& surface) {
 
 void TMeasurePainter::WritePredictedValue(TDrawSurface& surface, short measureMode) {
   const short kind = measureMode == MEASURE_CALIBRATION ? short{MEASURE_FVC} : measureMode;
-  const float* predicted = MeasureCore.Buffers().GetRefBuffer(kind, 0);
-  const float* rsd = MeasureCore.Buffers().GetRsdBuffer(kind);
-  if (!predicted || !rsd)
+  const TKindTrials* const trials = MeasureCore.TrialSet().Recorded(kind);
+  if (!trials)
     return;
+  const float* predicted = trials->Reference.data();
+  const float* rsd = trials->Rsd.data();
   const auto count = static_cast<std::size_t>(std::max<short>(0, TParamListTables::GetNumberOfParams(kind)));
   MeasureTexts::TRangeGeometry geometry{measureMode, Display.ScreenMode, MeasureCore.Data().ZoomLevel, Display.Printing,
                                         Display.PrintLine, Display.PrintOffset};
@@ -569,9 +570,9 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     // predicted RV stands in for it.
     float raiseL = 0.0f;
     if (mode == MEASURE_DFC)
-      if (const float* predicted = MeasureCore.Buffers().GetRefBuffer(MEASURE_DFC, 0);
-          predicted && std::isfinite(predicted[DfcRvIndex]) && predicted[DfcRvIndex] > 0.0f)
-        raiseL = predicted[DfcRvIndex];
+      if (const TKindTrials& dfc = MeasureCore.Trials(MEASURE_DFC);
+          std::isfinite(dfc.Reference[DfcRvIndex]) && dfc.Reference[DfcRvIndex] > 0.0f)
+        raiseL = dfc.Reference[DfcRvIndex];
     offset = (raiseL - LiveLevel.LowestL) * VolumePixelsPerL / Factors[1];
   } else if (mode == MEASURE_VC && !MeasureCore.IsRunning()) {
     const float level = Display.StageView && trial < 3 ? Display.StageLevels[slot]
@@ -614,8 +615,10 @@ bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool 
     // the calibration's highest turn.
     float startL = Display.PrintedCalibrationTopL;
     if (!calibration) {
-      const float* actualParams = MeasureCore.Buffers().GetActualBuffer(MEASURE_FVC, trial);
-      startL = actualParams && std::isfinite(actualParams[0]) ? actualParams[0] : 0.0f;
+      // Slot -1 is the first trial's.
+      const TKindTrials& fvcTrials = MeasureCore.Trials(MEASURE_FVC);
+      const TKindTrials::TRecord* const fvc = fvcTrials.RecordAt(trial == -1 ? short{0} : trial);
+      startL = fvc && std::isfinite((*fvc)[0]) ? (*fvc)[0] : 0.0f;
     }
     const float startPixels = startL * VolumePixelsPerL * static_cast<float>(k) / Factors[1];
     TPoint origin = FlowVolumeOrigin(Display.ScreenMode);
@@ -648,7 +651,7 @@ void TMeasurePainter::DrawCurves(TDrawSurface& surface, bool prePost) {
   if (!prePost) {
     trials = {0, 1, 2};
   } else {
-    const short first = MeasureCore.Data().TrialOrder[0];
+    const short first = MeasureCore.TrialSet().TrialOrder[0];
     trials = {static_cast<short>(first > 0 ? first - 1 : 0), 3};
   }
   const auto countOf = [&](short trial) {
@@ -741,7 +744,7 @@ void TMeasurePainter::WriteTable(TDrawSurface& surface) const {
   if (MeasureCore.IsRunning())
     return;
   MeasureTexts::THeaderState state{Display.ScreenIndex, Display.ResultKind, Display.StageView,
-                                   MeasureCore.Data().TrialOrder};
+                                   MeasureCore.TrialSet().TrialOrder};
   for (const TTextItem& item : MeasureTexts::TableHeader(state, Messages))
     WriteText(surface, item);
 }
@@ -754,7 +757,7 @@ void TMeasurePainter::WritePrePostTable(TDrawSurface& surface) const {
   const auto modeIndex = static_cast<std::size_t>(std::clamp<short>(Core().Data().MeasureMode, 0, 7));
   state.PreviousHasSamples = MeasureCore.Data().SampleCount[modeIndex][3] > 0;
   MeasureCore.Notes().SetDateTimeStr(state.ActualDate, state.PreviousDate, state.ActualTime, state.PreviousTime,
-                                     MeasureCore.Data().TrialOrder[0]);
+                                     MeasureCore.TrialSet().TrialOrder[0]);
   // A column without a test has no date: the bare picture ("YYYY.MM.DD.")
   // would read as a test whose date was lost.
   const short kind = Core().Data().MeasureMode;
@@ -922,7 +925,7 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
   int rows = 0;
   if (IsStoredKind(kind)) {
     const auto count = static_cast<std::size_t>(TParamListTables::GetNumberOfParams(kind));
-    const auto k = static_cast<std::size_t>(kind);
+    const TKindTrials& trials = MeasureCore.Trials(kind);
     std::vector<float> results;
     for (const auto& slot : MeasureCore.Reported().ReportedSlots(kind, provocation || MeasureCore.StageView))
       results.insert(results.end(), slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(count));
@@ -930,14 +933,14 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
     ResultCells::TResultSource source;
     source.Kind = kind;
     source.Results = results;
-    source.Predicted = {MeasureCore.Data().RefParams[k].data(), count};
-    source.PredictedPre = {MeasureCore.Data().PreRefParams[k].data(), count};
-    source.Rsd = {MeasureCore.Data().RsdParams[k].data(), count};
+    source.Predicted = {trials.Reference.data(), count};
+    source.PredictedPre = {trials.PreviousReference.data(), count};
+    source.Rsd = {trials.Rsd.data(), count};
     source.Names = TParamListTables::GetParamStr(kind);
     source.Units = TParamListTables::GetUnitStr(kind);
     if (shown)
       source.Shown = {shown, count};
-    source.Trials = MeasureCore.Data().TrialOrder;
+    source.Trials = MeasureCore.TrialSet().TrialOrder;
     source.Grader = MeasureCore.GetPredicted();
     const ResultCells::TResultTable table = ResultCells::BuildTable(source);
     for (const ResultCells::TResultRow& row : table.Rows) {

@@ -199,10 +199,8 @@ void DrawCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, cons
 
   // Last the patient's predicted TLC on the flow-volume panel's volume axis.
   TMeasureCore& core = painter.Core();
-  const float* predicted = core.Buffers().GetRefBuffer(MEASURE_PLETHY, 0);
-  const float* rsd = core.Buffers().GetRsdBuffer(MEASURE_PLETHY);
-  if (predicted != nullptr && rsd != nullptr)
-    WritePlethyPredictedValue(painter, surface, o, predicted[plethysmography::TLC], rsd[plethysmography::TLC]);
+  const TKindTrials& box = core.Trials(MEASURE_PLETHY);
+  WritePlethyPredictedValue(painter, surface, o, box.Reference[plethysmography::TLC], box.Rsd[plethysmography::TLC]);
 }
 
 void DrawSegment(const TMeasurePainter& painter, TDrawSurface& surface, const TPanels& panels,

@@ -148,21 +148,25 @@ public:
 
 class TFakeResults : public TSequenceResults {
 public:
-  // A result record cleared is the link's.
+  // The ranking reads the link's diffusion settings; the trials are the
+  // fake window's own.
   explicit TFakeResults(TMeasureData& link) : ResultLink(link) {}
   virtual ~TFakeResults() = default;
+
+  TWindowTrials& TrialSet() override { return Trials; }
+  const TWindowTrials& TrialSet() const override { return Trials; }
 
   float ReferenceIvcL() const override { return 0.0f; }
   int& SearchReadoutSteps() override { return ReadoutSteps; }
   int& SearchReadoutTrial() override { return ReadoutTrial; }
-  // The window's own ranking, into the link's trial order.
+  // The window's own ranking, into the trial order.
   void RankTrials(short kind) override {
     Ranked.push_back(kind);
-    ResultLink.TrialOrder = RankedTrials(kind, ResultLink);
+    Trials.TrialOrder = RankedTrials(kind, Trials, ResultLink);
   }
   void ResultChanged(short) override {}
   void RefreshParamList() override { ++ListUpdates; }
-  void ClearResult(short kind, short trial) override { ResultLink.ClearParamsBuffer(kind, trial); }
+  void ClearResult(short kind, short trial) override { Trials.ClearRecord(kind, trial); }
   void SetDirtyFlag() override { ++DirtyFlagsSet; }
   bool HasUnsavedResults() const override { return Unsaved; }
   void SaveMeasurement() override {
@@ -172,6 +176,7 @@ public:
   void MoveNoteToPrevious() override {}
 
   TMeasureData& ResultLink;
+  TWindowTrials Trials;
   int ReadoutSteps = 0;
   int ReadoutTrial = -1;
   std::vector<short> Ranked;
@@ -205,14 +210,14 @@ public:
 
 class TFakeEvaluation : public TEvaluationHost {
 public:
-  // A trial cleared is the link's.
-  explicit TFakeEvaluation(TMeasureData& link) : EvaluationLink(link) {}
+  // A trial cleared is the fake window's.
+  explicit TFakeEvaluation(TWindowTrials& trials) : EvaluationTrials(trials) {}
   virtual ~TFakeEvaluation() = default;
 
   std::array<short, 2> SmoothingPasses() const override { return Passes; }
   bool TimedByBackExtrapolation() const override { return BackExtrapolation; }
   void ClearTrial(short kind, short trial) override {
-    EvaluationLink.ClearParamsBuffer(kind, trial);
+    EvaluationTrials.ClearRecord(kind, trial);
     ClearedTrials.push_back({kind, trial});
   }
   short StoredTrial(short kind) override { return kind == MEASURE_VC ? StoredVcTrial : 0; }
@@ -221,7 +226,7 @@ public:
   short& GasAnalysisWarnings() override { return Warnings; }
   void CalibrationStored() override { ++CalibrationsDated; }
 
-  TMeasureData& EvaluationLink;
+  TWindowTrials& EvaluationTrials;
   std::array<short, 2> Passes{0, 5};
   bool BackExtrapolation = false;
   std::vector<std::pair<short, short>> ClearedTrials;

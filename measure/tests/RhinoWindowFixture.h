@@ -32,8 +32,8 @@ protected:
     rhinomanometry::RhinoCurve curve{w.Data().Flow[s], w.Data().Third[s], n};
     ASSERT_TRUE(rhinomanometry::AverageCurve(curve));
     w.Data().SampleCount[MEASURE_RHINO][s] = static_cast<short>(curve.count);
-    w.Data().MeasureDate[MEASURE_RHINO][s] = {2026, 11, 12};
-    w.Data().MeasureTime[MEASURE_RHINO][s] = {30, 9, 0, 0};
+    w.Trials(MEASURE_RHINO).Moments.Dates[s] = {2026, 11, 12};
+    w.Trials(MEASURE_RHINO).Moments.Times[s] = {30, 9, 0, 0};
     w.Data().TrialIndex = slot;
     w.RhinoState().Side = static_cast<short>(slot % 2);
     w.KindSequence<TRhinoSequence>().CalculateParams();

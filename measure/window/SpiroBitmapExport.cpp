@@ -20,11 +20,12 @@ constexpr int LegendBase = 25;
 constexpr short PreviousSlot = 3;
 
 short ActualSlot(const TMeasureCore& core) {
-  return core.Data().TrialOrder[0] > 0 ? static_cast<short>(core.Data().TrialOrder[0] - 1) : short{0};
+  return static_cast<short>(core.TrialSet().ActualSlot());
 }
 
-bool SlotHasResult(TMeasureCore& core, short kind, short slot) {
-  return RecordHoldsResult(kind, core.Buffers().GetActualBuffer(kind, slot));
+bool SlotHasResult(const TMeasureCore& core, short kind, short slot) {
+  const TKindTrials* const trials = core.TrialSet().Recorded(kind);
+  return trials && slot >= 0 && trials->HoldsResult(static_cast<std::size_t>(slot));
 }
 
 bool HasResult(TMeasureCore& core, short kind) {

@@ -53,12 +53,6 @@ void TMeasureData::ClearBuffer(short trial) {
   Extremes.Clear();
 }
 
-void TMeasureData::ClearParamsBuffer(short type, short trial) {
-  if (type < 0 || type >= TEST_KIND_COUNT || trial < 0 || trial > 3)
-    return;
-  ActualParams[static_cast<std::size_t>(type)][static_cast<std::size_t>(trial)].fill(0.0f);
-}
-
 short TMeasureData::GetWaterVaporPartialPressure(short degreesC) {
   // Buck's equation (1996) for the saturation pressure over water:
   // e = 0.61121 exp((18.678 - T/234.5) T / (257.14 + T)) kPa.

@@ -1,8 +1,10 @@
 #pragma once
 
 // The test data of a measurement window and its instrument settings: the
-// curves and sample counts of every trial, the results, the calibration
-// and zero values, the link settings and the open instrument device.
+// curves and sample counts of every trial, the calibration and zero values,
+// the link settings and the open instrument device. The result records, the
+// order of the trials and their dates are the window's; the calculations
+// write the record the window hands them.
 // TMeasureInterrupt adds the acquisition; the measurement window derives
 // from it, so the window reads and writes these members directly.
 
@@ -59,54 +61,49 @@ public:
   // device is open or it went away, which also ends a running acquisition.
   bool CmSendToSerialPort(unsigned short word, short count);
 
+  // The result records of a kind's slots 0 to 3, as the window holds them.
+  using TSlotRecords = std::array<TParameterRecord, 4>;
+
   // The parameter calculations of the actual trial (TrialIndex), over its
-  // curves and the extremes table, into its result record
-  // (docs/spirometry.md). False, with the record zero, when the trial holds
-  // no manoeuvre.
+  // curves and the extremes table, into its result record among the kind's
+  // records the window hands them (docs/spirometry.md). False, with the
+  // record zero, when the trial holds no manoeuvre.
   //
   // FVC runs in three passes: 0 finds the manoeuvre, 1 the volumes and
   // times, 2 (after the window has smoothed the curve again) the flows. Each
   // pass answers the start of the blast, its peak flow, the deepest point
   // and the end of the inspiration after it as sample indexes; the passes
   // keep their own state between the calls, so the in-values are not read.
-  bool CalculateFvcParams(short& start, short& peak, short& second, short& third, short pass);
+  bool CalculateFvcParams(TSlotRecords& records, short& start, short& peak, short& second, short& third,
+                          short pass);
   // Times the blast by back extrapolation and moves `start` to time zero.
   // Pass 1 does the same when it has not been called.
   bool CalculateBackExtrapolation(short& start, short peak);
-  // "FEV*0,5/IVC" and "FEV*1,0/IVC" of the FVC trial in fvcSlot from the IVC
-  // of the VC trial in vcSlot; with no VC result there (or vcSlot outside
-  // 0 to 3) from the larger of the trial's own FIVC and FVC.
-  void CalculateFEVperIVC(short fvcSlot, short vcSlot);
-  // The same for an FVC record held elsewhere (the trial a save keeps).
-  void CalculateFEVperIVC(spirometry::FvcRecord fvcRecord, short vcSlot) const;
-  bool CalculateVcParams();
-  bool CalculateMvvParams();
+  // "FEV*0,5/IVC" and "FEV*1,0/IVC" of an FVC record from the IVC of a VC
+  // trial's record; with no VC record (null) or no result in it from the
+  // larger of the trial's own FIVC and FVC.
+  static void CalculateFEVperIVC(spirometry::FvcRecord fvcRecord, const TParameterRecord* vcRecord);
+  bool CalculateVcParams(TSlotRecords& records);
+  bool CalculateMvvParams(TSlotRecords& records);
   // The DFC record of the actual trial from its curves, the manoeuvre the
   // run remembered (the Gas... members), the last gas analysis and the
   // diffusion settings (docs/diffusion.md). The volumes arrive at BTPS, so
   // the ambient temperature does not enter; the pressure is the barometric
   // one. False, with the record zero and the reason in DfcRefusal, when the
   // breath gives no result.
-  bool CalculateDfcParams(float temperatureC, float pressureHpa);
+  bool CalculateDfcParams(TSlotRecords& records, float temperatureC, float pressureHpa);
   // "RV", "TLC" and "RV/TLC" of the actual plethysmograph trial from its
   // "TGV", its volume curve and the four marks (docs/plethysmography.md):
   // ERV is the volume at the shutter closure less the lowest volume after
   // the shutter opened; TLC adds the IVC that PlethyVolumes names. False,
   // leaving the record, when the marks or TGV are missing.
-  bool CalculatePlethyParams();
-  // Orders the three trials by their criteria into TrialOrder, best first,
-  // leaving out those without a result; answers the best trial's number
-  // (1 to 3), 0 when none has a result.
-  short CalculateTheBest(float first, float second, float third);
-  // The row the test of a kind (0 to 5) reports from its trials in slots 0
-  // to 2, ordered best first by `order` (spirometry::ReportedRecord): for
-  // the FVC the largest FVC and FEV1 of the trials, the rest from the best.
-  TParameterRecord ReportedRecord(short kind, const std::array<short, 3>& order) const;
+  bool CalculatePlethyParams(TSlotRecords& records);
   // Whether the DFC trials in slots 0 to 2 inspired enough test gas,
   // against the largest vital capacity of the session: their own VIs and
   // the FVC and IVC of the FVC and VC trials in slots 0 to 2
   // (docs/diffusion.md, "Acceptable manoeuvres").
-  diffusion::InspirationChecks CheckDfcInspirations() const;
+  diffusion::InspirationChecks CheckDfcInspirations(const TSlotRecords& fvc, const TSlotRecords& vc,
+                                                    const TSlotRecords& dfc) const;
   // Follows the turning points of the volume curve in Extremes, sample by
   // sample.
   void LocalMaxMin(float flow, float volume, unsigned short index);
@@ -115,8 +112,6 @@ public:
   // measure mode (the calibration curves in calibration), and its bad-line
   // mark.
   void ClearBuffer(short trial);
-  // Zeroes the result record of a trial of a test kind (0 to 5).
-  void ClearParamsBuffer(short type, short trial);
 
   // The saturated water-vapour pressure in Pa at a whole temperature in °C.
   static short GetWaterVaporPartialPressure(short degreesC);
@@ -178,12 +173,10 @@ public:
   TCurve CalVolume;
   TCurve PressureA;                     // Fleisch line, or the calibration pair of a plethysmograph
   TCurve PressureB;                     // balloon line
-  std::array<short, 3> TrialOrder{};    // trial numbers 1 to 3, best first; 0 none
   // Trials recorded while the line damaged more than 5 % of a second's
   // samples (filled in by the link); set by the link, cleared with the trial.
   std::array<bool, 4> BadLine{};
   short ZoomLevel = 1;                  // 0 to 3
-  short DrawnSlot = 0;
   short SamplesLeft = 0;                // countdown of a trial's samples; set by InitHandler
   // The step the body box's sequence gives the handler: 25 while the
   // samples make the zero under measurement, 50 once they make the trial
@@ -192,14 +185,7 @@ public:
   short HandlerStep = 0;
   short ProgressCounter = 0;            // advanced once a second of samples
 
-  // Results, in the parameter order of each test kind.
-  std::array<std::array<TParameterRecord, 4>, TEST_KIND_COUNT> ActualParams{};  // slots 0 to 2, 3 previous
-  std::array<TParameterRecord, TEST_KIND_COUNT> RefParams{};
-  std::array<TParameterRecord, TEST_KIND_COUNT> PreRefParams{};
-  std::array<TParameterRecord, TEST_KIND_COUNT> RsdParams{};
   float StartVolume = 0.0f;  // volume at the start index of the last FVC evaluation
-  std::array<std::array<TMeasureDate, 4>, MeasureModeCount> MeasureDate{};
-  std::array<std::array<TMeasureTime, 4>, MeasureModeCount> MeasureTime{};
 
   // Turning points of the current volume curve, with the count, search
   // state and running value LocalMaxMin keeps; Extremes.Clear(state) starts

@@ -3,7 +3,6 @@
 #include "platform/portkit/diffusion/Acceptability.h"
 #include "platform/portkit/diffusion/DfcParameters.h"
 #include "platform/portkit/plethysmography/LungVolumes.h"
-#include "platform/portkit/spirometry/ReportedResult.h"
 #include "platform/portkit/spirometry/Spirometry.h"
 
 #include <algorithm>
@@ -33,10 +32,12 @@ spirometry::TrialCurve Curve(const TMeasureData& data, short kind, short slot) {
   return {std::span<const float>(flow).first(n), std::span<const float>(volume).first(n)};
 }
 
+// The actual trial's record among its kind's; the caller has checked the
+// slot.
 template <std::size_t N>
-std::span<float, N> Record(TMeasureData& data, short kind, short slot) {
+std::span<float, N> Record(TMeasureData::TSlotRecords& records, short slot) {
   static_assert(N <= MAX_PARAMETER_COUNT);
-  return std::span<float, N>(data.ActualParams[Index(kind)][Index(slot)].data(), N);
+  return std::span<float, N>(records[Index(slot)].data(), N);
 }
 
 void AnswerManoeuvre(const spirometry::FvcManoeuvre& m, short& start, short& peak, short& second, short& third) {
@@ -48,14 +49,15 @@ void AnswerManoeuvre(const spirometry::FvcManoeuvre& m, short& start, short& pea
 
 }  // namespace
 
-bool TMeasureData::CalculateFvcParams(short& start, short& peak, short& second, short& third, short pass) {
+bool TMeasureData::CalculateFvcParams(TSlotRecords& records, short& start, short& peak, short& second,
+                                      short& third, short pass) {
   if (!IsSlot(TrialIndex)) {
     Manoeuvre = {};
     AnswerManoeuvre(Manoeuvre, start, peak, second, third);
     return false;
   }
   const bool found = spirometry::CalculateFvcParams(Curve(*this, MEASURE_FVC, TrialIndex), Extremes, Manoeuvre, pass,
-                                                    Record<FVC_PARAMETER_COUNT>(*this, MEASURE_FVC, TrialIndex));
+                                                    Record<FVC_PARAMETER_COUNT>(records, TrialIndex));
   AnswerManoeuvre(Manoeuvre, start, peak, second, third);
   return found;
 }
@@ -67,31 +69,21 @@ bool TMeasureData::CalculateBackExtrapolation(short& start, short) {
   return timed;
 }
 
-void TMeasureData::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
-  if (!IsSlot(fvcSlot)) {
-    return;
-  }
-  CalculateFEVperIVC(Record<FVC_PARAMETER_COUNT>(*this, MEASURE_FVC, fvcSlot), vcSlot);
+void TMeasureData::CalculateFEVperIVC(spirometry::FvcRecord fvcRecord, const TParameterRecord* vcRecord) {
+  spirometry::CalculateFEVperIVC(fvcRecord, vcRecord ? (*vcRecord)[spirometry::IVC] : 0.0f);
 }
 
-void TMeasureData::CalculateFEVperIVC(spirometry::FvcRecord fvcRecord, short vcSlot) const {
-  const float ivcL = IsSlot(vcSlot) ? ActualParams[MEASURE_VC][Index(vcSlot)][spirometry::IVC] : 0.0f;
-  spirometry::CalculateFEVperIVC(fvcRecord, ivcL);
+bool TMeasureData::CalculateVcParams(TSlotRecords& records) {
+  return IsSlot(TrialIndex) && spirometry::CalculateVcParams(Curve(*this, MEASURE_VC, TrialIndex), Extremes,
+                                                             Record<VC_PARAMETER_COUNT>(records, TrialIndex));
 }
 
-bool TMeasureData::CalculateVcParams() {
-  return IsSlot(TrialIndex) &&
-         spirometry::CalculateVcParams(Curve(*this, MEASURE_VC, TrialIndex), Extremes,
-                                       Record<VC_PARAMETER_COUNT>(*this, MEASURE_VC, TrialIndex));
+bool TMeasureData::CalculateMvvParams(TSlotRecords& records) {
+  return IsSlot(TrialIndex) && spirometry::CalculateMvvParams(Curve(*this, MEASURE_MVV, TrialIndex), Extremes,
+                                                              Record<MVV_PARAMETER_COUNT>(records, TrialIndex));
 }
 
-bool TMeasureData::CalculateMvvParams() {
-  return IsSlot(TrialIndex) &&
-         spirometry::CalculateMvvParams(Curve(*this, MEASURE_MVV, TrialIndex), Extremes,
-                                        Record<MVV_PARAMETER_COUNT>(*this, MEASURE_MVV, TrialIndex));
-}
-
-bool TMeasureData::CalculateDfcParams(float, float pressureHpa) {
+bool TMeasureData::CalculateDfcParams(TSlotRecords& records, float, float pressureHpa) {
   if (!IsSlot(TrialIndex)) {
     DfcRefusal = diffusion::Refusal::NoManoeuvre;
     return false;
@@ -108,11 +100,11 @@ bool TMeasureData::CalculateDfcParams(float, float pressureHpa) {
   in.deadSpaceL = Diffusion.DeadSpaceL;
   in.pressureHpa = pressureHpa;
   DfcRefusal = diffusion::CalculateDfcParams(Curve(*this, MEASURE_DFC, TrialIndex), Extremes, in,
-                                             Record<DFC_PARAMETER_COUNT>(*this, MEASURE_DFC, TrialIndex));
+                                             Record<DFC_PARAMETER_COUNT>(records, TrialIndex));
   return DfcRefusal == diffusion::Refusal::None;
 }
 
-bool TMeasureData::CalculatePlethyParams() {
+bool TMeasureData::CalculatePlethyParams(TSlotRecords& records) {
   if (!IsSlot(TrialIndex))
     return false;
   const auto mark = [](short index) { return static_cast<std::size_t>(std::max<short>(index, 0)); };
@@ -120,32 +112,20 @@ bool TMeasureData::CalculatePlethyParams() {
                                      mark(EndMark)};
   return static_cast<bool>(plethysmography::CalculatePlethyParams(
       Curve(*this, MEASURE_PLETHY, TrialIndex).volumeL, marks, PlethyVolumes,
-      Record<PLETHY_PARAMETER_COUNT>(*this, MEASURE_PLETHY, TrialIndex)));
+      Record<PLETHY_PARAMETER_COUNT>(records, TrialIndex)));
 }
 
-short TMeasureData::CalculateTheBest(float first, float second, float third) {
-  TrialOrder = spirometry::CalculateTheBest(first, second, third);
-  return TrialOrder[0];
-}
-
-TMeasureData::TParameterRecord TMeasureData::ReportedRecord(short kind, const std::array<short, 3>& order) const {
-  if (kind < 0 || kind >= TEST_KIND_COUNT)
-    return {};
-  const auto& slots = ActualParams[Index(kind)];
-  const std::array<TParameterRecord, 3> trials{slots[0], slots[1], slots[2]};
-  return spirometry::ReportedRecord(kind, trials, order);
-}
-
-diffusion::InspirationChecks TMeasureData::CheckDfcInspirations() const {
+diffusion::InspirationChecks TMeasureData::CheckDfcInspirations(const TSlotRecords& fvc, const TSlotRecords& vc,
+                                                                const TSlotRecords& dfc) const {
   // The session's other vital capacities: the FVC of its FVC trials, the
   // IVC of its slow VC trials.
   double sessionVcL = 0.0;
   for (std::size_t t = 0; t < 3; ++t)
-    sessionVcL = std::max({sessionVcL, static_cast<double>(ActualParams[MEASURE_FVC][t][spirometry::FVC]),
-                           static_cast<double>(ActualParams[MEASURE_VC][t][spirometry::IVC])});
+    sessionVcL = std::max({sessionVcL, static_cast<double>(fvc[t][spirometry::FVC]),
+                           static_cast<double>(vc[t][spirometry::IVC])});
   std::array<diffusion::TrialVolumes, 3> trials{};
   for (std::size_t t = 0; t < 3; ++t) {
-    const TParameterRecord& r = ActualParams[MEASURE_DFC][t];
+    const TParameterRecord& r = dfc[t];
     // VA is TLC less the dead space the calculation added to it.
     if (r[diffusion::IVC] > 0.0f)
       trials[t] = {r[diffusion::IVC], r[diffusion::TLC] - Diffusion.DeadSpaceL};

@@ -132,7 +132,7 @@ protected:
     Client.Answers = {0};
     Core.Run().CurveMove();
     Client.Answers.clear();
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
     Predicted.CalculateFvcPredicted(Patient, Core.Buffers().GetRefBuffer(MEASURE_FVC, 0),
                                     Core.Buffers().GetRsdBuffer(MEASURE_FVC));
     Core.SetPredicted(&Predicted);

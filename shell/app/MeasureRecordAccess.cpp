@@ -20,8 +20,8 @@ TMeasureRecordAccess::TMeasureRecordAccess(TMeasure& window) : W(window) { Sync(
 
 void TMeasureRecordAccess::Sync() const {
   TMeasure& w = W;
-  Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.Data().TrialOrder; },
-       [&](const std::array<std::int16_t, 3>& v) { w.Data().TrialOrder = v; });
+  Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.TrialSet().TrialOrder; },
+       [&](const std::array<std::int16_t, 3>& v) { w.TrialSet().TrialOrder = v; });
   Step(Record.NewResult, Given.NewResult, [&] { return w.NewResult; },
        [&](const std::array<bool, KindTable.size()>& v) { w.NewResult = v; });
   Step(Record.ChangedData, Given.ChangedData, [&] { return w.Dirty; }, [&](bool v) { w.Dirty = v; });
@@ -233,11 +233,11 @@ void TMeasureRecordAccess::SetShownKind(short kind) {
 }
 short TMeasureRecordAccess::GetShownKind() const { return W.GetShownKind(); }
 void TMeasureRecordAccess::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
-  W.Data().CalculateFEVperIVC(fvcSlot, vcSlot);
+  W.TrialSet().CalculateFEVperIVC(fvcSlot, vcSlot);
 }
 void TMeasureRecordAccess::CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vcSlot) {
   if (fvcRecord.size() >= static_cast<std::size_t>(FVC_PARAMETER_COUNT))
-    W.Data().CalculateFEVperIVC(fvcRecord.first<FVC_PARAMETER_COUNT>(), vcSlot);
+    TMeasureData::CalculateFEVperIVC(fvcRecord.first<FVC_PARAMETER_COUNT>(), W.Trials(MEASURE_VC).RecordAt(vcSlot));
 }
 void TMeasureRecordAccess::SetMeasurementOfParameters() { W.Contract().SetMeasurementOfParameters(); }
 void TMeasureRecordAccess::ChangeButtonColor() { W.ChangeButtonColor(); }

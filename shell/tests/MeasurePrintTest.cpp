@@ -86,7 +86,7 @@ protected:
     s.Kind = window.GetShownKind();
     s.GlobalMode = window.Data().MeasureMode;
     s.Zoom = window.Data().ZoomLevel;
-    s.Trials = window.Data().TrialOrder;
+    s.Trials = window.TrialSet().TrialOrder;
     s.Samples = window.Data().SampleCount[MEASURE_FVC][0];
     const float* results = window.Buffers().GetActualBuffer(MEASURE_FVC, 0);
     s.Results.assign(results, results + 19);
@@ -322,7 +322,7 @@ TEST_F(MeasurePrint, ThePreviewsPrintIsThePageFilePrintMakes) {
   const auto route = [this](unsigned id) { return Route(id); };
   const std::string printed = PrintThroughTheProgram(Client(), route, "file-print-page.pdf");
   std::string date, time, unused1, unused2;
-  window.Notes().SetDateTimeStr(date, unused1, time, unused2, window.Data().TrialOrder[0]);
+  window.Notes().SetDateTimeStr(date, unused1, time, unused2, window.TrialSet().TrialOrder[0]);
   ASSERT_FALSE(date.empty());
   EXPECT_NE(printed.find(date), std::string::npos) << date << "\n" << printed;
   EXPECT_NE(printed.find(time), std::string::npos) << time << "\n" << printed;
@@ -670,7 +670,7 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->StageView);
-  EXPECT_EQ(window->Data().TrialOrder, (std::array<short, 3>{1, 2, 3}));
+  EXPECT_EQ(window->TrialSet().TrialOrder, (std::array<short, 3>{1, 2, 3}));
   // Each stage in its slot, with its own curve: the highest flow of the
   // baseline's, then the solvent's, then the provoked stage's.
   std::array<float, 3> peaks{};
@@ -728,7 +728,7 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   for (const char* expected : {"4.80", "3.60", "-25", "4.50", " -6"})
     EXPECT_NE(line.find(expected), std::string::npos) << expected << ": " << line;
   EXPECT_TRUE(window->StageView) << "the window shows the stages again";
-  EXPECT_EQ(window->Data().TrialOrder, (std::array<short, 3>{1, 2, 3}));
+  EXPECT_EQ(window->TrialSet().TrialOrder, (std::array<short, 3>{1, 2, 3}));
 }
 
 // The stages' page as the reader holds it: each stage's date and time

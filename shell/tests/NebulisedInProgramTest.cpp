@@ -81,7 +81,7 @@ protected:
     ASSERT_TRUE(Route(CM_STOP));
     // The quiet breathing gave no blast: the trials take the FEV1 as a
     // result, ranked as the evaluation ranks one.
-    for (auto& trial : measure->Data().ActualParams[0])
+    for (auto& trial : measure->Trials(0).Records)
       trial[2] = fev1;
     measure->TrialSlots().SearchTheBest(MEASURE_FVC);
     measure->Contract().SetUnsavedResults(true);

@@ -155,7 +155,7 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   EXPECT_NEAR(Value(window, pl::Raw), 0.14921f, 0.05f * 0.14921f);
   // The best trial by sGaw (= 1 / (Raw x TGV) here, the only trial).
   EXPECT_NEAR(Value(window, pl::sGaw), 1.0f / (Value(window, pl::Raw) * Value(window, pl::TGV)), 0.01f);
-  EXPECT_EQ(window.Data().TrialOrder[0], 1);
+  EXPECT_EQ(window.TrialSet().TrialOrder[0], 1);
   // The search ran and left its result in the status line.
   EXPECT_EQ(window.ReadoutGroup, 0);
   EXPECT_EQ(window.PlethyEvaluationState().Status.rfind("K:", 0), 0u) << window.PlethyEvaluationState().Status;

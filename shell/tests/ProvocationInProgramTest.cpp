@@ -127,7 +127,7 @@ protected:
   // then the step command from the measurement window files it.
   void MeasureFev1(float fev1) {
     ASSERT_NO_FATAL_FAILURE(ReplayTrial());
-    for (auto& trial : dynamic_cast<TMeasure*>(Client().GetMeasureWidget())->Data().ActualParams[0])
+    for (auto& trial : dynamic_cast<TMeasure*>(Client().GetMeasureWidget())->Trials(0).Records)
       trial[2] = fev1;
     ASSERT_TRUE(Enabled(CM_PROVOCATION_STEP));
     ASSERT_TRUE(Route(CM_PROVOCATION_STEP));

@@ -210,10 +210,10 @@ TEST_F(StoredExaminations, OneFvcNamesTheMomentOfItsKeptTrialEverywhere) {
   Play(*window, MEASURE_FVC, 100000);
   now = {2025, 3, 14, 10, 29, 47};
   Play(*window, MEASURE_FVC, 100000, CM_START2, 1);
-  if (window->Data().TrialOrder[0] != 2) {
+  if (window->TrialSet().TrialOrder[0] != 2) {
     ASSERT_TRUE(Route(CM_TABLE2));
   }
-  ASSERT_EQ(window->Data().TrialOrder[0], 2) << "the second trial kept";
+  ASSERT_EQ(window->TrialSet().TrialOrder[0], 2) << "the second trial kept";
   const std::string kept = "10:29:47", other = "10:29:21";
   const auto route = [this](unsigned id) { return Route(id); };
   const std::string measured = PrintThroughTheProgram(Client(), route, "kept-trial-fvc.pdf");

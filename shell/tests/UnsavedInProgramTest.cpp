@@ -48,8 +48,8 @@ protected:
     ASSERT_TRUE(image) << file << ": " << error;
     EXPECT_EQ(image->Trials[0].Actual, shown);
     Shown0[static_cast<std::size_t>(kind)] = shown;
-    const TMeasureDate date = window->Data().MeasureDate[static_cast<std::size_t>(kind)][0];
-    const TMeasureTime time = window->Data().MeasureTime[static_cast<std::size_t>(kind)][0];
+    const TMeasureDate date = window->Trials(kind).Moments.Dates[0];
+    const TMeasureTime time = window->Trials(kind).Moments.Times[0];
     Moment = std::max(Moment, std::array<unsigned, 6>{static_cast<unsigned>(date.Year), date.Month, date.Day,
                                                       time.Hour, time.Minute, time.Second});
   }
@@ -69,8 +69,8 @@ protected:
     PlayDemonstration(*window, MEASURE_RHINO, 1000000, controls);
     RhinoCurve = CurveOf(*window);
     EXPECT_GT(RhinoCurve.size(), 1u);
-    const TMeasureDate date = window->Data().MeasureDate[MEASURE_RHINO][0];
-    const TMeasureTime time = window->Data().MeasureTime[MEASURE_RHINO][0];
+    const TMeasureDate date = window->Trials(MEASURE_RHINO).Moments.Dates[0];
+    const TMeasureTime time = window->Trials(MEASURE_RHINO).Moments.Times[0];
     Moment = {static_cast<unsigned>(date.Year), date.Month, date.Day, time.Hour, time.Minute, time.Second};
     return window;
   }

@@ -5,6 +5,7 @@
 #include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/TrialCurve.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/core/WindowTrials.h"
 
 #include "measure/calibration/DiffCalibration.h"
 #include "platform/basekit/Message.h"
@@ -77,7 +78,7 @@ void TDiffusionSequence::EvaluateDfcTrial() {
   float temperatureC = 20.0f;
   float pressureHpa = 1013.25f;
   Air.AirConditions(temperatureC, pressureHpa);
-  if (!Data().CalculateDfcParams(temperatureC, pressureHpa)) {
+  if (!Data().CalculateDfcParams(Results.TrialSet().Trials(MEASURE_DFC).Records, temperatureC, pressureHpa)) {
     // A live trial that lacked a step of the patient's says which.
     const std::string missing = Data().DfcRefusal == diffusion::Refusal::NoManoeuvre && Display.Texts()
                                     ? MissingStepText(*Display.Texts(), trial)
@@ -103,7 +104,7 @@ void TDiffusionSequence::CurveMoveWithRV(short trial, unsigned long count) {
   if (!ValidSlot(trial))
     return;
   TMeasureData& d = Data();
-  const float rv = d.ActualParams[Index(MEASURE_DFC)][Index(trial)][5];
+  const float rv = Results.TrialSet().Trials(MEASURE_DFC).Records[Index(trial)][5];
   std::vector<float>& volume = d.Volume[Index(trial)];
   const std::size_t n = std::min<std::size_t>({count, TMeasureData::CurveBufferSamples, volume.size()});
   for (std::size_t i = 0; i < n; ++i)

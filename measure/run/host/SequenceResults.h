@@ -4,10 +4,15 @@
 // the VC trial shown, the readout of the artefact search (its steps, 0
 // none, and the trial it was made for), the trials ranked, a result
 // changed, the parameter list refreshed, a result record cleared, and the
-// unsaved results with their saving and notes.
+// unsaved results with their saving and notes; the window's trials, whose
+// result records and moments a kind's run writes.
+
+class TWindowTrials;
 
 class TSequenceResults {
 public:
+  virtual TWindowTrials& TrialSet() = 0;
+  virtual const TWindowTrials& TrialSet() const = 0;
   virtual float ReferenceIvcL() const = 0;
   virtual int& SearchReadoutSteps() = 0;
   virtual int& SearchReadoutTrial() = 0;

@@ -11,6 +11,7 @@
 #include "measure/core/MeasureView.h"
 #include "measure/core/PlethySlot.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/core/WindowTrials.h"
 #include "measure/screen/PlethyGeometry.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/MeasureData.h"
@@ -161,14 +162,13 @@ std::string TPlethysmographSequence::Readout(short trial) {
 }
 
 plethysmography::PlethyRecord TPlethysmographSequence::PlethyRecord(short trial) {
-  return plethysmography::PlethyRecord(Link.Data().ActualParams[MEASURE_PLETHY][Index(trial)].data(),
+  return plethysmography::PlethyRecord(Results.TrialSet().Trials(MEASURE_PLETHY).Records[Index(trial)].data(),
                                        PLETHY_PARAMETER_COUNT);
 }
 
 void TPlethysmographSequence::SelectResistanceLoop(unsigned id) {
   if (Run.RunningCommand() != 0 || id < CM_RESISTANCE_LOOP1 || id > CM_RESISTANCE_LOOP3)
     return;
-  TMeasureData& d = Link.Data();
   const auto trial = static_cast<short>(id - CM_RESISTANCE_LOOP1);
   TPlethySlot& slot = BoxSlot(Index(trial));
   // Without a valid loop there is nothing to step to (the command is off).
@@ -185,11 +185,12 @@ void TPlethysmographSequence::SelectResistanceLoop(unsigned id) {
   slot.EndResistanceLoop = loop.End;
   slot.Values[0] = signals.boxPa[begin];
   const plethysmography::ResistanceSegment segment{{begin, end}, {loop.Values[0], loop.Values[1], loop.Values[2]}};
-  const TMeasureData::TParameterRecord before = d.ActualParams[MEASURE_PLETHY][Index(trial)];
+  const TMeasureData::TParameterRecord& record = Results.TrialSet().Trials(MEASURE_PLETHY).Records[Index(trial)];
+  const TMeasureData::TParameterRecord before = record;
   plethysmography::CalculateLoopFigures(signals, segment, PlethyRecord(trial));
   // Figures of another loop are another result, saved or not yet: the
   // record must follow what the screen shows.
-  if (d.ActualParams[MEASURE_PLETHY][Index(trial)] != before)
+  if (record != before)
     Results.ResultChanged(MEASURE_PLETHY);
   Results.RankTrials(MEASURE_PLETHY);
   Results.RefreshParamList();
@@ -206,5 +207,5 @@ void TPlethysmographSequence::VolumeReintegrated(short trial, unsigned long coun
   TMeasureData& d = Link.Data();
   const std::size_t t = Index(trial);
   plethysmography::AddRvToVolumeCurve(d.Volume[t], std::min<std::size_t>(count, d.Volume[t].size()),
-                                      d.ActualParams[MEASURE_PLETHY][t][plethysmography::RV]);
+                                      Results.TrialSet().Trials(MEASURE_PLETHY).Records[t][plethysmography::RV]);
 }

@@ -11,6 +11,7 @@
 #include "common/CommandNumbers.h"
 #include "common/PushedSettings.h"
 #include "measure/core/MeasureView.h"
+#include "measure/core/WindowTrials.h"
 #include "measure/results/BtpsData.h"
 #include "measure/run/BreathingRate.h"
 #include "platform/basekit/Message.h"
@@ -359,9 +360,11 @@ void TPlethysmographSequence::CalculateBTPSParamsForMeasure() {
   c.pressureEffectPa = plethysmography::PressureEffectPa(air);
   c.correctedCabinL = plethysmography::CorrectedCabinVolumeL(s.VolumeOfCabinL, BoxHost.PatientWeightKg());
   c.dryGasFactor = plethysmography::DryGasFactor(air.pressureHpa, air.water37Pa);
-  const short shown = d.TrialOrder[0];
-  const float shownTlc = shown >= 1 && shown <= 3 ? d.ActualParams[MEASURE_PLETHY][Slot(shown - 1)][0] : 0.0f;
-  Box.Live = plethysmography::LiveConversionBeforeTest(shownTlc, d.RefParams[MEASURE_PLETHY][0], s.VolumeOfSensorL, c,
+  const TWindowTrials& trials = Results.TrialSet();
+  const TKindTrials& box = trials.Trials(MEASURE_PLETHY);
+  const short shown = trials.TrialOrder[0];
+  const float shownTlc = shown >= 1 && shown <= 3 ? box.Records[Slot(shown - 1)][0] : 0.0f;
+  Box.Live = plethysmography::LiveConversionBeforeTest(shownTlc, box.Reference[0], s.VolumeOfSensorL, c,
                                                        s.BTPSCorrectionEffect);
   const std::size_t t = Slot(d.TrialIndex);
   Box.FirstBoxPressureForResistance[t] = 0.0f;

@@ -12,6 +12,7 @@
 #include "measure/core/RhinoProvocationSheet.h"
 #include "measure/core/RhinoSettings.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/core/WindowTrials.h"
 #include "measure/results/ParamList.h"
 #include "measure/run/rhinomanometry/RhinoRecorder.h"
 #include "platform/basekit/Message.h"
@@ -181,8 +182,9 @@ void TRhinoSequence::WatchHaveToCopyActualToPre() {
     std::copy_n(d.Flow[from].begin(), std::min(d.Flow[from].size(), d.Flow[to].size()), d.Flow[to].begin());
     std::copy_n(d.Third[from].begin(), std::min(d.Third[from].size(), d.Third[to].size()), d.Third[to].begin());
     d.SampleCount[kind][to] = count;
-    d.MeasureDate[kind][to] = d.MeasureDate[kind][from];
-    d.MeasureTime[kind][to] = d.MeasureTime[kind][from];
+    TTrialMoments& moments = Results.TrialSet().Trials(MEASURE_RHINO).Moments;
+    moments.Dates[to] = moments.Dates[from];
+    moments.Times[to] = moments.Times[from];
     d.TrialIndex = static_cast<short>(k + 2);
     Rhino.Side = k;
     CalculateParams();

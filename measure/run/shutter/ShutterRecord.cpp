@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-bool CalculateShutterRecord(TMeasureData& data) {
+bool CalculateShutterRecord(const TMeasureData& data, TMeasureData::TSlotRecords& records) {
   if (data.TrialIndex < 0 || data.TrialIndex > 3)
     return false;
   const auto t = static_cast<std::size_t>(data.TrialIndex);
@@ -21,6 +21,5 @@ bool CalculateShutterRecord(TMeasureData& data) {
     curve.push_back({flow[i], pressure[i]});
   return shutter::CalculateShutterParameters(
       curve, data.ShutterBreathingRate,
-      std::span<float, SHUTTER_PARAMETER_COUNT>(data.ActualParams[TShutterSequence::OwnKind][t].data(),
-                                                SHUTTER_PARAMETER_COUNT));
+      std::span<float, SHUTTER_PARAMETER_COUNT>(records[t].data(), SHUTTER_PARAMETER_COUNT));
 }

@@ -2,6 +2,7 @@
 
 #include "measure/core/MeasureView.h"
 #include "measure/core/SlotIndex.h"
+#include "measure/core/WindowTrials.h"
 #include "measure/run/BreathingRate.h"
 #include "measure/run/shutter/ShutterRecord.h"
 #include "measure/run/shutter/ShutterScale.h"
@@ -176,7 +177,7 @@ void TShutterSequence::StopShutterTest() {
   const auto t = static_cast<std::size_t>(data.TrialIndex);
   data.SampleCount[MEASURE_SHUTTER][t] = static_cast<short>(Shutter.Fitted.size());
   if (data.SampleCount[MEASURE_SHUTTER][t] > 0) {
-    CalculateShutterRecord(data);
+    CalculateShutterRecord(data, Results.TrialSet().Trials(MEASURE_SHUTTER).Records);
     FitShutterScale(data, Display.Screen());
   }
   Results.RankTrials(MEASURE_SHUTTER);

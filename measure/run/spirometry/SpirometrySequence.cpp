@@ -1,6 +1,7 @@
 #include "measure/run/spirometry/SpirometrySequence.h"
 
 #include "measure/core/SlotIndex.h"
+#include "measure/core/WindowTrials.h"
 #include "measure/run/TrialCurve.h"
 
 #include "common/KindTraits.h"
@@ -30,12 +31,12 @@ bool TSpirometrySequence::Evaluate() {
   return true;
 }
 
-void TSpirometrySequence::EvaluateSlow(bool (TMeasureData::*parameters)()) {
+void TSpirometrySequence::EvaluateSlow(bool (TMeasureData::*parameters)(TMeasureData::TSlotRecords&)) {
   TMeasureData& d = Link.Data();
   const std::array<short, 2> passes = Evaluation.SmoothingPasses();
   trialcurve::Smooth(d, static_cast<short>(passes[0] + passes[1]));
   trialcurve::Level(d);
-  (d.*parameters)();
+  (d.*parameters)(Results.TrialSet().Trials(OwnKind).Records);
 }
 
 void TSpirometrySequence::EvaluateFvc() {
@@ -46,21 +47,23 @@ void TSpirometrySequence::EvaluateFvc() {
   if (passes[0] != 0)
     trialcurve::Smooth(d, passes[0]);
   trialcurve::Level(d);
+  TWindowTrials& trials = Results.TrialSet();
+  TMeasureData::TSlotRecords& records = trials.Trials(MEASURE_FVC).Records;
   short start = 0, peak = 0, second = 0, third = 0;
-  if (!d.CalculateFvcParams(start, peak, second, third, 0))
+  if (!d.CalculateFvcParams(records, start, peak, second, third, 0))
     return;
   const std::span<float> volume = trialcurve::ActualVolume(d);
   if (start >= 0 && Index(start) < volume.size())
     d.StartVolume = volume[Index(start)];
   if (Evaluation.TimedByBackExtrapolation())
     d.CalculateBackExtrapolation(start, peak);
-  d.CalculateFvcParams(start, peak, second, third, 1);
+  d.CalculateFvcParams(records, start, peak, second, third, 1);
   trialcurve::Smooth(d, passes[1]);
   trialcurve::Level(d);
-  d.CalculateFvcParams(start, peak, second, third, 2);
+  d.CalculateFvcParams(records, start, peak, second, third, 2);
   if (d.TrialIndex >= 0 && d.TrialIndex < 4)
     Evaluation.KeepLostVolume(d.TrialIndex, d.Manoeuvre.backExtrapolated ? d.Manoeuvre.backExtrapolatedVolumeL : 0.0f);
   // The FEV1 is set against the IVC of the VC trial the client holds.
   if (const short vcTrial = Evaluation.StoredTrial(MEASURE_VC); vcTrial != 0)
-    d.CalculateFEVperIVC(d.TrialIndex, static_cast<short>(vcTrial - 1));
+    trials.CalculateFEVperIVC(d.TrialIndex, static_cast<short>(vcTrial - 1));
 }

@@ -12,6 +12,7 @@
 #include "measure/run/host/EvaluationHost.h"
 #include "measure/run/host/SequenceLink.h"
 #include "measure/run/host/SequenceResults.h"
+#include "platform/portkit/MeasureData.h"
 
 class TSpirometrySequence final : public TMeasureSequence {
 public:
@@ -36,7 +37,7 @@ private:
   void EvaluateFvc();
   // VC and MVV: smoothed in both passes at once, levelled, then the kind's
   // parameters.
-  void EvaluateSlow(bool (TMeasureData::*parameters)());
+  void EvaluateSlow(bool (TMeasureData::*parameters)(TMeasureData::TSlotRecords&));
 
   TSequenceLink& Link;
   TSequenceResults& Results;

@@ -1,6 +1,6 @@
 #include "measure/tests/MeasureCoreFixture.h"
 
-#include "measure/core/KindTrials.h"
+#include "measure/core/WindowTrials.h"
 
 #include <algorithm>
 #include <set>
@@ -100,14 +100,14 @@ TEST_F(Accessors, CountsLoopBoundsDatesAndTimesReadBackAsStored) {
   EXPECT_EQ(month, 12);
   EXPECT_EQ(day, 31);
 
-  Core.Data().MeasureTime[MEASURE_FVC][0].Hundredths = 42;
+  Core.Trials(MEASURE_FVC).Moments.Times[0].Hundredths = 42;
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 23, 59, 58);
   unsigned short hour = 0, minute = 0, second = 0;
   Core.Stamp().GetMeasureTime(MEASURE_FVC, 0, &hour, &minute, &second);
   EXPECT_EQ(hour, 23);
   EXPECT_EQ(minute, 59);
   EXPECT_EQ(second, 58);
-  EXPECT_EQ(Core.Data().MeasureTime[MEASURE_FVC][0].Hundredths, 42);  // never set by the accessors
+  EXPECT_EQ(Core.Trials(MEASURE_FVC).Moments.Times[0].Hundredths, 42);  // never set by the accessors
 }
 
 TEST_F(Accessors, PicturesAreCutToTheirField) {
@@ -183,47 +183,48 @@ TEST_F(Accessors, AResultOfEveryKindCountsAsOneToPrint) {
   EXPECT_TRUE(Core.TrialSlots().HoldsAnyResult(3));
 }
 
-// A kind's trials read as one value: each slot's record, count and moment,
-// the shown kind's order and drawn slot, and the row its test reports. The
-// FVC reports the best trial's record with the largest FVC (4.6, trial 1)
-// and the largest FEV1 (3.5, trial 2) of the trials named, and FEV1/FVC of
-// those: 3.5 / 4.6 = 76.09 %.
+// A kind's trials are the window's, read as one value: each slot's record
+// and moment, the shown kind's order and drawn slot, and the row its test
+// reports; the sample counts stay the link's. The FVC reports the best
+// trial's record with the largest FVC (4.6, trial 1) and the largest FEV1
+// (3.5, trial 2) of the trials named, and FEV1/FVC of those:
+// 3.5 / 4.6 = 76.09 %.
 TEST_F(Accessors, AKindsTrialsAreReadAsOneValue) {
-  TMeasureData& data = Core.Data();
+  TKindTrials& written = Core.Trials(MEASURE_FVC);
   const auto blow = [&](std::size_t slot, float fvc, float fev1) {
-    data.ActualParams[MEASURE_FVC][slot][0] = fvc;
-    data.ActualParams[MEASURE_FVC][slot][2] = fev1;
-    data.ActualParams[MEASURE_FVC][slot][6] = fev1 / fvc * 100.0f;
+    written.Records[slot][0] = fvc;
+    written.Records[slot][2] = fev1;
+    written.Records[slot][6] = fev1 / fvc * 100.0f;
   };
   blow(0, 4.6f, 3.3f);
   blow(1, 4.3f, 3.5f);
-  data.SampleCount[MEASURE_FVC][1] = 60;
-  data.MeasureDate[MEASURE_FVC][1] = {2026, 3, 12};
-  data.MeasureTime[MEASURE_FVC][1] = {31, 9, 0, 15};
-  data.TrialOrder = {1, 2, 0};
-  data.DrawnSlot = 1;
-  data.ActualParams[MEASURE_VC][3][0] = 2.0f;
+  Core.Data().SampleCount[MEASURE_FVC][1] = 60;
+  written.Moments.Dates[1] = {2026, 3, 12};
+  written.Moments.Times[1] = {31, 9, 0, 15};
+  Core.TrialSet().TrialOrder = {1, 2, 0};
+  Core.TrialSet().DrawnSlot = 1;
+  Core.Trials(MEASURE_VC).Records[3][0] = 2.0f;
 
-  const TKindTrials& fvc = KindTrialsOf(Core, MEASURE_FVC);
-  EXPECT_EQ(fvc.Trials[1].Record[0], 4.3f);
-  EXPECT_EQ(fvc.Trials[1].Count, 60);
-  EXPECT_EQ(fvc.Trials[1].Date.Year, 2026);
-  EXPECT_EQ(fvc.Trials[1].Time.Minute, 31);
-  EXPECT_EQ(fvc.Order, (std::array<short, 3>{1, 2, 0}));
-  EXPECT_EQ(fvc.ActualSlot(), 0u);
-  EXPECT_EQ(fvc.ShownSlot, 1);
+  const TMeasureCore& reader = Core;
+  const TKindTrials& fvc = reader.Trials(MEASURE_FVC);
+  EXPECT_EQ(fvc.Records[1][0], 4.3f);
+  EXPECT_EQ(reader.Buffers().GetBufferSize(MEASURE_FVC, 1), 60);
+  EXPECT_TRUE(reader.Stamp().IsDated(MEASURE_FVC, 1));
+  EXPECT_EQ(fvc.Moments.Dates[1].Year, 2026);
+  EXPECT_EQ(fvc.Moments.Times[1].Minute, 31);
+  EXPECT_EQ(reader.TrialSet().ActualSlot(), 0u);
+  EXPECT_EQ(reader.TrialSet().DrawnSlot, 1);
   EXPECT_TRUE(fvc.HoldsResult(1));
   EXPECT_FALSE(fvc.HoldsResult(2));
-  EXPECT_FLOAT_EQ(fvc.Reported[0], 4.6f);
-  EXPECT_FLOAT_EQ(fvc.Reported[2], 3.5f);
-  EXPECT_NEAR(fvc.Reported[6], 76.09f, 0.005f);
+  const TMeasureData::TParameterRecord reported = reader.Reported().ReportedRecord(MEASURE_FVC);
+  EXPECT_FLOAT_EQ(reported[0], 4.6f);
+  EXPECT_FLOAT_EQ(reported[2], 3.5f);
+  EXPECT_NEAR(reported[6], 76.09f, 0.005f);
 
-  // A kind not shown has its records but no order of the shown kind's.
-  const TKindTrials& vc = KindTrialsOf(Core, MEASURE_VC);
-  EXPECT_EQ(vc.Order, (std::array<short, 3>{}));
+  const TKindTrials& vc = reader.Trials(MEASURE_VC);
   EXPECT_TRUE(vc.HoldsResult(TKindTrials::PreviousSlot));
   EXPECT_TRUE(vc.HoldsAnyResult());
-  EXPECT_FALSE(KindTrialsOf(Core, MEASURE_RHINO).HoldsAnyResult());
+  EXPECT_FALSE(reader.Trials(MEASURE_RHINO).HoldsAnyResult());
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
     Window.Buffers().GetActualBuffer(c.Kind, 0)[0] = 9.0f;
     Window.Buffers().GetActualBuffer(c.Kind, 2)[c.Index] = 5.0f;
     Window.TrialSlots().SearchTheBest(c.Kind);
-    EXPECT_EQ(Window.Data().TrialOrder[0], 3) << "kind " << c.Kind;
+    EXPECT_EQ(Window.TrialSet().TrialOrder[0], 3) << "kind " << c.Kind;
   }
   // FVC ranks by FVC + FEV1: 4 + 3 beats 5 + 1.
   float* first = Window.Buffers().GetActualBuffer(MEASURE_FVC, 0);
@@ -210,7 +210,7 @@ TEST_F(Buffers, BestTrialByEachKindsCriterion) {
   second[0] = 4.0f;
   second[2] = 3.0f;
   Window.TrialSlots().SearchTheBest(MEASURE_FVC);
-  EXPECT_EQ(Window.Data().TrialOrder[0], 2);
+  EXPECT_EQ(Window.TrialSet().TrialOrder[0], 2);
 }
 
 // Two box trials with the same sGaw (2.26): the first without a vital
@@ -241,7 +241,7 @@ TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
     trial(1, c.Second);
     std::fill_n(Window.Buffers().GetActualBuffer(MEASURE_PLETHY, 2), count, 0.0f);
     Window.TrialSlots().SearchTheBest(MEASURE_PLETHY);
-    EXPECT_EQ(Window.Data().TrialOrder, (std::array<short, 3>{c.Best, static_cast<short>(3 - c.Best), 0}));
+    EXPECT_EQ(Window.TrialSet().TrialOrder, (std::array<short, 3>{c.Best, static_cast<short>(3 - c.Best), 0}));
   }
 }
 

@@ -125,10 +125,10 @@ TEST_F(CommandsTest, TableButtonsSwapTheActualTrialOrOnlyRedraw) {
       {{1, 0, 0}, CM_TABLE2, {1, 0, 0}},
   };
   for (const TCase& c : cases) {
-    Core.Data().TrialOrder = c.Before;
+    Core.TrialSet().TrialOrder = c.Before;
     View.Calls.clear();
     Core.DispatchCommand(c.Command);
-    EXPECT_EQ(Core.Data().TrialOrder, c.After) << c.Command;
+    EXPECT_EQ(Core.TrialSet().TrialOrder, c.After) << c.Command;
     EXPECT_TRUE(View.Called("RedrawScreenBmp"));
   }
 }
@@ -383,7 +383,7 @@ TEST_F(CommandsTest, CurvesOnlyHidesTheListAndBringsItBack) {
 // the candles measured on every sample after it, closed at the stop.
 TEST_F(CommandsTest, TheRunShowsMovesAndClosesTheCake) {
   Core.Data().PredictedData.Age = 6;
-  Core.Data().RefParams[MEASURE_FVC][0] = 1.5f;
+  Core.Trials(MEASURE_FVC).Reference[0] = 1.5f;
   Core.Data().HasInstrument = true;
   Core.Run().CmStart(CM_START);
   Core.Run().CmDoStart(CM_START);
@@ -409,7 +409,7 @@ TEST_F(CommandsTest, TheRunShowsMovesAndClosesTheCake) {
 
 TEST_F(CommandsTest, NoCakeInRhinomanometryOrWithoutTheList) {
   Core.Data().PredictedData.Age = 6;
-  Core.Data().RefParams[MEASURE_FVC][0] = 1.5f;
+  Core.Trials(MEASURE_FVC).Reference[0] = 1.5f;
   Core.Data().HasInstrument = true;
   Core.DispatchCommand(CM_SCREEN);  // curves only
   Core.Run().CmStart(CM_START);
@@ -480,23 +480,23 @@ TEST_F(CommandsTest, EquationSetChangeRecomputesThePredictedValues) {
   man.Sex = 1;
   Core.Data().SetPredictedData(man);
   Core.CalculatePredictedRSD();
-  const float eccs = Core.Data().RefParams[MEASURE_FVC][0];
+  const float eccs = Core.Trials(MEASURE_FVC).Reference[0];
   View.Selection = 1;  // Knudson
   Core.Dispatch(TMeasureCommands::ControlNotify(TMeasureCommands::PredictedListId, TMeasureCommands::CBN_SELCHANGE), 0,
                 0);
   EXPECT_EQ(Core.GetParamList()->Predicted().PredictedAlgorithm, 1);
-  EXPECT_NE(Core.Data().RefParams[MEASURE_FVC][0], eccs);
+  EXPECT_NE(Core.Trials(MEASURE_FVC).Reference[0], eccs);
   EXPECT_TRUE(View.Called("RedrawScreenBmp"));
 }
 
 TEST_F(CommandsTest, ListShowsTheTrialsBesidePredictedValuesAndVext) {
   Core.SetIniFile((Folder / "Halvetra.ini").string());
   Core.CreateParamList(0, 1.0f);
-  Core.Data().ActualParams[MEASURE_FVC][0][0] = 4.5f;
-  Core.Data().ActualParams[MEASURE_FVC][1][0] = 4.2f;
-  Core.Data().RefParams[MEASURE_FVC][0] = 5.0f;
-  Core.Data().RsdParams[MEASURE_FVC][0] = 0.5f;
-  Core.Data().TrialOrder = {1, 2, 0};
+  Core.Trials(MEASURE_FVC).Records[0][0] = 4.5f;
+  Core.Trials(MEASURE_FVC).Records[1][0] = 4.2f;
+  Core.Trials(MEASURE_FVC).Reference[0] = 5.0f;
+  Core.Trials(MEASURE_FVC).Rsd[0] = 0.5f;
+  Core.TrialSet().TrialOrder = {1, 2, 0};
   Core.LostVolume[0] = 0.12f;
   TMeasureSettings settings;
   settings.Spirometer.ShowLostVolume = true;

@@ -94,7 +94,7 @@ TEST_F(NextStepText, AReopenedTestSaysWhenItWasMeasured) {
   Core.ZeroDone = true;
   Core.StartId = 0;
   Core.StoredTest = true;
-  Core.Data().TrialOrder = {1, 0, 0};
+  Core.TrialSet().TrialOrder = {1, 0, 0};
   for (const short kind : {MEASURE_FVC, MEASURE_PLETHY, MEASURE_SHUTTER}) {
     SCOPED_TRACE(kind);
     Core.Data().MeasureMode = kind;
@@ -109,7 +109,7 @@ TEST_F(NextStepText, AReopenedTestSaysWhenItWasMeasured) {
     Core.Stamp().SetMeasureTime(kind, 0, 0, 0, 0);
     EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9451)) << "no moment: no stored test named";
   }
-  Core.Data().TrialOrder = {};
+  Core.TrialSet().TrialOrder = {};
 }
 
 // In demonstration the zero asks for the sensor at rest, as live: while the

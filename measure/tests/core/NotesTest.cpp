@@ -29,7 +29,7 @@ TEST_F(NotesTest, DateAndTimeOfEachSlotInTheWindowsPictures) {
 
 TEST_F(NotesTest, NoteWindowShowsBothNotesAndWhatWasJustTyped) {
   Core.Commands().SetShownKind(MEASURE_FVC);
-  Core.Data().TrialOrder = {1, 0, 0};
+  Core.TrialSet().TrialOrder = {1, 0, 0};
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 3, 10);
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 9, 15, 0);
   Core.Notes().SetNote(1, "");

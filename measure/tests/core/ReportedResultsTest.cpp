@@ -51,7 +51,7 @@ protected:
   }
 
   void Blow(short slot, float fvc, float fev1, float pef) {
-    auto& r = Core.Data().ActualParams[MEASURE_FVC][static_cast<std::size_t>(slot)];
+    auto& r = Core.Trials(MEASURE_FVC).Records[static_cast<std::size_t>(slot)];
     r[sp::FVC] = fvc;
     r[sp::FEV_1_0] = fev1;
     r[sp::FEV_1_0_FVC] = fev1 / fvc * 100.0f;
@@ -60,7 +60,7 @@ protected:
   // A diffusion manoeuvre: its VI, its TLC (VA + the 0.33 L of dead space)
   // and its Klco.
   void Breath(short slot, float vi, float tlc, float klco) {
-    auto& r = Core.Data().ActualParams[MEASURE_DFC][static_cast<std::size_t>(slot)];
+    auto& r = Core.Trials(MEASURE_DFC).Records[static_cast<std::size_t>(slot)];
     r[df::TLC] = tlc;
     r[df::IVC] = vi;
     r[df::Klco] = klco;
@@ -76,7 +76,7 @@ TEST_F(ReportedResults, TheFvcListPrintoutAndProvocationReportTheLargestFvcAndFe
   Blow(0, 4.6f, 3.3f, 9.1f);
   Blow(1, 4.3f, 3.5f, 9.6f);
   const std::vector<std::string> lines = Listed(MEASURE_FVC);
-  EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 2, 0}));
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{1, 2, 0}));
   EXPECT_EQ(Line(lines, "FVC"), (std::vector<std::string>{"FVC", "4.60", "4.30"}));
   EXPECT_EQ(Line(lines, "FEV*1,0"), (std::vector<std::string>{"FEV*1,0", "3.50", "3.50"}));
   EXPECT_EQ(Line(lines, "PEF"), (std::vector<std::string>{"PEF", "9.10", "9.60"}));
@@ -99,7 +99,7 @@ TEST_F(ReportedResults, TheFvcListPrintoutAndProvocationReportTheLargestFvcAndFe
   // The stored stages of a provocation stand in the slots: each is its
   // own result, nothing of one taken into another.
   Core.StageView = true;
-  Core.Data().TrialOrder = {1, 2, 0};
+  Core.TrialSet().TrialOrder = {1, 2, 0};
   EXPECT_FLOAT_EQ(window.GetReportedValue(MEASURE_FVC, sp::FEV_1_0), 3.3f);
   EXPECT_FLOAT_EQ(SpiroExport::CoreTable(Core, MEASURE_FVC, {}).Rows[0].Actual, 4.6f);
 }
@@ -113,14 +113,14 @@ TEST_F(ReportedResults, AShortDiffusionInspirationIsNamedAndNeverChosenOverAWhol
   Breath(0, 4.28f, 5.91f, 1.43f);
   Breath(1, 3.61f, 4.96f, 1.44f);
   std::vector<std::string> lines = Listed(MEASURE_DFC);
-  EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 2, 0}));
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{1, 2, 0}));
   EXPECT_FLOAT_EQ(Core.Reported().GetReportedValue(MEASURE_DFC, df::Klco), 1.43f);
   EXPECT_TRUE(Has(lines, "Trial 2: VI 84 % of VC 4.28 L: unacceptable"));
   EXPECT_FALSE(Has(lines, Texts.LoadStringA(9771)));
 
-  Core.Data().ActualParams[MEASURE_VC][0][sp::IVC] = 4.80f;
+  Core.Trials(MEASURE_VC).Records[0][sp::IVC] = 4.80f;
   lines = Listed(MEASURE_DFC);
-  EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{2, 1, 0})) << "none acceptable: by Klco";
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{2, 1, 0})) << "none acceptable: by Klco";
   EXPECT_TRUE(Has(lines, "Trial 1: VI 89 % of VC 4.80 L: unacceptable"));
   EXPECT_TRUE(Has(lines, "Trial 2: VI 75 % of VC 4.80 L: unacceptable"));
   EXPECT_TRUE(Has(lines, Texts.LoadStringA(9771)));
@@ -134,30 +134,30 @@ TEST_F(ReportedResults, AShortDiffusionInspirationIsNamedAndNeverChosenOverAWhol
 // though its Klco is the smaller. Alone, the first leaves no acceptable
 // manoeuvre, and the result says so.
 TEST_F(ReportedResults, DiffusionTrialsAreJudgedAgainWhenTheSessionsLargestVcGrows) {
-  Core.Data().ActualParams[MEASURE_VC][0][sp::IVC] = 4.00f;
+  Core.Trials(MEASURE_VC).Records[0][sp::IVC] = 4.00f;
   Breath(0, 3.90f, 5.60f, 1.50f);
   Breath(1, 4.20f, 5.40f, 1.40f);
   std::vector<std::string> lines = Listed(MEASURE_DFC);
-  EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 2, 0}));
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{1, 2, 0}));
   EXPECT_FLOAT_EQ(Core.Reported().GetReportedValue(MEASURE_DFC, df::Klco), 1.50f);
 
   // A VC trial measured later: the window shows the diffusion test again
   // with the order it kept.
   Core.Commands().SetShownKind(MEASURE_VC);
-  Core.Data().ActualParams[MEASURE_VC][1][sp::IVC] = 4.60f;
-  Core.Data().TrialOrder = {1, 2, 0};
+  Core.Trials(MEASURE_VC).Records[1][sp::IVC] = 4.60f;
+  Core.TrialSet().TrialOrder = {1, 2, 0};
   Core.Commands().SetShownKind(MEASURE_DFC);
   Core.Tables().UpdateParamListBox();
   lines = Core.GetParamList()->GetLines();
-  EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{2, 1, 0}));
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{2, 1, 0}));
   EXPECT_FLOAT_EQ(Core.Reported().GetReportedValue(MEASURE_DFC, df::Klco), 1.40f);
   EXPECT_TRUE(Has(lines, "Trial 1: VI 85 % of VC 4.60 L: unacceptable"));
   EXPECT_FALSE(Has(lines, Texts.LoadStringA(9771)));
 
-  Core.Data().ActualParams[MEASURE_DFC][1] = {};
+  Core.Trials(MEASURE_DFC).Records[1] = {};
   Core.Commands().SetShownKind(MEASURE_DFC);
   Core.Tables().UpdateParamListBox();
-  EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 0, 0}));
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{1, 0, 0}));
   EXPECT_TRUE(Has(Core.GetParamList()->GetLines(), Texts.LoadStringA(9771)));
 }
 
@@ -165,8 +165,8 @@ TEST_F(ReportedResults, DiffusionTrialsAreJudgedAgainWhenTheSessionsLargestVcGro
 // end) is named below the list and never shown first over a whole trial,
 // whatever its sGaw; once the slot holds another result the reason is gone.
 TEST_F(ReportedResults, ABoxTrialWithoutItsTlcIsNamedAndNotChosenOverAWholeOne) {
-  auto& whole = Core.Data().ActualParams[MEASURE_PLETHY][0];
-  auto& cut = Core.Data().ActualParams[MEASURE_PLETHY][1];
+  auto& whole = Core.Trials(MEASURE_PLETHY).Records[0];
+  auto& cut = Core.Trials(MEASURE_PLETHY).Records[1];
   whole[pl::TLC] = 5.91f;
   whole[pl::TGV] = 3.18f;
   whole[pl::RV] = 1.52f;
@@ -178,7 +178,7 @@ TEST_F(ReportedResults, ABoxTrialWithoutItsTlcIsNamedAndNotChosenOverAWholeOne) 
   slot.TlcRefusal = pl::TlcRefusal::InspirationCut;
   slot.TlcRefusedFor = {3.18f, 1.56f};
   std::vector<std::string> lines = Listed(MEASURE_PLETHY);
-  EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 2, 0}));
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{1, 2, 0}));
   EXPECT_TRUE(Has(lines, "Trial 2: no TLC, IVC cut by trial end"));
 
   slot.TlcRefusal = pl::TlcRefusal::BelowTgv;
@@ -186,7 +186,7 @@ TEST_F(ReportedResults, ABoxTrialWithoutItsTlcIsNamedAndNotChosenOverAWholeOne) 
 
   cut[pl::RV] = 1.60f;  // another trial's result in the slot
   lines = Listed(MEASURE_PLETHY);
-  EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{2, 1, 0}));
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{2, 1, 0}));
   EXPECT_FALSE(Has(lines, "Trial 2: no TLC, it lay under TGV"));
 }
 

@@ -15,7 +15,7 @@ protected:
   MeasureDdeTest() {
     Core.Data().SetPredictedData(ExportedPatient());
     Core.Commands().SetShownKind(MEASURE_FVC);
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
     Core.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0] = 3.25f;
     Core.DdeFolder = Folder.Path();
     Client.Answers = {0};  // not in context-help mode

@@ -87,7 +87,7 @@ TEST_F(PainterCurvesTest, ZoomStepFitsTheLargerOfActualAndPre) {
   for (const Case& c : cases) {
     Values(c.kind, 0, c.actualVolume, c.actualFlow);
     Values(c.kind, 3, c.preVolume, c.preFlow);
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
     Curves.CalculatePrintZoom(c.kind, false, false);
     EXPECT_EQ(Core.Data().ZoomLevel, c.step) << c.kind << " " << c.actualVolume << " " << c.actualFlow;
   }
@@ -98,7 +98,7 @@ TEST_F(PainterCurvesTest, UpperLimitOfNormalWidensTheScale) {
   // predicted PEF, 7.0 + 1.64 x 1.2 = 8.968, truncated to 8, needs step 2.
   Values(MEASURE_FVC, 0, 1.8f, 3.5f);
   Values(MEASURE_FVC, 3, 0.0f, 0.0f);
-  Core.Data().TrialOrder = {1, 0, 0};
+  Core.TrialSet().TrialOrder = {1, 0, 0};
   Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0] = 1.5f;
   Core.Buffers().GetRsdBuffer(MEASURE_FVC)[0] = 0.1f;
   Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[7] = 7.0f;
@@ -353,10 +353,10 @@ TEST_F(PainterCurvesTest, PrintingLeavesTheWindowsVolumeCurvesAsTheyWere) {
     }
     Core.Data().SampleCount[kind][0] = 200;
     Core.Buffers().GetActualBuffer(calibration ? MEASURE_FVC : kind, 0)[0] = 1.0f;
-    Core.Data().ActualParams[MEASURE_DFC][0][5] = 1.5f;                      // its RV
-    Core.Data().ActualParams[MEASURE_PLETHY][0][plethysmography::RV] = 2.0f;
+    Core.Trials(MEASURE_DFC).Records[0][5] = 1.5f;                      // its RV
+    Core.Trials(MEASURE_PLETHY).Records[0][plethysmography::RV] = 2.0f;
     Core.Data().InstrumentType = 0;
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
     const std::vector<float> held = volume;
     TRecordingSurface surface({1000, 1400});
     TPrintCanvas canvas(surface, 1.0f, 1.0f);
@@ -602,7 +602,7 @@ TEST_F(PainterCurvesTest, PrintedCurvesStayInsideTheirFrames) {
       flow[i] = static_cast<float>(20.0 * std::sin(2.0 * std::numbers::pi * i / 400.0) + 0.4);
     Core.Buffers().SetBufferSize(kind, 0, Samples);
     Values(kind, 0, 14.0f, 20.0f);
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
     TRecordingSurface surface({1000, 1400});
     TPrintCanvas canvas(surface, 1.0f, 1.0f);
     canvas.PrintY = 100;
@@ -656,7 +656,7 @@ TEST_F(PainterCurvesTest, APrintedLoopIsWholeToItsEndOnTheZeroFlowLine) {
     flow[In + Out + i] = 0.5f;
   Core.Buffers().SetBufferSize(MEASURE_FVC, 0, In + Out + After);
   Values(MEASURE_FVC, 0, FvcL, FvcL / TauS);
-  Core.Data().TrialOrder = {1, 0, 0};
+  Core.TrialSet().TrialOrder = {1, 0, 0};
   TRecordingSurface surface({1000, 1400});
   TPrintCanvas canvas(surface, 1.0f, 1.0f);
   canvas.PrintY = 100;
@@ -719,7 +719,7 @@ TEST_F(PainterCurvesTest, APrintedTimeAxisFitsItsCurve) {
       flow[i] = i < 300 ? 1.0f : static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * i / 400.0));
     Core.Buffers().SetBufferSize(c.Kind, 0, static_cast<short>(c.Samples));
     Values(c.Kind, 0, 3.0f, 5.0f);
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
     TRecordingSurface surface({1000, 1400});
     TPrintCanvas canvas(surface, 1.0f, 1.0f);
     canvas.PrintY = 100;

@@ -152,7 +152,7 @@ TEST_F(PainterHeaderTest, HeadingsStandOnTheListsCharacterColumns) {
   Painter.Display.ListGrid = MeasureTexts::TListGrid{Left, {"Liberation Mono", PixelHeight, 700}};
   Painter.Display.XScale = 1.6f;
   Painter.Display.YScale = 800.0f / 600.0f;
-  Core.Data().TrialOrder = {1, 2, 3};
+  Core.TrialSet().TrialOrder = {1, 2, 3};
   TRecordingSurface surface({1280, 800});
   Painter.UpdateTableTitle(surface);
   const int advance = surface.MeasureText("0", {"Liberation Mono", PixelHeight, 700}).Width;
@@ -211,9 +211,9 @@ TEST_F(PainterHeaderTest, TheBigTableLeavesColumnsOfTestsNeverMadeBlank) {
   const auto k = static_cast<std::size_t>(MEASURE_FVC);
   for (std::size_t slot = 0; slot < 2; ++slot)
     for (std::size_t i = 0; i < FVC_PARAMETER_COUNT; ++i)
-      Core.Data().ActualParams[k][slot][i] = 1.0f + 0.25f * static_cast<float>(i) + (slot == 0 ? 1.0f : 0.0f);
+      Core.Trials(k).Records[slot][i] = 1.0f + 0.25f * static_cast<float>(i) + (slot == 0 ? 1.0f : 0.0f);
   const auto cells = [&](std::array<short, 3> trials) {
-    Core.Data().TrialOrder = trials;
+    Core.TrialSet().TrialOrder = trials;
     TRecordingSurface surface({1280, 800});
     Painter.DrawBigTable(surface);
     std::vector<std::string> texts;

@@ -21,7 +21,7 @@ class PrintedGraphBlockTest : public MeasureCoreTest {
 protected:
   PrintedGraphBlockTest() {
     Test.PrintSelection.fill(0);
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
     Core.Commands().SetShownKind(MEASURE_FVC);
     EXPECT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_FVC, true));
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);

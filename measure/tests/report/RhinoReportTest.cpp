@@ -210,10 +210,10 @@ TEST_F(RhinoReportTest, TheSecondLegendSampleIsDashedOnlyWithDottedLines) {
 // read as a test whose date was lost) and no values: its name heads it.
 TEST_F(RhinoReportTest, TheTitleDatesStandClearOfTheRulesAndOnlyForAMeasuredPair) {
   Core.RhinoState().RowsAnterior = {0, 0, 0, 1, 0};
-  Core.Data().MeasureDate[MEASURE_RHINO][0] = {.Year = 2026, .Day = 11, .Month = 12};
-  Core.Data().MeasureTime[MEASURE_RHINO][0] = {.Minute = 30, .Hour = 9};
-  Core.Data().MeasureDate[MEASURE_RHINO][2] = {.Year = 2026, .Day = 1, .Month = 10};
-  Core.Data().MeasureTime[MEASURE_RHINO][2] = {.Minute = 15, .Hour = 8};
+  Core.Trials(MEASURE_RHINO).Moments.Dates[0] = {.Year = 2026, .Day = 11, .Month = 12};
+  Core.Trials(MEASURE_RHINO).Moments.Times[0] = {.Minute = 30, .Hour = 9};
+  Core.Trials(MEASURE_RHINO).Moments.Dates[2] = {.Year = 2026, .Day = 1, .Month = 10};
+  Core.Trials(MEASURE_RHINO).Moments.Times[2] = {.Minute = 15, .Hour = 8};
   for (const bool previous : {true, false}) {
     SCOPED_TRACE(previous ? "a previous test" : "none");
     SecondPairCurve(previous ? 20 : 0);

@@ -47,7 +47,7 @@ protected:
     Core.Stamp().SetDateFormatStr("YYYY.MM.DD.");
     Core.Stamp().SetTimeFormatStr("HH:MM:SS");
     // The stored FVC: trial 1 with a pre test, FVC 3.00 of 4.00 predicted.
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
     Core.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0] = 3.0f;
     Core.Buffers().GetActualBuffer(MEASURE_FVC, 3)[0] = 2.8f;
     Core.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0] = 4.0f;
@@ -181,7 +181,8 @@ TEST_F(TestPrintoutTest, AShortDiffusionInspirationIsNamedUnderItsTable) {
 TEST_F(TestPrintoutTest, ATrialTheLinkCutShortSaysSoUnderItsTable) {
   Printout.PrintSelection[0] = 1;  // the FVC table
   const int whole = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
-  Core.LinkCut.Record(MEASURE_FVC, 0, {Core.Data().MeasureDate[MEASURE_FVC][0], Core.Data().MeasureTime[MEASURE_FVC][0]},
+  const TTrialMoments& moments = Core.Trials(MEASURE_FVC).Moments;
+  Core.LinkCut.Record(MEASURE_FVC, 0, {moments.Dates[0], moments.Times[0]},
                      TLinkCutTrials::TCause::Line);
   const int marked = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   EXPECT_EQ(marked, whole + 11 + 2);  // one row and its gap

@@ -68,7 +68,7 @@ TEST_F(DamagedFramesRun, AWholeTrialNamesTheFramesItsLineDamagedOnce) {
     if (c.warned) {
       EXPECT_EQ(TakeMessage(), Texts.Format(TEXT_LINK_NOISY, {"COM1", "5"}));
     }
-    EXPECT_GT(Core.Data().ActualParams[MEASURE_FVC][0][0], 0.0f) << "the trial is a result";
+    EXPECT_GT(Core.Trials(MEASURE_FVC).Records[0][0], 0.0f) << "the trial is a result";
 
     if (c.corruptEvery == 0 || c.warned) {
       EXPECT_TRUE(RepairLines().empty());

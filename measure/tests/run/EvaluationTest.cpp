@@ -54,7 +54,7 @@ protected:
 
   std::span<const float> Result(short kind, short slot, std::size_t n) const {
     return std::span<const float>(
-        Core.Data().ActualParams[static_cast<std::size_t>(kind)][static_cast<std::size_t>(slot)].data(), n);
+        Core.Trials(kind).Records[static_cast<std::size_t>(slot)].data(), n);
   }
 };
 
@@ -92,7 +92,7 @@ TEST_F(EvaluationTest, FvcTrialGivesThePipelinesRecordAndTheTrueValues) {
 
   // The stored VC trial was asked for, the best trial chosen, the window dirty.
   EXPECT_EQ(Client.Sent.front(), (TSentMessage{WM_GET_STORED_TRIAL, MEASURE_VC, 0}));
-  EXPECT_EQ(Core.Data().TrialOrder[0], 2);
+  EXPECT_EQ(Core.TrialSet().TrialOrder[0], 2);
   EXPECT_TRUE(Core.Dirty);
 }
 
@@ -164,15 +164,15 @@ TEST_F(EvaluationTest, DirtyFlagFollowsTheResultsOfEveryKind) {
   Core.Data().TrialIndex = 0;
   Core.SetDirtyFlag();
   EXPECT_FALSE(Core.Dirty);
-  Core.Data().ActualParams[MEASURE_MVV][0][0] = 0.009f;
+  Core.Trials(MEASURE_MVV).Records[0][0] = 0.009f;
   Core.SetDirtyFlag();
   EXPECT_FALSE(Core.Dirty);
-  Core.Data().ActualParams[MEASURE_MVV][0][0] = 0.01f;
+  Core.Trials(MEASURE_MVV).Records[0][0] = 0.01f;
   Core.SetDirtyFlag();
   EXPECT_TRUE(Core.Dirty);
   // An empty actual trial beside a kept one of the same kind.
-  Core.Data().ActualParams[MEASURE_MVV][0][0] = 0.0f;
-  Core.Data().ActualParams[MEASURE_FVC][2][0] = 3.0f;
+  Core.Trials(MEASURE_MVV).Records[0][0] = 0.0f;
+  Core.Trials(MEASURE_FVC).Records[2][0] = 3.0f;
   Core.SetDirtyFlag();
   EXPECT_TRUE(Core.Dirty);
 }

@@ -112,8 +112,8 @@ TEST_F(LinkFaultRun, ATrialTheLinkEndsIsNamedAndLeavesNoResult) {
       EXPECT_EQ(message, c.message);
     else
       EXPECT_THAT(message, ::testing::HasSubstr(c.message));
-    EXPECT_EQ(Core.Data().ActualParams[MEASURE_FVC][0][0], 0.0f) << "no FVC";
-    EXPECT_EQ(Core.Data().TrialOrder[0], 0) << "nothing to report";
+    EXPECT_EQ(Core.Trials(MEASURE_FVC).Records[0][0], 0.0f) << "no FVC";
+    EXPECT_EQ(Core.TrialSet().TrialOrder[0], 0) << "nothing to report";
     EXPECT_FALSE(Core.HasUnsavedResults()) << "nothing to store";
     EXPECT_TRUE(Listed(Texts.Format(c.listed, {"1"})));
     EXPECT_EQ(Core.NoBreathTrial, 0);
@@ -128,7 +128,7 @@ TEST_F(LinkFaultRun, ATrialTheLinkEndsIsNamedAndLeavesNoResult) {
 // the result, still to be stored; the cut one is none.
 TEST_F(LinkFaultRun, ACutTrialAfterAWholeOneLeavesTheWholeOneTheResult) {
   Trial(Fvc(), CM_START, 2000);
-  const float fvc = Core.Data().ActualParams[MEASURE_FVC][0][0];
+  const float fvc = Core.Trials(MEASURE_FVC).Records[0][0];
   ASSERT_NEAR(fvc, Fvc().Patient.FvcL, 0.015 * Fvc().Patient.FvcL);
   ASSERT_TRUE(Core.HasUnsavedResults());
 
@@ -136,9 +136,9 @@ TEST_F(LinkFaultRun, ACutTrialAfterAWholeOneLeavesTheWholeOneTheResult) {
   cut.FaultAfterSamples = OneSecondIntoTheBlow(cut);
   Trial(cut, CM_START2, 3000);
   EXPECT_EQ(TakeMessage(), Texts.Format(TEXT_LINK_FAULT, {"COM1", "1"}));
-  EXPECT_EQ(Core.Data().ActualParams[MEASURE_FVC][1][0], 0.0f);
-  EXPECT_EQ(Core.Data().ActualParams[MEASURE_FVC][0][0], fvc);
-  EXPECT_EQ(Core.Data().TrialOrder, (std::array<short, 3>{1, 0, 0}));
+  EXPECT_EQ(Core.Trials(MEASURE_FVC).Records[1][0], 0.0f);
+  EXPECT_EQ(Core.Trials(MEASURE_FVC).Records[0][0], fvc);
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{1, 0, 0}));
   EXPECT_TRUE(Core.HasUnsavedResults());
   EXPECT_TRUE(Listed(Texts.Format(CutByLinkNoResult, {"2"})));
 }

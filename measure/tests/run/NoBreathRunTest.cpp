@@ -44,7 +44,7 @@ TEST_F(NoBreathRun, ATrialWithoutABreathEndsAfterSixtySecondsAndSaysSo) {
     ASSERT_FALSE(Core.IsRunning()) << "ended at the bound";
     EXPECT_EQ(TakeMessage(), Texts.Format(9650, {"60", std::to_string(c.slot + 1)}));
     EXPECT_EQ(Core.Data().SampleCount[c.kind][c.slot], 0) << "the slot holds nothing";
-    EXPECT_EQ(Core.Data().ActualParams[static_cast<std::size_t>(c.kind)][static_cast<std::size_t>(c.slot)][0], 0.0f);
+    EXPECT_EQ(Core.Trials(c.kind).Records[static_cast<std::size_t>(c.slot)][0], 0.0f);
     EXPECT_EQ(Core.NoBreathTrial, c.slot + 1);
   }
 }
@@ -61,7 +61,7 @@ TEST_F(NoBreathRun, ABreathWithinTheBoundIsRecorded) {
   EXPECT_GT(Core.Data().SampleCount[MEASURE_FVC][0], 100) << "the blast is stored";
   if (Core.IsRunning())
     Core.DispatchCommand(CM_STOP);
-  EXPECT_NEAR(Core.Data().ActualParams[MEASURE_FVC][0][0], options.Patient.FvcL, 0.015 * options.Patient.FvcL);
+  EXPECT_NEAR(Core.Trials(MEASURE_FVC).Records[0][0], options.Patient.FvcL, 0.015 * options.Patient.FvcL);
 }
 
 }  // namespace

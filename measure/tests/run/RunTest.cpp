@@ -236,7 +236,7 @@ TEST_F(RunTest, FailedStartsAreToldAndUndone) {
 // slot already held is not replayed as a new trial: it keeps its results.
 TEST_F(RunTest, ADemonstrationFileThatIsMissingOrDamagedIsToldOnceAndStartsNothing) {
   Core.Data().SampleCount[MEASURE_FVC][0] = 300;  // an earlier trial in the slot
-  Core.Data().ActualParams[MEASURE_FVC][0][0] = 4.5f;
+  Core.Trials(MEASURE_FVC).Records[0][0] = 4.5f;
   for (const TResult answer : {DemoDataAnswer::Missing, DemoDataAnswer::Damaged}) {
     SCOPED_TRACE(answer);
     Client.Answers = {answer};
@@ -252,7 +252,7 @@ TEST_F(RunTest, ADemonstrationFileThatIsMissingOrDamagedIsToldOnceAndStartsNothi
     EXPECT_TRUE(Sink.Messages.empty());
     EXPECT_FALSE(Core.IsRunning());
     EXPECT_EQ(Core.Data().SampleCount[MEASURE_FVC][0], 300);
-    EXPECT_EQ(Core.Data().ActualParams[MEASURE_FVC][0][0], 4.5f) << "FVC of the trial";
+    EXPECT_EQ(Core.Trials(MEASURE_FVC).Records[0][0], 4.5f) << "FVC of the trial";
   }
 }
 
@@ -305,7 +305,7 @@ TEST_F(RunTest, LiveFvcTrialIsEvaluatedAtTheStop) {
   const FvcEvaluation expected = EvaluateFvc(trial);
   ASSERT_TRUE(expected.found);
   for (std::size_t k = 0; k < expected.record.size(); ++k)
-    EXPECT_EQ(Core.Data().ActualParams[MEASURE_FVC][0][k], expected.record[k]) << FvcParameterNames[k];
+    EXPECT_EQ(Core.Trials(MEASURE_FVC).Records[0][k], expected.record[k]) << FvcParameterNames[k];
   EXPECT_TRUE(Core.Dirty);
 }
 

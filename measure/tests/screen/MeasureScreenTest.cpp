@@ -108,7 +108,7 @@ protected:
     for (std::size_t i = 0; i < n; ++i)
       volume[i] -= static_cast<float>(lowest);
     w.Buffers().SetBufferSize(kind, slot, static_cast<short>(n));
-    w.Data().TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
+    w.TrialSet().TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
   }
 
   void PutFvc(short slot, const LungModel::TPatient& patient) {
@@ -425,7 +425,7 @@ TEST_F(MeasureScreen, HeadingsStandOverTheValuesTheyName) {
     // 1 first, then 2 and 3.
     for (short slot = 0; slot < 3; ++slot) {
       Window->Buffers().GetActualBuffer(kind, slot)[0] = 4.5f - 0.1f * static_cast<float>(slot);
-      Window->Data().TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
+      Window->TrialSet().TrialOrder[static_cast<std::size_t>(slot)] = static_cast<short>(slot + 1);
     }
     Window->Tables().UpdateParamListBox();
     const QImage image = Picture();

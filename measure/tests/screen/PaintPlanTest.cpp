@@ -334,7 +334,7 @@ TEST_F(PainterTest, TheComparisonHeaderDatesThePreviousColumnOnlyWithAPreviousTe
   Core.Stamp().SetDateFormatStr("YYYY.MM.DD.");
   Core.Stamp().SetTimeFormatStr("HH:MM:SS");
   PutTrial(0, 3.0f);
-  Core.Data().TrialOrder = {1, 0, 0};
+  Core.TrialSet().TrialOrder = {1, 0, 0};
   Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 3, 10);
   Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 9, 30, 5);
   const auto header = [&] {
@@ -478,7 +478,7 @@ protected:
     ref[0] = 5.0f;  // 4.0 / 5.0 = 80 %
     ref[2] = 4.0f;
     ref[7] = 0.0f;  // no predicted PEF
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
   }
 
   // The text written in a body cell, and its colour (a copy: the surface
@@ -531,7 +531,7 @@ TEST_F(BigTableTest, ProvocationViewWithABaseOfZero) {
   Painter.Display.StageView = true;
   std::fill(Core.Buffers().GetActualBuffer(MEASURE_FVC, 0), Core.Buffers().GetActualBuffer(MEASURE_FVC, 0) + 19, 0.0f);
   Core.Buffers().GetActualBuffer(MEASURE_FVC, 1)[0] = 3.5f;
-  Core.Data().TrialOrder = {1, 2, 0};
+  Core.TrialSet().TrialOrder = {1, 2, 0};
   TRecordingSurface surface;
   Painter.MeasurePaint(surface, true);
   const auto texts = surface.Texts();
@@ -551,7 +551,7 @@ TEST_F(BigTableTest, ProvocationViewWithABaseOfZero) {
 TEST_F(BigTableTest, ProvocationStepUnderTheResults) {
   Painter.Display.StageView = true;
   Core.Buffers().GetActualBuffer(MEASURE_FVC, 1)[0] = 3.5f;
-  Core.Data().TrialOrder = {1, 2, 3};
+  Core.TrialSet().TrialOrder = {1, 2, 3};
   Core.ProvocationStep = {"Metacholin", "NaCl", 2.5f, 0.5f, 0};
   const MeasureTexts::TBigTableLayout layout = MeasureTexts::BigTableLayout(true, false);
   const auto joined = [&](const TRecordingSurface& surface, int row, std::size_t first, std::size_t last) {

@@ -313,8 +313,8 @@ TEST_F(RhinoScreenPicture, TheNoteWindowDatesEachNoteByItsResult) {
   TMeasure& w = *Window;
   Measured(0, 400.0);
   Measured(2, 300.0);
-  w.Data().MeasureDate[MEASURE_RHINO][2] = {.Year = 2026, .Day = 1, .Month = 10};
-  w.Data().MeasureTime[MEASURE_RHINO][2] = {.Minute = 15, .Hour = 8};
+  w.Trials(MEASURE_RHINO).Moments.Dates[2] = {.Year = 2026, .Day = 1, .Month = 10};
+  w.Trials(MEASURE_RHINO).Moments.Times[2] = {.Minute = 15, .Hour = 8};
   w.Notes().SetNote(1, "after decongestion");
   w.Notes().SetNote(2, "before");
   QTest::mouseClick(w.GetNoteButton(), Qt::LeftButton);
@@ -345,7 +345,8 @@ TEST_F(RhinoScreenPicture, TheReportWithoutAndWithAPreviousTest) {
     if (previous) {
       Measured(2, 300.0);
       Measured(3, 280.0);
-      w.Data().MeasureDate[MEASURE_RHINO][2] = w.Data().MeasureDate[MEASURE_RHINO][3] = {.Year = 2026, .Day = 1, .Month = 10};
+      TTrialMoments& moments = w.Trials(MEASURE_RHINO).Moments;
+      moments.Dates[2] = moments.Dates[3] = {.Year = 2026, .Day = 1, .Month = 10};
     }
     const std::string name = previous ? "rhino-report-with-previous" : "rhino-report-without-previous";
     const std::filesystem::path pdf = artifacts / (name + ".pdf");

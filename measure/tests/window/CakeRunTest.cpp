@@ -119,7 +119,7 @@ protected:
 
 TEST_F(CakeRun, ASixYearOldsBlastPutsTheCandlesOutInOrder) {
   Open(Child(6, 118));
-  const float predicted = CakePredicted(Window->Data(), MEASURE_FVC);
+  const float predicted = CakePredicted(Window->TrialSet(), MEASURE_FVC);
   ASSERT_GT(predicted, 0.0f);
   // A blast a quarter above the predicted FVC reaches every candle.
   Client.Patient.FvcL = 1.25 * predicted;

@@ -338,7 +338,7 @@ TEST_F(CurvesInTheirFrames, ADiffusionBreathLiveWhereItsFinishedCurveIs) {
   // The live breath stands on the predicted RV, the evaluated one on the
   // measured: the finished curve lies (measured - predicted) x 14 / volume
   // factor units higher, as the table shows the two.
-  const float measuredRv = Window->Data().ActualParams[MEASURE_DFC][0][5];
+  const float measuredRv = Window->Trials(MEASURE_DFC).Records[0][5];
   const float predictedRv = Window->Buffers().GetRefBuffer(MEASURE_DFC, 0)[5];
   ASSERT_GT(measuredRv, 0.5f);
   ASSERT_GT(predictedRv, 0.5f);

@@ -200,7 +200,7 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   SavePicture(*Window, "shutter-during.png");
   Window->DispatchCommand(CM_STOP);
   ASSERT_FALSE(Window->IsRunning());
-  EXPECT_NEAR(Window->Data().ActualParams[MEASURE_SHUTTER][0][0], 0.3f, 0.03f) << "Raw";
+  EXPECT_NEAR(Window->Trials(MEASURE_SHUTTER).Records[0][0], 0.3f, 0.03f) << "Raw";
   for (const short zoom : {short{0}, short{3}}) {
     Window->Data().ZoomLevel = zoom;
     Picture("shutter-after-zoom" + std::to_string(zoom) + ".png");

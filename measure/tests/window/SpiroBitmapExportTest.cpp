@@ -30,7 +30,7 @@ protected:
     }
     Core.Buffers().SetBufferSize(kind, 0, 300);
     Core.Buffers().GetActualBuffer(kind, 0)[0] = 3.0f;
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
     Core.Commands().SetShownKind(MEASURE_FVC);
   }
 
@@ -58,7 +58,7 @@ protected:
     }
     Core.Buffers().SetBufferSize(MEASURE_PLETHY, 0, 300);
     Core.Buffers().GetActualBuffer(MEASURE_PLETHY, 0)[0] = 6.0f;
-    Core.Data().TrialOrder = {1, 0, 0};
+    Core.TrialSet().TrialOrder = {1, 0, 0};
   }
 };
 
@@ -92,7 +92,7 @@ TEST_F(SpiroBitmapExportTest, TheShutterPictureHoldsItsCurve) {
   Core.Commands().SetShownKind(MEASURE_SHUTTER);
   ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(0, MEASURE_SHUTTER, true));
   Core.Buffers().GetActualBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
-  Core.Data().TrialOrder = {1, 0, 0};
+  Core.TrialSet().TrialOrder = {1, 0, 0};
   const auto dark = [&](short points) {
     float* flow = Core.Buffers().GetSpiroFlowBuffer(0);
     float* pressure = Core.Buffers().GetSpiroPressureBuffer(0);

@@ -40,17 +40,6 @@ TEST(MeasureData, ClearingATrialEmptiesOnlyThatTrialOfTheCurrentMode) {
   data.MeasureMode = MEASURE_FVC;
 }
 
-TEST(MeasureData, ClearingTheResultsOfATrial) {
-  TMeasureData data(MEASURE_VC, nullptr);
-  data.ActualParams[MEASURE_VC][2].fill(4.0f);
-  data.ActualParams[MEASURE_VC][1].fill(5.0f);
-  data.ClearParamsBuffer(MEASURE_VC, 2);
-  data.ClearParamsBuffer(MEASURE_VC, 7);  // out of range: nothing
-  data.ClearParamsBuffer(9, 0);
-  EXPECT_EQ(data.ActualParams[MEASURE_VC][2][0], 0.0f);
-  EXPECT_EQ(data.ActualParams[MEASURE_VC][1][4], 5.0f);
-}
-
 TEST(MeasureData, ABreathingPhaseTurnsOnlyBeyondTheNoiseAndAfterAQuarterSecond) {
   TMeasureData data(MEASURE_RHINO, nullptr);
   EXPECT_FALSE(data.LocalTressholdCompare(-10.0f, 0.10f)) << "flow within the noise";

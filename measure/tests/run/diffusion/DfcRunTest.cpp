@@ -110,7 +110,7 @@ protected:
 TEST_F(DfcRun, AKnownPatientComesBackFromTheBreath) {
   Start();
   PlayToTheEnd();
-  const auto& r = Core.Data().ActualParams[MEASURE_DFC][0];
+  const auto& r = Core.Trials(MEASURE_DFC).Records[0];
   // By hand from the model's parameters:
   // - VI = ERV + TV + IRV = 1.5 + 0.6 + 2.2 = 4.30 L (BTPS once the window
   //   has taken the dry gas from ATPD and divided by the gas path's constant);
@@ -130,7 +130,7 @@ TEST_F(DfcRun, AKnownPatientComesBackFromTheBreath) {
   EXPECT_NEAR(r[diffusion::Klco], 1.4423f, 1.4423f * 0.02f);
   EXPECT_NEAR(r[diffusion::BHtime], 13.2685f, 0.1f);
   EXPECT_NEAR(r[diffusion::RV], r[diffusion::TLC] - r[diffusion::IVC], 1e-5f);
-  EXPECT_EQ(Core.Data().TrialOrder[0], 1);
+  EXPECT_EQ(Core.TrialSet().TrialOrder[0], 1);
 
   // The instrument was told each step in turn: autozero, the high- and
   // low-speed wash-out, the delay, the test gas, the breath hold, the end of
@@ -149,7 +149,7 @@ TEST_F(DfcRun, ASecondTrialOnTheSameInstrumentGivesItsResult) {
   Start();
   PlayToTheEnd();
   ASSERT_FALSE(HasFailure());
-  ASSERT_NEAR(Core.Data().ActualParams[MEASURE_DFC][0][diffusion::IVC], 4.300f, 0.025f);
+  ASSERT_NEAR(Core.Trials(MEASURE_DFC).Records[0][diffusion::IVC], 4.300f, 0.025f);
   PatientAt = -1;
   Waited = false;
   Core.Run().CmStart(CM_START2);
@@ -157,11 +157,11 @@ TEST_F(DfcRun, ASecondTrialOnTheSameInstrumentGivesItsResult) {
   ASSERT_EQ(Core.StartId, CM_START2);
   PlayToTheEnd();
   ASSERT_GE(PatientAt, 0) << "the patient came back to the mouthpiece";
-  const auto& r = Core.Data().ActualParams[MEASURE_DFC][1];
+  const auto& r = Core.Trials(MEASURE_DFC).Records[1];
   EXPECT_NEAR(r[diffusion::IVC], 4.300f, 0.025f);
   EXPECT_NEAR(r[diffusion::TLC] - 0.33f, 5.2f, 5.2f * 0.02f) << "VA";
   EXPECT_NEAR(r[diffusion::Tlco], 7.5f, 7.5f * 0.02f);
-  EXPECT_NEAR(Core.Data().ActualParams[MEASURE_DFC][0][diffusion::Tlco], 7.5f, 7.5f * 0.02f) << "the first trial stays";
+  EXPECT_NEAR(Core.Trials(MEASURE_DFC).Records[0][diffusion::Tlco], 7.5f, 7.5f * 0.02f) << "the first trial stays";
 }
 
 TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
@@ -171,7 +171,7 @@ TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
   Start();
   PlayToTheEnd();
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(461));
-  EXPECT_EQ(Core.Data().ActualParams[MEASURE_DFC][0][diffusion::Tlco], 0.0f);
+  EXPECT_EQ(Core.Trials(MEASURE_DFC).Records[0][diffusion::Tlco], 0.0f);
   EXPECT_EQ(Core.Data().SampleCount[MEASURE_DFC][0], 0);
   const std::vector<std::string> words = Words();
   EXPECT_EQ(std::find(words.begin(), words.end(), "0xEE4F"), words.end()) << "no analysis of a sample not taken";
@@ -203,7 +203,7 @@ TEST_F(DfcRun, GasAnalysisDuringTheWashOutIsRefusedWithAWordAndTheTrialStillComp
     EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9219));
     PlayToTheEnd();
     ASSERT_FALSE(HasFailure());
-    const auto& r = Core.Data().ActualParams[MEASURE_DFC][start - CM_START];
+    const auto& r = Core.Trials(MEASURE_DFC).Records[start - CM_START];
     EXPECT_NEAR(r[diffusion::Tlco], 7.5f, 7.5f * 0.02f);
     EXPECT_NEAR(r[diffusion::TLC] - 0.33f, 5.2f, 5.2f * 0.02f) << "VA";
   }
@@ -235,7 +235,7 @@ TEST_F(DfcRun, ATrialWithoutItsTurnToTheTestGasSaysWhy) {
     ASSERT_EQ(Core.StartId, 0u) << "the trial ended by itself";
     EXPECT_EQ(TakeMessage(), Texts.Format(c.text, {std::to_string(Core.Data().TrialIndex + 1)}));
     const auto trial = static_cast<std::size_t>(Core.Data().TrialIndex);
-    EXPECT_EQ(Core.Data().ActualParams[MEASURE_DFC][trial][diffusion::Tlco], 0.0f);
+    EXPECT_EQ(Core.Trials(MEASURE_DFC).Records[trial][diffusion::Tlco], 0.0f);
   }
 }
 
@@ -315,7 +315,7 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
       60000);
   ASSERT_TRUE(ended) << "the run ended within a minute";
   EXPECT_TRUE(gasGiven);
-  const auto& r = Core.Data().ActualParams[MEASURE_DFC][0];
+  const auto& r = Core.Trials(MEASURE_DFC).Records[0];
   // The values worked by hand above: VI 4.30 L, VA 5.20 L, Tlco 7.50,
   // Klco 1.4423, BHtime 13.2685 s for a 10-s hold. Over the terminal the
   // hold ends when the end word reaches the simulator, which on a busy

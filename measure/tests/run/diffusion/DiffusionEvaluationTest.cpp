@@ -30,7 +30,7 @@ protected:
     Core.KindSequence<TDiffusionSequence>().Gas.GasSampleTaken = true;
   }
 
-  float Param(std::size_t i) const { return Core.Data().ActualParams[MEASURE_DFC][0][i]; }
+  float Param(std::size_t i) const { return Core.Trials(MEASURE_DFC).Records[0][i]; }
 
   std::string TakeMessage() {
     if (Sink.Messages.empty()) return {};

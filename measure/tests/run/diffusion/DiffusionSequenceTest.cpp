@@ -36,7 +36,7 @@ class TFakeDiffusionHost final : public TFakeLink,
                                  public TFakeEvaluation {
 public:
   explicit TFakeDiffusionHost(TMeasureView& screen)
-      : TFakeLink(MEASURE_DFC), TFakeRun(Link), TFakeScreen(screen), TFakeResults(Link), TFakeEvaluation(Link) {}
+      : TFakeLink(MEASURE_DFC), TFakeRun(Link), TFakeScreen(screen), TFakeResults(Link), TFakeEvaluation(Trials) {}
 };
 
 class DiffusionSequenceTest : public ::testing::Test {
@@ -52,7 +52,7 @@ protected:
     Sequence.Gas.GasSampleTaken = true;
   }
 
-  float Param(std::size_t i) const { return Host.Link.ActualParams[MEASURE_DFC][0][i]; }
+  float Param(std::size_t i) const { return Host.Trials.Trials(MEASURE_DFC).Records[0][i]; }
 
   TNoMeasureView Screen;
   TFakeDiffusionHost Host{Screen};
@@ -69,7 +69,7 @@ TEST_F(DiffusionSequenceTest, TheWorkedExampleGivesItsVaAndTlco) {
   EXPECT_NEAR(Param(DfcKlco), 1.189, 1.189 * 0.003);
   // The trial was ranked, and its volume curve stands on its RV.
   EXPECT_EQ(Host.Ranked, (std::vector<short>{MEASURE_DFC}));
-  EXPECT_EQ(Host.Link.TrialOrder[0], 1);
+  EXPECT_EQ(Host.Trials.TrialOrder[0], 1);
   const auto n = static_cast<std::size_t>(Host.Link.SampleCount[MEASURE_DFC][0]);
   const float lowest =
       *std::min_element(Host.Link.Volume[0].begin(), Host.Link.Volume[0].begin() + static_cast<long>(n));

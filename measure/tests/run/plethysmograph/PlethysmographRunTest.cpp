@@ -119,7 +119,7 @@ TEST_F(BoxRun, AWholeTestGivesTheModelPatientBack) {
   // The window's evaluation at the stop. The model: FRC (TGV) 3.2 L, RV
   // 1.6 L, TLC = RV + IVC = 1.6 + 4.4 = 6.0 L, Raw 0.15 kPa·s/L, sGaw =
   // 1 / (0.15 × 3.2) = 2.083.
-  const auto& shown = Core.Data().ActualParams[MEASURE_PLETHY][0];
+  const auto& shown = Core.Trials(MEASURE_PLETHY).Records[0];
   EXPECT_NEAR(shown[TGV], 3.2, 3.2 * 0.02);
   EXPECT_NEAR(shown[RV], 1.6, 1.6 * 0.02);
   EXPECT_NEAR(shown[TLC], 6.0, 6.0 * 0.02);
@@ -226,7 +226,7 @@ TEST_F(BoxRun, TheDoorOpenedMidTestStopsItAndTheNextStartWaitsForTheDoor) {
   EXPECT_EQ(Core.Data().EndMark, 0) << "stopped before the panting ended";
   // Twenty seconds of breathing came before the door opened: no result,
   // but the samples stay to be seen.
-  EXPECT_EQ(Core.Data().ActualParams[MEASURE_PLETHY][0][TGV], 0.0f);
+  EXPECT_EQ(Core.Trials(MEASURE_PLETHY).Records[0][TGV], 0.0f);
   EXPECT_GT(Core.Data().SampleCount[MEASURE_PLETHY][0], 1000);
 
   Core.DispatchCommand(CM_START);
@@ -413,7 +413,7 @@ TEST_F(BoxRun, TheShownTrialFillsTheReferenceFieldsAndTheNextLogCarriesItsTlc) {
   PlayTrial();
   ASSERT_NE(Core.Data().EndMark, 0);
   EXPECT_NEAR(Core.PlethysmographState().Shared, 6.0f, 6.0f * 0.02f);
-  EXPECT_EQ(Core.PlethysmographState().Shared, Core.Data().ActualParams[MEASURE_PLETHY][0][TLC]);
+  EXPECT_EQ(Core.PlethysmographState().Shared, Core.Trials(MEASURE_PLETHY).Records[0][TLC]);
   EXPECT_NEAR(Core.ReferenceRv, 1.6f, 1.6f * 0.02f);
   const float first = Core.PlethysmographState().Shared;
 
@@ -444,7 +444,7 @@ TEST_F(BoxRun, ATrialStoppedDuringItsIvcHasNoTlcAndSaysWhy) {
   Core.CreateParamList(0, 1.0f);
   Start();
   PlayTrial();
-  ASSERT_NEAR(Core.Data().ActualParams[MEASURE_PLETHY][0][TLC], 6.0f, 6.0f * 0.02f);
+  ASSERT_NEAR(Core.Trials(MEASURE_PLETHY).Records[0][TLC], 6.0f, 6.0f * 0.02f);
 
   Core.DispatchCommand(CM_START2);
   ProcessPosted();
@@ -466,12 +466,12 @@ TEST_F(BoxRun, ATrialStoppedDuringItsIvcHasNoTlcAndSaysWhy) {
   ASSERT_TRUE(Core.IsRunning()) << "stopped by the operator, not by the trial's end";
   Core.DispatchCommand(CM_STOP);
 
-  const auto& cut = Core.Data().ActualParams[MEASURE_PLETHY][1];
+  const auto& cut = Core.Trials(MEASURE_PLETHY).Records[1];
   EXPECT_NEAR(cut[RV], 1.6f, 1.6f * 0.02f);
   EXPECT_EQ(cut[TLC], 0.0f);
   EXPECT_EQ(cut[RV_TLC], 0.0f);
   EXPECT_EQ(Core.Reported().TlcRefusalOf(1), TlcRefusal::InspirationCut);
-  EXPECT_EQ(Core.Data().TrialOrder[0], 1);
+  EXPECT_EQ(Core.TrialSet().TrialOrder[0], 1);
   const std::vector<std::string>& lines = Core.GetParamList()->GetLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Trial 2: no TLC, IVC cut by trial end"), lines.end());
 }
@@ -491,7 +491,7 @@ TEST_F(BoxRun, ATrialTheShutterNeverClosedOnSaysItHasNoResult) {
   Rig.PlayWhile([&] { return Core.IsRunning() && Core.Data().SampleCount[MEASURE_PLETHY][0] < 800; }, 30000);
   ASSERT_TRUE(Core.IsRunning());
   Core.DispatchCommand(CM_STOP);
-  EXPECT_EQ(Core.Data().ActualParams[MEASURE_PLETHY][0][TGV], 0.0f);
+  EXPECT_EQ(Core.Trials(MEASURE_PLETHY).Records[0][TGV], 0.0f);
   EXPECT_FALSE(Core.HasUnsavedResults());
   EXPECT_EQ(Core.NextStepText(), Texts.Format(9774, {"1"}));
   const std::vector<std::string>& lines = Core.GetParamList()->GetLines();

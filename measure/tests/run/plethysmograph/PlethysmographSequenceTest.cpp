@@ -99,7 +99,7 @@ protected:
   // TGV) = 1.3333 /kPa*s; no IVC, no TLC. The tolerances are those of the
   // window's evaluation of the same trial.
   void ExpectTheAirway() const {
-    const TMeasureData::TParameterRecord& r = Host.Link.ActualParams[MEASURE_PLETHY][0];
+    const TMeasureData::TParameterRecord& r = Host.Trials.Trials(MEASURE_PLETHY).Records[0];
     EXPECT_NEAR(r[pl::TGV], 3.0, 0.005 * 3.0);
     EXPECT_EQ(r[pl::TLC], 0.0f);
     EXPECT_NEAR(r[pl::Raw], 0.25, 0.01 * 0.25);

@@ -120,8 +120,8 @@ TEST_F(RhinoRun, TheZeroOfBothFlowScales) {
 
 TEST_F(RhinoRun, DatesOfBothPairsAndTheAlgorithmNames) {
   Core.Data().SampleCount[MEASURE_RHINO][1] = 5;
-  Core.Data().MeasureDate[MEASURE_RHINO][1] = {2026, 11, 12};
-  Core.Data().MeasureTime[MEASURE_RHINO][1] = {30, 0, 0, 15};  // 00:30:15
+  Core.Trials(MEASURE_RHINO).Moments.Dates[1] = {2026, 11, 12};
+  Core.Trials(MEASURE_RHINO).Moments.Times[1] = {30, 0, 0, 15};  // 00:30:15
   Core.Data().SampleCount[MEASURE_RHINO][2] = 5;               // a slot without a date
   std::string actualDate, preDate, actualTime, preTime;
   Core.Notes().SetRhinoDateTimeStr(actualDate, preDate, actualTime, preTime);

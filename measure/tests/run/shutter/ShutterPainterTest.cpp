@@ -218,7 +218,7 @@ TEST_F(ShutterPainterTest, EachCurveInItsPenAndTheComparisonShowsTheChosenTrialA
   };
   EXPECT_EQ(pensDrawn(), (std::vector<TColor>{colours[0], colours[1], colours[2]}));
   Painter.Display.PrePost = true;
-  Core.Data().TrialOrder = {2, 1, 3};
+  Core.TrialSet().TrialOrder = {2, 1, 3};
   EXPECT_EQ(pensDrawn(), (std::vector<TColor>{colours[1], colours[3]})) << "trial 2 and the previous result";
   Painter.Display.PrePost = false;
 }
@@ -278,7 +278,7 @@ TEST_F(ShutterPainterTest, OnPaperTheOtherCurvesAreDashedInTheirPens) {
 // 25 units in from the left, its origin 84 below the print line.
 TEST_F(ShutterPainterTest, ThePrintedBlockTakesTheScaleThatHoldsTheCurve) {
   Curve({{-4.0f, 1.2f}, {-1.0f, 0.3f}, {1.0f, -0.3f}, {4.0f, -1.2f}, {-4.0f, 1.2f}});
-  Core.Data().TrialOrder = {1, 0, 0};
+  Core.TrialSet().TrialOrder = {1, 0, 0};
   Core.Buffers().GetActualBuffer(MEASURE_SHUTTER, 0)[0] = 0.3f;
   TPainterCurves curves(Painter);
   curves.CalculatePrintZoom(MEASURE_SHUTTER, false, false);

@@ -26,8 +26,9 @@ TEST(MeasureDataShutter, TheShutterRecordFromTheFinalCurve) {
   }
   data.SampleCount[MEASURE_SHUTTER][1] = static_cast<short>(flows.size());
   data.ShutterBreathingRate = 17;
-  ASSERT_TRUE(CalculateShutterRecord(data));
-  const auto& r = data.ActualParams[MEASURE_SHUTTER][1];
+  TMeasureData::TSlotRecords records{};
+  ASSERT_TRUE(CalculateShutterRecord(data, records));
+  const auto& r = records[1];
   EXPECT_NEAR(r[0], 0.125f, 1e-5f);
   EXPECT_NEAR(r[1], 0.125f, 1e-5f);
   EXPECT_NEAR(r[2], 0.125f, 1e-5f);
@@ -36,9 +37,9 @@ TEST(MeasureDataShutter, TheShutterRecordFromTheFinalCurve) {
 
   // No curve: nothing written.
   data.SampleCount[MEASURE_SHUTTER][1] = 0;
-  data.ActualParams[MEASURE_SHUTTER][1].fill(0.0f);
-  EXPECT_FALSE(CalculateShutterRecord(data));
-  EXPECT_EQ(data.ActualParams[MEASURE_SHUTTER][1][0], 0.0f);
+  records[1].fill(0.0f);
+  EXPECT_FALSE(CalculateShutterRecord(data, records));
+  EXPECT_EQ(records[1][0], 0.0f);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ protected:
     Core.DispatchCommand(CM_STOP);
   }
 
-  float Raw() const { return Core.Data().ActualParams[MEASURE_SHUTTER][0][0]; }
+  float Raw() const { return Core.Trials(MEASURE_SHUTTER).Records[0][0]; }
 };
 
 TEST_F(ShutterRun, TheOperatorArmsTheSeriesAndTheResistanceComesBack) {
@@ -95,13 +95,13 @@ TEST_F(ShutterRun, TheOperatorArmsTheSeriesAndTheResistanceComesBack) {
 
   // K1 0.1, K2 0.05: |P(±0.5)| = 0.05 + 0.0125 = 0.0625 kPa, Raw = 0.125.
   EXPECT_NEAR(Raw(), 0.125f, 0.0125f);
-  EXPECT_NEAR(Core.Data().ActualParams[MEASURE_SHUTTER][0][3], 1.0f / Raw(), 1e-3f) << "Gaw";
+  EXPECT_NEAR(Core.Trials(MEASURE_SHUTTER).Records[0][3], 1.0f / Raw(), 1e-3f) << "Gaw";
   // 1.6 s in, 2.4 s out: a 4-s breath, 60 / 4 = 15 a minute, whatever
   // phase the test stops in.
-  EXPECT_EQ(Core.Data().ActualParams[MEASURE_SHUTTER][0][4], 15.0f) << "Rfreq";
+  EXPECT_EQ(Core.Trials(MEASURE_SHUTTER).Records[0][4], 15.0f) << "Rfreq";
   EXPECT_GT(Core.Data().SampleCount[MEASURE_SHUTTER][0], 2) << "the final curve";
   EXPECT_TRUE(Core.ShutterState().FlowPoints.empty()) << "the raw points are freed";
-  EXPECT_EQ(Core.Data().TrialOrder[0], 1);
+  EXPECT_EQ(Core.TrialSet().TrialOrder[0], 1);
   EXPECT_TRUE(Core.HasUnsavedResults()) << "a new result to save, and to ask about before closing";
 
   // The next test waits for the operator again.

@@ -93,7 +93,9 @@ protected:
 
   void Feed(int flowCounts, int pressureCounts) { Sequence.Sample(Next++, ShutterHeadSample(flowCounts, pressureCounts)); }
 
-  float Result(shutter::Parameter parameter) const { return Host.Link.ActualParams[MEASURE_SHUTTER][0][parameter]; }
+  float Result(shutter::Parameter parameter) const {
+    return Host.Trials.Trials(MEASURE_SHUTTER).Records[0][parameter];
+  }
 
   TFakeShutterHost Host;
   TShutterSequence Sequence{Host};

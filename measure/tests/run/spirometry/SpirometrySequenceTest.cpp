@@ -30,7 +30,7 @@ constexpr std::size_t SpiroFvc = 0, SpiroFev1 = 2;
 // the evaluation's questions.
 class TFakeSpirometryHost final : public TFakeLink, public TFakeResults, public TFakeEvaluation {
 public:
-  TFakeSpirometryHost() : TFakeLink(MEASURE_FVC), TFakeResults(Link), TFakeEvaluation(Link) {}
+  TFakeSpirometryHost() : TFakeLink(MEASURE_FVC), TFakeResults(Link), TFakeEvaluation(Trials) {}
 };
 
 class SpirometrySequenceTest : public ::testing::Test {
@@ -60,7 +60,7 @@ protected:
   static Blast Inspiration() { return {0, 0, 0.12, 6.0, 0.7, 4}; }
 
   float Param(short slot, std::size_t i) const {
-    return Host.Link.ActualParams[MEASURE_FVC][static_cast<std::size_t>(slot)][i];
+    return Host.Trials.Trials(MEASURE_FVC).Records[static_cast<std::size_t>(slot)][i];
   }
 
   TFakeSpirometryHost Host;
@@ -91,7 +91,7 @@ TEST_F(SpirometrySequenceTest, ThreeFvcTrialsAreRankedAndTheLargestFvcPlusFev1Is
   // the second.
   ASSERT_GT(sums[2], sums[0]);
   ASSERT_GT(sums[0], sums[1]);
-  EXPECT_EQ(Host.Link.TrialOrder, (std::array<short, 3>{3, 1, 2}));
+  EXPECT_EQ(Host.Trials.TrialOrder, (std::array<short, 3>{3, 1, 2}));
   EXPECT_EQ(Host.Ranked, (std::vector<short>{MEASURE_FVC, MEASURE_FVC, MEASURE_FVC}));
 }
 

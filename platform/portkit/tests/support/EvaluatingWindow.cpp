@@ -2,9 +2,11 @@
 
 #include "common/MeasureMode.h"
 #include "common/ParameterBlocks.h"
+#include "platform/portkit/spirometry/BestTrial.h"
 #include "platform/portkit/spirometry/tests/WindowPipeline.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -65,24 +67,27 @@ bool TEvaluatingWindow::CurveMove() {
       Filter(FirstPasses);
     }
     DoCurveMove();
-    found = Data.CalculateFvcParams(Start, Peak, Second, Third, 0);
+    found = Data.CalculateFvcParams(Records[MEASURE_FVC], Start, Peak, Second, Third, 0);
     if (found) {
       Data.StartVolume = Data.Volume[Index(slot)][Index(Start)];
       if (BackExtrapolation != 0) {
         Data.CalculateBackExtrapolation(Start, Peak);
       }
-      Data.CalculateFvcParams(Start, Peak, Second, Third, 1);
+      Data.CalculateFvcParams(Records[MEASURE_FVC], Start, Peak, Second, Third, 1);
       Filter(SecondPasses);
       DoCurveMove();
-      Data.CalculateFvcParams(Start, Peak, Second, Third, 2);
+      Data.CalculateFvcParams(Records[MEASURE_FVC], Start, Peak, Second, Third, 2);
       if (StoredVcTrial != 0) {
-        Data.CalculateFEVperIVC(slot, static_cast<short>(StoredVcTrial - 1));
+        std::span<float> fvc(Records[MEASURE_FVC][Index(slot)]);
+        TMeasureData::CalculateFEVperIVC(fvc.first<FVC_PARAMETER_COUNT>(),
+                                         &Records[MEASURE_VC][Index(static_cast<short>(StoredVcTrial - 1))]);
       }
     }
   } else if (kind == MEASURE_VC || kind == MEASURE_MVV) {
     Filter(static_cast<short>(FirstPasses + SecondPasses));
     DoCurveMove();
-    found = kind == MEASURE_VC ? Data.CalculateVcParams() : Data.CalculateMvvParams();
+    found = kind == MEASURE_VC ? Data.CalculateVcParams(Records[MEASURE_VC])
+                               : Data.CalculateMvvParams(Records[MEASURE_MVV]);
   }
   SearchTheBest(kind);
   return found;
@@ -93,11 +98,11 @@ void TEvaluatingWindow::SearchTheBest(short kind) {
   // forced expiration, the IVC or the MVV alone for the others.
   const auto [first, second] = ParameterBlock(kind).RankedBy;
   const auto criterion = [&](std::size_t trial) {
-    const TMeasureData::TParameterRecord& record = Data.ActualParams[Index(kind)][trial];
+    const TMeasureData::TParameterRecord& record = Records[Index(kind)][trial];
     float value = record[Index(first)];
     if (second >= 0)
       value += record[Index(second)];
     return value;
   };
-  Data.CalculateTheBest(criterion(0), criterion(1), criterion(2));
+  TrialOrder = spirometry::CalculateTheBest(criterion(0), criterion(1), criterion(2));
 }

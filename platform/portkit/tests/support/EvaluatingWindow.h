@@ -39,6 +39,10 @@ public:
   short Peak = 0;
   short Second = 0;
   short Third = 0;
+  // The result records by kind and the order of the trials, which the
+  // window keeps beside the link.
+  std::array<TMeasureData::TSlotRecords, TEST_KIND_COUNT> Records{};
+  std::array<short, 3> TrialOrder{};
 
 private:
   std::span<float> Recorded(TMeasureData::TCurve& curve) const;

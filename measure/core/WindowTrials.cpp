@@ -1,0 +1,37 @@
+#include "measure/core/WindowTrials.h"
+
+#include "common/MeasureMode.h"
+#include "platform/portkit/MeasureData.h"
+
+#include <span>
+
+TWindowTrials::TWindowTrials() {
+  for (std::size_t kind = 0; kind < Kinds.size(); ++kind)
+    Kinds[kind].Kind = static_cast<short>(kind);
+}
+
+TTrialMoments* TWindowTrials::Moments(short mode) {
+  if (mode == MEASURE_CALIBRATION)
+    return &Calibration;
+  return HoldsKind(mode) ? &Kinds[Index(mode)].Moments : nullptr;
+}
+
+const TTrialMoments* TWindowTrials::Moments(short mode) const {
+  if (mode == MEASURE_CALIBRATION)
+    return &Calibration;
+  return HoldsKind(mode) ? &Kinds[Index(mode)].Moments : nullptr;
+}
+
+void TWindowTrials::ClearRecord(short kind, short slot) {
+  if (kind < 0 || kind >= TEST_KIND_COUNT || slot < 0 || static_cast<std::size_t>(slot) >= TKindTrials::SlotCount)
+    return;
+  Trials(kind).Records[static_cast<std::size_t>(slot)].fill(0.0f);
+}
+
+void TWindowTrials::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
+  TKindTrials::TRecord* const fvc = Trials(MEASURE_FVC).RecordAt(fvcSlot);
+  if (!fvc)
+    return;
+  TMeasureData::CalculateFEVperIVC(std::span<float>(*fvc).first<FVC_PARAMETER_COUNT>(),
+                                   Trials(MEASURE_VC).RecordAt(vcSlot));
+}
