@@ -144,7 +144,7 @@ void TMeasureCommands::SetShownKind(short mode) {
   Core.ScreenMode = 1;
   if (!Core.ExportBusy) {
     // A run of the kind shown before ends here.
-    if (Core.StartId != 0) {
+    if (Core.IsRunning()) {
       Core.Data().StopRequest = 1;
       if (!RunsOnRhinomanometer(mode))
         Core.Run().CmReady(0, 0);
@@ -228,7 +228,7 @@ void TMeasureCommands::CmShutter() {
 }
 
 void TMeasureCommands::CmEscButton() {
-  if (Core.StartId != 0)
+  if (Core.IsRunning())
     Core.Data().StopRequest = 1;
 }
 
@@ -278,11 +278,11 @@ TEnablerState TMeasureCommands::EnablerState() const {
   TEnablerState s;
   s.ShownKind = Core.Data().ShownKind;
   s.MeasureMode = Core.Data().MeasureMode;
-  s.Running = Core.StartId != 0;
+  s.Running = Core.IsRunning();
   s.LinkLent = Core.LinkLent;
   s.BigTable = Core.TableZoomed;
   // Without an instrument there is no zero to wait for.
-  s.ZeroDue = Core.ZeroPending || (Core.Data().HasInstrument && Core.ZeroNeeded);
+  s.ZeroDue = Core.ZeroPending || (Core.Data().HasInstrument && Core.Run().Zero().ZeroNeeded);
   s.ScreenMode = Core.ScreenMode;
   s.ResultKind = Core.ResultKind;
   s.PrePost = Core.PrePostMode;
@@ -303,7 +303,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.TestMode = Core.Data().TestMode;
   const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
   s.GasCommandTaken = Core.KindSequence<TDiffusionSequence>().TakesGasCommand();
-  s.GasAnalysis = gas.GasAnalysisPending && Core.StartId != 0;
+  s.GasAnalysis = gas.GasAnalysisPending && Core.IsRunning();
   s.RhinoZero = Core.Data().RhinoZeroEnabled;
   s.RhinoResults = Core.TrialSlots().WasRHINO();
   s.AnteriorStarted = Core.RhinoState().Anterior;
@@ -345,7 +345,7 @@ std::string TMeasureCommands::DisabledReason(unsigned id) const {
 }
 
 TResult TMeasureCommands::GetIsStart(TParam1, TParam2) const {
-  return Core.StartId != 0 ? Core.StartId : Core.LinkLent ? 1 : 0;
+  return Core.IsRunning() ? Core.Run().State().StartId : Core.LinkLent ? 1 : 0;
 }
 
 TResult TMeasureCommands::CmSequenceDataMessage(TParam1 index, TParam2 sample) {

@@ -26,7 +26,7 @@ void TMeasureContract::SetNote(short index, std::string_view note) { Core.Notes(
 
 void TMeasureContract::SetMeasurementOfParameters() {
   Core.ReadParameterSettings();
-  if (Core.BtpsDevice && Core.BtpsMeasuring && !Core.BtpsTimerActive)
+  if (Core.Run().Btps().BtpsDevice && Core.BtpsMeasuring && !Core.Run().Btps().BtpsTimerActive)
     Core.Run().CreateBTPSTimer();
 }
 

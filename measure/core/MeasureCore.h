@@ -41,7 +41,6 @@
 #include "measure/core/TrialBuffers.h"
 #include "measure/core/TrialSlots.h"
 #include "measure/results/ProvocationBlock.h"
-#include "measure/run/LinkCutTrials.h"
 #include "measure/run/MeasureMetronome.h"
 #include "measure/run/MeasureRun.h"
 #include "measure/run/Sequence.h"
@@ -163,7 +162,7 @@ public:
   // What the technician does next, for the status line (TMeasureWindow).
   std::string NextStepText() const;
   // Idle: no test runs and the link is not lent to the provocation.
-  bool IsIdle() const { return StartId == 0 && !LinkLent; }
+  bool IsIdle() const { return !IsRunning() && !LinkLent; }
   // Results of a trial wait to be stored.
   bool HasUnsavedResults() const { return Dirty; }
   // The program's settings push: the values it holds, and a message for
@@ -336,21 +335,11 @@ public:
   // response table reaches. What the screens, the parts and the sequences
   // read of a run stays here.
   TMeasureRun& Run() { return TestRun; }
-  bool IsRunning() const { return StartId != 0; }
+  const TMeasureRun& Run() const { return TestRun; }
+  bool IsRunning() const { return TestRun.State().StartId != 0; }
 
-  unsigned StartId = 0;          // the running command; 0 idle
-  short NoBreathTrial = 0;       // the last trial, 1 to 3, stopped before any breath began; 0 none
-  short NoResultTrial = 0;       // the last trial, 1 to 3, that gave no result to store; 0 none
-  int NoResultText = 0;          // what the status line says of it (the trial's number in it)
-  TLinkCutTrials LinkCut;         // trials the instrument link ended before the manoeuvre did
-  bool BtpsDevice = false;       // a BTPS sensor is read between trials
-  bool BtpsTimerActive = false;
   bool ListVisible = true;
   short DirectionFlag = 0;       // 1: expirations show the large parameter
-  short CalStrokes = 10;
-  unsigned short StrokeCount = 0;
-  short CalDoneIndex = 0;
-  bool SkipMark = false;
   std::filesystem::path HomeFolder = ".";  // where "Bad" keeps the measure logs
 
   // --- Timers (run/ZeroAge, BtpsReadings, MeasureMetronome; the run starts
@@ -358,16 +347,6 @@ public:
 
   int MetronomePeriodMs() const { return MetronomeBeat.PeriodMs(); }
   TMeasureMetronome& Metronome() { return MetronomeBeat; }
-
-  bool ZeroNeeded = true;
-  bool DoorFlag = true;
-  bool BtpsPresent = false;    // the BTPS sensor answered on its port
-  short CalibrationStep = 0;   // strokes of the calibration sequence so far
-
-  bool ZeroDone = false;
-
-  // The client's last answer to WM_LOAD_DEMO_DATA (DemoDataAnswer).
-  int DemoAnswer = 0;
 
   // --- Predicted values -------------------------------------------------
 
@@ -387,7 +366,6 @@ public:
   std::string LoadedBtpsRecord;
   bool KeepCalibrationBuffers = false;
   short PreAlgorithm = -1;          // equation set of the previous result
-  short DemoLimit = 0;
 
   // --- What the window over the core supplies ---------------------------
 

@@ -26,7 +26,7 @@ void TMeasureSequenceHost::PurgeInstrument() { Core.Link().ClearQueues(Core.Link
 
 TLinkClock* TMeasureSequenceHost::LinkClock() { return Core.Link().LinkClock(); }
 
-long TMeasureSequenceHost::DemoSamples() const { return Core.DemoLimit; }
+long TMeasureSequenceHost::DemoSamples() const { return Core.Run().State().DemoLimit; }
 
 bool TMeasureSequenceHost::AllocateBuffers(short slot, short kind, bool withVolume) {
   return Core.TrialSlots().AllocateBuffers(slot, kind, withVolume);
@@ -34,7 +34,7 @@ bool TMeasureSequenceHost::AllocateBuffers(short slot, short kind, bool withVolu
 
 void TMeasureSequenceHost::ClearSlotCurves(short kind, short slot) { Core.TrialSlots().ClearSlotCurves(kind, slot); }
 
-unsigned TMeasureSequenceHost::RunningCommand() const { return Core.StartId; }
+unsigned TMeasureSequenceHost::RunningCommand() const { return Core.Run().State().StartId; }
 
 bool TMeasureSequenceHost::SampleOutsideRun() { return SampleEndsRun(Core); }
 
@@ -83,18 +83,18 @@ void TMeasureSequenceHost::AdoptBtpsReading(const plethysmography::SensorReading
 
 void TMeasureSequenceHost::TakeCalibrationSample(TParam1 index, TParam2 sample) { Core.Run().CmReady(index, sample); }
 
-unsigned short TMeasureSequenceHost::CountedStrokes() const { return Core.StrokeCount; }
+unsigned short TMeasureSequenceHost::CountedStrokes() const { return Core.Run().Calibration().StrokeCount; }
 
-short TMeasureSequenceHost::PlannedStrokes() const { return Core.CalStrokes; }
+short TMeasureSequenceHost::PlannedStrokes() const { return Core.Run().Calibration().CalStrokes; }
 
-void TMeasureSequenceHost::SkipStrokes() { Core.SkipMark = true; }
+void TMeasureSequenceHost::SkipStrokes() { Core.Run().Calibration().SkipMark = true; }
 
 void TMeasureSequenceHost::StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa,
                                                float leakTimeS) {
   Core.CalibrationRecord().StoreBoxCalibration(pressureCalibrated, referencePa, constantPa, leakTimeS);
 }
 
-void TMeasureSequenceHost::ZeroTaken() { Core.ZeroDone = true; }
+void TMeasureSequenceHost::ZeroTaken() { Core.Run().Zero().ZeroDone = true; }
 
 bool TMeasureSequenceHost::StartZeroTimer() { return Core.Run().CreateZeroTimer(); }
 
@@ -126,7 +126,7 @@ void TMeasureSequenceHost::SaveMeasurement() {
 
 void TMeasureSequenceHost::MoveNoteToPrevious() { Core.Notes().MoveNoteToPrevious(); }
 
-bool& TMeasureSequenceHost::BoxDoorOpened() { return Core.DoorFlag; }
+bool& TMeasureSequenceHost::BoxDoorOpened() { return Core.Run().Calibration().DoorFlag; }
 
 const TPlethysmographSettings& TMeasureSequenceHost::BoxSettings() const { return Core.GetSettings().Plethysmograph; }
 

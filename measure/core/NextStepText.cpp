@@ -62,8 +62,8 @@ std::string RunningStepText(const TMeasureCore& core) {
     if (!core.Data().FlagBegin)
       return messages.LoadStringA(FirstStrokeText);
     return messages.Format(StrokesText,
-                           {std::to_string(core.StrokeCount),
-                            std::to_string(calibrationstrokes::Needed(core.CalStrokes, core.Data().InstrumentType))});
+                           {std::to_string(core.Run().Calibration().StrokeCount),
+                            std::to_string(calibrationstrokes::Needed(core.Run().Calibration().CalStrokes, core.Data().InstrumentType))});
   }
   if (core.Data().HasInstrument && !core.Data().FlagBegin)
     return messages.LoadStringA(WaitingForBreathText);
@@ -94,7 +94,7 @@ std::string TMeasureCore::NextStepText() const {
   if (TableZoomed)
     return Messages->LoadStringA(BigTableText);
   // The same condition that keeps the start commands off.
-  if (ZeroPending || (InstrumentLink.HasInstrument && ZeroNeeded))
+  if (ZeroPending || (InstrumentLink.HasInstrument && TestRun.Zero().ZeroNeeded))
     return Messages->LoadStringA(ZeroNextText);
   // Start greyed for a reason of its own: the user is told what to do first.
   switch (StartHold(Commands().EnablerState())) {
@@ -102,10 +102,11 @@ std::string TMeasureCore::NextStepText() const {
   case TStartHold::Ivc: return Messages->LoadStringA(StartWaitsForIvcText);
   default: break;
   }
-  if (InstrumentLink.HasInstrument && NoBreathTrial != 0)
-    return Messages->Format(NoBreathHintText, {std::to_string(NoBreathTrial)});
-  if (NoResultTrial != 0)
-    return Messages->Format(NoResultText, {std::to_string(NoResultTrial)});
+  const TRunState& run = TestRun.State();
+  if (InstrumentLink.HasInstrument && run.NoBreathTrial != 0)
+    return Messages->Format(NoBreathHintText, {std::to_string(run.NoBreathTrial)});
+  if (run.NoResultTrial != 0)
+    return Messages->Format(run.NoResultText, {std::to_string(run.NoResultTrial)});
   // After a trial: what is kept is to be stored, or was stored just now;
   // a reopened test, nothing measured since, says when it was measured.
   std::string text = Dirty    ? Messages->LoadStringA(TrialDoneText)
@@ -113,7 +114,7 @@ std::string TMeasureCore::NextStepText() const {
                               : std::string();
   if (text.empty() && StoredTest)
     text = StoredTestMoment(*this);
-  if (text.empty() && ZeroDone)
+  if (text.empty() && TestRun.Zero().ZeroDone)
     text = Messages->LoadStringA(ZeroReadText);
   // A nose measured anteriorly (a nostril) and posteriorly (the whole
   // nose) do not share a window: the starts of the other kind stay off.

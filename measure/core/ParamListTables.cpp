@@ -67,7 +67,7 @@ TLinkCutTrials::TCause CutCause(const TMeasureCore& core, short kind, short slot
   if (kind < 0 || kind >= TEST_KIND_COUNT || slot < 0 || slot >= 3)
     return TLinkCutTrials::TCause::None;
   const auto k = static_cast<std::size_t>(kind), t = static_cast<std::size_t>(slot);
-  return core.LinkCut.Cause(kind, slot, {core.Data().MeasureDate[k][t], core.Data().MeasureTime[k][t]});
+  return core.Run().State().LinkCut.Cause(kind, slot, {core.Data().MeasureDate[k][t], core.Data().MeasureTime[k][t]});
 }
 
 }  // namespace

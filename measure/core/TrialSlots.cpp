@@ -192,12 +192,12 @@ bool TTrialSlots::Send(unsigned msg, short kind, short trial) {
   Core.CalculatedBTPS(kind);
   Core.Data().TrialIndex = trial;
   if (!Core.Data().HasInstrument && kind >= 0 && kind <= MEASURE_CALIBRATION && ValidSlot(trial))
-    Core.DemoLimit = Core.Data().SampleCount[Index(kind)][Index(trial)];
+    Core.Run().State().DemoLimit = Core.Data().SampleCount[Index(kind)][Index(trial)];
   if (msg == WM_LOAD_DEMO_DATA) {
-    Core.DemoAnswer = static_cast<int>(answer);
+    Core.Run().State().DemoAnswer = static_cast<int>(answer);
     // Without a whole file the slot keeps its trial, and the trial its
     // results.
-    if (Core.DemoAnswer == DemoDataAnswer::Replayed)
+    if (Core.Run().State().DemoAnswer == DemoDataAnswer::Replayed)
       Core.Data().ClearParamsBuffer(kind, trial);
   }
   return answer != 0;

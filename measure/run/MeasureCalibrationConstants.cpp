@@ -31,8 +31,8 @@ using InstrumentProtocol::FamilyMask;
 bool calibrationconstants::TestSpiroStrokes(TMeasureCore& core, float& inspiration, float& expiration, bool interactive) {
   const std::vector<float> volumes = calibrationanswer::TurningVolumes(core.Data().Extremes);
   const calibration::CalibrationAnswer a = calibration::TestSpiroCalibration(
-      calibrationanswer::RunOf(core.Data(), volumes, core.CalStrokes, core.StrokeCount, interactive));
-  calibrationanswer::Apply(core.Data(), core.GetMessages(), a, core.CalStrokes, interactive,
+      calibrationanswer::RunOf(core.Data(), volumes, core.Run().Calibration().CalStrokes, core.Run().Calibration().StrokeCount, interactive));
+  calibrationanswer::Apply(core.Data(), core.GetMessages(), a, core.Run().Calibration().CalStrokes, interactive,
                            [&core] { core.KindSequence<TDiffusionSequence>().DeleteGasBuffers(); });
   if (!a.valid) {
     return false;

@@ -44,13 +44,13 @@ void TMeasureRun::CmCalibration() {
       return;
     }
   }
-  if (Core.BtpsDevice)
-    Core.BtpsTimerActive = false;
+  if (Btps().BtpsDevice)
+    Btps().BtpsTimerActive = false;
   Core.GetView().DropNotes();
   Core.GetView().SetHourGlass(true);
   Link.MeasureMode = MEASURE_CALIBRATION;
   Core.MeasureScreen = 0;
-  Core.SkipMark = false;
+  CalibrationState.SkipMark = false;
   Core.KindSequence<TDiffusionSequence>().SkipFlow = false;
   Core.KindSequence<TDiffusionSequence>().Lines.PressureReached = true;
   Core.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = false;
@@ -58,13 +58,13 @@ void TMeasureRun::CmCalibration() {
   Link.FleischPressureLoss = 0;
   Link.BalloonPressureLoss = 0;
   ElapsedCounter = 0;
-  Core.CalibrationStep = 5;
-  Core.StrokeCount = 0;
+  CalibrationState.CalibrationStep = 5;
+  CalibrationState.StrokeCount = 0;
   CalFactorPos = 1.0f;
   CalFactorNeg = 1.0f;
   LastTurnVolume = 0.0f;
-  if (Core.DoorFlag)
-    Core.CalDoneIndex = 0;
+  if (CalibrationState.DoorFlag)
+    CalibrationState.CalDoneIndex = 0;
   Core.SavedZoomLevel = Link.ZoomLevel;
   Link.ZoomLevel = Core.ListVisible ? 2 : 1;
   Core.GetView().SetCurrentFactor();
@@ -73,10 +73,10 @@ void TMeasureRun::CmCalibration() {
   Core.GetView().CopyScreen();
 
   if (!Core.TrialSlots().AllocateBuffers(0, MEASURE_CALIBRATION, false)) {
-    if (Core.BtpsDevice)
-      Core.BtpsTimerActive = true;
+    if (Btps().BtpsDevice)
+      Btps().BtpsTimerActive = true;
   } else {
-    Core.StartId = CM_CALIBRATION;
+    RunState.StartId = CM_CALIBRATION;
     Core.ShowCalibAnimation();
     // The strokes wait for their own start, as every trial does.
     Link.FlagBegin = false;

@@ -11,7 +11,10 @@
 // animations, the drawing) through it.
 
 #include "measure/run/BtpsReadings.h"
+#include "measure/run/CalibrationProgress.h"
+#include "measure/run/RunState.h"
 #include "measure/run/ZeroAge.h"
+#include "measure/run/ZeroState.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/portkit/LinkClock.h"
 
@@ -27,6 +30,21 @@ public:
   explicit TMeasureRun(TMeasureCore& core);
   TMeasureRun(const TMeasureRun&) = delete;
   TMeasureRun& operator=(const TMeasureRun&) = delete;
+
+  // --- What the screens, the parts and the sequences read of a run -------
+
+  // The running command, the last trial's outcome, the demonstration trial.
+  TRunState& State() { return RunState; }
+  const TRunState& State() const { return RunState; }
+  // The strokes of the calibration that runs.
+  TCalibrationProgress& Calibration() { return CalibrationState; }
+  const TCalibrationProgress& Calibration() const { return CalibrationState; }
+  // Whether the zero holds.
+  TZeroState& Zero() { return ZeroState; }
+  const TZeroState& Zero() const { return ZeroState; }
+  // The BTPS sensor's readings between trials.
+  TBtpsReadingState& Btps() { return BtpsReadingTimer.State(); }
+  const TBtpsReadingState& Btps() const { return BtpsReadingTimer.State(); }
 
   // --- Start, samples and stop (MeasureRun.cpp) ---------------------------
 
@@ -104,6 +122,9 @@ private:
 
   TMeasureCore& Core;
   TMeasureInterrupt& Link;
+  TRunState RunState;
+  TCalibrationProgress CalibrationState;
+  TZeroState ZeroState;
   // The timers the run starts: the zero's age and the BTPS readings
   // between trials.
   TZeroAge ZeroAgeTimer{Core};

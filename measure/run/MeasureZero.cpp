@@ -72,7 +72,7 @@ bool TMeasureRun::CalculateZero() {
   TMeasureSequence* const kind = Core.SequenceOf(Link.ShownKind);
   if (kind && kind->TakesOwnZero())
     return kind->CalculateZero();
-  Core.ZeroDone = true;
+  ZeroState.ZeroDone = true;
   Link.FlowZero = 0.0f;
   Link.MouthZero = 0.0f;
   const calibration::ZeroReading zero =
@@ -101,7 +101,7 @@ void TMeasureRun::CmZero() {
   if (Core.KindAnswers(Link.MeasureMode, &TMeasureSequence::ReadsBoxPressures) && Link.HasInstrument &&
       !Core.CalibrationRecord().BoxCalibrationStored && Core.GetMessages())
     Core.GetMessages()->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
-  Core.ZeroNeeded = true;
+  ZeroState.ZeroNeeded = true;
   Core.GetView().DropNotes();
   if (Core.ListVisible)
     Core.ShowZeroAnimation();
@@ -120,8 +120,8 @@ void TMeasureRun::CmZero() {
       Core.GetMessages()->MessageBox(RestText, 1, TMessageIcon::Information);
     Link.FlowZero = 0.0f;
     Link.MouthZero = 0.0f;
-    Core.ZeroDone = true;
-    Core.ZeroNeeded = false;
+    ZeroState.ZeroDone = true;
+    ZeroState.ZeroNeeded = false;
     Core.ZeroPending = false;
     finish();
     return;

@@ -139,7 +139,7 @@ bool DrawSegment(const TMeasurePainter& painter, TDrawSurface& surface, int samp
   };
   segment(from.Flow, to.Flow);
   segment(from.Volume, to.Volume);
-  if (core.CalDoneIndex > 0 && sample == core.CalDoneIndex && to.Flow.X <= frame.Right) {
+  if (core.Run().Calibration().CalDoneIndex > 0 && sample == core.Run().Calibration().CalDoneIndex && to.Flow.X <= frame.Right) {
     Marker(painter, surface, frame, to.Flow.X);
     drawn = true;
   }

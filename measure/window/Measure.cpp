@@ -273,7 +273,7 @@ void TMeasure::SetupWindow() {
   Commands().RestorePrePost();
   if (!StageView && !Notes().GetNoteText(0).empty())
     Notes().SetNote(0, Notes().GetNoteText(0));
-  if (BtpsDevice) {
+  if (Run().Btps().BtpsDevice) {
     if (BtpsMeasuring)
       Run().CreateBTPSTimer();
     Btps->EnableBTPSWindow(!BtpsMeasuring);
@@ -309,8 +309,8 @@ void TMeasure::DestroyObjects() {
   if (std::exchange(Destroyed, true))
     return;
   // The acquisition stops before any buffer goes.
-  if (StartId != 0) {
-    StartId = 0;
+  if (IsRunning()) {
+    Run().State().StartId = 0;
     Link().KillHandler();
   }
   // What the window keeps for its next opening reaches the settings file in

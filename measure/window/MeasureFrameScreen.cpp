@@ -70,7 +70,7 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
     };
     Painter->Hooks[TPaintStep::RhinoTable] = [this](TDrawSurface& surface) {
       // The head keeps still while a test runs.
-      if (W.StartId != 0)
+      if (W.IsRunning())
         return;
       RhinoScreenTexts::TRhinoTableHead head;
       head.ScreenIndex = W.ScreenIndex;
@@ -227,7 +227,7 @@ void TMeasureFrameScreen::ClearVolumeScreen() {
   W.update(ToQRect(TUtil::Scale(W.GetXScale(), W.GetYScale(), MeasureLayout::LowerArea(W.ScreenIndex))));
 }
 
-TRhinoFrame TMeasureFrameScreen::RhinoFrame() const { return {W.ScreenMode, 81.0f, W.StartId != 0}; }
+TRhinoFrame TMeasureFrameScreen::RhinoFrame() const { return {W.ScreenMode, 81.0f, W.IsRunning()}; }
 
 RhinoChart::TRhinoCurves TMeasureFrameScreen::RhinoCurves() const { return RhinoChart::CurvesOf(W); }
 

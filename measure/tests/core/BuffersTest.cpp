@@ -185,7 +185,7 @@ TEST_F(Buffers, SendAsksTwiceBeforeGivingUp) {
   EXPECT_TRUE(Window.TrialSlots().Send(WM_LOAD_DEMO_DATA, MEASURE_MVV, 1));
   EXPECT_EQ(Client.Sent, (std::vector<TSentMessage>{{WM_LOAD_DEMO_DATA, MEASURE_MVV, 1}}));
   EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_MVV, 1)[0], 0.0f);  // a demonstration is evaluated afresh
-  EXPECT_EQ(Window.DemoLimit, 1200);
+  EXPECT_EQ(Window.Run().State().DemoLimit, 1200);
 }
 
 TEST_F(Buffers, BestTrialByEachKindsCriterion) {

@@ -43,7 +43,7 @@ protected:
 
   void Start() {
     Attach(Options);
-    Window->ZeroNeeded = false;
+    Window->Run().Zero().ZeroNeeded = false;
     Window->DispatchCommand(CM_START);
     Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
     ASSERT_TRUE(Window->IsRunning());

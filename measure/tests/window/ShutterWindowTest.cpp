@@ -64,7 +64,7 @@ int FirstTrialPixelsIn(const QImage& picture, const TRect& box) {
 // circle, since the large diagram covers both of its marks. About 3 s: the
 // shutter arms only after five breaths, 2,000 samples played on the loop.
 TEST_F(ShutterWindow, TheEnlargedLayoutDuringTheTest) {
-  Window->ZeroNeeded = false;
+  Window->Run().Zero().ZeroNeeded = false;
   Window->DispatchCommand(CM_SCREEN);
   ASSERT_EQ(Window->ScreenMode, 0);
   Window->DispatchCommand(CM_START);
@@ -133,7 +133,7 @@ std::optional<TRect> LinesExtent(const TRecordingSurface& surface, TColor color)
 // the pressure axis, inside the diagram (8, 67)-(312, 276). Below, the
 // volume strip keeps the background it had while the test ran.
 TEST_F(ShutterWindow, TheFinishedCurveFillsItsDiagramAndTheStripKeepsItsBackground) {
-  Window->ZeroNeeded = false;
+  Window->Run().Zero().ZeroNeeded = false;
   Window->DispatchCommand(CM_START);
   Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
   ASSERT_TRUE(Window->IsRunning());
@@ -181,7 +181,7 @@ TEST_F(ShutterWindow, TheFinishedCurveFillsItsDiagramAndTheStripKeepsItsBackgrou
 }
 
 TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
-  Window->ZeroNeeded = false;
+  Window->Run().Zero().ZeroNeeded = false;
   Window->DispatchCommand(CM_START);
   Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);  // the deferred start
   ASSERT_TRUE(Window->IsRunning());

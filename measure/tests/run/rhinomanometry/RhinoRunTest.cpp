@@ -38,9 +38,9 @@ protected:
   void Record(unsigned id) {
     Core.Run().CmStart(id);
     ProcessPosted();
-    ASSERT_EQ(Core.StartId, id);
-    Rig.PlayWhile([&] { return Core.StartId != 0; }, 7000);
-    ASSERT_EQ(Core.StartId, 0u) << "the recording ended";
+    ASSERT_EQ(Core.Run().State().StartId, id);
+    Rig.PlayWhile([&] { return Core.IsRunning(); }, 7000);
+    ASSERT_EQ(Core.Run().State().StartId, 0u) << "the recording ended";
   }
 
   TSimulatorOptions Options;
