@@ -112,7 +112,7 @@ void TMeasureCommands::CmScreen() {
     }
     Core.GetView().ShowParamList(true);
     Core.Tables().UpdateParamListBox();
-    if (!Core.PrePostMode)
+    if (!Core.WindowState().PrePostMode)
       Core.ChangeButtonColor();
   }
   Core.GetView().DropNotes();
@@ -194,16 +194,17 @@ void TMeasureCommands::CmPrePostCommand() {
   if (GetHelpContext())
     return;
   CmPrePost();
-  if (Core.GetClient() && Core.GetClient()->SendToClient(WM_PREPOST_CHANGED, Core.PrePostMode ? 1 : 0, 0) == 0)
-    Core.GetClient()->SendToClient(WM_PREPOST_CHANGED, Core.PrePostMode ? 1 : 0, 0);
+  const TParam1 shown = Core.WindowState().PrePostMode ? 1 : 0;
+  if (Core.GetClient() && Core.GetClient()->SendToClient(WM_PREPOST_CHANGED, shown, 0) == 0)
+    Core.GetClient()->SendToClient(WM_PREPOST_CHANGED, shown, 0);
 }
 
 TResult TMeasureCommands::CmPrePost(TParam1, TParam2) {
   if (GetHelpContext())
     return 1;
-  Core.PrePostMode = !Core.PrePostMode;
-  Core.Shared().PrePostShown = Core.PrePostMode;
-  if (Core.PrePostMode) {
+  Core.WindowState().PrePostMode = !Core.WindowState().PrePostMode;
+  Core.Shared().PrePostShown = Core.WindowState().PrePostMode;
+  if (Core.WindowState().PrePostMode) {
     Core.GetView().PlaceParamList(ListPlacementHere(true), true);
   } else {
     Core.ChangeButtonColor();
@@ -285,7 +286,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.ZeroDue = Core.ZeroPending || (Core.Data().HasInstrument && Core.Run().Zero().ZeroNeeded);
   s.ScreenMode = Core.ScreenMode;
   s.ResultKind = Core.ResultKind;
-  s.PrePost = Core.PrePostMode;
+  s.PrePost = Core.WindowState().PrePostMode;
   s.InstrumentAttached = Core.Data().HasInstrument;
   s.InstrumentType = Core.Data().InstrumentType;
   s.CalibrationValid = Core.CalibrationRecord().Calibrated;
@@ -295,7 +296,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.AnimationSwitch = CakeEnable != 0;
   s.AnimationOn = Core.AnimationSwitch;
   s.PatientAge = Core.Data().PredictedData.Age;
-  s.Dirty = Core.Dirty;
+  s.Dirty = Core.WindowState().Dirty;
   s.StatusWord = Core.Data().StatusWord;
   s.ReferenceIvc = Core.ReferenceIvc;
   s.BoxMeasuresIvc = Core.GetSettings().Plethysmograph.EndOfMeasurementWithIVC != 0;

@@ -18,8 +18,8 @@ short TMeasureContract::GetFirstOfTrialOrder() const { return Core.Data().TrialO
 void TMeasureContract::ClearTrialOrder() { Core.Data().TrialOrder.fill(0); }
 
 bool TMeasureContract::HasUnsavedResults() const { return Core.HasUnsavedResults(); }
-void TMeasureContract::SetUnsavedResults(bool unsaved) { Core.Dirty = unsaved; }
-void TMeasureContract::ResultsStored() { Core.Stored = true; }
+void TMeasureContract::SetUnsavedResults(bool unsaved) { Core.WindowState().Dirty = unsaved; }
+void TMeasureContract::ResultsStored() { Core.WindowState().Stored = true; }
 bool TMeasureContract::TakeKeepOpen() { return std::exchange(StayOpenOnce, false); }
 
 void TMeasureContract::SetNote(short index, std::string_view note) { Core.Notes().SetNote(index, note); }

@@ -34,6 +34,7 @@
 #include "measure/core/MeasureStamp.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/MeasureWindow.h"
+#include "measure/core/MeasureWindowState.h"
 #include "measure/results/ParamsStruct.h"
 #include "measure/core/PlethySlot.h"
 #include "measure/core/SharedMeasureState.h"
@@ -164,7 +165,7 @@ public:
   // Idle: no test runs and the link is not lent to the provocation.
   bool IsIdle() const { return !IsRunning() && !LinkLent; }
   // Results of a trial wait to be stored.
-  bool HasUnsavedResults() const { return Dirty; }
+  bool HasUnsavedResults() const { return WindowFlags.Dirty; }
   // The program's settings push: the values it holds, and a message for
   // each one the settings could not give as it stood.
   void ApplySettings(const TMeasureSettings& settings);
@@ -332,8 +333,9 @@ public:
 
   // The start, the samples and the stop of a trial, the zero, the
   // calibration and the timers a run starts (TMeasureRun), which the
-  // response table reaches. What the screens, the parts and the sequences
-  // read of a run stays here.
+  // response table reaches, with what the screens, the parts and the
+  // sequences read of a run: its state, the calibration's strokes, whether
+  // the zero holds, the BTPS sensor's readings.
   TMeasureRun& Run() { return TestRun; }
   const TMeasureRun& Run() const { return TestRun; }
   bool IsRunning() const { return TestRun.State().StartId != 0; }
@@ -355,17 +357,8 @@ public:
 
   // --- State the window and the storage subsystem set --------------------
 
-  bool Printing = false;
-  bool PrePostMode = false;
-  short WarningCounter = 0;
-  bool Dirty = false;
-  bool Stored = false;  // the results were stored, and no trial has run since
-  bool StoredTest = false;          // the storage subsystem loaded a stored test
-  // The BTPS record the loaded test was measured in; empty when unknown,
-  // and once a trial of the window's own is run.
-  std::string LoadedBtpsRecord;
-  bool KeepCalibrationBuffers = false;
-  short PreAlgorithm = -1;          // equation set of the previous result
+  TMeasureWindowState& WindowState() { return WindowFlags; }
+  const TMeasureWindowState& WindowState() const { return WindowFlags; }
 
   // --- What the window over the core supplies ---------------------------
 
@@ -440,7 +433,8 @@ private:
   TTrialBuffers TrialBuffers{InstrumentLink};
   TMeasureStamp TrialStamps{InstrumentLink.MeasureDate, InstrumentLink.MeasureTime};
   std::string IniFile;
-  TDisplaySettings Display{IniFile, Printing};
+  TMeasureWindowState WindowFlags;
+  TDisplaySettings Display{IniFile, WindowFlags.Printing};
   TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SharedState->SoundFrequency,
                               SharedState->SoundTime};
   TLinkDataSettings LinkDataSet{IniFile, InstrumentLink};

@@ -108,7 +108,7 @@ void TMeasureSequenceHost::RankTrials(short kind) { Core.TrialSlots().SearchTheB
 
 void TMeasureSequenceHost::ResultChanged(short kind) {
   if (ValidKind(kind))
-    Core.Dirty = Core.NewResult[Index(kind)] = true;
+    Core.WindowState().Dirty = Core.NewResult[Index(kind)] = true;
 }
 
 void TMeasureSequenceHost::RefreshParamList() { Core.Tables().UpdateParamListBox(); }
@@ -117,7 +117,7 @@ void TMeasureSequenceHost::ClearResult(short kind, short trial) { Core.TrialSlot
 
 void TMeasureSequenceHost::SetDirtyFlag() { Core.SetDirtyFlag(); }
 
-bool TMeasureSequenceHost::HasUnsavedResults() const { return Core.Dirty; }
+bool TMeasureSequenceHost::HasUnsavedResults() const { return Core.WindowState().Dirty; }
 
 void TMeasureSequenceHost::SaveMeasurement() {
   if (Core.GetClient())
@@ -159,6 +159,6 @@ void TMeasureSequenceHost::KeepLostVolume(short slot, float volumeL) {
     Core.LostVolume[Index(slot)] = volumeL;
 }
 
-short& TMeasureSequenceHost::GasAnalysisWarnings() { return Core.WarningCounter; }
+short& TMeasureSequenceHost::GasAnalysisWarnings() { return Core.WindowState().WarningCounter; }
 
 void TMeasureSequenceHost::CalibrationStored() { Core.CalibrationRecord().WriteLastCalibrateDateAndTime(); }

@@ -61,9 +61,9 @@ std::string RunningStepText(const TMeasureCore& core) {
   if (core.Data().MeasureMode == MEASURE_CALIBRATION) {
     if (!core.Data().FlagBegin)
       return messages.LoadStringA(FirstStrokeText);
-    return messages.Format(StrokesText,
-                           {std::to_string(core.Run().Calibration().StrokeCount),
-                            std::to_string(calibrationstrokes::Needed(core.Run().Calibration().CalStrokes, core.Data().InstrumentType))});
+    const TCalibrationProgress& strokes = core.Run().Calibration();
+    const unsigned short needed = calibrationstrokes::Needed(strokes.CalStrokes, core.Data().InstrumentType);
+    return messages.Format(StrokesText, {std::to_string(strokes.StrokeCount), std::to_string(needed)});
   }
   if (core.Data().HasInstrument && !core.Data().FlagBegin)
     return messages.LoadStringA(WaitingForBreathText);
@@ -109,10 +109,10 @@ std::string TMeasureCore::NextStepText() const {
     return Messages->Format(run.NoResultText, {std::to_string(run.NoResultTrial)});
   // After a trial: what is kept is to be stored, or was stored just now;
   // a reopened test, nothing measured since, says when it was measured.
-  std::string text = Dirty    ? Messages->LoadStringA(TrialDoneText)
-                     : Stored ? Messages->LoadStringA(StoredText)
-                              : std::string();
-  if (text.empty() && StoredTest)
+  std::string text = WindowFlags.Dirty    ? Messages->LoadStringA(TrialDoneText)
+                     : WindowFlags.Stored ? Messages->LoadStringA(StoredText)
+                                          : std::string();
+  if (text.empty() && WindowFlags.StoredTest)
     text = StoredTestMoment(*this);
   if (text.empty() && TestRun.Zero().ZeroDone)
     text = Messages->LoadStringA(ZeroReadText);

@@ -23,7 +23,7 @@ void TParamListTables::UpdateParamListBox() {
     return;
   TMeasureSequence* const kind = Core.SequenceOf(Core.Data().MeasureMode);
   const bool ownTable = kind && kind->FillOwnList(*Core.GetParamList());
-  if (!ownTable && Core.PrePostMode)
+  if (!ownTable && Core.WindowState().PrePostMode)
     WritePrePostParamsTable();
   else if (!ownTable)
     WriteParamsTable();

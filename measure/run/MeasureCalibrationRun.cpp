@@ -137,7 +137,7 @@ void TMeasureRun::LeaveCalibrationScreen() {
   Link.ZoomLevel = Core.SavedZoomLevel;
   Core.GetView().SetCurrentFactor();
   Core.GetView().ClearMeasureScreen();
-  if (Core.ListVisible && !Core.PrePostMode) {
+  if (Core.ListVisible && !Core.WindowState().PrePostMode) {
     Core.ResultKind = 1;
     if (Core.GetParamList())
       Core.GetParamList()->ChangeFont(Link.ShownKind);

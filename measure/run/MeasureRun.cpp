@@ -102,7 +102,7 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
     Link.ClearParamsBuffer(Link.MeasureMode, trial);
   }
   RunState.StartId = id;
-  Core.Stored = false;
+  Core.WindowState().Stored = false;
   ElapsedCounter = 0;
   SamplesWithoutBreath = 0;
   const TMeasureSequence* const running = Core.RunningSequence();
@@ -256,7 +256,8 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
   }
 
   if (mode == MEASURE_CALIBRATION &&
-      (CalibrationState.StrokeCount >= calibrationstrokes::Needed(CalibrationState.CalStrokes, Link.InstrumentType) || CalibrationState.SkipMark)) {
+      (CalibrationState.StrokeCount >= calibrationstrokes::Needed(CalibrationState.CalStrokes, Link.InstrumentType) ||
+       CalibrationState.SkipMark)) {
     // A spirometer is done; the diffusion unit goes on to its pressure
     // lines, the body box to its door, settling and box tests.
     if (Link.InstrumentType == 0) {
@@ -298,8 +299,8 @@ bool TMeasureRun::WaitedTooLongForTheBreath(short mode) {
   // end: the trial stops as the operator's Stop would, cleared, and the
   // operator learns why.
   const TMeasureSequence* const own = Core.SequenceOf(mode);
-  const bool liveTrial =
-      Link.HasInstrument && RunState.StartId >= CM_START && RunState.StartId <= CM_START + 2 && own && own->WaitsForBreath();
+  const bool started = RunState.StartId >= CM_START && RunState.StartId <= CM_START + 2;
+  const bool liveTrial = Link.HasInstrument && started && own && own->WaitsForBreath();
   if (!liveTrial || ++SamplesWithoutBreath < NoBreathLimitSamples)
     return false;
   const short trial = static_cast<short>(Link.TrialIndex + 1);
@@ -353,7 +354,7 @@ void TMeasureRun::CmStop() {
   const TLinkCutTrials::TCause cause = !endedByLink        ? TLinkCutTrials::TCause::None
                                        : Link.EndSaturated ? TLinkCutTrials::TCause::Sensor
                                                            : TLinkCutTrials::TCause::Line;
-  const bool dirtyBefore = Core.Dirty;
+  const bool dirtyBefore = Core.WindowState().Dirty;
   std::filesystem::path log;
   const short mode = Link.MeasureMode;
   // The sequence of the kind that runs (none for a calibration, which the
@@ -401,7 +402,7 @@ void TMeasureRun::CmStop() {
   if (discarded) {
     Core.TrialSlots().ClearActualParams(mode, Link.TrialIndex);
     Core.TrialSlots().SearchTheBest(mode);
-    Core.Dirty = dirtyBefore;
+    Core.WindowState().Dirty = dirtyBefore;
   }
   if (id == CM_CALIBRATION)
     StopCalibration();
@@ -420,7 +421,7 @@ void TMeasureRun::CmStop() {
       // A trial without a result the sequence could evaluate leaves nothing
       // new to save.
       if (own->TrialStopped())
-        Core.Dirty = Core.NewResult[Index(mode)] = true;
+        Core.WindowState().Dirty = Core.NewResult[Index(mode)] = true;
     } else if (mode >= MEASURE_FVC && mode < TEST_KIND_COUNT && !noBreath && !discarded) {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.

@@ -49,7 +49,8 @@ TResult TMeasureRun::EvCommNotify(TParam1 device, TParam2) {
 }
 
 void TMeasureRun::CmSkipNextPoint() {
-  if (Link.MeasureMode != MEASURE_CALIBRATION || !Link.HasInstrument || RunState.StartId == 0 || Link.InstrumentType == 0)
+  if (Link.MeasureMode != MEASURE_CALIBRATION || !Link.HasInstrument || RunState.StartId == 0 ||
+      Link.InstrumentType == 0)
     return;
   const unsigned short family = Link.InstrumentType & 0xE0;
   if (family == 0x60) {

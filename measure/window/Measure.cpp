@@ -355,7 +355,7 @@ THotState TMeasure::HotState() const {
   s.HelpMode = false;
   s.TableZoomed = TableZoomed;
   s.ListVisible = ListVisible;
-  s.TitleLow = PrePostMode || RunsOnRhinomanometer(Data().ShownKind);
+  s.TitleLow = WindowState().PrePostMode || RunsOnRhinomanometer(Data().ShownKind);
   s.ShownKind = Data().ShownKind;
   s.XScale = XScale;
   s.YScale = YScale;

@@ -113,7 +113,7 @@ void TMeasureFrameScreen::SyncDisplay() {
   d.ScreenMode = W.ScreenMode;
   d.ResultKind = W.ResultKind;
   d.BigTable = W.TableZoomed;
-  d.PrePost = W.PrePostMode;
+  d.PrePost = W.WindowState().PrePostMode;
   d.StageView = W.StageView;
   d.Grid = W.GridOn ? 1 : 0;
   if (const TParamListView* list = W.GetParamListView())
@@ -312,7 +312,8 @@ void TMeasureFrameScreen::RebuildToolTipObjects() {
   Tips.clear();
   if (!W.GetMessages())
     return;
-  Tips = MeasureTexts::ToolTips(W.ScreenMode, W.TableZoomed, W.PrePostMode, W.StageView, *W.GetMessages());
+  Tips = MeasureTexts::ToolTips(W.ScreenMode, W.TableZoomed, W.WindowState().PrePostMode, W.StageView,
+                                *W.GetMessages());
 }
 
 void TMeasureFrameScreen::MeasurePaint() {

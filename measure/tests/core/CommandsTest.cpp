@@ -340,11 +340,11 @@ TEST_F(CommandsTest, ComparisonMovesTheListUnderTheTallerTitleAndTellsTheClient)
   Core.ScreenWidthPx = 1280;  // a 1280 x 1024 screen
   Core.ScreenFactors = {1.6f, 1024.0f / 600.0f};
   Core.DispatchCommand(CM_PREPOST);
-  EXPECT_TRUE(Core.PrePostMode);
+  EXPECT_TRUE(Core.WindowState().PrePostMode);
   EXPECT_EQ(View.Placed, (TListPlacement{512, 199, 1187, 470}));
   EXPECT_EQ(Client.Sent.back(), (TSentMessage{WM_PREPOST_CHANGED, 1, 0}));
   Core.DispatchCommand(CM_PREPOST);
-  EXPECT_FALSE(Core.PrePostMode);
+  EXPECT_FALSE(Core.WindowState().PrePostMode);
   EXPECT_EQ(View.Placed, (TListPlacement{512, 145, 1187, 469}));
   EXPECT_EQ(Client.Sent.back(), (TSentMessage{WM_PREPOST_CHANGED, 0, 0}));
 }
@@ -444,9 +444,9 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
     core.Data().SampleCount[MEASURE_FVC][3] = c.previousSamples;
     core.Shared().PrePostShown = c.shownLast;
     core.Commands().RestorePrePost();
-    EXPECT_EQ(core.PrePostMode, c.restored);
+    EXPECT_EQ(core.WindowState().PrePostMode, c.restored);
     core.Commands().RestorePrePost();  // never switches it off again
-    EXPECT_EQ(core.PrePostMode, c.restored);
+    EXPECT_EQ(core.WindowState().PrePostMode, c.restored);
     core.SetView(nullptr);
   }
   // Switching the comparison is what the next window remembers.

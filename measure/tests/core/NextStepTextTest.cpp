@@ -93,7 +93,7 @@ TEST_F(NextStepText, AReopenedTestSaysWhenItWasMeasured) {
   Core.ZeroPending = false;
   Core.Run().Zero().ZeroDone = true;
   Core.Run().State().StartId = 0;
-  Core.StoredTest = true;
+  Core.WindowState().StoredTest = true;
   Core.Data().TrialOrder = {1, 0, 0};
   for (const short kind : {MEASURE_FVC, MEASURE_PLETHY, MEASURE_SHUTTER}) {
     SCOPED_TRACE(kind);

@@ -181,8 +181,9 @@ TEST_F(TestPrintoutTest, AShortDiffusionInspirationIsNamedUnderItsTable) {
 TEST_F(TestPrintoutTest, ATrialTheLinkCutShortSaysSoUnderItsTable) {
   Printout.PrintSelection[0] = 1;  // the FVC table
   const int whole = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
-  Core.Run().State().LinkCut.Record(MEASURE_FVC, 0, {Core.Data().MeasureDate[MEASURE_FVC][0], Core.Data().MeasureTime[MEASURE_FVC][0]},
-                     TLinkCutTrials::TCause::Line);
+  Core.Run().State().LinkCut.Record(MEASURE_FVC, 0,
+                                    {Core.Data().MeasureDate[MEASURE_FVC][0], Core.Data().MeasureTime[MEASURE_FVC][0]},
+                                    TLinkCutTrials::TCause::Line);
   const int marked = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   EXPECT_EQ(marked, whole + 11 + 2);  // one row and its gap
   Canvas.PrintY = 128;

@@ -306,7 +306,7 @@ TEST_F(RunTest, LiveFvcTrialIsEvaluatedAtTheStop) {
   ASSERT_TRUE(expected.found);
   for (std::size_t k = 0; k < expected.record.size(); ++k)
     EXPECT_EQ(Core.Data().ActualParams[MEASURE_FVC][0][k], expected.record[k]) << FvcParameterNames[k];
-  EXPECT_TRUE(Core.Dirty);
+  EXPECT_TRUE(Core.WindowState().Dirty);
 }
 
 TEST_F(RunTest, MeasureLogTakesTheNextNumberHoldsTheTrialAndGoesUnlessKept) {

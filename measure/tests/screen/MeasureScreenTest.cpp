@@ -379,7 +379,7 @@ TEST_F(MeasureScreen, SetUpOnBothResultsBringsTheComparisonBack) {
     Window->SetupWindow();
     Window->Commands().SetShownKind(MEASURE_FVC);
     Window->show();
-    EXPECT_EQ(Window->PrePostMode, shownLast);
+    EXPECT_EQ(Window->WindowState().PrePostMode, shownLast);
     if (shownLast) {
       EXPECT_EQ(Window->GetParamListView()->geometry().top(), 199);  // under the taller title
     }

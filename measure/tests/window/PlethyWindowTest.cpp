@@ -227,7 +227,7 @@ TEST_F(PlethyWindow, ATestBesideThePreviousOne) {
   PlayIntoTheBreathToRv();
   PlayToTheEnd();
   Window->DispatchCommand(CM_PREPOST);
-  ASSERT_TRUE(Window->PrePostMode);
+  ASSERT_TRUE(Window->WindowState().PrePostMode);
   Picture("plethy-prepost.png");
   const QImage image = Grab();
   const PlethyPanels::TPanels panels = PlethyPanels::ScreenPanels();

@@ -232,7 +232,7 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   Window->Buffers().GetActualBuffer(MEASURE_SHUTTER, 3)[0] *= 0.5f;
   Window->Stamp().SetMeasureDate(MEASURE_SHUTTER, 3, 2026, 11, 12);
   Window->DispatchCommand(CM_PREPOST);
-  ASSERT_TRUE(Window->PrePostMode);
+  ASSERT_TRUE(Window->WindowState().PrePostMode);
   Picture("shutter-prepost.png");
   Window->DispatchCommand(CM_PREPOST);
 
