@@ -7,7 +7,6 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/results/BtpsData.h"
-#include "measure/run/SampleGuard.h"
 
 #include "common/CommandNumbers.h"
 
@@ -36,7 +35,7 @@ void TMeasureSequenceHost::ClearSlotCurves(short kind, short slot) { Core.TrialS
 
 unsigned TMeasureSequenceHost::RunningCommand() const { return Core.Run().State().StartId; }
 
-bool TMeasureSequenceHost::SampleOutsideRun() { return SampleEndsRun(Core); }
+bool TMeasureSequenceHost::SampleOutsideRun() { return Core.Run().SampleEndsRun(); }
 
 void TMeasureSequenceHost::StopTrial() { Core.Run().CmStop(); }
 

@@ -5,7 +5,6 @@
 #include "measure/run/CalibrationStrokes.h"
 #include "measure/run/LiveFlow.h"
 #include "measure/run/MeasureLog.h"
-#include "measure/run/SampleGuard.h"
 #include "measure/screen/CakeTargets.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
@@ -167,18 +166,18 @@ void TMeasureRun::UndoStart() {
     Btps().BtpsTimerActive = true;
 }
 
-bool SampleEndsRun(TMeasureCore& core) {
-  if (!core.IsRunning())
+bool TMeasureRun::SampleEndsRun() {
+  if (RunState.StartId == 0)
     return true;
-  if (core.Data().StopRequest == 0)
+  if (Link.StopRequest == 0)
     return false;
-  if (const unsigned id = core.Run().State().StartId; id >= CM_CALIBRATION && id <= CM_START + 2)
-    core.Run().CmStop();
+  if (RunState.StartId >= CM_CALIBRATION && RunState.StartId <= CM_START + 2)
+    CmStop();
   return true;
 }
 
 TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
-  if (SampleEndsRun(Core))
+  if (SampleEndsRun())
     return 1;
   const auto i = static_cast<std::size_t>(index);
   switch (Link.TestMode) {

@@ -59,6 +59,10 @@ public:
   TResult CmReady(TParam1 index, TParam2 sample);
   // Ends the run, writes the measure log and evaluates the trial.
   void CmStop();
+  // What every sample handler of the window checks first: true when the
+  // sample is not for a run, as none is running or a stop was asked for,
+  // which a running trial or calibration makes now.
+  bool SampleEndsRun();
 
   // --- Zero and calibration (MeasureZero.cpp, MeasureCalibrationRun.cpp) --
 

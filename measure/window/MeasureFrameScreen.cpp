@@ -229,7 +229,7 @@ void TMeasureFrameScreen::ClearVolumeScreen() {
 
 TRhinoFrame TMeasureFrameScreen::RhinoFrame() const { return {W.ScreenMode, 81.0f, W.IsRunning()}; }
 
-RhinoChart::TRhinoCurves TMeasureFrameScreen::RhinoCurves() const { return RhinoChart::CurvesOf(W); }
+RhinoChart::TRhinoCurves TMeasureFrameScreen::RhinoCurves() const { return RhinoChart::CurvesOf(W.Data()); }
 
 void TMeasureFrameScreen::DrawCurve(short trial, short index, bool final) {
   TMeasurePainter* painter = GetPainter();
