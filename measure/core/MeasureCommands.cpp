@@ -283,7 +283,8 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.LinkLent = Core.LinkLent;
   s.BigTable = Core.TableZoomed;
   // Without an instrument there is no zero to wait for.
-  s.ZeroDue = Core.ZeroPending || (Core.Data().HasInstrument && Core.Run().Zero().ZeroNeeded);
+  const TZeroState& zero = Core.Run().Zero();
+  s.ZeroDue = zero.ZeroPending || (Core.Data().HasInstrument && zero.ZeroNeeded);
   s.ScreenMode = Core.ScreenMode;
   s.ResultKind = Core.ResultKind;
   s.PrePost = Core.WindowState().PrePostMode;

@@ -26,12 +26,13 @@ void TMeasureContract::SetNote(short index, std::string_view note) { Core.Notes(
 
 void TMeasureContract::SetMeasurementOfParameters() {
   Core.ReadParameterSettings();
-  if (Core.Run().Btps().BtpsDevice && Core.BtpsMeasuring && !Core.Run().Btps().BtpsTimerActive)
+  const TBtpsReadingState& btps = Core.Run().Btps();
+  if (btps.BtpsDevice && btps.BtpsMeasuring && !btps.BtpsTimerActive)
     Core.Run().CreateBTPSTimer();
 }
 
 void TMeasureContract::ChangeButtonColor() { Core.ChangeButtonColor(); }
-void TMeasureContract::SetZeroPending() { Core.ZeroPending = true; }
+void TMeasureContract::SetZeroPending() { Core.Run().Zero().ZeroPending = true; }
 std::string TMeasureContract::NextStepText() const { return Core.NextStepText(); }
 void TMeasureContract::SetProvocationMode(bool on) { Core.ProvocationMode = on; }
 bool TMeasureContract::IsIdle() const { return Core.IsIdle(); }

@@ -175,7 +175,6 @@ public:
   bool StageView = false;        // the stored stages of a provocation test
   bool AnimationSwitch = true;   // the incentive animation may be used
   bool GridOn = true;
-  bool ZeroPending = false;      // the client switched the test kind: wait for a zero
   bool ProvocationMode = false;
   bool LinkLent = false;         // the provocation's nebulizer drives the link
   // A trial of the kind ended since its results were last stored.
@@ -185,7 +184,6 @@ public:
   // The provoked stage's agent, concentration and dose and the solvent, as
   // the stored provocation test gives them (provocation view).
   TProvocationBlock ProvocationStep;
-  bool BtpsMeasuring = false;    // the BTPS device is read automatically
 
   // The instrument the user chose (1 to 4; 3 the diffusion unit, 4 the
   // plethysmograph), set by the client.
@@ -324,7 +322,6 @@ public:
   std::array<short, 2> FilterPasses{0, 5};
   short BackExtrapolationRule = 0;
   float DisplayedStartVolume = 0.0f;  // what the curve view marks as the start
-  float CalibrationMaximum = 0.0f;    // highest shifted calibration volume
   // Version texts of the stored actual and previous tests: "V0.000" curves
   // were stored starting with an inspiration.
   std::array<std::string, 2> StoredVersion;

@@ -94,7 +94,7 @@ std::string TMeasureCore::NextStepText() const {
   if (TableZoomed)
     return Messages->LoadStringA(BigTableText);
   // The same condition that keeps the start commands off.
-  if (ZeroPending || (InstrumentLink.HasInstrument && TestRun.Zero().ZeroNeeded))
+  if (const TZeroState& zero = TestRun.Zero(); zero.ZeroPending || (InstrumentLink.HasInstrument && zero.ZeroNeeded))
     return Messages->LoadStringA(ZeroNextText);
   // Start greyed for a reason of its own: the user is told what to do first.
   switch (StartHold(Commands().EnablerState())) {

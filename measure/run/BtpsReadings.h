@@ -16,6 +16,7 @@ struct TBtpsReadingState {
   bool BtpsDevice = false;       // a BTPS sensor is read between trials
   bool BtpsTimerActive = false;
   bool BtpsPresent = false;      // the BTPS sensor answered on its port
+  bool BtpsMeasuring = false;    // the BTPS device is read automatically
 };
 
 class TBtpsReadings {

@@ -24,7 +24,7 @@ void TMeasureRun::CurveMove() {
   // A calibration, which runs in the window of any kind, only levels its
   // curve; every kind's trial is its sequence's to evaluate.
   if (Link.MeasureMode == MEASURE_CALIBRATION) {
-    trialcurve::Level(Link, Core.CalibrationMaximum);
+    trialcurve::Level(Link, CalibrationState.CalibrationMaximum);
     return;
   }
   Core.SetDirtyFlag();

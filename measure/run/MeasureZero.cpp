@@ -122,7 +122,7 @@ void TMeasureRun::CmZero() {
     Link.MouthZero = 0.0f;
     ZeroState.ZeroDone = true;
     ZeroState.ZeroNeeded = false;
-    Core.ZeroPending = false;
+    ZeroState.ZeroPending = false;
     finish();
     return;
   }
@@ -135,7 +135,7 @@ void TMeasureRun::CmZero() {
   Core.GetView().RedrawScreenBmp();
   Core.GetView().SetHourGlass(true);
   if (ReadZero())
-    Core.ZeroPending = false;
+    ZeroState.ZeroPending = false;
   Core.GetView().SetHourGlass(false);
   finish();
 }

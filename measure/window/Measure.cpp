@@ -274,9 +274,9 @@ void TMeasure::SetupWindow() {
   if (!StageView && !Notes().GetNoteText(0).empty())
     Notes().SetNote(0, Notes().GetNoteText(0));
   if (Run().Btps().BtpsDevice) {
-    if (BtpsMeasuring)
+    if (Run().Btps().BtpsMeasuring)
       Run().CreateBTPSTimer();
-    Btps->EnableBTPSWindow(!BtpsMeasuring);
+    Btps->EnableBTPSWindow(!Run().Btps().BtpsMeasuring);
   }
   Btps->ReadBTPSConstants(1, 25, 50, 1070);
   ReplacedSettingsMessage::Tell(GetMessages(), TBTPS_DATA::Section, Btps->Replaced());

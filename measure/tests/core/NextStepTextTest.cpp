@@ -71,7 +71,7 @@ TEST_F(NextStepText, BetweenTrialsItSaysWhatWasDoneAndWhatComesNext) {
   Core.Data().MeasureMode = MEASURE_FVC;
   Core.Data().HasInstrument = true;
   Core.Run().Zero().ZeroNeeded = false;
-  Core.ZeroPending = false;
+  Core.Run().Zero().ZeroPending = false;
   Core.Run().Zero().ZeroDone = true;
   Core.Run().State().StartId = 0;
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9451)) << "zeroed, no trial yet";
@@ -90,7 +90,7 @@ TEST_F(NextStepText, BetweenTrialsItSaysWhatWasDoneAndWhatComesNext) {
 TEST_F(NextStepText, AReopenedTestSaysWhenItWasMeasured) {
   Core.Data().HasInstrument = true;
   Core.Run().Zero().ZeroNeeded = false;
-  Core.ZeroPending = false;
+  Core.Run().Zero().ZeroPending = false;
   Core.Run().Zero().ZeroDone = true;
   Core.Run().State().StartId = 0;
   Core.WindowState().StoredTest = true;

@@ -154,7 +154,7 @@ TEST_F(EvaluationTest, CalibrationOnlyShiftsTheBaseLine) {
   Core.Run().CurveMove();
   EXPECT_NEAR(Core.Data().CalVolume[99], 0.0f, 1e-4f);
   EXPECT_NEAR(Core.Data().CalVolume[399], 3.0f, 1e-4f);
-  EXPECT_NEAR(Core.CalibrationMaximum, 3.0f, 1e-4f);
+  EXPECT_NEAR(Core.Run().Calibration().CalibrationMaximum, 3.0f, 1e-4f);
   EXPECT_FALSE(Core.WindowState().Dirty);
   EXPECT_TRUE(Client.Sent.empty());
 }

@@ -169,7 +169,7 @@ TEST_F(LinkFaultRun, AZeroTheLinkEndsIsNamedAndReadsNoZero) {
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(RestPrompt));
     EXPECT_THAT(TakeMessage(), ::testing::HasSubstr(c.message));
     EXPECT_TRUE(Sink.Messages.empty()) << "the link's message alone";
-    EXPECT_TRUE(Core.ZeroPending) << "no zero was read";
+    EXPECT_TRUE(Core.Run().Zero().ZeroPending) << "no zero was read";
     EXPECT_EQ(Core.Data().FlowZero, 12.5f);
   }
 }

@@ -56,11 +56,11 @@ TEST_F(ZeroRun, QuietOffsetAndNoisySensors) {
       // The mean of the last 100 samples: the offset within the noise.
       EXPECT_NEAR(Core.Data().FlowZero, 3 * CountMlps, CountMlps);
       EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
-      EXPECT_FALSE(Core.ZeroPending);
+      EXPECT_FALSE(Core.Run().Zero().ZeroPending);
     } else {
       EXPECT_EQ(TakeMessage(), Texts.LoadStringA(c.text) + "\n" + Texts.LoadStringA(7));
       EXPECT_TRUE(Core.Run().Zero().ZeroNeeded);
-      EXPECT_TRUE(Core.ZeroPending);
+      EXPECT_TRUE(Core.Run().Zero().ZeroPending);
     }
   }
 }
@@ -120,7 +120,7 @@ TEST_F(ZeroRun, AHostHeldUpFindsTheRestAndTheBreathInOneBatchAndZeroesOnTheRest)
   Zero();
   EXPECT_FLOAT_EQ(Core.Data().FlowZero, 3 * CountMlps);
   EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
-  EXPECT_FALSE(Core.ZeroPending);
+  EXPECT_FALSE(Core.Run().Zero().ZeroPending);
 }
 
 TEST_F(ZeroRun, WithoutAnInstrumentTheZeroIsNothingAndSaysSo) {
@@ -129,7 +129,7 @@ TEST_F(ZeroRun, WithoutAnInstrumentTheZeroIsNothingAndSaysSo) {
   Zero();
   EXPECT_EQ(Core.Data().FlowZero, 0.0f);
   EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
-  EXPECT_FALSE(Core.ZeroPending);
+  EXPECT_FALSE(Core.Run().Zero().ZeroPending);
 }
 
 TEST_F(ZeroRun, TheBodyBoxZeroesItsTransducersBeforeTheyAreRead) {
