@@ -37,7 +37,9 @@ short TMeasureCommands::ScreenIndexOf(int widthPx) { return MeasureLayout::Scree
 TListPlacement TMeasureCommands::ListPlacementHere(bool low) const {
   // A screen outside the table keeps the 800-pixel row, scaled as the
   // window is, so that the list stays beside the curves.
-  const TRect r = MeasureLayout::ListPlacement(Core.ScreenWidthPx, Core.ScreenFactors[0], Core.ScreenFactors[1], low);
+  const TScreenSwitches& screen = Core.Switches();
+  const TRect r =
+      MeasureLayout::ListPlacement(screen.ScreenWidthPx, screen.ScreenFactors[0], screen.ScreenFactors[1], low);
   return {r.Left, r.Top, r.Right, r.Bottom};
 }
 
@@ -64,7 +66,7 @@ void TMeasureCommands::CmZoom() {
   Core.GetView().DeleteScreenBmp();
   Core.GetView().DropNotes();
   Core.Data().ZoomLevel = static_cast<short>(Core.Data().ZoomLevel == 3 ? 0 : Core.Data().ZoomLevel + 1);
-  Core.SavedZoomLevel = Core.Data().ZoomLevel;
+  Core.Switches().SavedZoomLevel = Core.Data().ZoomLevel;
   Core.GetView().SetCurrentFactor();
   Core.GetView().InvalidateScreen();
 }
@@ -76,7 +78,7 @@ void TMeasureCommands::CmChangeActual(unsigned id) {
       MakeChangeActual(j);
       break;
     }
-  if (!Core.TableZoomed) {
+  if (!Core.Switches().TableZoomed) {
     Core.GetView().UpdateTableTitle();
     Core.GetView().CopyScreen();
     Core.Tables().UpdateParamListBox();
@@ -101,13 +103,13 @@ void TMeasureCommands::MakeChangeActual(short j) {
 
 void TMeasureCommands::CmScreen() {
   // Curves only is the full-width screen; with the list the curves sit beside it.
-  Core.ListVisible = !Core.ListVisible;
-  Core.ScreenMode = Core.ListVisible ? 1 : 0;
-  if (!Core.ListVisible) {
+  Core.Switches().ListVisible = !Core.Switches().ListVisible;
+  Core.Switches().ScreenMode = Core.Switches().ListVisible ? 1 : 0;
+  if (!Core.Switches().ListVisible) {
     Core.GetView().ShowParamList(false);
   } else {
-    if (Core.ResultKind == 0) {
-      Core.ResultKind = 1;
+    if (Core.Switches().ResultKind == 0) {
+      Core.Switches().ResultKind = 1;
       PlaceListByMode();
     }
     Core.GetView().ShowParamList(true);
@@ -125,13 +127,13 @@ void TMeasureCommands::SetShownKind(short mode) {
   const short before = Core.Data().ShownKind;
   if (!Core.StageView)
     Core.GetView().DropNotes();
-  Core.TableZoomed = false;
+  Core.Switches().TableZoomed = false;
   if (!Core.ExportBusy) {
-    if (Core.MeasureScreen == 0) {
-      Core.MeasureScreen = 1;
-      Core.Data().ZoomLevel = Core.SavedZoomLevel;
+    if (Core.Switches().MeasureScreen == 0) {
+      Core.Switches().MeasureScreen = 1;
+      Core.Data().ZoomLevel = Core.Switches().SavedZoomLevel;
       Core.GetView().SetCurrentFactor();
-      Core.ResultKind = 1;
+      Core.Switches().ResultKind = 1;
       Core.GetView().PlaceParamList(ListPlacementHere(Core.KindAnswers(mode, &TMeasureSequence::ListStandsLow)), false);
       Core.GetView().ShowListScrollBar(!Core.KindAnswers(mode, &TMeasureSequence::ListFitsUnscrolled));
     }
@@ -140,8 +142,8 @@ void TMeasureCommands::SetShownKind(short mode) {
   }
   Core.Data().ShownKind = mode;
   Core.Data().MeasureMode = mode;
-  Core.ListVisible = true;
-  Core.ScreenMode = 1;
+  Core.Switches().ListVisible = true;
+  Core.Switches().ScreenMode = 1;
   if (!Core.ExportBusy) {
     // A run of the kind shown before ends here.
     if (Core.IsRunning()) {
@@ -250,7 +252,7 @@ void TMeasureCommands::TChangePredictedList() {
     Core.GetPredicted()->WriteAlgorithmConstants();
   Core.VerifyPredictedData();
   Core.CalculatePredictedRSD();
-  if (!Core.TableZoomed)
+  if (!Core.Switches().TableZoomed)
     Core.Tables().UpdateParamListBox();
   Core.GetView().RedrawScreenBmp();
 }
@@ -281,21 +283,21 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.MeasureMode = Core.Data().MeasureMode;
   s.Running = Core.IsRunning();
   s.LinkLent = Core.LinkLent;
-  s.BigTable = Core.TableZoomed;
+  s.BigTable = Core.Switches().TableZoomed;
   // Without an instrument there is no zero to wait for.
   const TZeroState& zero = Core.Run().Zero();
   s.ZeroDue = zero.ZeroPending || (Core.Data().HasInstrument && zero.ZeroNeeded);
-  s.ScreenMode = Core.ScreenMode;
-  s.ResultKind = Core.ResultKind;
+  s.ScreenMode = Core.Switches().ScreenMode;
+  s.ResultKind = Core.Switches().ResultKind;
   s.PrePost = Core.WindowState().PrePostMode;
   s.InstrumentAttached = Core.Data().HasInstrument;
   s.InstrumentType = Core.Data().InstrumentType;
   s.CalibrationValid = Core.CalibrationRecord().Calibrated;
   s.TrialOrder = Core.Data().TrialOrder;
   s.PatientAge = Core.Data().PredictedData.Age;
-  s.Grid = Core.GridOn;
+  s.Grid = Core.Switches().GridOn;
   s.AnimationSwitch = CakeEnable != 0;
-  s.AnimationOn = Core.AnimationSwitch;
+  s.AnimationOn = Core.Switches().AnimationSwitch;
   s.PatientAge = Core.Data().PredictedData.Age;
   s.Dirty = Core.WindowState().Dirty;
   s.StatusWord = Core.Data().StatusWord;

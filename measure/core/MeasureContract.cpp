@@ -12,8 +12,8 @@ bool TMeasureContract::IsStageView() const { return Core.StageView; }
 short TMeasureContract::GetInstrumentKind() const { return Core.GetInstrument(); }
 void TMeasureContract::SetInstrumentKind(short kind) { Core.SetInstrument(kind); }
 
-bool TMeasureContract::GetCakeStatus() const { return Core.AnimationSwitch; }
-bool TMeasureContract::GetGridStatus() const { return Core.GridOn; }
+bool TMeasureContract::GetCakeStatus() const { return Core.Switches().AnimationSwitch; }
+bool TMeasureContract::GetGridStatus() const { return Core.Switches().GridOn; }
 short TMeasureContract::GetFirstOfTrialOrder() const { return Core.Data().TrialOrder[0]; }
 void TMeasureContract::ClearTrialOrder() { Core.Data().TrialOrder.fill(0); }
 

@@ -28,6 +28,7 @@
 #include "measure/core/MeasureNotes.h"
 #include "measure/core/ParamListTables.h"
 #include "measure/core/ReportedResults.h"
+#include "measure/core/ScreenSwitches.h"
 #include "measure/core/MeasureClient.h"
 #include "measure/core/MeasureContract.h"
 #include "measure/core/MeasureSequenceHost.h"
@@ -173,8 +174,6 @@ public:
   const TMeasureSettings& GetSettings() const { return Settings; }
 
   bool StageView = false;        // the stored stages of a provocation test
-  bool AnimationSwitch = true;   // the incentive animation may be used
-  bool GridOn = true;
   bool ProvocationMode = false;
   bool LinkLent = false;         // the provocation's nebulizer drives the link
   // A trial of the kind ended since its results were last stored.
@@ -234,21 +233,15 @@ public:
   // table reaches.
   TMeasureCommands& Commands() { return WindowCommands; }
   const TMeasureCommands& Commands() const { return WindowCommands; }
-  // Where the list stands on this window's screen: its width and scale.
-  int ScreenWidthPx = 800;
-  std::array<float, 2> ScreenFactors{1.0f, 1.0f};
+  // How the screen stands: its picture, list, zoom and switches.
+  TScreenSwitches& Switches() { return ScreenSwitches; }
+  const TScreenSwitches& Switches() const { return ScreenSwitches; }
   // The shown test's cells into the spreadsheet workbook, after the
   // settings dialog (MeasureDde.cpp).
   void CmDde();
   std::function<bool(TTDdeDialogStruct& settings)> RunDdeDialog;
   std::filesystem::path DdeFolder;  // the workbook's folder; empty: the working folder
 
-  short ScreenIndex = 1;
-  short MeasureScreen = 1;       // 0 while a calibration's screen is up
-  short SavedZoomLevel = 1;
-  short ScreenMode = 1;          // 1 curves beside the list, 0 the full-width curves
-  short ResultKind = 1;          // 1 test results, 0 calibration results
-  bool TableZoomed = false;
   bool ExportBusy = false;
   int ReadoutEnabled = 50;
   int ReadoutGroup = -1;
@@ -337,8 +330,6 @@ public:
   const TMeasureRun& Run() const { return TestRun; }
   bool IsRunning() const { return TestRun.State().StartId != 0; }
 
-  bool ListVisible = true;
-  short DirectionFlag = 0;       // 1: expirations show the large parameter
   std::filesystem::path HomeFolder = ".";  // where "Bad" keeps the measure logs
 
   // --- Timers (run/ZeroAge, BtpsReadings, MeasureMetronome; the run starts
@@ -431,6 +422,7 @@ private:
   TMeasureStamp TrialStamps{InstrumentLink.MeasureDate, InstrumentLink.MeasureTime};
   std::string IniFile;
   TMeasureWindowState WindowFlags;
+  TScreenSwitches ScreenSwitches;
   TDisplaySettings Display{IniFile, WindowFlags.Printing};
   TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SharedState->SoundFrequency,
                               SharedState->SoundTime};

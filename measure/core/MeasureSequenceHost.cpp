@@ -53,7 +53,7 @@ void TMeasureSequenceHost::DrawLiveSample(short index) { Core.DrawSample(index);
 
 void TMeasureSequenceHost::WriteLargeParameter() { Core.WriteLargeParam(); }
 
-short TMeasureSequenceHost::LargeParameterDirection() const { return Core.DirectionFlag; }
+short TMeasureSequenceHost::LargeParameterDirection() const { return Core.Switches().DirectionFlag; }
 
 bool TMeasureSequenceHost::StartMetronome() { return Core.Run().CreateMetronomeTimer(); }
 

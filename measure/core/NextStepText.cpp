@@ -91,7 +91,7 @@ std::string TMeasureCore::NextStepText() const {
   if (IsRunning())
     return RunningStepText(*this);
   // The enlarged table keeps Zero and Start off until it is left.
-  if (TableZoomed)
+  if (ScreenSwitches.TableZoomed)
     return Messages->LoadStringA(BigTableText);
   // The same condition that keeps the start commands off.
   if (const TZeroState& zero = TestRun.Zero(); zero.ZeroPending || (InstrumentLink.HasInstrument && zero.ZeroNeeded))

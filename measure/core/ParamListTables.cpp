@@ -19,7 +19,7 @@
 void TParamListTables::UpdateParamListBox() {
   // The enlarged table and the full-width curves show no list; a kind with
   // a table of its own (rhinomanometry's) fills it itself.
-  if (!Core.GetParamList() || Core.TableZoomed || Core.ScreenMode != 1)
+  if (!Core.GetParamList() || Core.Switches().TableZoomed || Core.Switches().ScreenMode != 1)
     return;
   TMeasureSequence* const kind = Core.SequenceOf(Core.Data().MeasureMode);
   const bool ownTable = kind && kind->FillOwnList(*Core.GetParamList());
@@ -55,7 +55,7 @@ void TParamListTables::ListRepairedTrial(short trial, std::uint64_t rejectedFram
 }
 
 void TParamListTables::PutLine(const std::string& line) {
-  if (Core.GetParamList() && !Core.TableZoomed && Core.ScreenMode == 1) {
+  if (Core.GetParamList() && !Core.Switches().TableZoomed && Core.Switches().ScreenMode == 1) {
     Core.GetParamList()->PutString(line, -1);
     Core.GetView().RefreshParamList();
   }
@@ -85,7 +85,7 @@ std::string TParamListTables::LinkCutText(short slot) const {
 
 void TParamListTables::WriteParamsTable() {
   const short mode = Core.Data().MeasureMode;
-  if (!Core.GetParamList() || Core.ResultKind != 1 || mode < 0 || mode >= TEST_KIND_COUNT)
+  if (!Core.GetParamList() || Core.Switches().ResultKind != 1 || mode < 0 || mode >= TEST_KIND_COUNT)
     return;
   const std::size_t k = Index(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));

@@ -47,14 +47,14 @@ void TMeasureRun::CmStart(unsigned id) {
       Core.GetMessages()->MessageBox(3, 0, TMessageIcon::Stop);
     return;
   }
-  if (Core.MeasureScreen == 0)
+  if (Core.Switches().MeasureScreen == 0)
     LeaveCalibrationScreen();
   // The copy keeps the picture for paints while the live curve is drawn
   // into it.
   if (shown && shown->DrawsLiveVolume())
     Core.GetView().ClearVolumeScreen();
   Core.GetView().CopyScreen();
-  if (Link.HasInstrument && Link.InstrumentType == 0 && Core.ListVisible &&
+  if (Link.HasInstrument && Link.InstrumentType == 0 && Core.Switches().ListVisible &&
       Core.CalibrationRecord().HaveToCalibration())
     Core.PostToSelf(WM_COMMAND, CM_CALIBRATION, 0);
   else
@@ -105,7 +105,7 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
   ElapsedCounter = 0;
   SamplesWithoutBreath = 0;
   const TMeasureSequence* const running = Core.RunningSequence();
-  Core.DirectionFlag =
+  Core.Switches().DirectionFlag =
       Link.MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
     Core.ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
@@ -280,8 +280,8 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
     if (own)
       own->Sample(i, sample);
     const bool onExpirations = own->LargeParameterOnExpiration();
-    if ((onExpirations && Link.Flow[t][i] < 0.0f && Core.DirectionFlag == 1) ||
-        (!onExpirations && Link.Flow[t][i] > 0.0f && Core.DirectionFlag == 0))
+    if ((onExpirations && Link.Flow[t][i] < 0.0f && Core.Switches().DirectionFlag == 1) ||
+        (!onExpirations && Link.Flow[t][i] > 0.0f && Core.Switches().DirectionFlag == 0))
       Core.WriteLargeParam();
   } else if (mode == MEASURE_CALIBRATION && !Link.CalFlow.empty()) {
     if (calibrationstrokes::OnDiffusionUnit(Link.InstrumentType))

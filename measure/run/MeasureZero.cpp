@@ -103,11 +103,11 @@ void TMeasureRun::CmZero() {
     Core.GetMessages()->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
   ZeroState.ZeroNeeded = true;
   Core.GetView().DropNotes();
-  if (Core.ListVisible)
+  if (Core.Switches().ListVisible)
     Core.ShowZeroAnimation();
   Core.GetView().CopyScreen();
   const auto finish = [this] {
-    if (Core.ListVisible)
+    if (Core.Switches().ListVisible)
       Core.RemoveZeroAnimation();
     if (Core.GetClient())
       Core.GetClient()->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);

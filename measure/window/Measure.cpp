@@ -197,10 +197,10 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   StageView = stageView;
   SetIniFile(iniFile);
   const QScreen* screen = QGuiApplication::primaryScreen();
-  ScreenIndex = TMeasureCommands::ScreenIndexOf(screen ? screen->geometry().width() : 800);
+  Switches().ScreenIndex = TMeasureCommands::ScreenIndexOf(screen ? screen->geometry().width() : 800);
   // The list is placed for the width the window's factors stand for.
-  ScreenWidthPx = static_cast<int>(std::lround(800.0f * XScale));
-  ScreenFactors = {XScale, YScale};
+  Switches().ScreenWidthPx = static_cast<int>(std::lround(800.0f * XScale));
+  Switches().ScreenFactors = {XScale, YScale};
   ReadWindowSettings();
 
   CreateParamList(languageWord, paramListFactor);
@@ -216,7 +216,7 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   if (!StageView)
     CreateControls();
   Screen->SetCurrentFactor();
-  MeasureScreen = 1;
+  Switches().MeasureScreen = 1;
   Btps = std::make_unique<TBTPS>(XScale, YScale, this, text, iniFile, short{0});
   Link().SetPredictedData(patient);
   ReadParmsStruct(GetIniFile(), Tables().ParamsStruct);
@@ -351,10 +351,10 @@ bool TMeasure::event(QEvent* event) {
 THotState TMeasure::HotState() const {
   THotState s;
   s.Idle = IsIdle();
-  s.MeasureScreen = MeasureScreen != 0;
+  s.MeasureScreen = Switches().MeasureScreen != 0;
   s.HelpMode = false;
-  s.TableZoomed = TableZoomed;
-  s.ListVisible = ListVisible;
+  s.TableZoomed = Switches().TableZoomed;
+  s.ListVisible = Switches().ListVisible;
   s.TitleLow = WindowState().PrePostMode || RunsOnRhinomanometer(Data().ShownKind);
   s.ShownKind = Data().ShownKind;
   s.XScale = XScale;

@@ -198,14 +198,14 @@ TEST_F(SyringeRun, FlowGainsBecomeTheConstantsWithTheDate) {
   Core.DispatchCommand(CM_CALIBRATION);
   ASSERT_EQ(Core.Run().State().StartId, CM_CALIBRATION);
   EXPECT_EQ(Core.Data().MeasureMode, MEASURE_CALIBRATION);
-  EXPECT_EQ(Core.MeasureScreen, 0);
+  EXPECT_EQ(Core.Switches().MeasureScreen, 0);
   EXPECT_EQ(Core.Sticks, 1);
   PlayUntilIdle(60000);
   ASSERT_FALSE(Core.IsRunning()) << "the twentieth turn ends the calibration";
   EXPECT_EQ(Core.Run().Calibration().StrokeCount, 20);
   EXPECT_GT(Core.StickMoves, 0) << "the stick moves until the strokes begin";
   EXPECT_EQ(Core.Sticks, 0);
-  EXPECT_EQ(Core.ResultKind, 0) << "the list shows the calibration";
+  EXPECT_EQ(Core.Switches().ResultKind, 0) << "the list shows the calibration";
 
   // A volume read with gain g over the true 3 L is 3 g: the constant,
   // measured over true volume, is g; flows are divided by it.
@@ -221,8 +221,8 @@ TEST_F(SyringeRun, FlowGainsBecomeTheConstantsWithTheDate) {
   Core.Data().CalibrationInterval = 0;
   Core.Commands().SetShownKind(MEASURE_FVC);
   Core.DispatchCommand(CM_START);
-  EXPECT_EQ(Core.MeasureScreen, 1);
-  EXPECT_EQ(Core.ResultKind, 1);
+  EXPECT_EQ(Core.Switches().MeasureScreen, 1);
+  EXPECT_EQ(Core.Switches().ResultKind, 1);
   Core.DispatchCommand(CM_STOP);
 }
 

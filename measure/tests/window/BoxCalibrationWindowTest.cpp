@@ -193,7 +193,7 @@ TEST_F(BoxCalibrationWindow, TheSyringeStrokesAreDrawnAgainstTime) {
   }
   Window->Data().ZoomLevel = 1;
   Window->DispatchCommand(CM_SCREEN);
-  ASSERT_EQ(Window->ScreenMode, 0);
+  ASSERT_EQ(Window->Switches().ScreenMode, 0);
   Window->GetView().RedrawScreenBmp();
   SavePicture(*Window, "box-calibration-strokes-full-size.png");
   EXPECT_NEAR(strokes(Grab()).top(), Y(340), 3.0) << "the flow doubled at full size";

@@ -66,11 +66,11 @@ int FirstTrialPixelsIn(const QImage& picture, const TRect& box) {
 TEST_F(ShutterWindow, TheEnlargedLayoutDuringTheTest) {
   Window->Run().Zero().ZeroNeeded = false;
   Window->DispatchCommand(CM_SCREEN);
-  ASSERT_EQ(Window->ScreenMode, 0);
+  ASSERT_EQ(Window->Switches().ScreenMode, 0);
   Window->DispatchCommand(CM_START);
   Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
   ASSERT_TRUE(Window->IsRunning());
-  ASSERT_EQ(Window->ScreenMode, 0) << "the start keeps the layout";
+  ASSERT_EQ(Window->Switches().ScreenMode, 0) << "the start keeps the layout";
   Play(2050);
   Window->DispatchCommand(CM_SHUTTER);
   Play(10 * 40 + 5);
@@ -212,13 +212,13 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   // same curve, as if stored at half the pressure, in the previous
   // result's slot.
   Window->Commands().CmScreen();
-  ASSERT_EQ(Window->ScreenMode, 0);
+  ASSERT_EQ(Window->Switches().ScreenMode, 0);
   for (const short zoom : {short{0}, short{3}}) {
     Window->Data().ZoomLevel = zoom;
     Picture("shutter-enlarged-zoom" + std::to_string(zoom) + ".png");
   }
   Window->Commands().CmScreen();
-  ASSERT_EQ(Window->ScreenMode, 1);
+  ASSERT_EQ(Window->Switches().ScreenMode, 1);
   Window->Data().ZoomLevel = 1;
   const short points = Window->Data().SampleCount[MEASURE_SHUTTER][0];
   ASSERT_TRUE(Window->TrialSlots().AllocateSpiroBuffer(3, MEASURE_SHUTTER, true));

@@ -90,7 +90,7 @@ TEST_F(ZeroCalibrationWindow, TheCalibrationScreenShowsTheStickThenTheResult) {
   EXPECT_FALSE(screen.GetStick().IsLoaded());
   Window->GetView().RedrawScreenBmp();
   SavePicture(*Window, "measure-calibration-spirometer.png");
-  EXPECT_EQ(Window->ResultKind, 0);
+  EXPECT_EQ(Window->Switches().ResultKind, 0);
   EXPECT_NEAR(Window->Data().InspFactor, 0.97, 0.97 * 0.005);
 }
 
