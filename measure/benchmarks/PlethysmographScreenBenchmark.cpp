@@ -51,7 +51,7 @@ void OneBoxSampleWithItsDrawing(benchmark::State& state) {
   window.SetInstrument(4);
   window.ShutterParams().MetronomeEnable = 0;
   window.Data().CalibrationInterval = 0;
-  window.ZeroNeeded = false;
+  window.Run().Zero().ZeroNeeded = false;
   window.DispatchCommand(CM_START);
   rig.RunEventLoopWhile([&] { return !window.IsRunning(); }, 50);
   const auto breathing = [&] { return window.Data().FlagBegin && window.Data().TestMode == 0; };

@@ -119,7 +119,8 @@ void FourFullRhinoCurves(benchmark::State& state) {
   for (auto _ : state) {
     QPainter qp(&image);
     TPainterSurface surface(qp);
-    RhinoChart::DrawRhinoCurves(*painter, surface, frame, RhinoFactors(w.Data().ZoomLevel), RhinoChart::CurvesOf(w));
+    RhinoChart::DrawRhinoCurves(*painter, surface, frame, RhinoFactors(w.Data().ZoomLevel),
+                                RhinoChart::CurvesOf(w.Data()));
   }
 }
 BENCHMARK(FourFullRhinoCurves)->Unit(benchmark::kMillisecond);

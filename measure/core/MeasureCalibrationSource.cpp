@@ -10,9 +10,9 @@ const TMeasureSequence* TMeasureCalibrationSource::ShownKindSequence() const { r
 
 short TMeasureCalibrationSource::ChosenInstrument() const { return Core.GetInstrument(); }
 
-bool TMeasureCalibrationSource::ComparesResults() const { return Core.PrePostMode; }
+bool TMeasureCalibrationSource::ComparesResults() const { return Core.WindowState().PrePostMode; }
 
-short TMeasureCalibrationSource::GasWarnings() const { return Core.WarningCounter; }
+short TMeasureCalibrationSource::GasWarnings() const { return Core.WindowState().WarningCounter; }
 
 std::string_view TMeasureCalibrationSource::ReminderDatePicture() const { return Core.Stamp().GetDateFormatStr(); }
 

@@ -37,7 +37,9 @@ short TMeasureCommands::ScreenIndexOf(int widthPx) { return MeasureLayout::Scree
 TListPlacement TMeasureCommands::ListPlacementHere(bool low) const {
   // A screen outside the table keeps the 800-pixel row, scaled as the
   // window is, so that the list stays beside the curves.
-  const TRect r = MeasureLayout::ListPlacement(Core.ScreenWidthPx, Core.ScreenFactors[0], Core.ScreenFactors[1], low);
+  const TScreenSwitches& screen = Core.Switches();
+  const TRect r =
+      MeasureLayout::ListPlacement(screen.ScreenWidthPx, screen.ScreenFactors[0], screen.ScreenFactors[1], low);
   return {r.Left, r.Top, r.Right, r.Bottom};
 }
 
@@ -64,7 +66,7 @@ void TMeasureCommands::CmZoom() {
   Core.GetView().DeleteScreenBmp();
   Core.GetView().DropNotes();
   Core.Data().ZoomLevel = static_cast<short>(Core.Data().ZoomLevel == 3 ? 0 : Core.Data().ZoomLevel + 1);
-  Core.SavedZoomLevel = Core.Data().ZoomLevel;
+  Core.Switches().SavedZoomLevel = Core.Data().ZoomLevel;
   Core.GetView().SetCurrentFactor();
   Core.GetView().InvalidateScreen();
 }
@@ -76,7 +78,7 @@ void TMeasureCommands::CmChangeActual(unsigned id) {
       MakeChangeActual(j);
       break;
     }
-  if (!Core.TableZoomed) {
+  if (!Core.Switches().TableZoomed) {
     Core.GetView().UpdateTableTitle();
     Core.GetView().CopyScreen();
     Core.Tables().UpdateParamListBox();
@@ -103,18 +105,18 @@ void TMeasureCommands::MakeChangeActual(short j) {
 
 void TMeasureCommands::CmScreen() {
   // Curves only is the full-width screen; with the list the curves sit beside it.
-  Core.ListVisible = !Core.ListVisible;
-  Core.ScreenMode = Core.ListVisible ? 1 : 0;
-  if (!Core.ListVisible) {
+  Core.Switches().ListVisible = !Core.Switches().ListVisible;
+  Core.Switches().ScreenMode = Core.Switches().ListVisible ? 1 : 0;
+  if (!Core.Switches().ListVisible) {
     Core.GetView().ShowParamList(false);
   } else {
-    if (Core.ResultKind == 0) {
-      Core.ResultKind = 1;
+    if (Core.Switches().ResultKind == 0) {
+      Core.Switches().ResultKind = 1;
       PlaceListByMode();
     }
     Core.GetView().ShowParamList(true);
     Core.Tables().UpdateParamListBox();
-    if (!Core.PrePostMode)
+    if (!Core.WindowState().PrePostMode)
       Core.ChangeButtonColor();
   }
   Core.GetView().DropNotes();
@@ -127,13 +129,13 @@ void TMeasureCommands::SetShownKind(short mode) {
   const short before = Core.Data().ShownKind;
   if (!Core.StageView)
     Core.GetView().DropNotes();
-  Core.TableZoomed = false;
+  Core.Switches().TableZoomed = false;
   if (!Core.ExportBusy) {
-    if (Core.MeasureScreen == 0) {
-      Core.MeasureScreen = 1;
-      Core.Data().ZoomLevel = Core.SavedZoomLevel;
+    if (Core.Switches().MeasureScreen == 0) {
+      Core.Switches().MeasureScreen = 1;
+      Core.Data().ZoomLevel = Core.Switches().SavedZoomLevel;
       Core.GetView().SetCurrentFactor();
-      Core.ResultKind = 1;
+      Core.Switches().ResultKind = 1;
       Core.GetView().PlaceParamList(ListPlacementHere(Core.KindAnswers(mode, &TMeasureSequence::ListStandsLow)), false);
       Core.GetView().ShowListScrollBar(!Core.KindAnswers(mode, &TMeasureSequence::ListFitsUnscrolled));
     }
@@ -142,11 +144,11 @@ void TMeasureCommands::SetShownKind(short mode) {
   }
   Core.Data().ShownKind = mode;
   Core.Data().MeasureMode = mode;
-  Core.ListVisible = true;
-  Core.ScreenMode = 1;
+  Core.Switches().ListVisible = true;
+  Core.Switches().ScreenMode = 1;
   if (!Core.ExportBusy) {
     // A run of the kind shown before ends here.
-    if (Core.StartId != 0) {
+    if (Core.IsRunning()) {
       Core.Data().StopRequest = 1;
       if (!RunsOnRhinomanometer(mode))
         Core.Run().CmReady(0, 0);
@@ -192,16 +194,17 @@ void TMeasureCommands::CmPrePostCommand() {
   if (GetHelpContext())
     return;
   CmPrePost();
-  if (Core.GetClient() && Core.GetClient()->SendToClient(WM_PREPOST_CHANGED, Core.PrePostMode ? 1 : 0, 0) == 0)
-    Core.GetClient()->SendToClient(WM_PREPOST_CHANGED, Core.PrePostMode ? 1 : 0, 0);
+  const TParam1 shown = Core.WindowState().PrePostMode ? 1 : 0;
+  if (Core.GetClient() && Core.GetClient()->SendToClient(WM_PREPOST_CHANGED, shown, 0) == 0)
+    Core.GetClient()->SendToClient(WM_PREPOST_CHANGED, shown, 0);
 }
 
 TResult TMeasureCommands::CmPrePost(TParam1, TParam2) {
   if (GetHelpContext())
     return 1;
-  Core.PrePostMode = !Core.PrePostMode;
-  Core.Shared().PrePostShown = Core.PrePostMode;
-  if (Core.PrePostMode) {
+  Core.WindowState().PrePostMode = !Core.WindowState().PrePostMode;
+  Core.Shared().PrePostShown = Core.WindowState().PrePostMode;
+  if (Core.WindowState().PrePostMode) {
     Core.GetView().PlaceParamList(ListPlacementHere(true), true);
   } else {
     Core.ChangeButtonColor();
@@ -226,7 +229,7 @@ void TMeasureCommands::CmShutter() {
 }
 
 void TMeasureCommands::CmEscButton() {
-  if (Core.StartId != 0)
+  if (Core.IsRunning())
     Core.Data().StopRequest = 1;
 }
 
@@ -247,7 +250,7 @@ void TMeasureCommands::TChangePredictedList() {
     Core.GetPredicted()->WriteAlgorithmConstants();
   Core.VerifyPredictedData();
   Core.CalculatePredictedRSD();
-  if (!Core.TableZoomed)
+  if (!Core.Switches().TableZoomed)
     Core.Tables().UpdateParamListBox();
   Core.GetView().RedrawScreenBmp();
 }
@@ -276,24 +279,25 @@ TEnablerState TMeasureCommands::EnablerState() const {
   TEnablerState s;
   s.ShownKind = Core.Data().ShownKind;
   s.MeasureMode = Core.Data().MeasureMode;
-  s.Running = Core.StartId != 0;
+  s.Running = Core.IsRunning();
   s.LinkLent = Core.LinkLent;
-  s.BigTable = Core.TableZoomed;
+  s.BigTable = Core.Switches().TableZoomed;
   // Without an instrument there is no zero to wait for.
-  s.ZeroDue = Core.ZeroPending || (Core.Data().HasInstrument && Core.ZeroNeeded);
-  s.ScreenMode = Core.ScreenMode;
-  s.ResultKind = Core.ResultKind;
-  s.PrePost = Core.PrePostMode;
+  const TZeroState& zero = Core.Run().Zero();
+  s.ZeroDue = zero.ZeroPending || (Core.Data().HasInstrument && zero.ZeroNeeded);
+  s.ScreenMode = Core.Switches().ScreenMode;
+  s.ResultKind = Core.Switches().ResultKind;
+  s.PrePost = Core.WindowState().PrePostMode;
   s.InstrumentAttached = Core.Data().HasInstrument;
   s.InstrumentType = Core.Data().InstrumentType;
   s.CalibrationValid = Core.CalibrationRecord().Calibrated;
   s.TrialOrder = Core.TrialSet().TrialOrder;
   s.PatientAge = Core.Data().PredictedData.Age;
-  s.Grid = Core.GridOn;
+  s.Grid = Core.Switches().GridOn;
   s.AnimationSwitch = CakeEnable != 0;
-  s.AnimationOn = Core.AnimationSwitch;
+  s.AnimationOn = Core.Switches().AnimationSwitch;
   s.PatientAge = Core.Data().PredictedData.Age;
-  s.Dirty = Core.Dirty;
+  s.Dirty = Core.WindowState().Dirty;
   s.StatusWord = Core.Data().StatusWord;
   s.ReferenceIvc = Core.ReferenceIvc;
   s.BoxMeasuresIvc = Core.GetSettings().Plethysmograph.EndOfMeasurementWithIVC != 0;
@@ -301,7 +305,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.TestMode = Core.Data().TestMode;
   const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
   s.GasCommandTaken = Core.KindSequence<TDiffusionSequence>().TakesGasCommand();
-  s.GasAnalysis = gas.GasAnalysisPending && Core.StartId != 0;
+  s.GasAnalysis = gas.GasAnalysisPending && Core.IsRunning();
   s.RhinoZero = Core.Data().RhinoZeroEnabled;
   s.RhinoResults = Core.TrialSlots().WasRHINO();
   s.AnteriorStarted = Core.RhinoState().Anterior;
@@ -343,7 +347,7 @@ std::string TMeasureCommands::DisabledReason(unsigned id) const {
 }
 
 TResult TMeasureCommands::GetIsStart(TParam1, TParam2) const {
-  return Core.StartId != 0 ? Core.StartId : Core.LinkLent ? 1 : 0;
+  return Core.IsRunning() ? Core.Run().State().StartId : Core.LinkLent ? 1 : 0;
 }
 
 TResult TMeasureCommands::CmSequenceDataMessage(TParam1 index, TParam2 sample) {

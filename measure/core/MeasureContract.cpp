@@ -12,26 +12,27 @@ bool TMeasureContract::IsStageView() const { return Core.StageView; }
 short TMeasureContract::GetInstrumentKind() const { return Core.GetInstrument(); }
 void TMeasureContract::SetInstrumentKind(short kind) { Core.SetInstrument(kind); }
 
-bool TMeasureContract::GetCakeStatus() const { return Core.AnimationSwitch; }
-bool TMeasureContract::GetGridStatus() const { return Core.GridOn; }
+bool TMeasureContract::GetCakeStatus() const { return Core.Switches().AnimationSwitch; }
+bool TMeasureContract::GetGridStatus() const { return Core.Switches().GridOn; }
 short TMeasureContract::GetFirstOfTrialOrder() const { return Core.TrialSet().TrialOrder[0]; }
 void TMeasureContract::ClearTrialOrder() { Core.TrialSet().TrialOrder.fill(0); }
 
 bool TMeasureContract::HasUnsavedResults() const { return Core.HasUnsavedResults(); }
-void TMeasureContract::SetUnsavedResults(bool unsaved) { Core.Dirty = unsaved; }
-void TMeasureContract::ResultsStored() { Core.Stored = true; }
+void TMeasureContract::SetUnsavedResults(bool unsaved) { Core.WindowState().Dirty = unsaved; }
+void TMeasureContract::ResultsStored() { Core.WindowState().Stored = true; }
 bool TMeasureContract::TakeKeepOpen() { return std::exchange(StayOpenOnce, false); }
 
 void TMeasureContract::SetNote(short index, std::string_view note) { Core.Notes().SetNote(index, note); }
 
 void TMeasureContract::SetMeasurementOfParameters() {
   Core.ReadParameterSettings();
-  if (Core.BtpsDevice && Core.BtpsMeasuring && !Core.BtpsTimerActive)
+  const TBtpsReadingState& btps = Core.Run().Btps();
+  if (btps.BtpsDevice && btps.BtpsMeasuring && !btps.BtpsTimerActive)
     Core.Run().CreateBTPSTimer();
 }
 
 void TMeasureContract::ChangeButtonColor() { Core.ChangeButtonColor(); }
-void TMeasureContract::SetZeroPending() { Core.ZeroPending = true; }
+void TMeasureContract::SetZeroPending() { Core.Run().Zero().ZeroPending = true; }
 std::string TMeasureContract::NextStepText() const { return Core.NextStepText(); }
 void TMeasureContract::SetProvocationMode(bool on) { Core.ProvocationMode = on; }
 bool TMeasureContract::IsIdle() const { return Core.IsIdle(); }

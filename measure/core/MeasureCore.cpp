@@ -23,8 +23,8 @@ TMeasureCore::TMeasureCore(TMessage* messages, TMeasureClient* client, unsigned 
 
 TMeasureCore::~TMeasureCore() {
   // A window closed mid-trial stops the acquisition before its buffers go.
-  if (StartId != 0) {
-    StartId = 0;
+  if (IsRunning()) {
+    TestRun.State().StartId = 0;
     InstrumentLink.KillHandler();
   }
   Display.WriteUnitIfRead();

@@ -28,6 +28,7 @@
 #include "measure/core/MeasureNotes.h"
 #include "measure/core/ParamListTables.h"
 #include "measure/core/ReportedResults.h"
+#include "measure/core/ScreenSwitches.h"
 #include "measure/core/MeasureClient.h"
 #include "measure/core/MeasureContract.h"
 #include "measure/core/MeasureSequenceHost.h"
@@ -35,6 +36,7 @@
 #include "measure/core/WindowTrials.h"
 #include "measure/core/MeasureView.h"
 #include "measure/core/MeasureWindow.h"
+#include "measure/core/MeasureWindowState.h"
 #include "measure/results/ParamsStruct.h"
 #include "measure/core/PlethySlot.h"
 #include "measure/core/SharedMeasureState.h"
@@ -42,7 +44,6 @@
 #include "measure/core/TrialBuffers.h"
 #include "measure/core/TrialSlots.h"
 #include "measure/results/ProvocationBlock.h"
-#include "measure/run/LinkCutTrials.h"
 #include "measure/run/MeasureMetronome.h"
 #include "measure/run/MeasureRun.h"
 #include "measure/run/Sequence.h"
@@ -164,9 +165,9 @@ public:
   // What the technician does next, for the status line (TMeasureWindow).
   std::string NextStepText() const;
   // Idle: no test runs and the link is not lent to the provocation.
-  bool IsIdle() const { return StartId == 0 && !LinkLent; }
+  bool IsIdle() const { return !IsRunning() && !LinkLent; }
   // Results of a trial wait to be stored.
-  bool HasUnsavedResults() const { return Dirty; }
+  bool HasUnsavedResults() const { return WindowFlags.Dirty; }
   // The program's settings push: the values it holds, and a message for
   // each one the settings could not give as it stood.
   void ApplySettings(const TMeasureSettings& settings);
@@ -174,9 +175,6 @@ public:
   const TMeasureSettings& GetSettings() const { return Settings; }
 
   bool StageView = false;        // the stored stages of a provocation test
-  bool AnimationSwitch = true;   // the incentive animation may be used
-  bool GridOn = true;
-  bool ZeroPending = false;      // the client switched the test kind: wait for a zero
   bool ProvocationMode = false;
   bool LinkLent = false;         // the provocation's nebulizer drives the link
   // A trial of the kind ended since its results were last stored.
@@ -186,7 +184,6 @@ public:
   // The provoked stage's agent, concentration and dose and the solvent, as
   // the stored provocation test gives them (provocation view).
   TProvocationBlock ProvocationStep;
-  bool BtpsMeasuring = false;    // the BTPS device is read automatically
 
   // The instrument the user chose (1 to 4; 3 the diffusion unit, 4 the
   // plethysmograph), set by the client.
@@ -245,21 +242,15 @@ public:
   // table reaches.
   TMeasureCommands& Commands() { return WindowCommands; }
   const TMeasureCommands& Commands() const { return WindowCommands; }
-  // Where the list stands on this window's screen: its width and scale.
-  int ScreenWidthPx = 800;
-  std::array<float, 2> ScreenFactors{1.0f, 1.0f};
+  // How the screen stands: its picture, list, zoom and switches.
+  TScreenSwitches& Switches() { return ScreenSwitches; }
+  const TScreenSwitches& Switches() const { return ScreenSwitches; }
   // The shown test's cells into the spreadsheet workbook, after the
   // settings dialog (MeasureDde.cpp).
   void CmDde();
   std::function<bool(TTDdeDialogStruct& settings)> RunDdeDialog;
   std::filesystem::path DdeFolder;  // the workbook's folder; empty: the working folder
 
-  short ScreenIndex = 1;
-  short MeasureScreen = 1;       // 0 while a calibration's screen is up
-  short SavedZoomLevel = 1;
-  short ScreenMode = 1;          // 1 curves beside the list, 0 the full-width curves
-  short ResultKind = 1;          // 1 test results, 0 calibration results
-  bool TableZoomed = false;
   bool ExportBusy = false;
   int ReadoutEnabled = 50;
   int ReadoutGroup = -1;
@@ -333,7 +324,6 @@ public:
   std::array<short, 2> FilterPasses{0, 5};
   short BackExtrapolationRule = 0;
   float DisplayedStartVolume = 0.0f;  // what the curve view marks as the start
-  float CalibrationMaximum = 0.0f;    // highest shifted calibration volume
   // Version texts of the stored actual and previous tests: "V0.000" curves
   // were stored starting with an inspiration.
   std::array<std::string, 2> StoredVersion;
@@ -342,24 +332,13 @@ public:
 
   // The start, the samples and the stop of a trial, the zero, the
   // calibration and the timers a run starts (TMeasureRun), which the
-  // response table reaches. What the screens, the parts and the sequences
-  // read of a run stays here.
+  // response table reaches, with what the screens, the parts and the
+  // sequences read of a run: its state, the calibration's strokes, whether
+  // the zero holds, the BTPS sensor's readings.
   TMeasureRun& Run() { return TestRun; }
-  bool IsRunning() const { return StartId != 0; }
+  const TMeasureRun& Run() const { return TestRun; }
+  bool IsRunning() const { return TestRun.State().StartId != 0; }
 
-  unsigned StartId = 0;          // the running command; 0 idle
-  short NoBreathTrial = 0;       // the last trial, 1 to 3, stopped before any breath began; 0 none
-  short NoResultTrial = 0;       // the last trial, 1 to 3, that gave no result to store; 0 none
-  int NoResultText = 0;          // what the status line says of it (the trial's number in it)
-  TLinkCutTrials LinkCut;         // trials the instrument link ended before the manoeuvre did
-  bool BtpsDevice = false;       // a BTPS sensor is read between trials
-  bool BtpsTimerActive = false;
-  bool ListVisible = true;
-  short DirectionFlag = 0;       // 1: expirations show the large parameter
-  short CalStrokes = 10;
-  unsigned short StrokeCount = 0;
-  short CalDoneIndex = 0;
-  bool SkipMark = false;
   std::filesystem::path HomeFolder = ".";  // where "Bad" keeps the measure logs
 
   // --- Timers (run/ZeroAge, BtpsReadings, MeasureMetronome; the run starts
@@ -368,16 +347,6 @@ public:
   int MetronomePeriodMs() const { return MetronomeBeat.PeriodMs(); }
   TMeasureMetronome& Metronome() { return MetronomeBeat; }
 
-  bool ZeroNeeded = true;
-  bool DoorFlag = true;
-  bool BtpsPresent = false;    // the BTPS sensor answered on its port
-  short CalibrationStep = 0;   // strokes of the calibration sequence so far
-
-  bool ZeroDone = false;
-
-  // The client's last answer to WM_LOAD_DEMO_DATA (DemoDataAnswer).
-  int DemoAnswer = 0;
-
   // --- Predicted values -------------------------------------------------
 
   void VerifyPredictedData();
@@ -385,18 +354,8 @@ public:
 
   // --- State the window and the storage subsystem set --------------------
 
-  bool Printing = false;
-  bool PrePostMode = false;
-  short WarningCounter = 0;
-  bool Dirty = false;
-  bool Stored = false;  // the results were stored, and no trial has run since
-  bool StoredTest = false;          // the storage subsystem loaded a stored test
-  // The BTPS record the loaded test was measured in; empty when unknown,
-  // and once a trial of the window's own is run.
-  std::string LoadedBtpsRecord;
-  bool KeepCalibrationBuffers = false;
-  short PreAlgorithm = -1;          // equation set of the previous result
-  short DemoLimit = 0;
+  TMeasureWindowState& WindowState() { return WindowFlags; }
+  const TMeasureWindowState& WindowState() const { return WindowFlags; }
 
   // --- What the window over the core supplies ---------------------------
 
@@ -472,7 +431,9 @@ private:
   TTrialBuffers TrialBuffers{InstrumentLink, KindTrials};
   TMeasureStamp TrialStamps{KindTrials};
   std::string IniFile;
-  TDisplaySettings Display{IniFile, Printing};
+  TMeasureWindowState WindowFlags;
+  TScreenSwitches ScreenSwitches;
+  TDisplaySettings Display{IniFile, WindowFlags.Printing};
   TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SharedState->SoundFrequency,
                               SharedState->SoundTime};
   TLinkDataSettings LinkDataSet{IniFile, InstrumentLink};

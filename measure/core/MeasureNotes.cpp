@@ -14,7 +14,7 @@ void TMeasureNotes::SetNote(short which, std::string_view text) {
   switch (which) {
   case 0:
     Notes[0] = cut;
-    if (!Core.Printing)
+    if (!Core.WindowState().Printing)
       Core.ShowNote(Notes[0]);
     break;
   case 1:
@@ -77,7 +77,7 @@ void TMeasureNotes::SetDateTimeStrForProvView(std::string& date1, std::string& t
 
 std::string TMeasureNotes::PrePostNoteText(std::string_view noteEdit) {
   // Unsaved results: what the user has just typed is the actual note.
-  if (Core.Dirty)
+  if (Core.WindowState().Dirty)
     SetNote(1, noteEdit);
   std::string date1, date2, time1, time2;
   // A nasal test's results stand in slot pairs of their own, not in the

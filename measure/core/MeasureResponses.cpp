@@ -29,7 +29,7 @@ const TResponseTable& TMeasureCore::ResponseTable() {
   using Commands = Response::Through<static_cast<M& (C::*)()>(&C::Commands)>;
   // The test run's rows reach it the same way.
   using R = TMeasureRun;
-  using Run = Response::Through<&C::Run>;
+  using Run = Response::Through<static_cast<R& (C::*)()>(&C::Run)>;
   static constexpr TResponseEntry entries[] = {
       // Window messages the widget handles itself keep their rows, so that
       // the order stays the one the program knows.

@@ -16,19 +16,19 @@
 void TMeasureCommands::ReadAnimationSettings() {
   const TCakeSettings cake = AnimationSettings::ReadCake(Core.GetIniFile());
   CakeEnable = cake.Enable;
-  Core.AnimationSwitch = cake.State != 0;
-  Core.GridOn = AnimationSettings::ReadGrid(Core.GetIniFile()) != 0;
+  Core.Switches().AnimationSwitch = cake.State != 0;
+  Core.Switches().GridOn = AnimationSettings::ReadGrid(Core.GetIniFile()) != 0;
 }
 
 void TMeasureCommands::CmZoomTable() {
   Core.GetView().DeleteScreenBmp();
   Core.GetView().DropNotes();
-  if (!Core.TableZoomed) {
-    Core.TableZoomed = true;
+  if (!Core.Switches().TableZoomed) {
+    Core.Switches().TableZoomed = true;
     Core.GetView().ShowParamList(false);
     Core.GetView().InvalidateScreen();
   } else {
-    Core.TableZoomed = false;
+    Core.Switches().TableZoomed = false;
     Core.GetView().ShowParamList(true);
     Core.GetView().SetCursor(0);
     Core.GetView().RefreshParamList();
@@ -40,8 +40,8 @@ void TMeasureCommands::CmZoomTable() {
 TResult TMeasureCommands::CmCake(TParam1, TParam2) {
   if (GetHelpContext())
     return 0;
-  Core.AnimationSwitch = !Core.AnimationSwitch;
-  AnimationSettings::WriteCakeState(Core.GetIniFile(), Core.AnimationSwitch ? 1 : 0);
+  Core.Switches().AnimationSwitch = !Core.Switches().AnimationSwitch;
+  AnimationSettings::WriteCakeState(Core.GetIniFile(), Core.Switches().AnimationSwitch ? 1 : 0);
   return 1;
 }
 
@@ -49,14 +49,14 @@ void TMeasureCommands::CmCakeCommand() {
   if (GetHelpContext())
     return;
   CmCake();
-  TellButtons(WM_CAKE_CHANGED, Core.AnimationSwitch);
+  TellButtons(WM_CAKE_CHANGED, Core.Switches().AnimationSwitch);
 }
 
 TResult TMeasureCommands::CmGrid(TParam1, TParam2) {
   if (GetHelpContext())
     return 0;
-  Core.GridOn = !Core.GridOn;
-  AnimationSettings::WriteGrid(Core.GetIniFile(), Core.GridOn ? 1 : 0);
+  Core.Switches().GridOn = !Core.Switches().GridOn;
+  AnimationSettings::WriteGrid(Core.GetIniFile(), Core.Switches().GridOn ? 1 : 0);
   Core.GetView().DeleteScreenBmp();
   Core.GetView().InvalidateScreen();
   return 1;
@@ -66,7 +66,7 @@ void TMeasureCommands::CmGridCommand() {
   if (GetHelpContext())
     return;
   CmGrid();
-  TellButtons(WM_GRID_CHANGED, Core.GridOn);
+  TellButtons(WM_GRID_CHANGED, Core.Switches().GridOn);
 }
 
 void TMeasureCommands::TellButtons(unsigned message, bool on) const {
@@ -90,14 +90,14 @@ void TMeasureCommands::LoadCake() {
 }
 
 void TMeasureCommands::InitCake() {
-  if (Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::ShowsNoAnimation) || !Core.ListVisible)
+  if (Core.KindAnswers(Core.Data().MeasureMode, &TMeasureSequence::ShowsNoAnimation) || !Core.Switches().ListVisible)
     return;
   Core.GetView().InitCake(CakeAge(Core.Data()), CakePredicted(Core.TrialSet(), Core.Data().MeasureMode));
 }
 
 void TMeasureCommands::RestorePrePost() {
-  if (Core.StageView || Core.PrePostMode || !Core.Shared().PrePostShown || Core.Data().ShownKind < MEASURE_FVC ||
-      Core.Data().ShownKind >= TEST_KIND_COUNT)
+  if (Core.StageView || Core.WindowState().PrePostMode || !Core.Shared().PrePostShown ||
+      Core.Data().ShownKind < MEASURE_FVC || Core.Data().ShownKind >= TEST_KIND_COUNT)
     return;
   const auto& counts = Core.Data().SampleCount[static_cast<std::size_t>(Core.Data().ShownKind)];
   const bool actual = std::any_of(counts.begin(), counts.begin() + 3, [](short count) { return count > 0; });

@@ -7,7 +7,6 @@
 #include "measure/core/MeasureCore.h"
 #include "measure/core/SlotIndex.h"
 #include "measure/results/BtpsData.h"
-#include "measure/run/SampleGuard.h"
 
 #include "common/CommandNumbers.h"
 
@@ -26,7 +25,7 @@ void TMeasureSequenceHost::PurgeInstrument() { Core.Link().ClearQueues(Core.Link
 
 TLinkClock* TMeasureSequenceHost::LinkClock() { return Core.Link().LinkClock(); }
 
-long TMeasureSequenceHost::DemoSamples() const { return Core.DemoLimit; }
+long TMeasureSequenceHost::DemoSamples() const { return Core.Run().State().DemoLimit; }
 
 bool TMeasureSequenceHost::AllocateBuffers(short slot, short kind, bool withVolume) {
   return Core.TrialSlots().AllocateBuffers(slot, kind, withVolume);
@@ -34,9 +33,9 @@ bool TMeasureSequenceHost::AllocateBuffers(short slot, short kind, bool withVolu
 
 void TMeasureSequenceHost::ClearSlotCurves(short kind, short slot) { Core.TrialSlots().ClearSlotCurves(kind, slot); }
 
-unsigned TMeasureSequenceHost::RunningCommand() const { return Core.StartId; }
+unsigned TMeasureSequenceHost::RunningCommand() const { return Core.Run().State().StartId; }
 
-bool TMeasureSequenceHost::SampleOutsideRun() { return SampleEndsRun(Core); }
+bool TMeasureSequenceHost::SampleOutsideRun() { return Core.Run().SampleEndsRun(); }
 
 void TMeasureSequenceHost::StopTrial() { Core.Run().CmStop(); }
 
@@ -54,7 +53,7 @@ void TMeasureSequenceHost::DrawLiveSample(short index) { Core.DrawSample(index);
 
 void TMeasureSequenceHost::WriteLargeParameter() { Core.WriteLargeParam(); }
 
-short TMeasureSequenceHost::LargeParameterDirection() const { return Core.DirectionFlag; }
+short TMeasureSequenceHost::LargeParameterDirection() const { return Core.Switches().DirectionFlag; }
 
 bool TMeasureSequenceHost::StartMetronome() { return Core.Run().CreateMetronomeTimer(); }
 
@@ -83,18 +82,18 @@ void TMeasureSequenceHost::AdoptBtpsReading(const plethysmography::SensorReading
 
 void TMeasureSequenceHost::TakeCalibrationSample(TParam1 index, TParam2 sample) { Core.Run().CmReady(index, sample); }
 
-unsigned short TMeasureSequenceHost::CountedStrokes() const { return Core.StrokeCount; }
+unsigned short TMeasureSequenceHost::CountedStrokes() const { return Core.Run().Calibration().StrokeCount; }
 
-short TMeasureSequenceHost::PlannedStrokes() const { return Core.CalStrokes; }
+short TMeasureSequenceHost::PlannedStrokes() const { return Core.Run().Calibration().CalStrokes; }
 
-void TMeasureSequenceHost::SkipStrokes() { Core.SkipMark = true; }
+void TMeasureSequenceHost::SkipStrokes() { Core.Run().Calibration().SkipMark = true; }
 
 void TMeasureSequenceHost::StoreBoxCalibration(bool pressureCalibrated, float referencePa, float constantPa,
                                                float leakTimeS) {
   Core.CalibrationRecord().StoreBoxCalibration(pressureCalibrated, referencePa, constantPa, leakTimeS);
 }
 
-void TMeasureSequenceHost::ZeroTaken() { Core.ZeroDone = true; }
+void TMeasureSequenceHost::ZeroTaken() { Core.Run().Zero().ZeroDone = true; }
 
 bool TMeasureSequenceHost::StartZeroTimer() { return Core.Run().CreateZeroTimer(); }
 
@@ -110,7 +109,7 @@ void TMeasureSequenceHost::RankTrials(short kind) { Core.TrialSlots().SearchTheB
 
 void TMeasureSequenceHost::ResultChanged(short kind) {
   if (ValidKind(kind))
-    Core.Dirty = Core.NewResult[Index(kind)] = true;
+    Core.WindowState().Dirty = Core.NewResult[Index(kind)] = true;
 }
 
 void TMeasureSequenceHost::RefreshParamList() { Core.Tables().UpdateParamListBox(); }
@@ -119,7 +118,7 @@ void TMeasureSequenceHost::ClearResult(short kind, short trial) { Core.TrialSlot
 
 void TMeasureSequenceHost::SetDirtyFlag() { Core.SetDirtyFlag(); }
 
-bool TMeasureSequenceHost::HasUnsavedResults() const { return Core.Dirty; }
+bool TMeasureSequenceHost::HasUnsavedResults() const { return Core.WindowState().Dirty; }
 
 void TMeasureSequenceHost::SaveMeasurement() {
   if (Core.GetClient())
@@ -128,7 +127,7 @@ void TMeasureSequenceHost::SaveMeasurement() {
 
 void TMeasureSequenceHost::MoveNoteToPrevious() { Core.Notes().MoveNoteToPrevious(); }
 
-bool& TMeasureSequenceHost::BoxDoorOpened() { return Core.DoorFlag; }
+bool& TMeasureSequenceHost::BoxDoorOpened() { return Core.Run().Calibration().DoorFlag; }
 
 const TPlethysmographSettings& TMeasureSequenceHost::BoxSettings() const { return Core.GetSettings().Plethysmograph; }
 
@@ -161,6 +160,6 @@ void TMeasureSequenceHost::KeepLostVolume(short slot, float volumeL) {
     Core.LostVolume[Index(slot)] = volumeL;
 }
 
-short& TMeasureSequenceHost::GasAnalysisWarnings() { return Core.WarningCounter; }
+short& TMeasureSequenceHost::GasAnalysisWarnings() { return Core.WindowState().WarningCounter; }
 
 void TMeasureSequenceHost::CalibrationStored() { Core.CalibrationRecord().WriteLastCalibrateDateAndTime(); }

@@ -65,8 +65,8 @@ void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   BackExtrapolationRule = settings.Spirometer.BackExtrapolation ? 1 : 0;
   InstrumentLink.SyringeVolume = settings.Spirometer.PumpVolumeL;
   if (settings.Spirometer.CalibrationCycles != 0)
-    CalStrokes = settings.Spirometer.CalibrationCycles;
-  BtpsDevice = settings.BtpsDevice;
+    TestRun.Calibration().CalStrokes = settings.Spirometer.CalibrationCycles;
+  TestRun.Btps().BtpsDevice = settings.BtpsDevice;
   InstrumentLink.InspFactor = settings.Calibration.InspFactor;
   InstrumentLink.ExpFactor = settings.Calibration.ExpFactor;
   // A constant the settings hold as no number has its default now; the

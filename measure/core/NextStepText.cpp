@@ -61,9 +61,9 @@ std::string RunningStepText(const TMeasureCore& core) {
   if (core.Data().MeasureMode == MEASURE_CALIBRATION) {
     if (!core.Data().FlagBegin)
       return messages.LoadStringA(FirstStrokeText);
-    return messages.Format(StrokesText,
-                           {std::to_string(core.StrokeCount),
-                            std::to_string(calibrationstrokes::Needed(core.CalStrokes, core.Data().InstrumentType))});
+    const TCalibrationProgress& strokes = core.Run().Calibration();
+    const unsigned short needed = calibrationstrokes::Needed(strokes.CalStrokes, core.Data().InstrumentType);
+    return messages.Format(StrokesText, {std::to_string(strokes.StrokeCount), std::to_string(needed)});
   }
   if (core.Data().HasInstrument && !core.Data().FlagBegin)
     return messages.LoadStringA(WaitingForBreathText);
@@ -92,10 +92,10 @@ std::string TMeasureCore::NextStepText() const {
   if (IsRunning())
     return RunningStepText(*this);
   // The enlarged table keeps Zero and Start off until it is left.
-  if (TableZoomed)
+  if (ScreenSwitches.TableZoomed)
     return Messages->LoadStringA(BigTableText);
   // The same condition that keeps the start commands off.
-  if (ZeroPending || (InstrumentLink.HasInstrument && ZeroNeeded))
+  if (const TZeroState& zero = TestRun.Zero(); zero.ZeroPending || (InstrumentLink.HasInstrument && zero.ZeroNeeded))
     return Messages->LoadStringA(ZeroNextText);
   // Start greyed for a reason of its own: the user is told what to do first.
   switch (StartHold(Commands().EnablerState())) {
@@ -103,18 +103,19 @@ std::string TMeasureCore::NextStepText() const {
   case TStartHold::Ivc: return Messages->LoadStringA(StartWaitsForIvcText);
   default: break;
   }
-  if (InstrumentLink.HasInstrument && NoBreathTrial != 0)
-    return Messages->Format(NoBreathHintText, {std::to_string(NoBreathTrial)});
-  if (NoResultTrial != 0)
-    return Messages->Format(NoResultText, {std::to_string(NoResultTrial)});
+  const TRunState& run = TestRun.State();
+  if (InstrumentLink.HasInstrument && run.NoBreathTrial != 0)
+    return Messages->Format(NoBreathHintText, {std::to_string(run.NoBreathTrial)});
+  if (run.NoResultTrial != 0)
+    return Messages->Format(run.NoResultText, {std::to_string(run.NoResultTrial)});
   // After a trial: what is kept is to be stored, or was stored just now;
   // a reopened test, nothing measured since, says when it was measured.
-  std::string text = Dirty    ? Messages->LoadStringA(TrialDoneText)
-                     : Stored ? Messages->LoadStringA(StoredText)
-                              : std::string();
-  if (text.empty() && StoredTest)
+  std::string text = WindowFlags.Dirty    ? Messages->LoadStringA(TrialDoneText)
+                     : WindowFlags.Stored ? Messages->LoadStringA(StoredText)
+                                          : std::string();
+  if (text.empty() && WindowFlags.StoredTest)
     text = StoredTestMoment(*this);
-  if (text.empty() && ZeroDone)
+  if (text.empty() && TestRun.Zero().ZeroDone)
     text = Messages->LoadStringA(ZeroReadText);
   // A nose measured anteriorly (a nostril) and posteriorly (the whole
   // nose) do not share a window: the starts of the other kind stay off.

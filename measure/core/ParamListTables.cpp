@@ -19,11 +19,11 @@
 void TParamListTables::UpdateParamListBox() {
   // The enlarged table and the full-width curves show no list; a kind with
   // a table of its own (rhinomanometry's) fills it itself.
-  if (!Core.GetParamList() || Core.TableZoomed || Core.ScreenMode != 1)
+  if (!Core.GetParamList() || Core.Switches().TableZoomed || Core.Switches().ScreenMode != 1)
     return;
   TMeasureSequence* const kind = Core.SequenceOf(Core.Data().MeasureMode);
   const bool ownTable = kind && kind->FillOwnList(*Core.GetParamList());
-  if (!ownTable && Core.PrePostMode)
+  if (!ownTable && Core.WindowState().PrePostMode)
     WritePrePostParamsTable();
   else if (!ownTable)
     WriteParamsTable();
@@ -55,7 +55,7 @@ void TParamListTables::ListRepairedTrial(short trial, std::uint64_t rejectedFram
 }
 
 void TParamListTables::PutLine(const std::string& line) {
-  if (Core.GetParamList() && !Core.TableZoomed && Core.ScreenMode == 1) {
+  if (Core.GetParamList() && !Core.Switches().TableZoomed && Core.Switches().ScreenMode == 1) {
     Core.GetParamList()->PutString(line, -1);
     Core.GetView().RefreshParamList();
   }
@@ -68,7 +68,7 @@ TLinkCutTrials::TCause CutCause(const TMeasureCore& core, short kind, short slot
     return TLinkCutTrials::TCause::None;
   const TTrialMoments& moments = core.Trials(kind).Moments;
   const auto t = static_cast<std::size_t>(slot);
-  return core.LinkCut.Cause(kind, slot, {moments.Dates[t], moments.Times[t]});
+  return core.Run().State().LinkCut.Cause(kind, slot, {moments.Dates[t], moments.Times[t]});
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ std::string TParamListTables::LinkCutText(short slot) const {
 
 void TParamListTables::WriteParamsTable() {
   const short mode = Core.Data().MeasureMode;
-  if (!Core.GetParamList() || Core.ResultKind != 1 || mode < 0 || mode >= TEST_KIND_COUNT)
+  if (!Core.GetParamList() || Core.Switches().ResultKind != 1 || mode < 0 || mode >= TEST_KIND_COUNT)
     return;
   const TKindTrials& trials = Core.Trials(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));

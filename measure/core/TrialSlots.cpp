@@ -25,7 +25,7 @@ bool TTrialSlots::AllocateBuffers(short trial, short type, bool flag) {
     return false;
 
   bool allocated = true;
-  if (!Core.KeepCalibrationBuffers) {
+  if (!Core.WindowState().KeepCalibrationBuffers) {
     allocated = Core.AllocateCurve(Core.Data().CalFlow, Core.Data().CurveBufferSamples) && allocated;
     allocated = Core.AllocateCurve(Core.Data().CalVolume, Core.Data().CurveBufferSamples) && allocated;
   }
@@ -38,7 +38,7 @@ bool TTrialSlots::AllocateBuffers(short trial, short type, bool flag) {
   if (!allocated && Core.GetMessages())
     Core.GetMessages()->MessageBox(3, 0, TMessageIcon::Stop);
   Core.Data().TrialIndex = trial;
-  if (!Core.KeepCalibrationBuffers) {
+  if (!Core.WindowState().KeepCalibrationBuffers) {
     Core.Data().SampleCount[Index(MEASURE_CALIBRATION)][0] = 0;
     Core.TrialSet().ClearRecord(type, trial);
   }
@@ -150,14 +150,14 @@ void TTrialSlots::WatchHaveToCopyActualToPre() {
         hasPrevious || RecordHoldsResult(kind, Core.Trials(kind).Records[Index(PreviousSlot)].data());
     hasActual = hasActual || RecordHoldsResult(kind, Core.Trials(kind).Records[0].data());
   }
-  if (Core.Dirty || !Core.StoredTest || !hasActual)
+  if (Core.WindowState().Dirty || !Core.WindowState().StoredTest || !hasActual)
     return;
   // The trial about to run is measured in the panel's room.
-  Core.LoadedBtpsRecord.clear();
+  Core.WindowState().LoadedBtpsRecord.clear();
 
   if (!hasPrevious) {
     Core.Notes().MoveNoteToPrevious();
-    Core.PreAlgorithm = Core.GetPredictedAlgorithm();
+    Core.WindowState().PreAlgorithm = Core.GetPredictedAlgorithm();
   }
   const short mode = Core.Data().ShownKind;
   for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
@@ -195,12 +195,12 @@ bool TTrialSlots::Send(unsigned msg, short kind, short trial) {
   Core.CalculatedBTPS(kind);
   Core.Data().TrialIndex = trial;
   if (!Core.Data().HasInstrument && kind >= 0 && kind <= MEASURE_CALIBRATION && ValidSlot(trial))
-    Core.DemoLimit = Core.Data().SampleCount[Index(kind)][Index(trial)];
+    Core.Run().State().DemoLimit = Core.Data().SampleCount[Index(kind)][Index(trial)];
   if (msg == WM_LOAD_DEMO_DATA) {
-    Core.DemoAnswer = static_cast<int>(answer);
+    Core.Run().State().DemoAnswer = static_cast<int>(answer);
     // Without a whole file the slot keeps its trial, and the trial its
     // results.
-    if (Core.DemoAnswer == DemoDataAnswer::Replayed)
+    if (Core.Run().State().DemoAnswer == DemoDataAnswer::Replayed)
       Core.TrialSet().ClearRecord(kind, trial);
   }
   return answer != 0;

@@ -62,7 +62,8 @@ void TMeasurePrintout::TakeWindowState(std::string_view noteEdit, bool provocati
   // only for a window without one.
   // A loaded test prints the room it was measured in.
   if (TMessage* texts = Core.GetMessages()) {
-    const std::string shown = Core.LoadedBtpsRecord.size() >= 17 ? Core.LoadedBtpsRecord : Core.BtpsRecordBytes();
+    const std::string& loaded = Core.WindowState().LoadedBtpsRecord;
+    const std::string shown = loaded.size() >= 17 ? loaded : Core.BtpsRecordBytes();
     if (shown.size() >= 17 && shown != std::string(shown.size(), '\0')) {
       TBinaryReader reader(shown);
       Printout.BtpsLine =

@@ -120,7 +120,7 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
       break;
     case TPrintZoom::None: break;
     }
-    if (const auto own = presentation.DiagramZoomStep(core, slot))
+    if (const auto own = presentation.DiagramZoomStep(core.Data(), slot))
       step = std::min(step, *own);
   }
   // The time axis holds the longest printed curve (100 samples a second).

@@ -201,7 +201,7 @@ void TRhinoPrintout::DrawDiagram(TPrintCanvas& canvas) {
   const TRhinoFrame frame{0, static_cast<float>(canvas.PrintY), false};
   const TRhinoFactors factors = RhinoFactors(Core.Data().ZoomLevel);
   RhinoChart::DrawRhinoCoordinates(Painter, canvas.Surface, frame, factors);
-  const RhinoChart::TRhinoCurves curves = RhinoChart::CurvesOf(Core);
+  const RhinoChart::TRhinoCurves curves = RhinoChart::CurvesOf(Core.Data());
   RhinoChart::DrawRhinoLegend(Painter, canvas.Surface, canvas.PrintY, Core.RhinoState().Provoked, DottedLines,
                               RhinoChart::HasSecondPair(curves));
   RhinoChart::DrawRhinoCurvesBySlot(Painter, canvas.Surface, frame, factors, curves, DottedLines);

@@ -23,24 +23,24 @@ bool TBtpsReadings::Start() {
     return false;
   }
   Timer = Core.Data().LinkClock()->Every(BtpsReadingPeriodMs, [this] { Tick(); });
-  Core.BtpsTimerActive = true;
+  Core.Run().Btps().BtpsTimerActive = true;
   return true;
 }
 
 void TBtpsReadings::Tick() {
-  if (!Core.BtpsTimerActive || Core.StartId != 0)
+  if (!Core.Run().Btps().BtpsTimerActive || Core.IsRunning())
     return;
   // The BTPS sensor sits on a port of its own: the link is pointed at it
   // for one reading and back again.
   std::swap(Core.Data().PortConfig, Core.Data().BtpsPortConfig);
   const bool instrument = Core.Data().HasInstrument;
   const short mode = Core.Data().MeasureMode;
-  Core.Data().HasInstrument = Core.BtpsPresent;
+  Core.Data().HasInstrument = Core.Run().Btps().BtpsPresent;
   Core.Data().MeasureMode = MEASURE_PLETHY;
   Core.Link().InitHandler();
   Core.KindSequence<TPlethysmographSequence>().MeasuredBTPSParams(BtpsReadingWord);
   if ((Core.Data().InstrumentStatus & DoorOpenedStatus) != 0)
-    Core.DoorFlag = true;
+    Core.Run().Calibration().DoorFlag = true;
   Core.Link().KillHandler();
   std::swap(Core.Data().PortConfig, Core.Data().BtpsPortConfig);
   Core.Data().HasInstrument = instrument;

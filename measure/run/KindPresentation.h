@@ -18,7 +18,7 @@
 #include <vector>
 
 class TDrawSurface;
-class TMeasureCore;
+class TMeasureData;
 class TMeasurePainter;
 
 // The printed part of a kind: the print selection's entries that ask for
@@ -145,7 +145,7 @@ public:
   virtual void BeforePrintedSlot(TMeasurePainter& /*painter*/, short /*slot*/) const {}
   // The zoom step the kind's own diagram needs for a printed slot, beside
   // the rule of PrintZoom; nothing when it has no say.
-  virtual std::optional<short> DiagramZoomStep(const TMeasureCore& /*core*/, short /*slot*/) const {
+  virtual std::optional<short> DiagramZoomStep(const TMeasureData& /*data*/, short /*slot*/) const {
     return std::nullopt;
   }
   // The printed curves run against time, so the time axis holds the

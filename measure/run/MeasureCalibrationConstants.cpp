@@ -30,9 +30,10 @@ using InstrumentProtocol::FamilyMask;
 
 bool calibrationconstants::TestSpiroStrokes(TMeasureCore& core, float& inspiration, float& expiration, bool interactive) {
   const std::vector<float> volumes = calibrationanswer::TurningVolumes(core.Data().Extremes);
+  const TCalibrationProgress& strokes = core.Run().Calibration();
   const calibration::CalibrationAnswer a = calibration::TestSpiroCalibration(
-      calibrationanswer::RunOf(core.Data(), volumes, core.CalStrokes, core.StrokeCount, interactive));
-  calibrationanswer::Apply(core.Data(), core.GetMessages(), a, core.CalStrokes, interactive,
+      calibrationanswer::RunOf(core.Data(), volumes, strokes.CalStrokes, strokes.StrokeCount, interactive));
+  calibrationanswer::Apply(core.Data(), core.GetMessages(), a, strokes.CalStrokes, interactive,
                            [&core] { core.KindSequence<TDiffusionSequence>().DeleteGasBuffers(); });
   if (!a.valid) {
     return false;

@@ -44,13 +44,13 @@ void TMeasureRun::CmCalibration() {
       return;
     }
   }
-  if (Core.BtpsDevice)
-    Core.BtpsTimerActive = false;
+  if (Btps().BtpsDevice)
+    Btps().BtpsTimerActive = false;
   Core.GetView().DropNotes();
   Core.GetView().SetHourGlass(true);
   Link.MeasureMode = MEASURE_CALIBRATION;
-  Core.MeasureScreen = 0;
-  Core.SkipMark = false;
+  Core.Switches().MeasureScreen = 0;
+  CalibrationState.SkipMark = false;
   Core.KindSequence<TDiffusionSequence>().SkipFlow = false;
   Core.KindSequence<TDiffusionSequence>().Lines.PressureReached = true;
   Core.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = false;
@@ -58,25 +58,25 @@ void TMeasureRun::CmCalibration() {
   Link.FleischPressureLoss = 0;
   Link.BalloonPressureLoss = 0;
   ElapsedCounter = 0;
-  Core.CalibrationStep = 5;
-  Core.StrokeCount = 0;
+  CalibrationState.CalibrationStep = 5;
+  CalibrationState.StrokeCount = 0;
   CalFactorPos = 1.0f;
   CalFactorNeg = 1.0f;
   LastTurnVolume = 0.0f;
-  if (Core.DoorFlag)
-    Core.CalDoneIndex = 0;
-  Core.SavedZoomLevel = Link.ZoomLevel;
-  Link.ZoomLevel = Core.ListVisible ? 2 : 1;
+  if (CalibrationState.DoorFlag)
+    CalibrationState.CalDoneIndex = 0;
+  Core.Switches().SavedZoomLevel = Link.ZoomLevel;
+  Link.ZoomLevel = Core.Switches().ListVisible ? 2 : 1;
   Core.GetView().SetCurrentFactor();
   Core.GetView().ClearMeasureScreen();
   Link.pThis = &Core;
   Core.GetView().CopyScreen();
 
   if (!Core.TrialSlots().AllocateBuffers(0, MEASURE_CALIBRATION, false)) {
-    if (Core.BtpsDevice)
-      Core.BtpsTimerActive = true;
+    if (Btps().BtpsDevice)
+      Btps().BtpsTimerActive = true;
   } else {
-    Core.StartId = CM_CALIBRATION;
+    RunState.StartId = CM_CALIBRATION;
     Core.ShowCalibAnimation();
     // The strokes wait for their own start, as every trial does.
     Link.FlagBegin = false;
@@ -115,14 +115,15 @@ bool TMeasureCore::CalculateCalibrationFactors(float& positive, float& negative)
 
 void TMeasureRun::StopCalibration() {
   Core.RemoveCalibAnimation();
-  Core.ResultKind = 0;
+  Core.Switches().ResultKind = 0;
   if (Core.GetParamList())
     Core.GetParamList()->ChangeFont(CalibrationFontSet);
   const TListPlacement& design = Link.InstrumentType == 0 ? SpirometerResult : ExtendedResult;
   const auto scaled = [](int v, float f) { return static_cast<int>(static_cast<float>(v) * f); };
-  Core.GetView().PlaceParamList({scaled(design.Left, Core.ScreenFactors[0]), scaled(design.Top, Core.ScreenFactors[1]),
-                             scaled(design.Right, Core.ScreenFactors[0]), scaled(design.Bottom, Core.ScreenFactors[1])},
-                            false);
+  const std::array<float, 2>& factors = Core.Switches().ScreenFactors;
+  Core.GetView().PlaceParamList({scaled(design.Left, factors[0]), scaled(design.Top, factors[1]),
+                                 scaled(design.Right, factors[0]), scaled(design.Bottom, factors[1])},
+                                false);
   Core.GetView().ShowListScrollBar(false);
   calibrationconstants::Calculate(Core);
   if (Core.GetParamList()) {
@@ -133,12 +134,12 @@ void TMeasureRun::StopCalibration() {
 }
 
 void TMeasureRun::LeaveCalibrationScreen() {
-  Core.MeasureScreen = 1;
-  Link.ZoomLevel = Core.SavedZoomLevel;
+  Core.Switches().MeasureScreen = 1;
+  Link.ZoomLevel = Core.Switches().SavedZoomLevel;
   Core.GetView().SetCurrentFactor();
   Core.GetView().ClearMeasureScreen();
-  if (Core.ListVisible && !Core.PrePostMode) {
-    Core.ResultKind = 1;
+  if (Core.Switches().ListVisible && !Core.WindowState().PrePostMode) {
+    Core.Switches().ResultKind = 1;
     if (Core.GetParamList())
       Core.GetParamList()->ChangeFont(Link.ShownKind);
     Core.Commands().PlaceListByMode();

@@ -24,7 +24,7 @@ void TMeasureRun::CurveMove() {
   // A calibration, which runs in the window of any kind, only levels its
   // curve; every kind's trial is its sequence's to evaluate.
   if (Link.MeasureMode == MEASURE_CALIBRATION) {
-    trialcurve::Level(Link, Core.CalibrationMaximum);
+    trialcurve::Level(Link, CalibrationState.CalibrationMaximum);
     return;
   }
   Core.SetDirtyFlag();
@@ -76,7 +76,7 @@ void TMeasureCore::SetDirtyFlag() {
   const short mode = InstrumentLink.MeasureMode;
   if (!dirty && ValidKind(mode) && InstrumentLink.SampleCount[Index(mode)][Index(InstrumentLink.TrialIndex)] == 0)
     dirty = TrialSlots().WasKind(mode, 3);
-  Dirty = dirty;
+  WindowFlags.Dirty = dirty;
 }
 
 void TMeasureRun::SetActualMeasureDate(short trial) {
@@ -84,7 +84,7 @@ void TMeasureRun::SetActualMeasureDate(short trial) {
     return;
   // A trial measured now was measured in the room the panel shows, not in
   // that of a test loaded before it.
-  Core.LoadedBtpsRecord.clear();
+  Core.WindowState().LoadedBtpsRecord.clear();
   const TLocalMoment now = Core.CalibrationRecord().Now();
   Core.Stamp().SetMeasureDate(Link.MeasureMode, trial, static_cast<short>(now.Year),
                                   static_cast<unsigned short>(now.Month), static_cast<unsigned short>(now.Day));

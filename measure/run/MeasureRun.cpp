@@ -5,7 +5,6 @@
 #include "measure/run/CalibrationStrokes.h"
 #include "measure/run/LiveFlow.h"
 #include "measure/run/MeasureLog.h"
-#include "measure/run/SampleGuard.h"
 #include "measure/screen/CakeTargets.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
@@ -34,28 +33,28 @@ TMeasureRun::TMeasureRun(TMeasureCore& core) : Core(core), Link(core.Link()) {}
 void TMeasureRun::CmStart(unsigned id) {
   if (!Core.IsIdle())
     return;
-  if (Core.BtpsDevice)
-    Core.BtpsTimerActive = false;
+  if (Btps().BtpsDevice)
+    Btps().BtpsTimerActive = false;
   Core.GetView().DropNotes();  // they belong to the picture the new trial replaces
   // The start runs the kind shown, with its sequence.
   Link.MeasureMode = Link.ShownKind;
   TMeasureSequence* const shown = Core.ShownSequence();
   if (Link.LogMeasureMode == Link.ShownKind && Link.LogWriteEnable != 0 && !Core.AllocateLogBuffers()) {
     FreeLogBuffers();
-    if (Core.BtpsDevice)
-      Core.BtpsTimerActive = true;
+    if (Btps().BtpsDevice)
+      Btps().BtpsTimerActive = true;
     if (Core.GetMessages())
       Core.GetMessages()->MessageBox(3, 0, TMessageIcon::Stop);
     return;
   }
-  if (Core.MeasureScreen == 0)
+  if (Core.Switches().MeasureScreen == 0)
     LeaveCalibrationScreen();
   // The copy keeps the picture for paints while the live curve is drawn
   // into it.
   if (shown && shown->DrawsLiveVolume())
     Core.GetView().ClearVolumeScreen();
   Core.GetView().CopyScreen();
-  if (Link.HasInstrument && Link.InstrumentType == 0 && Core.ListVisible &&
+  if (Link.HasInstrument && Link.InstrumentType == 0 && Core.Switches().ListVisible &&
       Core.CalibrationRecord().HaveToCalibration())
     Core.PostToSelf(WM_COMMAND, CM_CALIBRATION, 0);
   else
@@ -80,14 +79,14 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
   const bool withVolume = shown && shown->DrawsLiveVolume();
   const bool started = Link.HasInstrument ? Core.TrialSlots().AllocateBuffers(trial, Link.MeasureMode, withVolume)
                                           : Core.TrialSlots().Send(WM_LOAD_DEMO_DATA, Link.MeasureMode, trial) &&
-                                                Core.DemoAnswer == DemoDataAnswer::Replayed;
-  if (!started || (!Link.HasInstrument && Core.DemoLimit <= 0)) {
+                                                RunState.DemoAnswer == DemoDataAnswer::Replayed;
+  if (!started || (!Link.HasInstrument && RunState.DemoLimit <= 0)) {
     // Nothing to measure: the start is undone, and without an instrument
     // the user learns that the demonstration data are missing, unless the
     // damaged file has been named already. An earlier curve in the slot is
     // never replayed as a new trial.
     UndoStart();
-    if (!Link.HasInstrument && Core.DemoAnswer != DemoDataAnswer::Damaged && Core.GetMessages())
+    if (!Link.HasInstrument && RunState.DemoAnswer != DemoDataAnswer::Damaged && Core.GetMessages())
       Core.GetMessages()->MessageBox(10, 0, TMessageIcon::Stop);
     return 1;
   }
@@ -101,12 +100,12 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
       Link.SampleCount[Index(Link.MeasureMode)][Index(trial)] = 0;
     Core.TrialSet().ClearRecord(Link.MeasureMode, trial);
   }
-  Core.StartId = id;
-  Core.Stored = false;
+  RunState.StartId = id;
+  Core.WindowState().Stored = false;
   ElapsedCounter = 0;
   SamplesWithoutBreath = 0;
   const TMeasureSequence* const running = Core.RunningSequence();
-  Core.DirectionFlag =
+  Core.Switches().DirectionFlag =
       Link.MeasureMode == MEASURE_CALIBRATION || (running && running->LargeParameterOnExpiration()) ? 1 : 0;
   if (shown && shown->RunningButton() != 0)
     Core.ChangeCommandButton(static_cast<int>(id), shown->RunningButton());
@@ -160,25 +159,25 @@ void TMeasureRun::EndSettle(bool usb) {
 void TMeasureRun::UndoStart() {
   if (Settle)
     EndSettle(Link.PortConfig.Port == PORT_USB);
-  Core.StartId = 0;
+  RunState.StartId = 0;
   Link.KillHandler();
   FreeLogBuffers();
-  if (Core.BtpsDevice)
-    Core.BtpsTimerActive = true;
+  if (Btps().BtpsDevice)
+    Btps().BtpsTimerActive = true;
 }
 
-bool SampleEndsRun(TMeasureCore& core) {
-  if (core.StartId == 0)
+bool TMeasureRun::SampleEndsRun() {
+  if (RunState.StartId == 0)
     return true;
-  if (core.Data().StopRequest == 0)
+  if (Link.StopRequest == 0)
     return false;
-  if (core.StartId >= CM_CALIBRATION && core.StartId <= CM_START + 2)
-    core.Run().CmStop();
+  if (RunState.StartId >= CM_CALIBRATION && RunState.StartId <= CM_START + 2)
+    CmStop();
   return true;
 }
 
 TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
-  if (SampleEndsRun(Core))
+  if (SampleEndsRun())
     return 1;
   const auto i = static_cast<std::size_t>(index);
   switch (Link.TestMode) {
@@ -200,7 +199,7 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
   }
   // Never past the curve buffers, whatever the source of the samples; a
   // replay ends with the last sample of its slot.
-  if ((!Link.HasInstrument && static_cast<long>(i) >= Core.DemoLimit) || i >= TMeasureData::CurveBufferSamples) {
+  if ((!Link.HasInstrument && static_cast<long>(i) >= RunState.DemoLimit) || i >= TMeasureData::CurveBufferSamples) {
     Link.StopRequest = 1;
     return 1;
   }
@@ -234,7 +233,7 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
       s -= Link.FlowZero;
       liveflow::DetectBreathStart(Link, s, true);
       if (Link.FlagBegin) {
-        if (Core.CalDoneIndex != 0) {
+        if (CalibrationState.CalDoneIndex != 0) {
           const float factor = s <= 0.0f ? CalFactorNeg : CalFactorPos;
           if (factor != 0.0f)
             s /= factor;
@@ -256,14 +255,15 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
   }
 
   if (mode == MEASURE_CALIBRATION &&
-      (Core.StrokeCount >= calibrationstrokes::Needed(Core.CalStrokes, Link.InstrumentType) || Core.SkipMark)) {
+      (CalibrationState.StrokeCount >= calibrationstrokes::Needed(CalibrationState.CalStrokes, Link.InstrumentType) ||
+       CalibrationState.SkipMark)) {
     // A spirometer is done; the diffusion unit goes on to its pressure
     // lines, the body box to its door, settling and box tests.
     if (Link.InstrumentType == 0) {
       Link.StopRequest = 1;
     } else if (Core.IsPlethysmographInstrument()) {
       Core.KindSequence<TPlethysmographSequence>().StrokesCounted();
-    } else if (!Core.SkipMark) {
+    } else if (!CalibrationState.SkipMark) {
       Core.KindSequence<TDiffusionSequence>().PressureProbe(StepFleischPumpUp);
     }
     return 1;
@@ -280,8 +280,8 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
     if (own)
       own->Sample(i, sample);
     const bool onExpirations = own->LargeParameterOnExpiration();
-    if ((onExpirations && Link.Flow[t][i] < 0.0f && Core.DirectionFlag == 1) ||
-        (!onExpirations && Link.Flow[t][i] > 0.0f && Core.DirectionFlag == 0))
+    if ((onExpirations && Link.Flow[t][i] < 0.0f && Core.Switches().DirectionFlag == 1) ||
+        (!onExpirations && Link.Flow[t][i] > 0.0f && Core.Switches().DirectionFlag == 0))
       Core.WriteLargeParam();
   } else if (mode == MEASURE_CALIBRATION && !Link.CalFlow.empty()) {
     if (calibrationstrokes::OnDiffusionUnit(Link.InstrumentType))
@@ -298,8 +298,8 @@ bool TMeasureRun::WaitedTooLongForTheBreath(short mode) {
   // end: the trial stops as the operator's Stop would, cleared, and the
   // operator learns why.
   const TMeasureSequence* const own = Core.SequenceOf(mode);
-  const bool liveTrial =
-      Link.HasInstrument && Core.StartId >= CM_START && Core.StartId <= CM_START + 2 && own && own->WaitsForBreath();
+  const bool started = RunState.StartId >= CM_START && RunState.StartId <= CM_START + 2;
+  const bool liveTrial = Link.HasInstrument && started && own && own->WaitsForBreath();
   if (!liveTrial || ++SamplesWithoutBreath < NoBreathLimitSamples)
     return false;
   const short trial = static_cast<short>(Link.TrialIndex + 1);
@@ -319,14 +319,14 @@ void TMeasureRun::CountStroke(std::size_t i) {
   if (!turned || std::abs(Link.CalVolume[i] - LastTurnVolume) <= 0.7f * static_cast<float>(Link.SyringeVolume))
     return;
   LastTurnVolume = Link.CalVolume[i];
-  ++Core.StrokeCount;
+  ++CalibrationState.StrokeCount;
   // A body box's calibration steps are its sequence's, whatever kind the
   // window shows.
   if (Core.IsPlethysmographInstrument())
     Core.KindSequence<TPlethysmographSequence>().CalibrationStroke(Link.CalVolume[i]);
-  if (Core.StrokeCount == calibrationstrokes::Needed(Core.CalStrokes, Link.InstrumentType) / 2 +
+  if (CalibrationState.StrokeCount == calibrationstrokes::Needed(CalibrationState.CalStrokes, Link.InstrumentType) / 2 +
                               (calibrationstrokes::OnDiffusionUnit(Link.InstrumentType) ? 2 : 0)) {
-    Core.CalDoneIndex = static_cast<short>(i + 3);
+    CalibrationState.CalDoneIndex = static_cast<short>(i + 3);
     float positive = 1.0f;
     float negative = 1.0f;
     if (Core.CalculateCalibrationFactors(positive, negative)) {
@@ -342,10 +342,10 @@ void TMeasureRun::CmStop() {
   // Nothing runs: a stop now (a second one the link posted, a menu entry
   // not yet greyed) would evaluate the finished trial again, on signals
   // its evaluation has already converted.
-  if (Core.StartId == 0)
+  if (RunState.StartId == 0)
     return;
-  const unsigned id = Core.StartId;
-  Core.StartId = 0;
+  const unsigned id = RunState.StartId;
+  RunState.StartId = 0;
   // A hang-up, a silent or garbled line, lost samples, a fault or a flow at
   // the end of the sensor's range end the run before the manoeuvre ends:
   // read before the link is released.
@@ -353,7 +353,7 @@ void TMeasureRun::CmStop() {
   const TLinkCutTrials::TCause cause = !endedByLink        ? TLinkCutTrials::TCause::None
                                        : Link.EndSaturated ? TLinkCutTrials::TCause::Sensor
                                                            : TLinkCutTrials::TCause::Line;
-  const bool dirtyBefore = Core.Dirty;
+  const bool dirtyBefore = Core.WindowState().Dirty;
   std::filesystem::path log;
   const short mode = Link.MeasureMode;
   // The sequence of the kind that runs (none for a calibration, which the
@@ -401,7 +401,7 @@ void TMeasureRun::CmStop() {
   if (discarded) {
     Core.TrialSlots().ClearActualParams(mode, Link.TrialIndex);
     Core.TrialSlots().SearchTheBest(mode);
-    Core.Dirty = dirtyBefore;
+    Core.WindowState().Dirty = dirtyBefore;
   }
   if (id == CM_CALIBRATION)
     StopCalibration();
@@ -411,7 +411,7 @@ void TMeasureRun::CmStop() {
     if (Link.TrialIndex >= 0 && Link.TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
       const TTrialMoments& moments = Core.Trials(mode).Moments;
       const auto t = static_cast<std::size_t>(Link.TrialIndex);
-      Core.LinkCut.Record(mode, Link.TrialIndex, {moments.Dates[t], moments.Times[t]},
+      RunState.LinkCut.Record(mode, Link.TrialIndex, {moments.Dates[t], moments.Times[t]},
                           cut ? cause : TLinkCutTrials::TCause::None);
     }
     const bool ownEvaluation = own && own->EvaluatesOwnTrial();
@@ -421,7 +421,7 @@ void TMeasureRun::CmStop() {
       // A trial without a result the sequence could evaluate leaves nothing
       // new to save.
       if (own->TrialStopped())
-        Core.Dirty = Core.NewResult[Index(mode)] = true;
+        Core.WindowState().Dirty = Core.NewResult[Index(mode)] = true;
     } else if (mode >= MEASURE_FVC && mode < TEST_KIND_COUNT && !noBreath && !discarded) {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.
@@ -442,17 +442,17 @@ void TMeasureRun::CmStop() {
   // The screen copy of the run (the cake, the gas sequence's count-downs)
   // gives way to the trial's curves.
   Core.GetView().RedrawScreenBmp();
-  if (Core.BtpsDevice)
-    Core.BtpsTimerActive = true;
+  if (Btps().BtpsDevice)
+    Btps().BtpsTimerActive = true;
   // A breath the link never let arrive is the link's fault, not the
   // patient's: the trial is named for what ended it.
-  Core.NoBreathTrial = noBreath && !endedByLink ? static_cast<short>(Link.TrialIndex + 1) : 0;
-  Core.NoResultTrial = noResult ? static_cast<short>(Link.TrialIndex + 1) : 0;
-  Core.NoResultText = own && own->NoResultText() != 0 ? own->NoResultText() : TParamListTables::TrialNoResultText;
+  RunState.NoBreathTrial = noBreath && !endedByLink ? static_cast<short>(Link.TrialIndex + 1) : 0;
+  RunState.NoResultTrial = noResult ? static_cast<short>(Link.TrialIndex + 1) : 0;
+  RunState.NoResultText = own && own->NoResultText() != 0 ? own->NoResultText() : TParamListTables::TrialNoResultText;
   if (noBreath && endedByLink)
     Core.Tables().ListTrialLine(TParamListTables::CutTextNumber(cause, false), static_cast<short>(Link.TrialIndex + 1));
   else if (noBreath)
-    Core.Tables().ListTrialLine(TParamListTables::TrialNoBreathText, Core.NoBreathTrial);
+    Core.Tables().ListTrialLine(TParamListTables::TrialNoBreathText, RunState.NoBreathTrial);
   else if (noResult)
     Core.Tables().ListTrialLine(TParamListTables::TrialNoResultText, static_cast<short>(Link.TrialIndex + 1));
   // A trial kept whole on a line that damaged a few of its frames, below

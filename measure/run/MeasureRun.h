@@ -11,7 +11,10 @@
 // animations, the drawing) through it.
 
 #include "measure/run/BtpsReadings.h"
+#include "measure/run/CalibrationProgress.h"
+#include "measure/run/RunState.h"
 #include "measure/run/ZeroAge.h"
+#include "measure/run/ZeroState.h"
 #include "platform/framework/WindowMessages.h"
 #include "platform/portkit/LinkClock.h"
 
@@ -28,6 +31,21 @@ public:
   TMeasureRun(const TMeasureRun&) = delete;
   TMeasureRun& operator=(const TMeasureRun&) = delete;
 
+  // --- What the screens, the parts and the sequences read of a run -------
+
+  // The running command, the last trial's outcome, the demonstration trial.
+  TRunState& State() { return RunState; }
+  const TRunState& State() const { return RunState; }
+  // The strokes of the calibration that runs.
+  TCalibrationProgress& Calibration() { return CalibrationState; }
+  const TCalibrationProgress& Calibration() const { return CalibrationState; }
+  // Whether the zero holds.
+  TZeroState& Zero() { return ZeroState; }
+  const TZeroState& Zero() const { return ZeroState; }
+  // The BTPS sensor's readings between trials.
+  TBtpsReadingState& Btps() { return BtpsReadingTimer.State(); }
+  const TBtpsReadingState& Btps() const { return BtpsReadingTimer.State(); }
+
   // --- Start, samples and stop (MeasureRun.cpp) ---------------------------
 
   // The start buttons (CM_START to CM_START + 2): a calibration first when
@@ -41,6 +59,10 @@ public:
   TResult CmReady(TParam1 index, TParam2 sample);
   // Ends the run, writes the measure log and evaluates the trial.
   void CmStop();
+  // What every sample handler of the window checks first: true when the
+  // sample is not for a run, as none is running or a stop was asked for,
+  // which a running trial or calibration makes now.
+  bool SampleEndsRun();
 
   // --- Zero and calibration (MeasureZero.cpp, MeasureCalibrationRun.cpp) --
 
@@ -104,6 +126,9 @@ private:
 
   TMeasureCore& Core;
   TMeasureInterrupt& Link;
+  TRunState RunState;
+  TCalibrationProgress CalibrationState;
+  TZeroState ZeroState;
   // The timers the run starts: the zero's age and the BTPS readings
   // between trials.
   TZeroAge ZeroAgeTimer{Core};

@@ -40,7 +40,7 @@ void TMeasureRun::SetBRate(int which) {
 }
 
 TResult TMeasureRun::EvCommNotify(TParam1 device, TParam2) {
-  if (device != static_cast<TParam1>(Link.IdCommDev) || Core.StartId == 0)
+  if (device != static_cast<TParam1>(Link.IdCommDev) || RunState.StartId == 0)
     return 1;
   Link.CommNotify(device);
   if (Link.AnyEndFlag())
@@ -49,7 +49,8 @@ TResult TMeasureRun::EvCommNotify(TParam1 device, TParam2) {
 }
 
 void TMeasureRun::CmSkipNextPoint() {
-  if (Link.MeasureMode != MEASURE_CALIBRATION || !Link.HasInstrument || Core.StartId == 0 || Link.InstrumentType == 0)
+  if (Link.MeasureMode != MEASURE_CALIBRATION || !Link.HasInstrument || RunState.StartId == 0 ||
+      Link.InstrumentType == 0)
     return;
   const unsigned short family = Link.InstrumentType & 0xE0;
   if (family == 0x60) {
@@ -63,9 +64,9 @@ void TMeasureRun::CmSkipNextPoint() {
   } else if (family != 0) {
     return;
   }
-  if (Core.CalibrationStep > Core.CalStrokes || Core.SkipMark)
+  if (CalibrationState.CalibrationStep > CalibrationState.CalStrokes || CalibrationState.SkipMark)
     return;
-  Core.SkipMark = true;
+  CalibrationState.SkipMark = true;
   Link.CmSendToSerialPort(WordIdle, 2);
   Link.LastSentData = WordIdle;
   if (family == 0x60) {

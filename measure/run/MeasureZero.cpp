@@ -72,7 +72,7 @@ bool TMeasureRun::CalculateZero() {
   TMeasureSequence* const kind = Core.SequenceOf(Link.ShownKind);
   if (kind && kind->TakesOwnZero())
     return kind->CalculateZero();
-  Core.ZeroDone = true;
+  ZeroState.ZeroDone = true;
   Link.FlowZero = 0.0f;
   Link.MouthZero = 0.0f;
   const calibration::ZeroReading zero =
@@ -101,13 +101,13 @@ void TMeasureRun::CmZero() {
   if (Core.KindAnswers(Link.MeasureMode, &TMeasureSequence::ReadsBoxPressures) && Link.HasInstrument &&
       !Core.CalibrationRecord().BoxCalibrationStored && Core.GetMessages())
     Core.GetMessages()->MessageBox(NoBoxFactorText, 1, TMessageIcon::Information);
-  Core.ZeroNeeded = true;
+  ZeroState.ZeroNeeded = true;
   Core.GetView().DropNotes();
-  if (Core.ListVisible)
+  if (Core.Switches().ListVisible)
     Core.ShowZeroAnimation();
   Core.GetView().CopyScreen();
   const auto finish = [this] {
-    if (Core.ListVisible)
+    if (Core.Switches().ListVisible)
       Core.RemoveZeroAnimation();
     if (Core.GetClient())
       Core.GetClient()->SendToClient(WM_SHOW_CHILD_WINDOW, 1, 0);
@@ -120,9 +120,9 @@ void TMeasureRun::CmZero() {
       Core.GetMessages()->MessageBox(RestText, 1, TMessageIcon::Information);
     Link.FlowZero = 0.0f;
     Link.MouthZero = 0.0f;
-    Core.ZeroDone = true;
-    Core.ZeroNeeded = false;
-    Core.ZeroPending = false;
+    ZeroState.ZeroDone = true;
+    ZeroState.ZeroNeeded = false;
+    ZeroState.ZeroPending = false;
     finish();
     return;
   }
@@ -135,7 +135,7 @@ void TMeasureRun::CmZero() {
   Core.GetView().RedrawScreenBmp();
   Core.GetView().SetHourGlass(true);
   if (ReadZero())
-    Core.ZeroPending = false;
+    ZeroState.ZeroPending = false;
   Core.GetView().SetHourGlass(false);
   finish();
 }

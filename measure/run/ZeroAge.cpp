@@ -20,7 +20,7 @@ bool TZeroAge::Start() {
   }
   Timer = Core.Data().LinkClock()->Every(ZeroAgePeriodMs, [this] { Tick(); });
   Countdown = ZeroAgeTicks;
-  Core.ZeroNeeded = false;
+  Core.Run().Zero().ZeroNeeded = false;
   return true;
 }
 
@@ -31,9 +31,9 @@ void TZeroAge::Tick() {
   }
   // The zero has grown old: an idle window shows it, a running trial
   // finishes on it and asks for a new one afterwards.
-  if (Core.StartId == 0)
+  if (!Core.IsRunning())
     Core.InvalidateScreen();
   else
-    Core.ZeroNeeded = true;
+    Core.Run().Zero().ZeroNeeded = true;
   Countdown = ZeroAgeTicks;
 }

@@ -235,7 +235,7 @@ void DrawCurve(TMeasurePainter& painter, TDrawSurface& surface, short trial, int
   const bool dashed = painter.Display.Printing && patterned && trial != 0;
   const bool loopsDown = !dashed || painter.PenDown(trial, 2);
   const int pen = PenOf(painter, trial);
-  const bool recording = core.StartId != 0 && trial == core.Data().TrialIndex;
+  const bool recording = core.IsRunning() && trial == core.Data().TrialIndex;
   const auto inside = [](std::size_t k, std::int16_t begin, std::int16_t end) {
     return begin < end && static_cast<long>(k) > begin && static_cast<long>(k) < end;
   };

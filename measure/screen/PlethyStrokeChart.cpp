@@ -139,7 +139,8 @@ bool DrawSegment(const TMeasurePainter& painter, TDrawSurface& surface, int samp
   };
   segment(from.Flow, to.Flow);
   segment(from.Volume, to.Volume);
-  if (core.CalDoneIndex > 0 && sample == core.CalDoneIndex && to.Flow.X <= frame.Right) {
+  if (const short marked = core.Run().Calibration().CalDoneIndex;
+      marked > 0 && sample == marked && to.Flow.X <= frame.Right) {
     Marker(painter, surface, frame, to.Flow.X);
     drawn = true;
   }

@@ -1,6 +1,6 @@
 #include "measure/screen/RhinoChart.h"
 
-#include "measure/core/MeasureCore.h"
+#include "platform/portkit/MeasureData.h"
 #include "measure/screen/MeasurePainter.h"
 #include "platform/basekit/Util.h"
 
@@ -77,13 +77,13 @@ private:
 
 }  // namespace
 
-TRhinoCurves CurvesOf(const TMeasureCore& core) {
+TRhinoCurves CurvesOf(const TMeasureData& data) {
   TRhinoCurves curves;
   for (std::size_t slot = 0; slot < 4; ++slot) {
-    curves.FlowMlps[slot] = core.Data().Flow[slot];
-    curves.PressurePa[slot] = core.Data().Third[slot];
-    curves.VolumeMl[slot] = core.Data().Volume[slot];
-    curves.Counts[slot] = core.Data().SampleCount[MEASURE_RHINO][slot];
+    curves.FlowMlps[slot] = data.Flow[slot];
+    curves.PressurePa[slot] = data.Third[slot];
+    curves.VolumeMl[slot] = data.Volume[slot];
+    curves.Counts[slot] = data.SampleCount[MEASURE_RHINO][slot];
   }
   return curves;
 }

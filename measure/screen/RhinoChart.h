@@ -11,7 +11,7 @@
 #include <span>
 
 class TDrawSurface;
-class TMeasureCore;
+class TMeasureData;
 class TMeasurePainter;
 
 namespace RhinoChart {
@@ -24,8 +24,8 @@ struct TRhinoCurves {
   std::array<short, 4> Counts{};
 };
 
-// The four rhinomanometry slots of a window.
-TRhinoCurves CurvesOf(const TMeasureCore& core);
+// The four rhinomanometry slots of the link's data.
+TRhinoCurves CurvesOf(const TMeasureData& data);
 
 void DrawRhinoCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, const TRhinoFrame& frame,
                          const TRhinoFactors& factors);

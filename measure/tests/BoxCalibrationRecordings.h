@@ -59,5 +59,5 @@ inline void WriteSyringeStrokes(TMeasureCore& core) {
   }
   core.Data().SampleCount[MEASURE_CALIBRATION][0] = SyringeLastSample + 1;
   core.Data().TrialIndex = 0;
-  core.CalDoneIndex = SyringeMarkedSample;
+  core.Run().Calibration().CalDoneIndex = SyringeMarkedSample;
 }

@@ -126,7 +126,7 @@ protected:
   void PrepareBoxCalibration() {
     Window->PlethysmographState().LeakCount = 0;
     Window->PlethysmographState().PressureCount = 0;
-    Window->CalStrokes = 10;
+    Window->Run().Calibration().CalStrokes = 10;
   }
 
   // `steps` sample periods on the event loop.

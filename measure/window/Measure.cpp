@@ -197,10 +197,10 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   StageView = stageView;
   SetIniFile(iniFile);
   const QScreen* screen = QGuiApplication::primaryScreen();
-  ScreenIndex = TMeasureCommands::ScreenIndexOf(screen ? screen->geometry().width() : 800);
+  Switches().ScreenIndex = TMeasureCommands::ScreenIndexOf(screen ? screen->geometry().width() : 800);
   // The list is placed for the width the window's factors stand for.
-  ScreenWidthPx = static_cast<int>(std::lround(800.0f * XScale));
-  ScreenFactors = {XScale, YScale};
+  Switches().ScreenWidthPx = static_cast<int>(std::lround(800.0f * XScale));
+  Switches().ScreenFactors = {XScale, YScale};
   ReadWindowSettings();
 
   CreateParamList(languageWord, paramListFactor);
@@ -216,7 +216,7 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   if (!StageView)
     CreateControls();
   Screen->SetCurrentFactor();
-  MeasureScreen = 1;
+  Switches().MeasureScreen = 1;
   Btps = std::make_unique<TBTPS>(XScale, YScale, this, text, iniFile, short{0});
   Link().SetPredictedData(patient);
   ReadParmsStruct(GetIniFile(), Tables().ParamsStruct);
@@ -273,10 +273,10 @@ void TMeasure::SetupWindow() {
   Commands().RestorePrePost();
   if (!StageView && !Notes().GetNoteText(0).empty())
     Notes().SetNote(0, Notes().GetNoteText(0));
-  if (BtpsDevice) {
-    if (BtpsMeasuring)
+  if (Run().Btps().BtpsDevice) {
+    if (Run().Btps().BtpsMeasuring)
       Run().CreateBTPSTimer();
-    Btps->EnableBTPSWindow(!BtpsMeasuring);
+    Btps->EnableBTPSWindow(!Run().Btps().BtpsMeasuring);
   }
   Btps->ReadBTPSConstants(1, 25, 50, 1070);
   ReplacedSettingsMessage::Tell(GetMessages(), TBTPS_DATA::Section, Btps->Replaced());
@@ -309,8 +309,8 @@ void TMeasure::DestroyObjects() {
   if (std::exchange(Destroyed, true))
     return;
   // The acquisition stops before any buffer goes.
-  if (StartId != 0) {
-    StartId = 0;
+  if (IsRunning()) {
+    Run().State().StartId = 0;
     Link().KillHandler();
   }
   // What the window keeps for its next opening reaches the settings file in
@@ -351,11 +351,11 @@ bool TMeasure::event(QEvent* event) {
 THotState TMeasure::HotState() const {
   THotState s;
   s.Idle = IsIdle();
-  s.MeasureScreen = MeasureScreen != 0;
+  s.MeasureScreen = Switches().MeasureScreen != 0;
   s.HelpMode = false;
-  s.TableZoomed = TableZoomed;
-  s.ListVisible = ListVisible;
-  s.TitleLow = PrePostMode || RunsOnRhinomanometer(Data().ShownKind);
+  s.TableZoomed = Switches().TableZoomed;
+  s.ListVisible = Switches().ListVisible;
+  s.TitleLow = WindowState().PrePostMode || RunsOnRhinomanometer(Data().ShownKind);
   s.ShownKind = Data().ShownKind;
   s.XScale = XScale;
   s.YScale = YScale;

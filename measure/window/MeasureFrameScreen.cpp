@@ -70,10 +70,10 @@ TMeasurePainter* TMeasureFrameScreen::GetPainter() {
     };
     Painter->Hooks[TPaintStep::RhinoTable] = [this](TDrawSurface& surface) {
       // The head keeps still while a test runs.
-      if (W.StartId != 0)
+      if (W.IsRunning())
         return;
       RhinoScreenTexts::TRhinoTableHead head;
-      head.ScreenIndex = W.ScreenIndex;
+      head.ScreenIndex = W.Switches().ScreenIndex;
       head.Provoked = W.RhinoState().Provoked;
       head.PairStored = {W.RhinoState().LoadedActual, W.RhinoState().LoadedPre};
       W.Notes().SetRhinoDateTimeStr(head.Date[0], head.Date[1], head.Time[0], head.Time[1]);
@@ -109,13 +109,13 @@ void TMeasureFrameScreen::SyncDisplay() {
   TMeasureDisplay& d = Painter->Display;
   d.XScale = W.GetXScale();
   d.YScale = W.GetYScale();
-  d.ScreenIndex = W.ScreenIndex;
-  d.ScreenMode = W.ScreenMode;
-  d.ResultKind = W.ResultKind;
-  d.BigTable = W.TableZoomed;
-  d.PrePost = W.PrePostMode;
+  d.ScreenIndex = W.Switches().ScreenIndex;
+  d.ScreenMode = W.Switches().ScreenMode;
+  d.ResultKind = W.Switches().ResultKind;
+  d.BigTable = W.Switches().TableZoomed;
+  d.PrePost = W.WindowState().PrePostMode;
   d.StageView = W.StageView;
-  d.Grid = W.GridOn ? 1 : 0;
+  d.Grid = W.Switches().GridOn ? 1 : 0;
   if (const TParamListView* list = W.GetParamListView())
     d.ListGrid = list->TextGrid(W);
   else
@@ -198,7 +198,7 @@ void TMeasureFrameScreen::RedrawScreenBmp() {
   // picture saved then would keep it.
   std::optional<QImage> head;
   const QRect table = ToQRect(TUtil::Scale(W.GetXScale(), W.GetYScale(), MeasureLayout::TableBox));
-  if (W.IsRunning() && W.ScreenMode == 1 && !Frame.isNull() && Frame.size() == W.size())
+  if (W.IsRunning() && W.Switches().ScreenMode == 1 && !Frame.isNull() && Frame.size() == W.size())
     head = Frame.copy(table);
   Copy.reset();
   EnsureFrame();
@@ -224,12 +224,12 @@ void TMeasureFrameScreen::ClearVolumeScreen() {
   if (!painter)
     return;
   DrawDirect([painter](TDrawSurface& s) { painter->ClearVolumeScreen(s); });
-  W.update(ToQRect(TUtil::Scale(W.GetXScale(), W.GetYScale(), MeasureLayout::LowerArea(W.ScreenIndex))));
+  W.update(ToQRect(TUtil::Scale(W.GetXScale(), W.GetYScale(), MeasureLayout::LowerArea(W.Switches().ScreenIndex))));
 }
 
-TRhinoFrame TMeasureFrameScreen::RhinoFrame() const { return {W.ScreenMode, 81.0f, W.StartId != 0}; }
+TRhinoFrame TMeasureFrameScreen::RhinoFrame() const { return {W.Switches().ScreenMode, 81.0f, W.IsRunning()}; }
 
-RhinoChart::TRhinoCurves TMeasureFrameScreen::RhinoCurves() const { return RhinoChart::CurvesOf(W); }
+RhinoChart::TRhinoCurves TMeasureFrameScreen::RhinoCurves() const { return RhinoChart::CurvesOf(W.Data()); }
 
 void TMeasureFrameScreen::DrawCurve(short trial, short index, bool final) {
   TMeasurePainter* painter = GetPainter();
@@ -279,8 +279,8 @@ QRect TMeasureFrameScreen::ChangedArea() const {
   // The segment lies in the curve area or the volume-time area; both are
   // small against the window, and the update merges them.
   const float fx = W.GetXScale(), fy = W.GetYScale();
-  const TRect work = TUtil::Scale(fx, fy, MeasureLayout::WorkArea(W.ScreenMode));
-  const TRect lower = TUtil::Scale(fx, fy, MeasureLayout::LowerArea(W.ScreenIndex));
+  const TRect work = TUtil::Scale(fx, fy, MeasureLayout::WorkArea(W.Switches().ScreenMode));
+  const TRect lower = TUtil::Scale(fx, fy, MeasureLayout::LowerArea(W.Switches().ScreenIndex));
   return ToQRect(work).united(ToQRect(lower));
 }
 
@@ -312,7 +312,8 @@ void TMeasureFrameScreen::RebuildToolTipObjects() {
   Tips.clear();
   if (!W.GetMessages())
     return;
-  Tips = MeasureTexts::ToolTips(W.ScreenMode, W.TableZoomed, W.PrePostMode, W.StageView, *W.GetMessages());
+  Tips = MeasureTexts::ToolTips(W.Switches().ScreenMode, W.Switches().TableZoomed, W.WindowState().PrePostMode,
+                                W.StageView, *W.GetMessages());
 }
 
 void TMeasureFrameScreen::MeasurePaint() {
@@ -379,7 +380,7 @@ void TMeasureFrameScreen::WriteBreathingRate(int x, int y, const std::string& te
     return;
   // The field ends at the lower area's right frame: the body box writes
   // its rate near it, right of its panels.
-  const TRect rect{x, y, std::min(x + 220, MeasureLayout::LowerArea(W.ScreenIndex).Right), y + 14};
+  const TRect rect{x, y, std::min(x + 220, MeasureLayout::LowerArea(W.Switches().ScreenIndex).Right), y + 14};
   DrawDirect([&](TDrawSurface& s) {
     TUtil::TextRectOut(s, W.GetXScale(), W.GetYScale(), rect, text, painter->Color(TUtil::Background),
                        painter->Color(2), 10, "Courier New", 0, 700, true);
@@ -401,7 +402,7 @@ void TMeasureFrameScreen::ClearWorkArea() {
   if (!painter)
     return;
   DrawDirect([painter](TDrawSurface& s) { painter->ClearLoopScreen(s); });
-  W.update(ToQRect(TUtil::Scale(W.GetXScale(), W.GetYScale(), MeasureLayout::WorkArea(W.ScreenMode))));
+  W.update(ToQRect(TUtil::Scale(W.GetXScale(), W.GetYScale(), MeasureLayout::WorkArea(W.Switches().ScreenMode))));
 }
 
 void TMeasureFrameScreen::Paint(QPainter& painter, const QRect& dirty) {

@@ -29,7 +29,7 @@ void DrawDiagram(QImage& image, TMeasureCore& core, const TMessage& texts) {
   const TRhinoFrame frame{0, DiagramTop, false};
   const TRhinoFactors factors = RhinoFactors(core.Data().ZoomLevel);
   RhinoChart::DrawRhinoCoordinates(painter, surface, frame, factors);
-  const RhinoChart::TRhinoCurves curves = RhinoChart::CurvesOf(core);
+  const RhinoChart::TRhinoCurves curves = RhinoChart::CurvesOf(core.Data());
   RhinoChart::DrawRhinoLegend(painter, surface, static_cast<int>(DiagramTop), core.RhinoState().Provoked, false,
                               RhinoChart::HasSecondPair(curves));
   RhinoChart::DrawRhinoCurvesBySlot(painter, surface, frame, factors, curves, false);

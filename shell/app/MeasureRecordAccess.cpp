@@ -20,20 +20,21 @@ TMeasureRecordAccess::TMeasureRecordAccess(TMeasure& window) : W(window) { Sync(
 
 void TMeasureRecordAccess::Sync() const {
   TMeasure& w = W;
+  TMeasureWindowState& state = w.WindowState();
   Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.TrialSet().TrialOrder; },
        [&](const std::array<std::int16_t, 3>& v) { w.TrialSet().TrialOrder = v; });
   Step(Record.NewResult, Given.NewResult, [&] { return w.NewResult; },
        [&](const std::array<bool, KindTable.size()>& v) { w.NewResult = v; });
-  Step(Record.ChangedData, Given.ChangedData, [&] { return w.Dirty; }, [&](bool v) { w.Dirty = v; });
-  Step(Record.LoadedTest, Given.LoadedTest, [&] { return w.StoredTest; }, [&](bool v) { w.StoredTest = v; });
-  Step(Record.LoadedRoom, Given.LoadedRoom, [&] { return w.LoadedBtpsRecord; },
-       [&](const std::string& v) { w.LoadedBtpsRecord = v; });
+  Step(Record.ChangedData, Given.ChangedData, [&] { return state.Dirty; }, [&](bool v) { state.Dirty = v; });
+  Step(Record.LoadedTest, Given.LoadedTest, [&] { return state.StoredTest; }, [&](bool v) { state.StoredTest = v; });
+  Step(Record.LoadedRoom, Given.LoadedRoom, [&] { return state.LoadedBtpsRecord; },
+       [&](const std::string& v) { state.LoadedBtpsRecord = v; });
   Step(Record.Version, Given.Version, [&] { return w.StoredVersion[0]; },
        [&](const std::string& v) { w.StoredVersion[0] = v; });
   Step(Record.ComparisonVersion, Given.ComparisonVersion, [&] { return w.StoredVersion[1]; },
        [&](const std::string& v) { w.StoredVersion[1] = v; });
-  Step(Record.ComparisonAlgorithm, Given.ComparisonAlgorithm, [&] { return w.PreAlgorithm; },
-       [&](int v) { w.PreAlgorithm = static_cast<short>(v); });
+  Step(Record.ComparisonAlgorithm, Given.ComparisonAlgorithm, [&] { return state.PreAlgorithm; },
+       [&](int v) { state.PreAlgorithm = static_cast<short>(v); });
   Step(Record.InspirationFlowConstant, Given.InspirationFlowConstant, [&] { return w.Data().InspFactor; },
        [&](float v) { w.Data().InspFactor = v; });
   Step(Record.ExpirationFlowConstant, Given.ExpirationFlowConstant, [&] { return w.Data().ExpFactor; },

@@ -226,7 +226,7 @@ TEST_F(DemoLaboratory, TheComparisonShownLastIsWhatTheNextWindowFinds) {
   ASSERT_NE(first, nullptr);
   ASSERT_FALSE(first->Shared().PrePostShown);
   ASSERT_TRUE(Route(CM_PREPOST));
-  ASSERT_TRUE(first->PrePostMode);
+  ASSERT_TRUE(first->WindowState().PrePostMode);
   Sink.Answer = IDNO;
   ASSERT_TRUE(Client().GetMeasureFrame()->close());
   Settle();

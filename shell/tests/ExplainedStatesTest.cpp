@@ -204,13 +204,13 @@ TEST_F(ExplainedStates, AClickIntoTheListEnlargesItWithoutBarePicturesAndTheStat
 
   // No trial yet: no dates at all.
   Click(*window->GetParamListView()->viewport(), inTheList);
-  ASSERT_TRUE(window->TableZoomed) << "the click enlarged the table";
+  ASSERT_TRUE(window->Switches().TableZoomed) << "the click enlarged the table";
   EXPECT_EQ(dates(ScreenTexts(*window)), 0);
   EXPECT_FALSE(Enabled(CM_ZERO));
   EXPECT_FALSE(Enabled(CM_START));
   EXPECT_EQ(StatusLine(), Text(9760));
   Click(*window, onTheRows);
-  ASSERT_FALSE(window->TableZoomed) << "a click on the rows left it";
+  ASSERT_FALSE(window->Switches().TableZoomed) << "a click on the rows left it";
   EXPECT_TRUE(window->GetParamListView()->isVisible());
   EXPECT_TRUE(Enabled(CM_ZERO));
   EXPECT_NE(StatusLine(), Text(9760));
@@ -219,10 +219,10 @@ TEST_F(ExplainedStates, AClickIntoTheListEnlargesItWithoutBarePicturesAndTheStat
   Play(*window, MEASURE_FVC, 2000);
   ASSERT_FALSE(HasFatalFailure());
   Click(*window->GetParamListView()->viewport(), inTheList);
-  ASSERT_TRUE(window->TableZoomed);
+  ASSERT_TRUE(window->Switches().TableZoomed);
   EXPECT_EQ(dates(ScreenTexts(*window)), 1);
   Click(*window, onTheRows);
-  EXPECT_FALSE(window->TableZoomed);
+  EXPECT_FALSE(window->Switches().TableZoomed);
   Sink.Answer = IDNO;
   ASSERT_TRUE(Client().GetMeasureFrame()->close());
   Settle();

@@ -257,7 +257,7 @@ TEST_F(StoredExaminations, OneFvcNamesTheMomentOfItsKeptTrialEverywhere) {
   for (const TParam1 load : {2, 1})
     SendMessage(&Client(), WM_LOAD_MEASUREMENT, load, reinterpret_cast<TParam2>(key.c_str()));
   Settle();
-  ASSERT_TRUE(loaded->PrePostMode);
+  ASSERT_TRUE(loaded->WindowState().PrePostMode);
   const std::string prePostHead = TableHead(*loaded);
   const std::string prePost = PrintThroughTheProgram(Client(), route, "kept-trial-fvc-prepost.pdf");
   for (const std::string& text : {prePostHead, prePost}) {

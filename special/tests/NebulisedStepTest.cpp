@@ -82,7 +82,7 @@ protected:
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(4));
     Core.Data().CalibrationInterval = 0;
     Core.DispatchCommand(CM_START);
-    EXPECT_EQ(Core.StartId, CM_START);
+    EXPECT_EQ(Core.Run().State().StartId, CM_START);
     Rig.Play(1500);
     Core.DispatchCommand(CM_STOP);
     const float fev1 = Core.TrialSlots().GetActualValue(0, Core.Data().TrialIndex, 2);
@@ -129,7 +129,7 @@ TEST_F(NebulisedSeries, TheCountedDoseIsWhatWasSprayedAndTheFallIsThePatients) {
   EXPECT_FALSE(Core.IsIdle());
   EXPECT_NE(SendMessage(&Core, WM_GET_IS_START), 0) << "the measurement window answers busy";
   Core.DispatchCommand(CM_START);
-  EXPECT_EQ(Core.StartId, 0u) << "nothing of its own starts on the borrowed link";
+  EXPECT_EQ(Core.Run().State().StartId, 0u) << "nothing of its own starts on the borrowed link";
 
   const long played = Nebulizing.PlayWhile([this] { return Client2.Steps == 0; }, 30000);
   ASSERT_EQ(Client2.Steps, 1) << "the dose was not given in " << played << " samples";

@@ -128,7 +128,7 @@ void DrawAcross(TMeasurePainter& painter, TDrawSurface& surface, short trial, in
   const bool printing = painter.Display.Printing;
   const int pen = MeasureLayout::CurvePen(trial, false, printing,
                                           painter.Display.StageView || painter.Display.ProvocationPrint);
-  if (core.StartId != 0 && !printing) {
+  if (core.IsRunning() && !printing) {
     if (!ShutterGeometry::InsideDrawing(d, p))
       return;
     // A cross on a scale's number is left out, as one outside the diagram.
@@ -157,14 +157,14 @@ void DrawCurves(TMeasurePainter& painter, TDrawSurface& surface) {
   }
   for (const short trial : trials) {
     const auto slot = static_cast<std::size_t>(trial);
-    const bool live = core.StartId != 0 && trial == core.Data().TrialIndex;
+    const bool live = core.IsRunning() && trial == core.Data().TrialIndex;
     const int count = live ? static_cast<int>(core.ShutterState().Fitted.size())
                            : std::max<int>(core.Data().SampleCount[MEASURE_SHUTTER][slot], 0);
     for (int i = 0; i < count; ++i)
       DrawAcross(painter, surface, trial, i);
   }
   // After the run its breathing stays on the strip under the diagram.
-  if (core.StartId == 0 && !painter.Display.Printing && painter.Display.ScreenMode == 1) {
+  if (!core.IsRunning() && !painter.Display.Printing && painter.Display.ScreenMode == 1) {
     const short slot = painter.Strip.GetSlot();
     const std::size_t samples =
         slot < 0 ? 0 : painter.Strip.Samples(slot, core.Data().Volume[static_cast<std::size_t>(slot)]);

@@ -15,10 +15,9 @@ constexpr int ShutterTitle = 482;
 constexpr int ShutterHeadBit = 2;
 
 // The stored points of a slot's curve: its count, within both curves.
-std::size_t PointsOf(const TMeasureCore& core, std::size_t slot) {
-  const auto counted =
-      static_cast<std::size_t>(std::max<short>(0, core.Data().SampleCount[TShutterSequence::OwnKind][slot]));
-  return std::min(counted, std::min(core.Data().Flow[slot].size(), core.Data().Third[slot].size()));
+std::size_t PointsOf(const TMeasureData& data, std::size_t slot) {
+  const auto counted = static_cast<std::size_t>(std::max<short>(0, data.SampleCount[TShutterSequence::OwnKind][slot]));
+  return std::min(counted, std::min(data.Flow[slot].size(), data.Third[slot].size()));
 }
 
 }  // namespace
@@ -55,14 +54,14 @@ std::optional<TBlockPlacement> TShutterPresentation::Placement(const std::array<
 
 std::vector<TPrintedTitle> TShutterPresentation::Titles(bool) const { return {{ShutterTitle, 71, 396, std::nullopt}}; }
 
-std::optional<short> TShutterPresentation::DiagramZoomStep(const TMeasureCore& core, short slot) const {
+std::optional<short> TShutterPresentation::DiagramZoomStep(const TMeasureData& data, short slot) const {
   // The largest picture whose area holds the slot's curve.
   const auto s = static_cast<std::size_t>(std::clamp<short>(slot, 0, 3));
-  const std::size_t n = PointsOf(core, s);
+  const std::size_t n = PointsOf(data, s);
   if (n == 0)
     return std::nullopt;
-  return ShutterGeometry::FittingScaleIndex(std::span<const float>(core.Data().Flow[s]).first(n),
-                                            std::span<const float>(core.Data().Third[s]).first(n));
+  return ShutterGeometry::FittingScaleIndex(std::span<const float>(data.Flow[s]).first(n),
+                                            std::span<const float>(data.Third[s]).first(n));
 }
 
 bool TShutterPresentation::DrawPrintedSlot(TMeasurePainter& painter, TDrawSurface& surface, short slot,

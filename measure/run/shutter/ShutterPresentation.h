@@ -21,6 +21,6 @@ public:
   std::optional<TBlockPlacement> Placement(const std::array<bool, ReportLayout::BlockCount>& onPage,
                                            bool volumeTimeBeside) const override;
   std::vector<TPrintedTitle> Titles(bool secondDiagram) const override;
-  std::optional<short> DiagramZoomStep(const TMeasureCore& core, short slot) const override;
+  std::optional<short> DiagramZoomStep(const TMeasureData& data, short slot) const override;
   bool DrawPrintedSlot(TMeasurePainter& painter, TDrawSurface& surface, short slot, bool dotted) const override;
 };

@@ -139,7 +139,7 @@ TEST_F(Buffers, CalibrationBuffersByInstrumentAndKeepFlag) {
   // A calibration that goes on keeps what it measured so far.
   Window.Data().CalFlow[5] = 3.0f;
   Window.Buffers().SetBufferSize(MEASURE_CALIBRATION, 0, 6);
-  Window.KeepCalibrationBuffers = true;
+  Window.WindowState().KeepCalibrationBuffers = true;
   EXPECT_TRUE(Window.TrialSlots().AllocateBuffers(0, MEASURE_CALIBRATION, false));
   EXPECT_EQ(Window.Data().CalFlow[5], 3.0f);
   EXPECT_EQ(Window.Buffers().GetBufferSize(MEASURE_CALIBRATION, 0), 6);
@@ -185,7 +185,7 @@ TEST_F(Buffers, SendAsksTwiceBeforeGivingUp) {
   EXPECT_TRUE(Window.TrialSlots().Send(WM_LOAD_DEMO_DATA, MEASURE_MVV, 1));
   EXPECT_EQ(Client.Sent, (std::vector<TSentMessage>{{WM_LOAD_DEMO_DATA, MEASURE_MVV, 1}}));
   EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_MVV, 1)[0], 0.0f);  // a demonstration is evaluated afresh
-  EXPECT_EQ(Window.DemoLimit, 1200);
+  EXPECT_EQ(Window.Run().State().DemoLimit, 1200);
 }
 
 TEST_F(Buffers, BestTrialByEachKindsCriterion) {
@@ -248,7 +248,7 @@ TEST_F(Buffers, ATieGoesToTheTrialThatMeasuredMore) {
 class RollOver : public Buffers {
 protected:
   RollOver() {
-    Window.StoredTest = true;
+    Window.WindowState().StoredTest = true;
     LoadTrial(MEASURE_FVC, 0, 4.0f, 100);
     Window.Notes().SetNote(1, "after salbutamol");
     // The storage subsystem answers a restore by loading the kind's stored
@@ -287,7 +287,7 @@ TEST_F(RollOver, FirstTestMakesTheStoredOneThePrevious) {
   EXPECT_EQ(Window.Notes().GetNoteText(2), "after salbutamol");
   EXPECT_TRUE(Window.Notes().IsNoteSet(2));
   EXPECT_EQ(Window.Notes().GetNoteText(1), "");
-  EXPECT_EQ(Window.PreAlgorithm, PREDICTED_CRAPO_HSU);
+  EXPECT_EQ(Window.WindowState().PreAlgorithm, PREDICTED_CRAPO_HSU);
   EXPECT_EQ(Window.IndexReads, 1);
   // The predicted values are computed afresh for the new actual test.
   EXPECT_NE(Window.Buffers().GetRefBuffer(MEASURE_FVC, 0)[0], 0.0f);
@@ -311,18 +311,18 @@ TEST_F(RollOver, AnExistingPreviousResultStaysAndTheActualIsCleared) {
   EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_VC, 3)[0], 0.0f);
   EXPECT_EQ(Window.Buffers().GetActualBuffer(MEASURE_VC, 0)[0], 0.0f);
   EXPECT_EQ(Window.Notes().GetNoteText(1), "after salbutamol");
-  EXPECT_EQ(Window.PreAlgorithm, -1);
+  EXPECT_EQ(Window.WindowState().PreAlgorithm, -1);
   EXPECT_EQ(Window.IndexReads, 0);
   EXPECT_EQ(Client.Sent.size(), 7u);
 }
 
 TEST_F(RollOver, NothingHappensUnlessAStoredTestIsShownUnchanged) {
-  Window.Dirty = true;
+  Window.WindowState().Dirty = true;
   Window.TrialSlots().WatchHaveToCopyActualToPre();
-  Window.Dirty = false;
-  Window.StoredTest = false;
+  Window.WindowState().Dirty = false;
+  Window.WindowState().StoredTest = false;
   Window.TrialSlots().WatchHaveToCopyActualToPre();
-  Window.StoredTest = true;
+  Window.WindowState().StoredTest = true;
   Window.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0] = 0.0f;
   Window.TrialSlots().WatchHaveToCopyActualToPre();
   EXPECT_TRUE(Client.Sent.empty());
@@ -423,7 +423,7 @@ TEST_F(Buffers, NotesAreCutAndStandInWhenEmpty) {
   Window.Notes().SetNote(1, std::string(59, 'a') + "\xC3\xA9");
   EXPECT_EQ(Window.Notes().GetNoteText(1), std::string(59, 'a'));
 
-  Window.Printing = true;
+  Window.WindowState().Printing = true;
   Window.Notes().SetNote(0, "while printing");
   EXPECT_EQ(Window.ShownNotes.size(), 1u);
   EXPECT_EQ(Window.Notes().GetNoteText(0), "while printing");

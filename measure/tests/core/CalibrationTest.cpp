@@ -40,7 +40,7 @@ TEST_F(Calibration, RecordKeysByKindAndInstrument) {
   Core.Data().InspGasFactor = 2.0f;
   Core.Data().CoConstant = 0.25f;
   Core.Data().HeConstant = 1.5f;
-  Core.WarningCounter = 3;
+  Core.WindowState().WarningCounter = 3;
   Core.Data().FleischPressureLoss = 12;
   Core.Data().BalloonPressureLoss = 7;
   Core.CalibrationRecord().BoxReferencePressure = 101.5f;
@@ -184,7 +184,7 @@ TEST_F(Calibration, ReminderNeverInDemonstrationOrComparison) {
   Core.Data().HasInstrument = false;
   EXPECT_FALSE(Core.CalibrationRecord().HaveToCalibration());
   Core.Data().HasInstrument = true;
-  Core.PrePostMode = true;
+  Core.WindowState().PrePostMode = true;
   EXPECT_FALSE(Core.CalibrationRecord().HaveToCalibration());
   EXPECT_TRUE(Sink.Messages.empty());
 }

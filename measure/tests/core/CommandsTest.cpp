@@ -106,7 +106,7 @@ TEST_F(CommandsTest, ZoomCyclesThroughItsFourLevels) {
     levels.push_back(Core.Data().ZoomLevel);
   }
   EXPECT_EQ(levels, (std::vector<short>{2, 3, 0, 1}));
-  EXPECT_EQ(Core.SavedZoomLevel, 1);
+  EXPECT_EQ(Core.Switches().SavedZoomLevel, 1);
   EXPECT_TRUE(View.Called("DeleteScreenBmp"));
   EXPECT_TRUE(View.Called("SetCurrentFactor"));
 }
@@ -141,7 +141,7 @@ TEST_F(CommandsTest, ModeChangeStopsARunningTest) {
   Core.Commands().SetShownKind(MEASURE_VC);
   EXPECT_EQ(Core.Dispatch(WM_GET_IS_START, 0, 0), 0);
   EXPECT_EQ(Core.GetShownKind(), MEASURE_VC);
-  EXPECT_TRUE(Core.ListVisible);
+  EXPECT_TRUE(Core.Switches().ListVisible);
   // The kind the window was opened for stays what the program asks.
   EXPECT_EQ(Core.Contract().GetOpenedKind(), MEASURE_FVC);
 }
@@ -166,7 +166,7 @@ TEST_F(CommandsTest, StartCopiesTheScreenItBeginsFrom) {
   const std::vector<std::string> watched = {"ClearMeasureScreen", "ClearVolumeScreen", "CopyScreen"};
   for (const TCase& c : cases) {
     Core.Data().ShownKind = c.Kind;
-    Core.MeasureScreen = c.Screen;
+    Core.Switches().MeasureScreen = c.Screen;
     View.NoteWindow = "2026.12.11";
     View.Calls.clear();
     Core.Posted.clear();
@@ -177,7 +177,7 @@ TEST_F(CommandsTest, StartCopiesTheScreenItBeginsFrom) {
     });
     EXPECT_EQ(calls, c.Calls) << c.Kind << " screen " << c.Screen;
     EXPECT_FALSE(View.IsNoteWindowOpen()) << c.Kind;
-    EXPECT_EQ(Core.MeasureScreen, 1) << c.Kind;
+    EXPECT_EQ(Core.Switches().MeasureScreen, 1) << c.Kind;
     ASSERT_EQ(Core.Posted.size(), 1u) << c.Kind;
     EXPECT_EQ(Core.Posted.front().Msg, WM_DO_START) << c.Kind;
   }
@@ -315,36 +315,36 @@ TEST_F(CommandsTest, UnitChangeIsKeptOnlyWhenTheScreenTakesIt) {
 TEST_F(CommandsTest, WhatTheClientLeavesUnansweredGoesToTheMainWindow) {
   Core.SetIniFile((Folder / "Halvetra.ini").string());
   Client.Answers = {0};
-  const bool grid = Core.GridOn;
+  const bool grid = Core.Switches().GridOn;
   Core.DispatchCommand(CM_GRID);
-  EXPECT_NE(Core.GridOn, grid);
+  EXPECT_NE(Core.Switches().GridOn, grid);
   ASSERT_FALSE(Client.SentToMainWindow.empty());
-  EXPECT_EQ(Client.SentToMainWindow.back(), (TSentMessage{WM_GRID_CHANGED, Core.GridOn ? 1u : 0u, 0}));
+  EXPECT_EQ(Client.SentToMainWindow.back(), (TSentMessage{WM_GRID_CHANGED, Core.Switches().GridOn ? 1u : 0u, 0}));
 
   Client.Answers = {1};
   Client.SentToMainWindow.clear();
   Core.DispatchCommand(CM_GRID);
-  EXPECT_EQ(Core.GridOn, grid);
+  EXPECT_EQ(Core.Switches().GridOn, grid);
   for (const TSentMessage& sent : Client.SentToMainWindow)
     EXPECT_NE(sent.Msg, static_cast<unsigned>(WM_GRID_CHANGED)) << "the client took it";
 
   // Help mode known only to the main window: the grid stays as it is.
   Client.MainWindowHelpMode = true;
   Core.DispatchCommand(CM_GRID);
-  EXPECT_EQ(Core.GridOn, grid);
+  EXPECT_EQ(Core.Switches().GridOn, grid);
   EXPECT_EQ(Client.SentToMainWindow.back(), (TSentMessage{WM_GET_HELP_MODE, 0, 0}));
 }
 
 TEST_F(CommandsTest, ComparisonMovesTheListUnderTheTallerTitleAndTellsTheClient) {
-  Core.ScreenIndex = 4;
-  Core.ScreenWidthPx = 1280;  // a 1280 x 1024 screen
-  Core.ScreenFactors = {1.6f, 1024.0f / 600.0f};
+  Core.Switches().ScreenIndex = 4;
+  Core.Switches().ScreenWidthPx = 1280;  // a 1280 x 1024 screen
+  Core.Switches().ScreenFactors = {1.6f, 1024.0f / 600.0f};
   Core.DispatchCommand(CM_PREPOST);
-  EXPECT_TRUE(Core.PrePostMode);
+  EXPECT_TRUE(Core.WindowState().PrePostMode);
   EXPECT_EQ(View.Placed, (TListPlacement{512, 199, 1187, 470}));
   EXPECT_EQ(Client.Sent.back(), (TSentMessage{WM_PREPOST_CHANGED, 1, 0}));
   Core.DispatchCommand(CM_PREPOST);
-  EXPECT_FALSE(Core.PrePostMode);
+  EXPECT_FALSE(Core.WindowState().PrePostMode);
   EXPECT_EQ(View.Placed, (TListPlacement{512, 145, 1187, 469}));
   EXPECT_EQ(Client.Sent.back(), (TSentMessage{WM_PREPOST_CHANGED, 0, 0}));
 }
@@ -361,21 +361,21 @@ TEST_F(CommandsTest, ScreenIndexAndListPlacementByScreenWidth) {
 
 TEST_F(CommandsTest, CurvesOnlyHidesTheListAndBringsItBack) {
   Core.DispatchCommand(CM_SCREEN);
-  EXPECT_FALSE(Core.ListVisible);
+  EXPECT_FALSE(Core.Switches().ListVisible);
   EXPECT_FALSE(View.ListShown);
   // Curves only is the full-width screen.
-  EXPECT_EQ(Core.ScreenMode, 0);
+  EXPECT_EQ(Core.Switches().ScreenMode, 0);
   EXPECT_EQ(Core.Commands().EnablerState().ScreenMode, 0);
   Core.DispatchCommand(CM_SCREEN);
-  EXPECT_TRUE(Core.ListVisible);
+  EXPECT_TRUE(Core.Switches().ListVisible);
   EXPECT_TRUE(View.ListShown);
-  EXPECT_EQ(Core.ScreenMode, 1);
+  EXPECT_EQ(Core.Switches().ScreenMode, 1);
   EXPECT_TRUE(Sent(WM_CHANGE_BUTTON_COLOR));
   // A change of the test kind comes back to the curves beside the list.
   Core.DispatchCommand(CM_SCREEN);
   Core.Commands().SetShownKind(MEASURE_VC);
-  EXPECT_EQ(Core.ScreenMode, 1);
-  EXPECT_TRUE(Core.ListVisible);
+  EXPECT_EQ(Core.Switches().ScreenMode, 1);
+  EXPECT_TRUE(Core.Switches().ListVisible);
 }
 
 // The run drives the incentive animation: shown at the start with the
@@ -444,9 +444,9 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
     core.Data().SampleCount[MEASURE_FVC][3] = c.previousSamples;
     core.Shared().PrePostShown = c.shownLast;
     core.Commands().RestorePrePost();
-    EXPECT_EQ(core.PrePostMode, c.restored);
+    EXPECT_EQ(core.WindowState().PrePostMode, c.restored);
     core.Commands().RestorePrePost();  // never switches it off again
-    EXPECT_EQ(core.PrePostMode, c.restored);
+    EXPECT_EQ(core.WindowState().PrePostMode, c.restored);
     core.SetView(nullptr);
   }
   // Switching the comparison is what the next window remembers.

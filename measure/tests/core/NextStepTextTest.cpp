@@ -14,7 +14,7 @@ protected:
     Core.Data().MeasureMode = 0;
     Core.Data().TestMode = 0;
     Core.Data().FlagBegin = false;
-    Core.StartId = 0;
+    Core.Run().State().StartId = 0;
     MeasureCoreTest::TearDown();
   }
 };
@@ -50,8 +50,8 @@ TEST_F(NextStepText, ARunningTestSaysWhatItWaitsForNow) {
       // Three pump cycles of a spirometer: 3 x (in + out) = 6 strokes.
       {"a calibration under way", MEASURE_CALIBRATION, StepPlain, true, true, 0, 2, Texts.Format(9585, {"2", "6"})},
   };
-  Core.StartId = CM_START;
-  Core.CalStrokes = 3;
+  Core.Run().State().StartId = CM_START;
+  Core.Run().Calibration().CalStrokes = 3;
   Core.Data().InstrumentType = 0;
   for (const Case& c : cases) {
     Core.Data().MeasureMode = c.mode;
@@ -59,7 +59,7 @@ TEST_F(NextStepText, ARunningTestSaysWhatItWaitsForNow) {
     Core.Data().FlagBegin = c.begun;
     Core.Data().HasInstrument = c.instrument;
     Core.PlethysmographState().ThermalWaitLeft = c.thermalLeftS;
-    Core.StrokeCount = c.strokes;
+    Core.Run().Calibration().StrokeCount = c.strokes;
     EXPECT_EQ(Core.NextStepText(), c.expected) << c.what;
   }
 }
@@ -70,10 +70,10 @@ TEST_F(NextStepText, ARunningTestSaysWhatItWaitsForNow) {
 TEST_F(NextStepText, BetweenTrialsItSaysWhatWasDoneAndWhatComesNext) {
   Core.Data().MeasureMode = MEASURE_FVC;
   Core.Data().HasInstrument = true;
-  Core.ZeroNeeded = false;
-  Core.ZeroPending = false;
-  Core.ZeroDone = true;
-  Core.StartId = 0;
+  Core.Run().Zero().ZeroNeeded = false;
+  Core.Run().Zero().ZeroPending = false;
+  Core.Run().Zero().ZeroDone = true;
+  Core.Run().State().StartId = 0;
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9451)) << "zeroed, no trial yet";
   Core.Contract().SetUnsavedResults(true);
   EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9702)) << "a trial kept, not stored";
@@ -89,11 +89,11 @@ TEST_F(NextStepText, BetweenTrialsItSaysWhatWasDoneAndWhatComesNext) {
 // stored moment is not the save's.
 TEST_F(NextStepText, AReopenedTestSaysWhenItWasMeasured) {
   Core.Data().HasInstrument = true;
-  Core.ZeroNeeded = false;
-  Core.ZeroPending = false;
-  Core.ZeroDone = true;
-  Core.StartId = 0;
-  Core.StoredTest = true;
+  Core.Run().Zero().ZeroNeeded = false;
+  Core.Run().Zero().ZeroPending = false;
+  Core.Run().Zero().ZeroDone = true;
+  Core.Run().State().StartId = 0;
+  Core.WindowState().StoredTest = true;
   Core.TrialSet().TrialOrder = {1, 0, 0};
   for (const short kind : {MEASURE_FVC, MEASURE_PLETHY, MEASURE_SHUTTER}) {
     SCOPED_TRACE(kind);
@@ -126,7 +126,7 @@ TEST_F(NextStepText, TheZeroIsReadOnlyOnceItsQuestionIsAnswered) {
   sink.Core = &Core;
   Core.Data().MeasureMode = MEASURE_FVC;
   Core.Data().HasInstrument = false;
-  Core.StartId = 0;
+  Core.Run().State().StartId = 0;
   Texts.SetSink(&sink);
   Core.Run().CmZero();
   Texts.SetSink(&Sink);

@@ -37,7 +37,7 @@ TEST_F(NotesTest, NoteWindowShowsBothNotesAndWhatWasJustTyped) {
   EXPECT_EQ(Core.Notes().PrePostNoteText("typed"),
             "2026.03.10. 09:15:00\r\n" + Texts.LoadStringA(84) + "\r\nYYYY.MM.DD. HH:MM:SS\r\nbefore salbutamol");
   EXPECT_FALSE(Core.Notes().IsNoteSet(1));
-  Core.Dirty = true;
+  Core.WindowState().Dirty = true;
   const std::string text = Core.Notes().PrePostNoteText(std::string(70, 'n'));
   EXPECT_NE(text.find("\r\n" + std::string(60, 'n') + "\r\n"), std::string::npos);
   EXPECT_TRUE(Core.Notes().IsNoteSet(1));

@@ -185,7 +185,7 @@ TEST_F(Settings, ParameterSetUpReadsTheInstrumentsSet) {
 
 TEST_F(Settings, APrintingWindowDrawsWithTheThinPen) {
   WriteIni("[Screen]\nPenSizeOfMeasurement=4\n");
-  Core.Printing = true;
+  Core.WindowState().Printing = true;
   Core.DisplaySettings().ReadMeasurePenSize();
   EXPECT_EQ(Core.DisplaySettings().PenSize, 1);
 }

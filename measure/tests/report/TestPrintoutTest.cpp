@@ -182,7 +182,7 @@ TEST_F(TestPrintoutTest, ATrialTheLinkCutShortSaysSoUnderItsTable) {
   Printout.PrintSelection[0] = 1;  // the FVC table
   const int whole = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   const TTrialMoments& moments = Core.Trials(MEASURE_FVC).Moments;
-  Core.LinkCut.Record(MEASURE_FVC, 0, {moments.Dates[0], moments.Times[0]},
+  Core.Run().State().LinkCut.Record(MEASURE_FVC, 0, {moments.Dates[0], moments.Times[0]},
                      TLinkCutTrials::TCause::Line);
   const int marked = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
   EXPECT_EQ(marked, whole + 11 + 2);  // one row and its gap

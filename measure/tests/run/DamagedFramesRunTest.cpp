@@ -58,7 +58,7 @@ TEST_F(DamagedFramesRun, AWholeTrialNamesTheFramesItsLineDamagedOnce) {
     options.CorruptEvery = c.corruptEvery;
     Attach(options);
     Core.DispatchCommand(CM_START);
-    ASSERT_EQ(Core.StartId, CM_START);
+    ASSERT_EQ(Core.Run().State().StartId, CM_START);
     const long sentAtStart = Rig.Instrument()->SamplesSent();
     PlayUntilIdle(3000);
     if (Core.IsRunning())

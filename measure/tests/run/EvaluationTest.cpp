@@ -93,7 +93,7 @@ TEST_F(EvaluationTest, FvcTrialGivesThePipelinesRecordAndTheTrueValues) {
   // The stored VC trial was asked for, the best trial chosen, the window dirty.
   EXPECT_EQ(Client.Sent.front(), (TSentMessage{WM_GET_STORED_TRIAL, MEASURE_VC, 0}));
   EXPECT_EQ(Core.TrialSet().TrialOrder[0], 2);
-  EXPECT_TRUE(Core.Dirty);
+  EXPECT_TRUE(Core.WindowState().Dirty);
 }
 
 TEST_F(EvaluationTest, FvcWithFirstPassesAndBackExtrapolationMatchesThePipeline) {
@@ -154,8 +154,8 @@ TEST_F(EvaluationTest, CalibrationOnlyShiftsTheBaseLine) {
   Core.Run().CurveMove();
   EXPECT_NEAR(Core.Data().CalVolume[99], 0.0f, 1e-4f);
   EXPECT_NEAR(Core.Data().CalVolume[399], 3.0f, 1e-4f);
-  EXPECT_NEAR(Core.CalibrationMaximum, 3.0f, 1e-4f);
-  EXPECT_FALSE(Core.Dirty);
+  EXPECT_NEAR(Core.Run().Calibration().CalibrationMaximum, 3.0f, 1e-4f);
+  EXPECT_FALSE(Core.WindowState().Dirty);
   EXPECT_TRUE(Client.Sent.empty());
 }
 
@@ -163,18 +163,18 @@ TEST_F(EvaluationTest, DirtyFlagFollowsTheResultsOfEveryKind) {
   Core.Commands().SetShownKind(MEASURE_FVC);
   Core.Data().TrialIndex = 0;
   Core.SetDirtyFlag();
-  EXPECT_FALSE(Core.Dirty);
+  EXPECT_FALSE(Core.WindowState().Dirty);
   Core.Trials(MEASURE_MVV).Records[0][0] = 0.009f;
   Core.SetDirtyFlag();
-  EXPECT_FALSE(Core.Dirty);
+  EXPECT_FALSE(Core.WindowState().Dirty);
   Core.Trials(MEASURE_MVV).Records[0][0] = 0.01f;
   Core.SetDirtyFlag();
-  EXPECT_TRUE(Core.Dirty);
+  EXPECT_TRUE(Core.WindowState().Dirty);
   // An empty actual trial beside a kept one of the same kind.
   Core.Trials(MEASURE_MVV).Records[0][0] = 0.0f;
   Core.Trials(MEASURE_FVC).Records[2][0] = 3.0f;
   Core.SetDirtyFlag();
-  EXPECT_TRUE(Core.Dirty);
+  EXPECT_TRUE(Core.WindowState().Dirty);
 }
 
 TEST_F(EvaluationTest, StoredCurveIsIntegratedAndShiftedToItsLowestTurn) {

@@ -55,7 +55,7 @@ protected:
   void Trial(TSimulatorOptions options, unsigned id, long limit) {
     Attach(std::move(options));
     Core.DispatchCommand(id);
-    ASSERT_EQ(Core.StartId, id);
+    ASSERT_EQ(Core.Run().State().StartId, id);
     PlayUntilIdle(limit);
     if (Core.IsRunning())
       Core.DispatchCommand(CM_STOP);
@@ -116,7 +116,7 @@ TEST_F(LinkFaultRun, ATrialTheLinkEndsIsNamedAndLeavesNoResult) {
     EXPECT_EQ(Core.TrialSet().TrialOrder[0], 0) << "nothing to report";
     EXPECT_FALSE(Core.HasUnsavedResults()) << "nothing to store";
     EXPECT_TRUE(Listed(Texts.Format(c.listed, {"1"})));
-    EXPECT_EQ(Core.NoBreathTrial, 0);
+    EXPECT_EQ(Core.Run().State().NoBreathTrial, 0);
     EXPECT_NE(Core.NextStepText(), Texts.Format(TrialNoBreathHint, {"1"})) << "the patient is not blamed";
     if (c.breathBegan) {
       EXPECT_GE(Core.Data().SampleCount[MEASURE_FVC][0], 90) << "the samples before the end are kept";
@@ -169,7 +169,7 @@ TEST_F(LinkFaultRun, AZeroTheLinkEndsIsNamedAndReadsNoZero) {
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(RestPrompt));
     EXPECT_THAT(TakeMessage(), ::testing::HasSubstr(c.message));
     EXPECT_TRUE(Sink.Messages.empty()) << "the link's message alone";
-    EXPECT_TRUE(Core.ZeroPending) << "no zero was read";
+    EXPECT_TRUE(Core.Run().Zero().ZeroPending) << "no zero was read";
     EXPECT_EQ(Core.Data().FlowZero, 12.5f);
   }
 }

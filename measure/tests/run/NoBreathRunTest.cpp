@@ -19,7 +19,7 @@ protected:
     options.NoiseCounts = 0;
     Attach(std::move(options));
     Core.DispatchCommand(start);
-    ASSERT_EQ(Core.StartId, start);
+    ASSERT_EQ(Core.Run().State().StartId, start);
   }
 };
 
@@ -45,7 +45,7 @@ TEST_F(NoBreathRun, ATrialWithoutABreathEndsAfterSixtySecondsAndSaysSo) {
     EXPECT_EQ(TakeMessage(), Texts.Format(9650, {"60", std::to_string(c.slot + 1)}));
     EXPECT_EQ(Core.Data().SampleCount[c.kind][c.slot], 0) << "the slot holds nothing";
     EXPECT_EQ(Core.Trials(c.kind).Records[static_cast<std::size_t>(c.slot)][0], 0.0f);
-    EXPECT_EQ(Core.NoBreathTrial, c.slot + 1);
+    EXPECT_EQ(Core.Run().State().NoBreathTrial, c.slot + 1);
   }
 }
 

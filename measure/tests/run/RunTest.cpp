@@ -47,7 +47,7 @@ protected:
     Core.Run().CmStart(id);
     ASSERT_EQ(Core.Posted.back(), (TSentMessage{WM_DO_START, id, 0}));
     Core.Run().CmDoStart(id);
-    ASSERT_EQ(Core.StartId, id);
+    ASSERT_EQ(Core.Run().State().StartId, id);
   }
 
   // The link hands on samples with an index that advances only once the
@@ -189,7 +189,7 @@ TEST_F(RunTest, SecondStartIsIgnoredAndADueCalibrationComesFirst) {
   Core.Posted.clear();
   Core.Run().CmStart(CM_START + 1);
   EXPECT_TRUE(Core.Posted.empty());
-  EXPECT_EQ(Core.StartId, CM_START);
+  EXPECT_EQ(Core.Run().State().StartId, CM_START);
   Core.Run().CmStop();
 
   Core.SetIniFile((Folder / "Halvetra.ini").string());
@@ -207,15 +207,15 @@ TEST_F(RunTest, SecondStartIsIgnoredAndADueCalibrationComesFirst) {
 }
 
 TEST_F(RunTest, FailedStartsAreToldAndUndone) {
-  Core.BtpsDevice = true;
-  Core.BtpsTimerActive = true;
+  Core.Run().Btps().BtpsDevice = true;
+  Core.Run().Btps().BtpsTimerActive = true;
   Core.Data().LogWriteEnable = 1;
   Core.Data().LogMeasureMode = MEASURE_FVC;
   Core.LogMemoryFails = true;
   Core.Run().CmStart(CM_START);
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(3));
   EXPECT_TRUE(Core.Posted.empty());
-  EXPECT_TRUE(Core.BtpsTimerActive);
+  EXPECT_TRUE(Core.Run().Btps().BtpsTimerActive);
   EXPECT_TRUE(Core.Data().LogBuffer[0].empty());
 
   // No demonstration data: the client does not answer, or answers with an empty slot.
@@ -226,7 +226,7 @@ TEST_F(RunTest, FailedStartsAreToldAndUndone) {
     Core.Run().CmDoStart(CM_START);
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(10));
     EXPECT_FALSE(Core.IsRunning());
-    EXPECT_TRUE(Core.BtpsTimerActive);
+    EXPECT_TRUE(Core.Run().Btps().BtpsTimerActive);
     EXPECT_TRUE(Core.Data().LogBuffer[0].empty());
   }
 }
@@ -306,7 +306,7 @@ TEST_F(RunTest, LiveFvcTrialIsEvaluatedAtTheStop) {
   ASSERT_TRUE(expected.found);
   for (std::size_t k = 0; k < expected.record.size(); ++k)
     EXPECT_EQ(Core.Trials(MEASURE_FVC).Records[0][k], expected.record[k]) << FvcParameterNames[k];
-  EXPECT_TRUE(Core.Dirty);
+  EXPECT_TRUE(Core.WindowState().Dirty);
 }
 
 TEST_F(RunTest, MeasureLogTakesTheNextNumberHoldsTheTrialAndGoesUnlessKept) {

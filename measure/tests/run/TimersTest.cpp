@@ -96,22 +96,22 @@ TEST_F(TimersTest, PlethysmographMetronomeTogglesItsBitEachHalfBreath) {
 
 TEST_F(TimersTest, ZeroGrowsOldAfterTwentyTicks) {
   ASSERT_TRUE(Core.Run().CreateZeroTimer());
-  EXPECT_FALSE(Core.ZeroNeeded);
+  EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
   Clock->Advance(20 * 30'000);
   EXPECT_EQ(Core.Invalidated, 0);
   Clock->Advance(30'000);
   EXPECT_EQ(Core.Invalidated, 1);  // idle: the screen shows it
-  Core.StartId = CM_START;
+  Core.Run().State().StartId = CM_START;
   Clock->Advance(21 * 30'000);
-  EXPECT_TRUE(Core.ZeroNeeded);  // running: asked for after the trial
-  Core.StartId = 0;
+  EXPECT_TRUE(Core.Run().Zero().ZeroNeeded);  // running: asked for after the trial
+  Core.Run().State().StartId = 0;
 }
 
 TEST_F(TimersTest, PortNotificationOnlyForTheRunningDevice) {
   Core.Data().IdCommDev = 5;
-  Core.StartId = CM_START;
+  Core.Run().State().StartId = CM_START;
   EXPECT_EQ(Core.Run().EvCommNotify(4), 1);
-  Core.StartId = 0;
+  Core.Run().State().StartId = 0;
   EXPECT_EQ(Core.Run().EvCommNotify(5), 1);
   EXPECT_TRUE(Core.Posted.empty());
 }
@@ -121,18 +121,18 @@ TEST_F(TimersTest, SkipNextPointOnlyOnceInARunningCalibration) {
   Core.Data().HasInstrument = true;
   Core.Commands().SetShownKind(MEASURE_FVC);
   Core.Run().CmSkipNextPoint();
-  EXPECT_FALSE(Core.SkipMark);  // not in a calibration
+  EXPECT_FALSE(Core.Run().Calibration().SkipMark);  // not in a calibration
   Core.Commands().SetShownKind(MEASURE_CALIBRATION);
-  Core.StartId = CM_CALIBRATION;
+  Core.Run().State().StartId = CM_CALIBRATION;
   Core.Link().InitHandler();
   Core.Run().CmSkipNextPoint();
-  EXPECT_TRUE(Core.SkipMark);
+  EXPECT_TRUE(Core.Run().Calibration().SkipMark);
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7F);
   const std::size_t words = Device->WrittenWords().size();
   Core.Run().CmSkipNextPoint();
   EXPECT_EQ(Device->WrittenWords().size(), words);
   Core.Link().KillHandler();
-  Core.StartId = 0;
+  Core.Run().State().StartId = 0;
 }
 
 }  // namespace

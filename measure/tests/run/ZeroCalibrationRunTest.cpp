@@ -46,7 +46,7 @@ TEST_F(ZeroRun, QuietOffsetAndNoisySensors) {
     options.NoiseCounts = c.noiseCounts;
     Attach(options);
     Core.Data().FlowZero = 12.5f;
-    Core.ZeroNeeded = true;
+    Core.Run().Zero().ZeroNeeded = true;
     Core.Contract().SetZeroPending();  // the client switched the test kind
     Zero();
     EXPECT_EQ(Core.Data().MeasureMode, MEASURE_FVC);
@@ -55,12 +55,12 @@ TEST_F(ZeroRun, QuietOffsetAndNoisySensors) {
     if (c.text == 0) {
       // The mean of the last 100 samples: the offset within the noise.
       EXPECT_NEAR(Core.Data().FlowZero, 3 * CountMlps, CountMlps);
-      EXPECT_FALSE(Core.ZeroNeeded);
-      EXPECT_FALSE(Core.ZeroPending);
+      EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
+      EXPECT_FALSE(Core.Run().Zero().ZeroPending);
     } else {
       EXPECT_EQ(TakeMessage(), Texts.LoadStringA(c.text) + "\n" + Texts.LoadStringA(7));
-      EXPECT_TRUE(Core.ZeroNeeded);
-      EXPECT_TRUE(Core.ZeroPending);
+      EXPECT_TRUE(Core.Run().Zero().ZeroNeeded);
+      EXPECT_TRUE(Core.Run().Zero().ZeroPending);
     }
   }
 }
@@ -81,17 +81,17 @@ TEST_F(ZeroRun, ALinkThatStopsKeepsTheOldZeroAndTheNextStartRuns) {
   };
   Zero();
   EXPECT_FLOAT_EQ(Core.Data().FlowZero, 12.5f);
-  EXPECT_TRUE(Core.ZeroNeeded);
+  EXPECT_TRUE(Core.Run().Zero().ZeroNeeded);
   EXPECT_EQ(Core.ZeroHands, 0);
   EXPECT_EQ(Core.Data().MeasureMode, MEASURE_FVC);
 
   // The line is back: the zero is read, and a trial runs on it.
   Core.BetweenPolls = [this] { Step(); };
   Zero();
-  EXPECT_FALSE(Core.ZeroNeeded);
+  EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
   Core.Data().CalibrationInterval = 0;
   Core.DispatchCommand(CM_START);
-  ASSERT_EQ(Core.StartId, CM_START);
+  ASSERT_EQ(Core.Run().State().StartId, CM_START);
   for (int k = 0; k < 1200; ++k)
     Step();
   EXPECT_GT(Core.Data().SampleCount[MEASURE_FVC][0], 100) << "the blast is stored";
@@ -119,8 +119,8 @@ TEST_F(ZeroRun, AHostHeldUpFindsTheRestAndTheBreathInOneBatchAndZeroesOnTheRest)
   };
   Zero();
   EXPECT_FLOAT_EQ(Core.Data().FlowZero, 3 * CountMlps);
-  EXPECT_FALSE(Core.ZeroNeeded);
-  EXPECT_FALSE(Core.ZeroPending);
+  EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
+  EXPECT_FALSE(Core.Run().Zero().ZeroPending);
 }
 
 TEST_F(ZeroRun, WithoutAnInstrumentTheZeroIsNothingAndSaysSo) {
@@ -128,8 +128,8 @@ TEST_F(ZeroRun, WithoutAnInstrumentTheZeroIsNothingAndSaysSo) {
   Core.Contract().SetZeroPending();
   Zero();
   EXPECT_EQ(Core.Data().FlowZero, 0.0f);
-  EXPECT_FALSE(Core.ZeroNeeded);
-  EXPECT_FALSE(Core.ZeroPending);
+  EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
+  EXPECT_FALSE(Core.Run().Zero().ZeroPending);
 }
 
 TEST_F(ZeroRun, TheBodyBoxZeroesItsTransducersBeforeTheyAreRead) {
@@ -138,7 +138,7 @@ TEST_F(ZeroRun, TheBodyBoxZeroesItsTransducersBeforeTheyAreRead) {
   options.Kind = "plethysmograph";
   options.HardwareVersion = 0x11;
   Attach(options);
-  Core.ZeroNeeded = true;
+  Core.Run().Zero().ZeroNeeded = true;
   Core.DispatchCommand(CM_ZERO);  // no rest prompt: the box rests its transducers itself
   // The auto-zero: stop, zero samples (0x0004 clear), the 0x0040 pulse, run;
   // the read ends with the stop word.
@@ -146,7 +146,7 @@ TEST_F(ZeroRun, TheBodyBoxZeroesItsTransducersBeforeTheyAreRead) {
   EXPECT_EQ(Rig.Words(), expected);
   EXPECT_TRUE(Rig.Logged("autozero"));
   EXPECT_NEAR(Core.Data().FlowZero, 0.0f, 2 * CountMlps);
-  EXPECT_FALSE(Core.ZeroNeeded);
+  EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
   EXPECT_EQ(Core.Data().MeasureMode, MEASURE_FVC);
 }
 
@@ -156,7 +156,7 @@ class SyringeRun : public SimulatedCoreTest {
 protected:
   SyringeRun() {
     Core.Data().SyringeVolume = 3;
-    Core.CalStrokes = 10;
+    Core.Run().Calibration().CalStrokes = 10;
     Core.Data().FlowZero = 0.0f;
   }
 
@@ -196,16 +196,16 @@ TEST_F(SyringeRun, FlowGainsBecomeTheConstantsWithTheDate) {
   options.ExpirationGain = 1.04;   // and expirations 4 % high
   Attach(options);
   Core.DispatchCommand(CM_CALIBRATION);
-  ASSERT_EQ(Core.StartId, CM_CALIBRATION);
+  ASSERT_EQ(Core.Run().State().StartId, CM_CALIBRATION);
   EXPECT_EQ(Core.Data().MeasureMode, MEASURE_CALIBRATION);
-  EXPECT_EQ(Core.MeasureScreen, 0);
+  EXPECT_EQ(Core.Switches().MeasureScreen, 0);
   EXPECT_EQ(Core.Sticks, 1);
   PlayUntilIdle(60000);
   ASSERT_FALSE(Core.IsRunning()) << "the twentieth turn ends the calibration";
-  EXPECT_EQ(Core.StrokeCount, 20);
+  EXPECT_EQ(Core.Run().Calibration().StrokeCount, 20);
   EXPECT_GT(Core.StickMoves, 0) << "the stick moves until the strokes begin";
   EXPECT_EQ(Core.Sticks, 0);
-  EXPECT_EQ(Core.ResultKind, 0) << "the list shows the calibration";
+  EXPECT_EQ(Core.Switches().ResultKind, 0) << "the list shows the calibration";
 
   // A volume read with gain g over the true 3 L is 3 g: the constant,
   // measured over true volume, is g; flows are divided by it.
@@ -221,8 +221,8 @@ TEST_F(SyringeRun, FlowGainsBecomeTheConstantsWithTheDate) {
   Core.Data().CalibrationInterval = 0;
   Core.Commands().SetShownKind(MEASURE_FVC);
   Core.DispatchCommand(CM_START);
-  EXPECT_EQ(Core.MeasureScreen, 1);
-  EXPECT_EQ(Core.ResultKind, 1);
+  EXPECT_EQ(Core.Switches().MeasureScreen, 1);
+  EXPECT_EQ(Core.Switches().ResultKind, 1);
   Core.DispatchCommand(CM_STOP);
 }
 
@@ -248,7 +248,7 @@ TEST_F(SyringeRun, ADueCalibrationComesBeforeTheStart) {
   Sink.Answer = IDYES;  // the reminder: calibrate now
   Core.DispatchCommand(CM_START);
   EXPECT_FALSE(TakeMessage().empty());
-  EXPECT_EQ(Core.StartId, CM_CALIBRATION);
+  EXPECT_EQ(Core.Run().State().StartId, CM_CALIBRATION);
   Core.DispatchCommand(CM_STOP);
   EXPECT_EQ(TakeMessage(), Texts.Format(20, {"10"}));
 }
@@ -267,7 +267,7 @@ protected:
   DiffusionLinesRun() {
     Core.Data().InstrumentType = 0x70;
     Core.SetInstrument(3);
-    Core.CalStrokes = 6;
+    Core.Run().Calibration().CalStrokes = 6;
     Core.Data().Diffusion.OriginalCoConcentration = 0.3f;
     Core.Data().Diffusion.OriginalHeConcentration = 4.8f;
     Core.Data().Diffusion.HeLsbCorrection = 100.0f / 106.0f;  // the newer helium board's default
@@ -286,7 +286,7 @@ protected:
   // The calibration up to its end, the lines' prompt confirmed.
   void Calibrate() {
     Core.DispatchCommand(CM_CALIBRATION);
-    ASSERT_EQ(Core.StartId, CM_CALIBRATION);
+    ASSERT_EQ(Core.Run().State().StartId, CM_CALIBRATION);
     PlayUntilIdle(20000);
     ASSERT_FALSE(Core.IsRunning());
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(444));
@@ -299,7 +299,7 @@ TEST_F(DiffusionLinesRun, TheStrokesGoThroughTheGasPathThenTheLinesAreTested) {
   // Until the Fleisch line's pump-up begins, after the instrument's zero.
   for (int k = 0; k < 20000 && Core.Data().TestMode != 1 && Core.IsRunning(); ++k)
     Step();
-  EXPECT_EQ(Core.StrokeCount, 16);
+  EXPECT_EQ(Core.Run().Calibration().StrokeCount, 16);
   EXPECT_EQ(Core.Data().TestMode, 1) << "the Fleisch line is pumped up";
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(444));
   const std::vector<std::uint16_t> words = Device->WrittenWords();
@@ -348,7 +348,7 @@ protected:
   // lines' test and the wash-out of the gas path.
   void CalibrateThrough(int limit) {
     Core.DispatchCommand(CM_CALIBRATION);
-    ASSERT_EQ(Core.StartId, CM_CALIBRATION);
+    ASSERT_EQ(Core.Run().State().StartId, CM_CALIBRATION);
     PlayUntilIdle(limit);
     ASSERT_FALSE(Core.IsRunning());
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(444));

@@ -14,7 +14,7 @@ class ZeroCalibration : public LinkedCoreTest<TMeasureCore> {
 protected:
   ZeroCalibration() : LinkedCoreTest(MEASURE_FVC) {
     Core.Data().SyringeVolume = 3;
-    Core.CalStrokes = 10;
+    Core.Run().Calibration().CalStrokes = 10;
   }
 
   // The turning points of a calibration curve from its strokes, expiration
@@ -28,7 +28,7 @@ protected:
       Core.Data().Extremes.points[k + 1].volumeL = level;
     }
     Core.Data().Extremes.count = static_cast<std::int16_t>(strokes.size());
-    Core.StrokeCount = static_cast<unsigned short>(strokes.size());
+    Core.Run().Calibration().StrokeCount = static_cast<unsigned short>(strokes.size());
   }
 
   std::string Ini() const {
@@ -52,7 +52,7 @@ protected:
     Core.SetInstrument(3);
     Core.Data().HasInstrument = true;
     Core.KindSequence<TDiffusionSequence>().Lines.PressureReached = true;
-    Core.CalStrokes = 6;
+    Core.Run().Calibration().CalStrokes = 6;
     Core.Data().Diffusion.OriginalCoConcentration = 0.3f;
     Core.Data().Diffusion.OriginalHeConcentration = 4.8f;
     Core.Data().Diffusion.HeLsbCorrection = 1.0f;
@@ -72,7 +72,7 @@ TEST_F(ZeroCalibration, ZeroOfAQuietSensorStartsTheZeroTimer) {
   std::fill_n(Core.Data().ZeroBuffer.begin(), 100, 35.0f);
   EXPECT_TRUE(Core.Run().CalculateZero());
   EXPECT_FLOAT_EQ(Core.Data().FlowZero, 35.0f);
-  EXPECT_FALSE(Core.ZeroNeeded);
+  EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
 }
 
 TEST_F(ZeroCalibration, ZeroWithAnOffsetOrNoiseIsRejectedWithItsText) {

@@ -163,7 +163,7 @@ TEST_F(MeasureScreen, EveryKindAtEveryWidthKeepsItsCurvesInTheirAreas) {
       if (zoom == 1)
         SavePicture(*Window, "measure-fvc-" + std::to_string(width) + ".png");
       const QRect work = Device(MeasureLayout::WorkArea(1));
-      const QRect lower = Device(MeasureLayout::LowerArea(Window->ScreenIndex));
+      const QRect lower = Device(MeasureLayout::LowerArea(Window->Switches().ScreenIndex));
       int inside = 0;
       for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -215,7 +215,7 @@ TEST_F(MeasureScreen, PicturesOfEachTestKind) {
   for (std::size_t i = 0; i < strokes.size(); ++i)
     Window->Data().CalVolume[i] = static_cast<float>(v += strokes[i] * 0.01);
   Window->Data().SampleCount[MEASURE_CALIBRATION][0] = static_cast<short>(std::min<std::size_t>(strokes.size(), 6000));
-  Window->ResultKind = 0;
+  Window->Switches().ResultKind = 0;
   const QImage calibration = Picture();
   SavePicture(*Window, "measure-calibration.png");
   EXPECT_TRUE(Extent(calibration, qRgb(255, 0, 255), calibration.rect()).isValid());
@@ -289,7 +289,7 @@ TEST_F(MeasureScreen, BigTableToggledTwiceGivesTheSamePicture) {
   PutFvc(0, adult);
   const QImage before = Picture();
   ASSERT_TRUE(Window->DispatchCommand(CM_ZOOM_TABLE));
-  EXPECT_TRUE(Window->TableZoomed);
+  EXPECT_TRUE(Window->Switches().TableZoomed);
   EXPECT_FALSE(Window->GetParamListView()->isVisible());
   const QImage table = Picture();
   // The table's values stand in the trial's colour, but no grid is drawn.
@@ -315,7 +315,7 @@ TEST_F(MeasureScreen, FullWidthScreenAndBack) {
   Window->Tables().UpdateParamListBox();
   const QImage before = Picture();
   ASSERT_TRUE(Window->DispatchCommand(CM_SCREEN));
-  EXPECT_EQ(Window->ScreenMode, 0);
+  EXPECT_EQ(Window->Switches().ScreenMode, 0);
   EXPECT_FALSE(Window->GetParamListView()->isVisible());
   const QImage full = Picture();
   SavePicture(*Window, "measure-fvc-full-width.png");
@@ -333,7 +333,7 @@ TEST_F(MeasureScreen, FullWidthScreenAndBack) {
   EXPECT_EQ(full.pixel(Device(MeasureLayout::TableBox).topRight() + QPoint(-3, 2)), qRgb(0, 0, 0));
 
   ASSERT_TRUE(Window->DispatchCommand(CM_SCREEN));
-  EXPECT_EQ(Window->ScreenMode, 1);
+  EXPECT_EQ(Window->Switches().ScreenMode, 1);
   EXPECT_TRUE(Window->GetParamListView()->isVisible());
   EXPECT_EQ(Picture(), before);
 }
@@ -379,7 +379,7 @@ TEST_F(MeasureScreen, SetUpOnBothResultsBringsTheComparisonBack) {
     Window->SetupWindow();
     Window->Commands().SetShownKind(MEASURE_FVC);
     Window->show();
-    EXPECT_EQ(Window->PrePostMode, shownLast);
+    EXPECT_EQ(Window->WindowState().PrePostMode, shownLast);
     if (shownLast) {
       EXPECT_EQ(Window->GetParamListView()->geometry().top(), 199);  // under the taller title
     }

@@ -137,11 +137,11 @@ protected:
 
 TEST_F(PainterTest, ARunningTestPaintsNothingAndTheBigTableNoAxesOrCurves) {
   PutTrial(0, 4.0f);
-  Core.StartId = 2011;
+  Core.Run().State().StartId = 2011;
   TRecordingSurface running;
   EXPECT_TRUE(Painter.MeasurePaint(running, true).empty());
   EXPECT_TRUE(running.Calls.empty());
-  Core.StartId = 0;
+  Core.Run().State().StartId = 0;
 
   Painter.Display.BigTable = true;
   TRecordingSurface table;
@@ -202,7 +202,7 @@ TEST_F(PainterTest, TheLiveFvcCurveKeepsItsPlateauInTheVolumeTimeDiagram) {
     flow[i] = i < 300 ? -1.5f : i < 400 ? 0.0f : 1.5f;
     volume[i] = i == 0 ? 0.0f : volume[i - 1] + flow[i] * 0.01f;
   }
-  Core.StartId = 2011;
+  Core.Run().State().StartId = 2011;
   Core.Data().TrialIndex = 0;
   Painter.SetCurrentFactor();
   Painter.Display.ScreenMode = 1;
@@ -213,7 +213,7 @@ TEST_F(PainterTest, TheLiveFvcCurveKeepsItsPlateauInTheVolumeTimeDiagram) {
       Painter.RedrawVolumeTime(surface);
     Painter.DrawCurve(surface, 0, i, false);
   }
-  Core.StartId = 0;
+  Core.Run().State().StartId = 0;
 
   // What stands after the last time the diagram was drawn again.
   const TRect lower = MeasureLayout::LowerArea(1);

@@ -305,7 +305,7 @@ TEST_F(PlethyPanelsTest, WhileATestRecordsItsVolumeStandsOnTheLiveLungVolume) {
   Core.PlethysmographState().Live.lungVolumeL = 3.0;
   for (const bool recording : {true, false}) {
     SCOPED_TRACE(recording ? "recording" : "stored");
-    Core.StartId = recording ? CM_START : 0u;
+    Core.Run().State().StartId = recording ? CM_START : 0u;
     Core.Data().TrialIndex = 0;
     TRecordingSurface surface({800, 600});
     for (int i = 1; i < 100; ++i)
@@ -319,7 +319,7 @@ TEST_F(PlethyPanelsTest, WhileATestRecordsItsVolumeStandsOnTheLiveLungVolume) {
     EXPECT_EQ(left, recording ? 87 : 45);
     EXPECT_EQ(right, recording ? 100 : 58);
   }
-  Core.StartId = 0;
+  Core.Run().State().StartId = 0;
 }
 
 // The trials' curves are told apart by their pens: the window's trial

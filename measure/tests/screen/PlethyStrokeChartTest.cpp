@@ -176,7 +176,7 @@ TEST_F(PlethyStrokeChartTest, TheMarkedSampleCarriesTheMarkerAndBothCaptions) {
   EXPECT_TRUE(surface.OverlappingTexts().empty());
 
   // Near the area's right end the captions stand left of the marker.
-  Core.CalDoneIndex = 5000;
+  Core.Run().Calibration().CalDoneIndex = 5000;
   Core.Data().CalFlow[5000] = 0.1f;
   TRecordingSurface late({800, 600});
   Painter.DrawCurve(late, 0, 5000, false);
@@ -185,7 +185,7 @@ TEST_F(PlethyStrokeChartTest, TheMarkedSampleCarriesTheMarkerAndBothCaptions) {
   EXPECT_LE(lateCaptions[0].Rect.Right, 15 + 600);
 
   // Before the strokes give their factors there is no mark.
-  Core.CalDoneIndex = 0;
+  Core.Run().Calibration().CalDoneIndex = 0;
   const TRecordingSurface before = PaintStrokes();
   EXPECT_TRUE(before.OfKind(TKind::TextInRect).empty());
 }

@@ -193,7 +193,7 @@ TEST_F(BoxCalibrationWindow, TheSyringeStrokesAreDrawnAgainstTime) {
   }
   Window->Data().ZoomLevel = 1;
   Window->DispatchCommand(CM_SCREEN);
-  ASSERT_EQ(Window->ScreenMode, 0);
+  ASSERT_EQ(Window->Switches().ScreenMode, 0);
   Window->GetView().RedrawScreenBmp();
   SavePicture(*Window, "box-calibration-strokes-full-size.png");
   EXPECT_NEAR(strokes(Grab()).top(), Y(340), 3.0) << "the flow doubled at full size";
@@ -264,8 +264,8 @@ TEST_F(BoxCalibrationWindow, ASimulatedCalibrationIsChartedAsItRuns) {
   // The strokes drawn as they come, at the calibration's zoom step 2: the
   // syringe's 3 L (3 x 14 / 0.5 = 84 units) below the axis at 368, and the
   // marker where the factors were found.
-  Rig.RunEventLoopWhile([&] { return Window->IsRunning() && Window->StrokeCount < 20; }, 40000);
-  ASSERT_GE(Window->StrokeCount, 20);
+  Rig.RunEventLoopWhile([&] { return Window->IsRunning() && Window->Run().Calibration().StrokeCount < 20; }, 40000);
+  ASSERT_GE(Window->Run().Calibration().StrokeCount, 20);
   SavePicture(*Window, "box-calibration-run-strokes.png");
   const QImage strokes = Grab();
   ASSERT_EQ(Window->Data().ZoomLevel, 2);
@@ -327,7 +327,7 @@ TEST_F(BoxCalibrationWindow, TheLeakTestOfWholeCountsGivesItsTimeConstant) {
     Window->PlethysmographState().LeakCount = 0;
     Window->PlethysmographState().BoxLeakageTime = -1.0f;
     Window->Data().BoxZero = c.Zero;
-    Window->StartId = CM_CALIBRATION;
+    Window->Run().State().StartId = CM_CALIBRATION;
     Window->Data().TestMode = StepBoxLeakPump;
     // 15 s of the record, then the sample that ends it.
     for (int i = 0; i <= BoxLastSample + 1; ++i)
@@ -338,7 +338,7 @@ TEST_F(BoxCalibrationWindow, TheLeakTestOfWholeCountsGivesItsTimeConstant) {
     else
       EXPECT_NEAR(Window->PlethysmographState().BoxLeakageTime, c.TauS, 0.01 * c.TauS);
   }
-  Window->StartId = 0;
+  Window->Run().State().StartId = 0;
   Window->Data().TestMode = StepPlain;
 }
 

@@ -161,7 +161,7 @@ constexpr TRect VolumeTimeFrame{15, 294, 738, 434};
 // blast, and the second loop that starts further out.
 TEST_F(CurvesInTheirFrames, TwoLiveFvcTrialsTheSecondLarger) {
   Open(MEASURE_FVC);
-  Window->ZeroNeeded = false;
+  Window->Run().Zero().ZeroNeeded = false;
   Window->Data().CalibrationInterval = 0;
   TSimulatorOptions options;
   options.Manoeuvre = "fvc";
@@ -190,7 +190,7 @@ constexpr TRect RhinoStripFrame{15, 294, 735, 434};
 // the volume strip under it while each runs.
 TEST_F(CurvesInTheirFrames, RhinomanometryOfBothNostrils) {
   Open(MEASURE_RHINO);
-  Window->ZeroNeeded = false;
+  Window->Run().Zero().ZeroNeeded = false;
   Window->Data().CalibrationInterval = 0;
   TSimulatorOptions options;
   options.Capabilities = 0x01;
@@ -205,7 +205,7 @@ TEST_F(CurvesInTheirFrames, RhinomanometryOfBothNostrils) {
     // Twelve seconds of the head's breaths, then the stop.
     const short& count = Window->Data().SampleCount[MEASURE_RHINO][id == CM_START ? 0 : 1];
     ASSERT_NO_FATAL_FAILURE(LiveTrial(
-        id, [&] { return Window->StartId == 0 || count >= 1200; }, 2000,
+        id, [&] { return !Window->IsRunning() || count >= 1200; }, 2000,
         "curves-in-frames-rhino-" + std::to_string(id) + ".png", {RhinoDiagramFrame, RhinoStripFrame}));
   }
   EveryZoomStep({RhinoDiagramFrame, RhinoStripFrame});
@@ -240,7 +240,7 @@ TEST_F(CurvesInTheirFrames, EachKindLiveWhereItsFinishedCurveIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open(c.kind);
-    Window->ZeroNeeded = false;
+    Window->Run().Zero().ZeroNeeded = false;
     Window->Data().CalibrationInterval = 0;
     TSimulatorOptions options;
     options.Manoeuvre = c.manoeuvre;
@@ -293,7 +293,7 @@ TEST_F(CurvesInTheirFrames, EachKindLiveWhereItsFinishedCurveIs) {
 // run where the evaluated breath stands.
 TEST_F(CurvesInTheirFrames, ADiffusionBreathLiveWhereItsFinishedCurveIs) {
   Open(MEASURE_DFC);
-  Window->ZeroNeeded = false;
+  Window->Run().Zero().ZeroNeeded = false;
   Window->Data().CalibrationInterval = 0;
   TDiffusionSettings settings;
   settings.PreparationTimeTicks = 300;

@@ -43,7 +43,7 @@ protected:
 
   void Start() {
     Attach(Options);
-    Window->ZeroNeeded = false;
+    Window->Run().Zero().ZeroNeeded = false;
     Window->DispatchCommand(CM_START);
     Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
     ASSERT_TRUE(Window->IsRunning());
@@ -122,7 +122,7 @@ protected:
 // Beside the table the loops and both panels grow sample by sample; after
 // the stop the screen shows them whole, beside the table and at full size.
 TEST_F(PlethyWindow, TheNormalLayoutDuringAndAfterTheTest) {
-  ASSERT_EQ(Window->ScreenMode, 1);
+  ASSERT_EQ(Window->Switches().ScreenMode, 1);
   Start();
   PlayIntoTheBreathToRv();
   const PlethyPanels::TPanels panels = PlethyPanels::ScreenPanels();
@@ -144,7 +144,7 @@ TEST_F(PlethyWindow, TheNormalLayoutDuringAndAfterTheTest) {
   EXPECT_GT(PixelsIn(after, panels.FlowVolumeArea, first), 50);
   EXPECT_GT(PixelsIn(after, panels.VolumeTimeArea, first), 200);
   Window->DispatchCommand(CM_SCREEN);
-  ASSERT_EQ(Window->ScreenMode, 0);
+  ASSERT_EQ(Window->Switches().ScreenMode, 0);
   Pictures("plethy-full-after");
   EXPECT_LE(Window->width(), 1280);
   EXPECT_LE(Window->height(), 800);
@@ -200,9 +200,9 @@ TEST_F(PlethyWindow, TheLoopsRecordedSoFarAreRepaintedDuringTheTest) {
 // size while they are recorded, no panels.
 TEST_F(PlethyWindow, TheEnlargedLayoutDuringTheTest) {
   Window->DispatchCommand(CM_SCREEN);
-  ASSERT_EQ(Window->ScreenMode, 0);
+  ASSERT_EQ(Window->Switches().ScreenMode, 0);
   Start();
-  ASSERT_EQ(Window->ScreenMode, 0) << "the start keeps the layout";
+  ASSERT_EQ(Window->Switches().ScreenMode, 0) << "the start keeps the layout";
   PlayIntoTheBreathToRv();
   const QImage during = Grab();
   SavePicture(*Window, "plethy-full-during.png");
@@ -227,7 +227,7 @@ TEST_F(PlethyWindow, ATestBesideThePreviousOne) {
   PlayIntoTheBreathToRv();
   PlayToTheEnd();
   Window->DispatchCommand(CM_PREPOST);
-  ASSERT_TRUE(Window->PrePostMode);
+  ASSERT_TRUE(Window->WindowState().PrePostMode);
   Picture("plethy-prepost.png");
   const QImage image = Grab();
   const PlethyPanels::TPanels panels = PlethyPanels::ScreenPanels();

@@ -64,13 +64,13 @@ int FirstTrialPixelsIn(const QImage& picture, const TRect& box) {
 // circle, since the large diagram covers both of its marks. About 3 s: the
 // shutter arms only after five breaths, 2,000 samples played on the loop.
 TEST_F(ShutterWindow, TheEnlargedLayoutDuringTheTest) {
-  Window->ZeroNeeded = false;
+  Window->Run().Zero().ZeroNeeded = false;
   Window->DispatchCommand(CM_SCREEN);
-  ASSERT_EQ(Window->ScreenMode, 0);
+  ASSERT_EQ(Window->Switches().ScreenMode, 0);
   Window->DispatchCommand(CM_START);
   Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
   ASSERT_TRUE(Window->IsRunning());
-  ASSERT_EQ(Window->ScreenMode, 0) << "the start keeps the layout";
+  ASSERT_EQ(Window->Switches().ScreenMode, 0) << "the start keeps the layout";
   Play(2050);
   Window->DispatchCommand(CM_SHUTTER);
   Play(10 * 40 + 5);
@@ -133,7 +133,7 @@ std::optional<TRect> LinesExtent(const TRecordingSurface& surface, TColor color)
 // the pressure axis, inside the diagram (8, 67)-(312, 276). Below, the
 // volume strip keeps the background it had while the test ran.
 TEST_F(ShutterWindow, TheFinishedCurveFillsItsDiagramAndTheStripKeepsItsBackground) {
-  Window->ZeroNeeded = false;
+  Window->Run().Zero().ZeroNeeded = false;
   Window->DispatchCommand(CM_START);
   Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);
   ASSERT_TRUE(Window->IsRunning());
@@ -181,7 +181,7 @@ TEST_F(ShutterWindow, TheFinishedCurveFillsItsDiagramAndTheStripKeepsItsBackgrou
 }
 
 TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
-  Window->ZeroNeeded = false;
+  Window->Run().Zero().ZeroNeeded = false;
   Window->DispatchCommand(CM_START);
   Rig.RunEventLoopWhile([&] { return !Window->IsRunning(); }, 50);  // the deferred start
   ASSERT_TRUE(Window->IsRunning());
@@ -212,13 +212,13 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   // same curve, as if stored at half the pressure, in the previous
   // result's slot.
   Window->Commands().CmScreen();
-  ASSERT_EQ(Window->ScreenMode, 0);
+  ASSERT_EQ(Window->Switches().ScreenMode, 0);
   for (const short zoom : {short{0}, short{3}}) {
     Window->Data().ZoomLevel = zoom;
     Picture("shutter-enlarged-zoom" + std::to_string(zoom) + ".png");
   }
   Window->Commands().CmScreen();
-  ASSERT_EQ(Window->ScreenMode, 1);
+  ASSERT_EQ(Window->Switches().ScreenMode, 1);
   Window->Data().ZoomLevel = 1;
   const short points = Window->Data().SampleCount[MEASURE_SHUTTER][0];
   ASSERT_TRUE(Window->TrialSlots().AllocateSpiroBuffer(3, MEASURE_SHUTTER, true));
@@ -232,7 +232,7 @@ TEST_F(ShutterWindow, CrossesDuringTheTestAndTheCurveAfterIt) {
   Window->Buffers().GetActualBuffer(MEASURE_SHUTTER, 3)[0] *= 0.5f;
   Window->Stamp().SetMeasureDate(MEASURE_SHUTTER, 3, 2026, 11, 12);
   Window->DispatchCommand(CM_PREPOST);
-  ASSERT_TRUE(Window->PrePostMode);
+  ASSERT_TRUE(Window->WindowState().PrePostMode);
   Picture("shutter-prepost.png");
   Window->DispatchCommand(CM_PREPOST);
 

@@ -66,7 +66,7 @@ TEST_F(ZeroCalibrationWindow, TheZeroHandRisesFrameByFrameAndGoesWhenTheZeroIsRe
     EXPECT_NE(grabs->Frames[k], grabs->Frames[k - 1]) << "hand " << k + 1;
   EXPECT_TRUE(handDuringRead) << "the last hand stays up while the zero is read";
   EXPECT_FALSE(screen.GetZero().IsLoaded()) << "and goes when it is done";
-  EXPECT_FALSE(Window->ZeroNeeded);
+  EXPECT_FALSE(Window->Run().Zero().ZeroNeeded);
   EXPECT_NEAR(Window->Data().FlowZero, 2 * 8.7890625f, 8.8f);
 }
 
@@ -90,7 +90,7 @@ TEST_F(ZeroCalibrationWindow, TheCalibrationScreenShowsTheStickThenTheResult) {
   EXPECT_FALSE(screen.GetStick().IsLoaded());
   Window->GetView().RedrawScreenBmp();
   SavePicture(*Window, "measure-calibration-spirometer.png");
-  EXPECT_EQ(Window->ResultKind, 0);
+  EXPECT_EQ(Window->Switches().ResultKind, 0);
   EXPECT_NEAR(Window->Data().InspFactor, 0.97, 0.97 * 0.005);
 }
 
@@ -151,7 +151,7 @@ TEST_F(ZeroCalibrationWindow, ThePressureChartIsDrawnLiveDuringTheHold) {
   options.Patient.SyringeStrokes = 18;
   Attach(options);
   Window->Data().SyringeVolume = 3;
-  Window->CalStrokes = 6;
+  Window->Run().Calibration().CalStrokes = 6;
   Window->Data().InstrumentType = 0x70;
   Window->SetInstrument(3);
   Window->Data().Diffusion.OriginalCoConcentration = 0.3f;
@@ -188,7 +188,7 @@ TEST_F(ZeroCalibrationWindow, TheDiffusionUnitsCalibrationScreenHasItsPressureCh
   options.LineLeakPercent = 25.0;  // the Fleisch line does not hold
   Attach(options);
   Window->Data().SyringeVolume = 3;
-  Window->CalStrokes = 6;
+  Window->Run().Calibration().CalStrokes = 6;
   Window->Data().InstrumentType = 0x70;
   Window->SetInstrument(3);
   Window->Data().Diffusion.OriginalCoConcentration = 0.3f;

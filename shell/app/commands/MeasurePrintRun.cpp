@@ -96,7 +96,7 @@ std::unique_ptr<TPrintManager> TMeasurePrintRun::Prepare(std::unique_ptr<TPrintH
     return PrepareRhino(std::move(header));
   test.PrintSelection = header->Selection;
   header->Algorithm1 = std::string(TMeasurePrintout::AlgorithmName(W.GetPredictedAlgorithm()));
-  header->Algorithm2 = std::string(TMeasurePrintout::AlgorithmName(W.PreAlgorithm));
+  header->Algorithm2 = std::string(TMeasurePrintout::AlgorithmName(W.WindowState().PreAlgorithm));
   test.NoProgress = false;
   header->NoProgress = false;
 

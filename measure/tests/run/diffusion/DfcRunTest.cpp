@@ -72,7 +72,7 @@ protected:
     Rig.OnStep([] { ProcessPosted(); });
     Core.Run().CmStart(CM_START);
     ProcessPosted();
-    ASSERT_EQ(Core.StartId, CM_START);
+    ASSERT_EQ(Core.Run().State().StartId, CM_START);
   }
 
   // Plays sample periods until the run ends; the operator gives the gas
@@ -86,10 +86,10 @@ protected:
             SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
             EXPECT_FALSE(Enabled(CM_GAS)) << "once for the breath";
           }
-          return Core.StartId != 0;
+          return Core.IsRunning();
         },
         30000);
-    ASSERT_EQ(Core.StartId, 0u) << "the run ended";
+    ASSERT_EQ(Core.Run().State().StartId, 0u) << "the run ended";
   }
 
   bool Enabled(unsigned id) {
@@ -154,7 +154,7 @@ TEST_F(DfcRun, ASecondTrialOnTheSameInstrumentGivesItsResult) {
   Waited = false;
   Core.Run().CmStart(CM_START2);
   ProcessPosted();
-  ASSERT_EQ(Core.StartId, CM_START2);
+  ASSERT_EQ(Core.Run().State().StartId, CM_START2);
   PlayToTheEnd();
   ASSERT_GE(PatientAt, 0) << "the patient came back to the mouthpiece";
   const auto& r = Core.Trials(MEASURE_DFC).Records[1];
@@ -231,8 +231,8 @@ TEST_F(DfcRun, ATrialWithoutItsTurnToTheTestGasSaysWhy) {
     Rig.PlayWhile([&] { return Core.Data().TestMode != StepWashOutSlow; }, 30000);
     if (c.pressedDuringWashOut)
       SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
-    Rig.PlayWhile([&] { return Core.StartId != 0; }, 30000);
-    ASSERT_EQ(Core.StartId, 0u) << "the trial ended by itself";
+    Rig.PlayWhile([&] { return Core.IsRunning(); }, 30000);
+    ASSERT_EQ(Core.Run().State().StartId, 0u) << "the trial ended by itself";
     EXPECT_EQ(TakeMessage(), Texts.Format(c.text, {std::to_string(Core.Data().TrialIndex + 1)}));
     const auto trial = static_cast<std::size_t>(Core.Data().TrialIndex);
     EXPECT_EQ(Core.Trials(MEASURE_DFC).Records[trial][diffusion::Tlco], 0.0f);
@@ -299,7 +299,7 @@ TEST_F(DfcOverTerminal, AKnownPatientComesBackFromTheSpedUpSimulator) {
 
   Core.Run().CmStart(CM_START);
   ProcessPosted();
-  ASSERT_EQ(Core.StartId, CM_START);
+  ASSERT_EQ(Core.Run().State().StartId, CM_START);
   // The gas command half way through the expiration to RV: the trial
   // begins with the first quiet expiration (2.4 s), five more breaths of
   // 4 s follow, then 1.5 s of the ERV.

@@ -27,7 +27,7 @@ protected:
     Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(settings);
     Core.Run().CmStart(CM_START);
     Core.Run().CmDoStart(CM_START);
-    ASSERT_EQ(Core.StartId, CM_START);
+    ASSERT_EQ(Core.Run().State().StartId, CM_START);
   }
 
   // A quick wash-out, then the trial begun on the patient's expiration.
@@ -278,17 +278,17 @@ TEST_F(GasSequence, SkippingACalibrationPointDuringTheWashOutRunsTheDelay) {
   Core.Data().MeasureMode = MEASURE_CALIBRATION;
   Core.KindSequence<TDiffusionSequence>().ApplyDiffusionSettings(Quick());
   Core.Link().InitHandler();
-  Core.StartId = CM_CALIBRATION;
-  Core.CalibrationStep = 0;
+  Core.Run().State().StartId = CM_CALIBRATION;
+  Core.Run().Calibration().CalibrationStep = 0;
   Core.KindSequence<TDiffusionSequence>().DemandAutoZero(6);
   Feed(0, 30);
   ASSERT_EQ(Core.Data().TestMode, 6);
   Core.Run().CmSkipNextPoint();
   EXPECT_EQ(Core.Data().TestMode, 10) << "the delay that zeroes the analysers";
   EXPECT_TRUE(Core.KindSequence<TDiffusionSequence>().Gas.DelayPending);
-  EXPECT_FALSE(Core.SkipMark) << "the flow strokes are not skipped by it";
+  EXPECT_FALSE(Core.Run().Calibration().SkipMark) << "the flow strokes are not skipped by it";
   EXPECT_EQ(Device->WrittenWords().back(), 0xEF7F);
-  Core.StartId = 0;
+  Core.Run().State().StartId = 0;
   Core.Link().KillHandler();
 }
 

@@ -55,7 +55,7 @@ protected:
     Attach(Options);
     Core.DispatchCommand(CM_START);
     ProcessPosted();
-    ASSERT_EQ(Core.StartId, CM_START);
+    ASSERT_EQ(Core.Run().State().StartId, CM_START);
   }
 
   // Plays until the panting is over and the patient has breathed out to RV
@@ -93,7 +93,7 @@ TEST_F(BoxRun, AWholeTestGivesTheModelPatientBack) {
   PlayTrial();
   ASSERT_FALSE(Core.IsRunning());
   ASSERT_NE(Core.Data().EndMark, 0) << "the panting ended";
-  EXPECT_FALSE(Core.DoorFlag);
+  EXPECT_FALSE(Core.Run().Calibration().DoorFlag);
   EXPECT_EQ(Core.Data().HandlerStep, 50) << "the handler's samples made the trial";
 
   // The words, each once where it repeats: the polled BTPS reading (request,
@@ -173,7 +173,7 @@ TEST_F(BoxRun, TheClosedBoxSettlesForAsLongAsItsAirNeedsToWarm) {
   for (const Case c : {Case{37.0, 3000}, Case{40.0, 3000}, Case{20.0, 6400}}) {
     SCOPED_TRACE(c.temperatureC);
     Options.Sensors.TemperatureC = c.temperatureC;
-    Core.DoorFlag = true;
+    Core.Run().Calibration().DoorFlag = true;
     Start();
     Rig.PlayWhile([this] { return Core.Data().TestMode != StepBoxSettling; }, 1000);
     const long settling = Rig.PlayWhile([this] { return Core.Data().TestMode == StepBoxSettling; }, 10000);
@@ -222,7 +222,7 @@ TEST_F(BoxRun, TheDoorOpenedMidTestStopsItAndTheNextStartWaitsForTheDoor) {
   Start();
   PlayTrial();
   ASSERT_FALSE(Core.IsRunning());
-  EXPECT_TRUE(Core.DoorFlag);
+  EXPECT_TRUE(Core.Run().Calibration().DoorFlag);
   EXPECT_EQ(Core.Data().EndMark, 0) << "stopped before the panting ended";
   // Twenty seconds of breathing came before the door opened: no result,
   // but the samples stay to be seen.
@@ -371,7 +371,7 @@ TEST_F(BoxRun, ALiveBoxStartsAfterItsZeroWhenItsTrialMeasuresTheIvc) {
   Core.CalibrationRecord().Calibrated = true;
   Attach(Options);
   Core.DispatchCommand(CM_ZERO);
-  ASSERT_FALSE(Core.ZeroNeeded) << "the zero was read";
+  ASSERT_FALSE(Core.Run().Zero().ZeroNeeded) << "the zero was read";
   for (const int withIvc : {0, 1}) {
     SCOPED_TRACE(withIvc);
     TMeasureSettings settings = BoxModelSettings();
@@ -527,14 +527,14 @@ protected:
     Options.Patient.SyringeStrokes = 24;
     Options.LeadInS = 4.0;  // the operator takes the syringe once the zero is read
     Options.Box.Box.LeakTauS = 5.0;
-    Core.CalStrokes = 10;
+    Core.Run().Calibration().CalStrokes = 10;
     Core.Data().SyringeVolume = 3;
   }
 
   void Calibrate() {
     Attach(Options);
     Core.DispatchCommand(CM_CALIBRATION);
-    ASSERT_EQ(Core.StartId, CM_CALIBRATION);
+    ASSERT_EQ(Core.Run().State().StartId, CM_CALIBRATION);
     Rig.PlayWhile([this] { return Core.IsRunning(); }, 40000);
     ASSERT_FALSE(Core.IsRunning());
   }
@@ -556,8 +556,8 @@ TEST_F(BoxCalibrationRun, TheBoxConstantsMatchTheModel) {
   // per counted reversal, each a 3-L stroke from the one before, the first
   // breathed out.
   const std::vector<float>& table = Core.PlethysmographState().StrokeTable;
-  ASSERT_EQ(table.size(), static_cast<std::size_t>(Core.StrokeCount) + 1);
-  ASSERT_GE(Core.StrokeCount, 20);
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(Core.Run().Calibration().StrokeCount) + 1);
+  ASSERT_GE(Core.Run().Calibration().StrokeCount, 20);
   EXPECT_EQ(table[0], 0.0f);
   for (std::size_t k = 1; k < table.size(); ++k)
     EXPECT_NEAR(table[k] - table[k - 1], k % 2 == 1 ? -3.0 : 3.0, 3.0 * 0.02) << "stroke " << k;
@@ -670,12 +670,12 @@ TEST_F(BoxCalibrationRun, AShortStrokeTableGivesItsMessageAndKeepsTheFlowFactors
   Core.Data().ExpFactor = 0.9f;
   Attach(Options);
   Core.DispatchCommand(CM_CALIBRATION);
-  ASSERT_EQ(Core.StartId, CM_CALIBRATION);
+  ASSERT_EQ(Core.Run().State().StartId, CM_CALIBRATION);
   // The lead-in, the zero and the strokes, then nothing till 40 s.
   Rig.PlayWhile([this] { return Core.IsRunning(); }, 4000);
   ASSERT_TRUE(Core.IsRunning()) << "the calibration waits for its strokes";
-  EXPECT_GT(Core.StrokeCount, 0);
-  EXPECT_LT(Core.StrokeCount, 10);
+  EXPECT_GT(Core.Run().Calibration().StrokeCount, 0);
+  EXPECT_LT(Core.Run().Calibration().StrokeCount, 10);
   Core.DispatchCommand(CM_SKIP_NEXT_POINT);
   Rig.PlayWhile([this] { return Core.IsRunning(); }, 40000);
   ASSERT_FALSE(Core.IsRunning());
@@ -695,7 +695,7 @@ TEST_F(BoxCalibrationRun, AShortStrokeTableGivesItsMessageAndKeepsTheFlowFactors
 
 TEST_F(BoxCalibrationRun, AStuckPumpEndsTheCalibrationWithItsMessageAndStoresNothing) {
   Options.StuckPump = true;
-  Core.DoorFlag = false;  // the box stayed shut: straight to the box tests
+  Core.Run().Calibration().DoorFlag = false;  // the box stayed shut: straight to the box tests
   Calibrate();
   EXPECT_EQ(TakeMessage(), Texts.LoadStringA(TPlethysmographSequence::StuckPumpText));
   const TProfile section("CalibrationOfPlethysmograph", Core.GetIniFile());
@@ -768,10 +768,10 @@ TEST_F(BoxCalibrationRun, ACalibrationThatMeasuredNothingSaysSoAndStoresNothing)
     Options.Manoeuvre = "rest";
     Options.Box.Box.BoxFactor = 0.0;
     Options.Box.Box.LeakStepPa = 0.0;
-    Core.DoorFlag = !c.doorShut;
+    Core.Run().Calibration().DoorFlag = !c.doorShut;
     Attach(Options);
     Core.DispatchCommand(CM_CALIBRATION);
-    ASSERT_EQ(Core.StartId, CM_CALIBRATION);
+    ASSERT_EQ(Core.Run().State().StartId, CM_CALIBRATION);
     Rig.PlayWhile([this] { return Core.IsRunning(); }, c.doorShut ? 40000 : 2000);
     if (Core.IsRunning())
       Core.DispatchCommand(CM_STOP);
@@ -796,7 +796,7 @@ TEST_F(BoxCalibrationRun, ACalibrationThatMeasuredNothingSaysSoAndStoresNothing)
 // trial, not that nothing was measured; and nothing is stored.
 TEST_F(BoxCalibrationRun, ACalibrationEndedBySaturatedSensorNamesItAndStoresNothing) {
   Options.StuckAfterSamples = 300;
-  Core.DoorFlag = true;
+  Core.Run().Calibration().DoorFlag = true;
   Calibrate();
   std::vector<std::string> messages;
   for (std::string text = TakeMessage(); !text.empty(); text = TakeMessage())

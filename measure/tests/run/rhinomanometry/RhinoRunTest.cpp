@@ -38,9 +38,9 @@ protected:
   void Record(unsigned id) {
     Core.Run().CmStart(id);
     ProcessPosted();
-    ASSERT_EQ(Core.StartId, id);
-    Rig.PlayWhile([&] { return Core.StartId != 0; }, 7000);
-    ASSERT_EQ(Core.StartId, 0u) << "the recording ended";
+    ASSERT_EQ(Core.Run().State().StartId, id);
+    Rig.PlayWhile([&] { return Core.IsRunning(); }, 7000);
+    ASSERT_EQ(Core.Run().State().StartId, 0u) << "the recording ended";
   }
 
   TSimulatorOptions Options;
@@ -54,7 +54,7 @@ TEST_F(RhinoRun, LeftAndRightNostrilsGiveTheModelsFlowAt150Pa) {
   EXPECT_NEAR(actualParams[3][1], 400.0f, 8.0f);
   EXPECT_EQ(actualParams[3][0], 0.0f);
   EXPECT_GT(Core.Data().SampleCount[MEASURE_RHINO][0], 0);
-  EXPECT_TRUE(Core.Dirty);
+  EXPECT_TRUE(Core.WindowState().Dirty);
   EXPECT_TRUE(Core.RhinoState().Anterior);
 
   Record(CM_START2);
@@ -72,7 +72,7 @@ TEST_F(RhinoRun, ALoadedResultMovesToTheSecondPairAtTheNextStart) {
   Record(CM_START2);
   const RHINO_PARAMS first = Core.RhinoState().ParamsActual;
   // As if the program had saved the test and loaded it back.
-  Core.Dirty = false;
+  Core.WindowState().Dirty = false;
   Core.RhinoState().MoveToPrevious = true;
   Record(CM_START);
   EXPECT_EQ(Core.RhinoState().ParamsPre.Flows, first.Flows) << "the second pair holds the loaded result";
@@ -98,7 +98,7 @@ TEST_F(RhinoRun, ARecordingWithoutABreathIsNoResult) {
   Rig.Play(300);
   Core.Run().CmStop();
   EXPECT_NE(TakeMessage().find("No complete breath"), std::string::npos);
-  EXPECT_FALSE(Core.Dirty);
+  EXPECT_FALSE(Core.WindowState().Dirty);
   EXPECT_FALSE(Core.NewResult[MEASURE_RHINO]);
 }
 
@@ -158,7 +158,7 @@ protected:
       ++Saves;
       EXPECT_TRUE(Core.RhinoState().SavingBase) << "the program marks the stored test as the base";
       if (SaveSucceeds)
-        Core.Dirty = false;
+        Core.WindowState().Dirty = false;
     };
   }
   ~RhinoProvocation() override { Core.SetView(nullptr); }

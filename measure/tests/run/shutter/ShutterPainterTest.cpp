@@ -66,7 +66,7 @@ TEST_F(ShutterPainterTest, AfterTheTestTheCurveIsDrawnAsSegments) {
 
 TEST_F(ShutterPainterTest, DuringTheTestCrossesOnlyInsideTheDiagram) {
   Curve({{0.5f, -0.15f}, {0.5f, -3.0f}});
-  Core.StartId = 2011;
+  Core.Run().State().StartId = 2011;
   Core.Data().TrialIndex = 0;
   TRecordingSurface surface({800, 600});
   ShutterPainter::DrawAcross(Painter, surface, 0, 0);
@@ -74,7 +74,7 @@ TEST_F(ShutterPainterTest, DuringTheTestCrossesOnlyInsideTheDiagram) {
   TRecordingSurface outside({800, 600});
   ShutterPainter::DrawAcross(Painter, outside, 0, 1);
   EXPECT_TRUE(outside.OfKind(TRecordingSurface::TKind::Line).empty()) << "3 kPa is off the diagram";
-  Core.StartId = 0;
+  Core.Run().State().StartId = 0;
 }
 
 // The strip's scale reads 2 L a step of 28 units whatever the diagram's
@@ -96,10 +96,10 @@ TEST_F(ShutterPainterTest, TheStripKeepsItsLitresAtEveryScaleAndStaysAfterTheRun
     EXPECT_EQ(lines.front().Points[1].Y, 365) << "0.6 L above the rest line";
   }
   Core.Data().ZoomLevel = 1;
-  Core.StartId = 2011;
+  Core.Run().State().StartId = 2011;
   for (std::size_t i = 0; i < 200; ++i)
     Painter.Strip.Follow(0, i, Core.Data().Volume[0]);
-  Core.StartId = 0;
+  Core.Run().State().StartId = 0;
   const auto stripLines = [&] {
     TRecordingSurface surface({800, 600});
     ShutterPainter::DrawCurves(Painter, surface);
@@ -165,7 +165,7 @@ TEST_F(ShutterPainterTest, TheMetronomesCirclesSwapColoursAtEveryTick) {
     TRect Red;
     TRect Green;
   };
-  Core.StartId = 2011;
+  Core.Run().State().StartId = 2011;
   for (const TTick& tick : {TTick{0, left, right}, TTick{1, right, left}}) {
     SCOPED_TRACE(tick.State);
     TRecordingSurface surface({1280, 900});
@@ -187,7 +187,7 @@ TEST_F(ShutterPainterTest, TheMetronomesCirclesSwapColoursAtEveryTick) {
   ShutterPainter::DrawCircle(Painter, enlarged, 0);
   EXPECT_TRUE(enlarged.Calls.empty());
   Painter.Display.ScreenMode = 1;
-  Core.StartId = 0;
+  Core.Run().State().StartId = 0;
   TRecordingSurface stopped({1280, 900});
   ShutterPainter::DrawCircle(Painter, stopped, 0);
   EXPECT_TRUE(stopped.Calls.empty());

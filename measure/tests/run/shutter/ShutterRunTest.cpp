@@ -59,7 +59,7 @@ protected:
 
   void Start() {
     Core.DispatchCommand(CM_START);
-    ASSERT_EQ(Core.StartId, CM_START);
+    ASSERT_EQ(Core.Run().State().StartId, CM_START);
   }
 
   // Breathes `seconds`, the operator arming the series after five breaths,
@@ -106,7 +106,7 @@ TEST_F(ShutterRun, TheOperatorArmsTheSeriesAndTheResistanceComesBack) {
 
   // The next test waits for the operator again.
   Core.DispatchCommand(CM_START2);
-  ASSERT_EQ(Core.StartId, CM_START2);
+  ASSERT_EQ(Core.Run().State().StartId, CM_START2);
   Rig.Play(300);
   EXPECT_EQ(Rig.CountLogged("shutter series on"), 1) << "not switched on by the last test's arming";
   Core.DispatchCommand(CM_STOP);
@@ -148,7 +148,7 @@ TEST_F(ShutterRun, TheThousandthPointEndsTheTest) {
   EXPECT_EQ(Core.ShutterState().PointIndex, 999) << "the 1,001st is not stored";
   EXPECT_EQ(Core.Data().StopRequest, 1);
   Core.Run().CmReady(index, packed(10, 100));  // the next sample stops the test
-  EXPECT_EQ(Core.StartId, 0u);
+  EXPECT_EQ(Core.Run().State().StartId, 0u);
   EXPECT_EQ(Core.Data().SampleCount[MEASURE_SHUTTER][0], 0) << "never armed: no point fitted";
 }
 
@@ -193,8 +193,8 @@ TEST_F(ShutterRun, ALinkThatStopsMidSeriesKeepsWhatWasFitted) {
   Core.DispatchCommand(CM_SHUTTER);
   Rig.Play(12 * 40);
   Device->HangUp("the cable was pulled");
-  Rig.PlayWhile([this] { return Core.StartId != 0; }, 400);
-  EXPECT_EQ(Core.StartId, 0u) << "the run ended";
+  Rig.PlayWhile([this] { return Core.IsRunning(); }, 400);
+  EXPECT_EQ(Core.Run().State().StartId, 0u) << "the run ended";
   EXPECT_FALSE(TakeMessage().empty()) << "and said why";
   EXPECT_FALSE(Core.Data().ShutterRunning);
   EXPECT_GT(Core.Data().SampleCount[MEASURE_SHUTTER][0], 2);
