@@ -385,9 +385,3 @@ constexpr bool KindRowsComplete() {
 }
 
 static_assert(KindRowsComplete<KindTable>());
-
-// The measure modes that index the per-mode arrays of a trial's samples and
-// dates: the kinds, then the calibration, which is run in any kind's window.
-inline constexpr std::size_t MeasureModeCount = KindTable.size() + 1;
-static_assert(MEASURE_CALIBRATION == static_cast<short>(KindTable.size()),
-              "the calibration's samples follow the kinds' in the per-mode arrays");

@@ -6,6 +6,7 @@
 // rhinomanometry are kept in the measurement tables. The calibration and
 // the transient modes are no test kind and answer false throughout.
 
+#include "common/ByMode.h"
 #include "common/KindTraits.h"
 
 #include <gtest/gtest.h>

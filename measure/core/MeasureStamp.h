@@ -7,7 +7,7 @@
 // one; this class hands them out by kind and slot and ignores any outside
 // the tables.
 
-#include "common/KindTraits.h"
+#include "common/ByMode.h"
 #include "platform/portkit/MeasureDataTypes.h"
 
 #include <array>

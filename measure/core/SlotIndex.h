@@ -8,8 +8,6 @@
 
 #include <cstddef>
 
-// The measure modes, the kinds and the calibration, carry counts, dates and times.
-inline constexpr short DatedKinds = static_cast<short>(MeasureModeCount);
 inline constexpr short PreviousSlot = 3;  // after the three trials: the previous result
 inline constexpr short SlotCount = PreviousSlot + 1;
 

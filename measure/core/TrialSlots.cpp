@@ -39,7 +39,7 @@ bool TTrialSlots::AllocateBuffers(short trial, short type, bool flag) {
     Core.GetMessages()->MessageBox(3, 0, TMessageIcon::Stop);
   Core.Data().TrialIndex = trial;
   if (!Core.KeepCalibrationBuffers) {
-    Core.Data().SampleCount[Index(MEASURE_CALIBRATION)][0] = 0;
+    Core.Data().SampleCount[MEASURE_CALIBRATION][0] = 0;
     Core.Data().ClearParamsBuffer(type, trial);
   }
   return allocated;
@@ -62,7 +62,7 @@ void TTrialSlots::ClearSlotCurves(short type, short trial) {
   Core.Data().MeasureTime[Index(type)][t] = {};
   if (kept.Box)
     Core.PlethysmographState().Slots[t] = {};
-  Core.Data().SampleCount[Index(type)][t] = 0;
+  Core.Data().SampleCount[type][t] = 0;
 }
 
 void TTrialSlots::ClearActualBuffer(short type, short trial) {
@@ -110,7 +110,7 @@ void TTrialSlots::CopyActualToPreBuffer(short type, short trial) {
   const std::size_t k = Index(type);
   const std::size_t t = Index(trial);
   const std::size_t p = Index(PreviousSlot);
-  Core.Data().SampleCount[k][p] = Core.Data().SampleCount[k][t];
+  Core.Data().SampleCount[type][p] = Core.Data().SampleCount[type][t];
   Core.Data().ActualParams[k][p] = Core.Data().ActualParams[k][t];
   Core.Data().PreRefParams[k] = Core.Data().RefParams[k];
   Core.Data().ActualParams[k][t].fill(0.0f);
@@ -191,8 +191,8 @@ bool TTrialSlots::Send(unsigned msg, short kind, short trial) {
   }
   Core.CalculatedBTPS(kind);
   Core.Data().TrialIndex = trial;
-  if (!Core.Data().HasInstrument && kind >= 0 && kind <= MEASURE_CALIBRATION && ValidSlot(trial))
-    Core.DemoLimit = Core.Data().SampleCount[Index(kind)][Index(trial)];
+  if (!Core.Data().HasInstrument && HasModeRow(kind) && ValidSlot(trial))
+    Core.DemoLimit = Core.Data().SampleCount[kind][Index(trial)];
   if (msg == WM_LOAD_DEMO_DATA) {
     Core.DemoAnswer = static_cast<int>(answer);
     // Without a whole file the slot keeps its trial, and the trial its
@@ -211,13 +211,13 @@ void TTrialSlots::SearchTheBest(short type) {
 void TTrialSlots::DoRandom(short trial) {
   const short mode = Core.Data().ShownKind;
   const TMeasureSequence* const kind = Core.SequenceOf(mode);
-  if ((kind && !kind->VariesReplayedTrial()) || mode < 0 || mode > MEASURE_CALIBRATION || !ValidSlot(trial))
+  if ((kind && !kind->VariesReplayedTrial()) || !HasModeRow(mode) || !ValidSlot(trial))
     return;
   const auto draw = [this] { return static_cast<int>(Random() & 0x7FFFFFFF); };
   const float f1 = static_cast<float>((draw() % 75 + 75) * 0.01);
   const float f2 = static_cast<float>((draw() % 50 + 50) * 0.01);
   const std::size_t t = Index(trial);
-  const short samples = std::max<short>(Core.Data().SampleCount[Index(mode)][t], 0);
+  const short samples = std::max<short>(Core.Data().SampleCount[mode][t], 0);
   const std::size_t count = std::min(static_cast<std::size_t>(samples), Core.Data().Flow[t].size());
   for (std::size_t i = 0; i < count; ++i)
     Core.Data().Flow[t][i] *= f1;
@@ -278,6 +278,6 @@ bool TTrialSlots::HoldsAnyResult(short n) const {
 }
 
 bool TTrialSlots::WasRHINO() const {
-  const auto& counts = Core.Data().SampleCount[Index(MEASURE_RHINO)];
+  const auto& counts = Core.Data().SampleCount[MEASURE_RHINO];
   return std::any_of(counts.begin(), counts.end(), [](short count) { return count != 0; });
 }

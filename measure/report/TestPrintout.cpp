@@ -94,9 +94,9 @@ std::string TTestPrintout::CurrentTableRemark() const {
 PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
   // The date and time of a slot: of the first kind that has one.
   const auto dateOf = [&](short slot) {
-    for (short kind = 0; slot >= 0 && kind < DatedKinds; ++kind) {
+    for (const short mode : MeasureModes) {
       unsigned short year = 0, month = 0, day = 0;
-      Core.Stamp().GetMeasureDate(kind, slot, &year, &month, &day);
+      Core.Stamp().GetMeasureDate(mode, slot, &year, &month, &day);
       if (year != 0)
         return DatePicture::Recode(CLocale::Format("%04d%02d%02d", year, month, day), "YYYYMMDD",
                                    Core.Stamp().GetDateFormatStr());
@@ -104,10 +104,10 @@ PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
     return std::string();  // an undated slot prints no date, not the date's picture
   };
   const auto timeOf = [&](short slot) {
-    for (short kind = 0; slot >= 0 && kind < DatedKinds; ++kind) {
+    for (const short mode : MeasureModes) {
       unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-      Core.Stamp().GetMeasureDate(kind, slot, &year, &month, &day);
-      Core.Stamp().GetMeasureTime(kind, slot, &hour, &minute, &second);
+      Core.Stamp().GetMeasureDate(mode, slot, &year, &month, &day);
+      Core.Stamp().GetMeasureTime(mode, slot, &hour, &minute, &second);
       // A slot with a date has a time, also in the first hour of the day.
       if (year != 0)
         return DatePicture::Recode(CLocale::Format("%02d%02d%02d", hour, minute, second), "HHMMSS",

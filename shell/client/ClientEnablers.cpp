@@ -60,9 +60,6 @@ bool TestEnabled(short kind, const TClientView& v) {
   return SpecialTestEnabled(v, traits.HardwareModeBit, kind, RunsOnShutterHead(kind) && shownStored);
 }
 
-constexpr int MeasureCalibration = 7;
-constexpr int MeasureZeroing = -4;
-
 }  // namespace
 
 bool IsSheetCommand(unsigned command) {
@@ -101,8 +98,8 @@ std::optional<bool> IsEnabled(unsigned command, const TClientView& v) {
   case CM_HARDWARE_SETUP:
   case CM_DIFFUSION_SETUP:
   case CM_PLETHYSMOGRAPH_SETUP:
-    return !v.MeasurementOpen || (!v.MeasurementBusy && v.MeasureMode != MeasureCalibration &&
-                                  v.MeasureMode != MeasureZeroing && command != CM_PLETHYSMOGRAPH_SETUP);
+    return !v.MeasurementOpen || (!v.MeasurementBusy && v.MeasureMode != MEASURE_CALIBRATION &&
+                                  v.MeasureMode != MEASURE_ZERO && command != CM_PLETHYSMOGRAPH_SETUP);
   case CM_AUDIO_SETUP:
   case CM_AUTOMATIC_SETUP:
     return AudiometerFree(v);
