@@ -59,7 +59,7 @@ void TMeasureCore::VerifyPredictedData() {
 void TMeasureCore::CalculatePredictedRSD() {
   if (!ComparedWithPredicted(SequenceOf(InstrumentLink.ShownKind)) || !Predicted)
     return;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
+  for (const short kind : StoredKinds)
     FillPredictedRSD(InstrumentLink.RefParams[static_cast<std::size_t>(kind)].data(),
                      InstrumentLink.RsdParams[static_cast<std::size_t>(kind)].data(), kind);
 }

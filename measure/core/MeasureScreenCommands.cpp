@@ -96,8 +96,7 @@ void TMeasureCommands::InitCake() {
 }
 
 void TMeasureCommands::RestorePrePost() {
-  if (Core.StageView || Core.PrePostMode || !Core.Shared().PrePostShown || Core.Data().ShownKind < MEASURE_FVC ||
-      Core.Data().ShownKind >= TEST_KIND_COUNT)
+  if (Core.StageView || Core.PrePostMode || !Core.Shared().PrePostShown || !IsStoredKind(Core.Data().ShownKind))
     return;
   const auto& counts = Core.Data().SampleCount[Core.Data().ShownKind];
   const bool actual = std::any_of(counts.begin(), counts.begin() + 3, [](short count) { return count > 0; });

@@ -91,7 +91,7 @@ float TTrialSlots::GetActualValue(short type, short trial, short index) const {
 }
 
 void TTrialSlots::ClearAllTrials() {
-  for (short type = 0; type < TEST_KIND_COUNT; ++type)
+  for (const short type : StoredKinds)
     for (short trial = 0; trial <= PreviousSlot; ++trial)
       ClearActualBuffer(type, trial);
   Core.ResetMadeSequences();
@@ -142,7 +142,7 @@ void TTrialSlots::CopyActualToPreBuffer(short type, short trial) {
 void TTrialSlots::WatchHaveToCopyActualToPre() {
   bool hasPrevious = false;
   bool hasActual = false;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     hasPrevious =
         hasPrevious || RecordHoldsResult(kind, Core.Data().ActualParams[Index(kind)][Index(PreviousSlot)].data());
     hasActual = hasActual || RecordHoldsResult(kind, Core.Data().ActualParams[Index(kind)][0].data());
@@ -157,7 +157,7 @@ void TTrialSlots::WatchHaveToCopyActualToPre() {
     Core.PreAlgorithm = Core.GetPredictedAlgorithm();
   }
   const short mode = Core.Data().ShownKind;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     if (kind == mode)
       continue;
     Send(WM_RESTORE_BACKUP, kind, 0);

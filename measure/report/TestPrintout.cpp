@@ -17,9 +17,6 @@ using ReportLayout::TBlock;
 
 namespace {
 
-// The kinds of the test printout: those with a parameter block.
-constexpr short KindCount = TEST_KIND_COUNT;
-
 const TPrintedPart& PartOf(short kind) { return KindPresentation(kind).PrintedPart(); }
 
 // The pens of the line routine.
@@ -60,7 +57,7 @@ bool TTestPrintout::HoldsResult(short kind) const { return KindTrialsOf(Core, ki
 
 bool TTestPrintout::HaveToDraw() const {
   const short kind = Core.GetShownKind();
-  if (kind < 0 || kind >= KindCount)
+  if (!IsStoredKind(kind))
     return false;
   const TKindTrials& trials = KindTrialsOf(Core, kind);
   return trials.HoldsResult(trials.ActualSlot()) || trials.HoldsResult(TKindTrials::PreviousSlot);
@@ -140,7 +137,7 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
   GraphHeight1 = GraphHeight2 = 0;
   const short mode = Core.GetShownKind();
   int h = PrintedTables::TitleHeight;
-  for (short kind = 0; kind < KindCount; ++kind) {
+  for (const short kind : StoredKinds) {
     ChangeShownKind(kind, 0);
     if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) &&
         (!Provocation || KindPresentation(kind).PrintedInProvocation()))
@@ -152,7 +149,7 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
 
   GraphPrinted.fill(false);
   bool any = false;
-  for (short kind = 0; kind < KindCount; ++kind) {
+  for (const short kind : StoredKinds) {
     ChangeShownKind(kind, 1);
     if (HaveToDraw() && Selected(PartOf(kind).GraphEntry) && KindIncluded(kind)) {
       if (!any)
@@ -198,7 +195,9 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
   SendProgress();
   PrintedTables::TTitleTexts title = TitleTexts();
   title.Previous = false;
-  for (short kind = 0; kind < KindCount && !Provocation; ++kind) {
+  for (const short kind : StoredKinds) {
+    if (Provocation)
+      break;
     ChangeShownKind(kind, 0);
     if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) && CurrentTable().PreHasResult)
       title.Previous = true;
@@ -209,7 +208,7 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
     PrintedTables::DrawPrePostTitle(canvas, Texts, title);
   SendProgress();
   short rows = 0;
-  for (short kind = 0; kind < KindCount; ++kind) {
+  for (const short kind : StoredKinds) {
     ChangeShownKind(kind, 0);
     if (!HaveToDraw() || !Selected(PartOf(kind).TableEntry) || !KindIncluded(kind))
       continue;
@@ -235,7 +234,7 @@ void TTestPrintout::PrintGraphs(TPrintCanvas& canvas, short page) {
   for (std::size_t b = 0; b < onPage.size(); ++b)
     onPage[b] = GraphPrinted[b] && BlockPage[b] == page;
   bool first = true;
-  for (short kind = 0; kind < KindCount; ++kind) {
+  for (const short kind : StoredKinds) {
     const TKindPresentation& presentation = KindPresentation(kind);
     const TBlock block = presentation.PrintedPart().Block;
     if (BlockPage[block] != page || !KindIncluded(kind))

@@ -69,7 +69,7 @@ void TMeasureCore::SetDirtyFlag() {
   if (!ValidSlot(InstrumentLink.TrialIndex))
     return;
   bool dirty = false;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     const TParameterRecord& record = InstrumentLink.ActualParams[Index(kind)][Index(InstrumentLink.TrialIndex)];
     dirty = dirty || RecordCountsAsResult(kind, record.data());
   }

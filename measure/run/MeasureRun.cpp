@@ -408,7 +408,7 @@ void TMeasureRun::CmStop() {
   if (trial) {
     if (!noBreath)
       SetActualMeasureDate(Link.TrialIndex);
-    if (Link.TrialIndex >= 0 && Link.TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
+    if (Link.TrialIndex >= 0 && Link.TrialIndex < 3 && IsStoredKind(mode)) {
       const auto k = static_cast<std::size_t>(mode), t = static_cast<std::size_t>(Link.TrialIndex);
       Core.LinkCut.Record(mode, Link.TrialIndex, {Link.MeasureDate[k][t], Link.MeasureTime[k][t]},
                           cut ? cause : TLinkCutTrials::TCause::None);
@@ -421,7 +421,7 @@ void TMeasureRun::CmStop() {
       // new to save.
       if (own->TrialStopped())
         Core.Dirty = Core.NewResult[Index(mode)] = true;
-    } else if (mode >= MEASURE_FVC && mode < TEST_KIND_COUNT && !noBreath && !discarded) {
+    } else if (IsStoredKind(mode) && !noBreath && !discarded) {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.
       noResult = Link.TrialIndex >= 0 && Link.TrialIndex < 3 &&

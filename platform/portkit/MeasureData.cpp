@@ -54,7 +54,7 @@ void TMeasureData::ClearBuffer(short trial) {
 }
 
 void TMeasureData::ClearParamsBuffer(short type, short trial) {
-  if (type < 0 || type >= TEST_KIND_COUNT || trial < 0 || trial > 3)
+  if (!IsStoredKind(type) || trial < 0 || trial > 3)
     return;
   ActualParams[static_cast<std::size_t>(type)][static_cast<std::size_t>(trial)].fill(0.0f);
 }

@@ -129,7 +129,7 @@ short TMeasureData::CalculateTheBest(float first, float second, float third) {
 }
 
 TMeasureData::TParameterRecord TMeasureData::ReportedRecord(short kind, const std::array<short, 3>& order) const {
-  if (kind < 0 || kind >= TEST_KIND_COUNT)
+  if (!IsStoredKind(kind))
     return {};
   const auto& slots = ActualParams[Index(kind)];
   const std::array<TParameterRecord, 3> trials{slots[0], slots[1], slots[2]};

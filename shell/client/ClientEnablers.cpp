@@ -56,7 +56,7 @@ bool TestEnabled(short kind, const TClientView& v) {
   const TKindTraits traits = KindTraits(kind);
   if (traits.HardwareModeBit == 0)
     return SpirometryTestEnabled(v);
-  const bool shownStored = IsStoredKind(kind) && v.MeasurementStoredKinds[static_cast<std::size_t>(kind)];
+  const bool shownStored = IsStoredKind(kind) && v.MeasurementStoredKinds[StoredIndex(kind)];
   return SpecialTestEnabled(v, traits.HardwareModeBit, kind, RunsOnShutterHead(kind) && shownStored);
 }
 
