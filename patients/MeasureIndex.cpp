@@ -27,7 +27,9 @@ TMeasureIndex::TMeasureIndex(const TMeasureTables& tables, std::function<std::in
 
 TEngine* TMeasureIndex::Meet() const { return Tables.Get(MeetTable); }
 TEngine* TMeasureIndex::Test(int kind) const {
-  return kind >= 0 && kind < TestTables ? Tables.Get(static_cast<std::size_t>(kind) + 1) : nullptr;
+  // The examinations' table comes first, then the stored kinds' tables.
+  const bool stored = IsTestKind(kind) && IsStoredKind(static_cast<short>(kind));
+  return stored ? Tables.Get(StoredIndex(static_cast<short>(kind)) + 1) : nullptr;
 }
 TEngine* TMeasureIndex::Audio() const { return Tables.Get(AudioTable); }
 TEngine* TMeasureIndex::Rhino() const { return Tables.Get(RhinoTable); }
@@ -213,8 +215,8 @@ short TMeasureIndex::DeleteRowsOf(std::int32_t flags) {
       result = deleted;
   };
   if (flags & MeetFlag::Spirometric)
-    for (short index = 0; index < TestTables; ++index)
-      take(DeleteMeasureRecord(index));
+    for (const short kind : StoredKinds)
+      take(DeleteMeasureRecord(kind));
   if (flags & MeetFlag::Audiogram)
     take(DeleteAudioRecord());
   if (flags & MeetFlag::Rhino)

@@ -7,6 +7,7 @@
 
 namespace {
 
+// In the order of the stored kinds.
 constexpr std::array<const char*, TEST_KIND_COUNT> KeyFormats{"FVC%02d", "VC%02d", "MVV%02d",
                                                               "DFC%02d", "PL%02d", "SH%02d"};
 static_assert([] {
