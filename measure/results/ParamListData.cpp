@@ -7,16 +7,6 @@
 
 namespace {
 
-// In the order of the stored kinds.
-constexpr std::array<const char*, TEST_KIND_COUNT> KeyFormats{"FVC%02d", "VC%02d", "MVV%02d",
-                                                              "DFC%02d", "PL%02d", "SH%02d"};
-static_assert([] {
-  for (const char* format : KeyFormats)
-    if (format == nullptr)
-      return false;
-  return true;
-}(), "every stored kind has its settings keys");
-
 // True when the positions are 1 to N, each once.
 bool IsPermutation(std::span<const short> positions) {
   std::array<bool, MAX_PARAMETER_COUNT + 1> seen{};
@@ -33,7 +23,8 @@ bool IsPermutation(std::span<const short> positions) {
 std::string TParamListData::IndexKey(short kind, short i) {
   if (!IsStoredKind(kind))
     return {};
-  return CLocale::Format(KeyFormats[StoredIndex(kind)], i);
+  // The kind's short name and the parameter's index, two digits: "FVC03".
+  return std::string(KindTraits(kind).ShortName) + CLocale::Format("%02d", i);
 }
 
 // Both sections are read and filled in as one batch each: a fresh ini file
