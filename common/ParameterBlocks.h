@@ -194,7 +194,7 @@ constexpr std::string_view ParameterKeySuffix(short kind, short index) {
 }
 
 // The flags, positions and other per-parameter blocks of all kinds stand
-// one after another in kind order: 63 entries, FVC first.
+// one after another in the order of the stored kinds: 63 entries, FVC first.
 inline constexpr short ALL_PARAMETER_COUNT = FVC_PARAMETER_COUNT + VC_PARAMETER_COUNT + MVV_PARAMETER_COUNT +
                                              DFC_PARAMETER_COUNT + PLETHY_PARAMETER_COUNT +
                                              SHUTTER_PARAMETER_COUNT;
