@@ -10,9 +10,15 @@
 
 namespace {
 
+// The places of the tables in the order TMeasureTables opens them: the
+// examinations, the stored kinds', the audiograms and the rhinomanometries.
 constexpr std::size_t MeetTable = 0;
-constexpr std::size_t AudioTable = 7;
-constexpr std::size_t RhinoTable = 8;
+constexpr std::size_t AudioTable = 1 + StoredKindCount;
+constexpr std::size_t RhinoTable = AudioTable + 1;
+static_assert(TMeasureTables::Tables[MeetTable].Kind == TableKind::Meet &&
+                  TMeasureTables::Tables[AudioTable].Kind == TableKind::Audio &&
+                  TMeasureTables::Tables[RhinoTable].Kind == TableKind::Rhino,
+              "the index finds each table where the tables are opened");
 
 std::string Printf(const char* format, auto... values) {
   std::array<char, 160> buffer{};
