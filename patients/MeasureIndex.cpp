@@ -45,8 +45,8 @@ std::shared_ptr<void> TMeasureIndex::HoldForReading() const {
   // get one each.
   History = {};
   auto holds = std::make_shared<std::vector<std::shared_ptr<void>>>();
-  for (TEngine* table : {Meet(), Test(0), Test(1), Test(2), Test(3), Test(4), Test(5), Audio(), Rhino()})
-    if (table)
+  for (std::size_t place = 0; place < TMeasureTables::Tables.size(); ++place)
+    if (TEngine* const table = Tables.Get(place))
       holds->push_back(table->HoldForReading());
   return holds;
 }
