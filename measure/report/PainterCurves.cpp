@@ -125,7 +125,8 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
   if (presentation.PrintsTimeAxis()) {
     short longest = 0;
     for (const short slot : slots)
-      longest = std::max(longest, core.Data().SampleCount[kind][static_cast<std::size_t>(std::clamp<short>(slot, 0, 3))]);
+      longest =
+          std::max(longest, core.Data().SampleCount[kind][static_cast<std::size_t>(std::clamp<short>(slot, 0, 3))]);
     Painter.Display.PrintTimeFactor = MeasureLayout::PrintTimeFactor(static_cast<float>(longest) * 0.01f);
   }
   if (!slots.empty())
