@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -295,27 +296,41 @@ constexpr bool IsStoredKind(short kind) { return KindTraits(kind).Stored; }
 // names a work file.
 constexpr bool KeepsWorkFile(short kind) { return !KindTraits(kind).WorkFileSuffix.empty(); }
 
-// The kinds stored in the measurement tables. They are the first kinds,
-// so that a kind's number also indexes the per-kind blocks of the work
-// files, the parameter lists and the tables of a folder.
+// The kinds stored in the measurement tables, in the table's order. A
+// stored kind's place among them (StoredIndex) indexes the per-kind blocks
+// of the work files, the parameter lists and the tables of a folder; a
+// stored kind added at the end of the table takes the next place and moves
+// no other kind's block.
 inline constexpr std::size_t StoredKindCount = [] {
   std::size_t count = 0;
-  while (count < KindTable.size() && KindTable[count].Stored)
-    ++count;
+  for (const TKindTraits& row : KindTable)
+    count += row.Stored ? 1 : 0;
   return count;
 }();
-static_assert([] {
-  for (std::size_t kind = StoredKindCount; kind < KindTable.size(); ++kind)
+
+inline constexpr std::array<short, StoredKindCount> StoredKinds = [] {
+  std::array<short, StoredKindCount> kinds{};
+  std::size_t next = 0;
+  for (std::size_t kind = 0; kind < KindTable.size(); ++kind)
     if (KindTable[kind].Stored)
-      return false;
-  return true;
-}(), "the stored kinds come first");
+      kinds.at(next++) = static_cast<short>(kind);
+  return kinds;
+}();
+
+// The place of a stored kind among the stored kinds. A kind that is not
+// stored has none and throws, rather than reaching another kind's block.
+constexpr std::size_t StoredIndex(short kind) {
+  for (std::size_t index = 0; index < StoredKinds.size(); ++index)
+    if (StoredKinds[index] == kind)
+      return index;
+  throw std::out_of_range("a kind that is not stored has no stored index");
+}
 
 // The stored kinds in the order a save writes them (their StoreSlot).
 inline constexpr std::array<short, StoredKindCount> StoreOrder = [] {
   std::array<short, StoredKindCount> order{};
-  for (std::size_t kind = 0; kind < StoredKindCount; ++kind)
-    order.at(static_cast<std::size_t>(KindTable[kind].StoreSlot)) = static_cast<short>(kind);
+  for (const short kind : StoredKinds)
+    order.at(static_cast<std::size_t>(KindTable[static_cast<std::size_t>(kind)].StoreSlot)) = kind;
   return order;
 }();
 
@@ -385,9 +400,3 @@ constexpr bool KindRowsComplete() {
 }
 
 static_assert(KindRowsComplete<KindTable>());
-
-// The measure modes that index the per-mode arrays of a trial's samples and
-// dates: the kinds, then the calibration, which is run in any kind's window.
-inline constexpr std::size_t MeasureModeCount = KindTable.size() + 1;
-static_assert(MEASURE_CALIBRATION == static_cast<short>(KindTable.size()),
-              "the calibration's samples follow the kinds' in the per-mode arrays");

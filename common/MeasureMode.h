@@ -1,7 +1,8 @@
 #pragma once
 
-// The kind of test in the link's MeasureMode. Values 0 to 5 also index
-// the test kinds of the measurement files, the tables and the parameter blocks.
+// The kind of test in the link's MeasureMode. The kinds' numbers are kept in
+// the work files, the tables and the settings; the modes that are no kind
+// have numbers below them.
 
 inline constexpr short MEASURE_FVC = 0;
 inline constexpr short MEASURE_VC = 1;
@@ -10,11 +11,14 @@ inline constexpr short MEASURE_DFC = 3;
 inline constexpr short MEASURE_PLETHY = 4;
 inline constexpr short MEASURE_SHUTTER = 5;
 inline constexpr short MEASURE_RHINO = 6;
-inline constexpr short MEASURE_CALIBRATION = 7;
 
 // The kinds whose trials are volume curves set on the base line of their
 // lowest turning point: FVC to the body box.
 inline constexpr bool IsVolumeKind(short kind) { return kind >= MEASURE_FVC && kind <= MEASURE_PLETHY; }
+
+// The calibration, run in any kind's window; it keeps its strokes as the
+// kinds keep their trials.
+inline constexpr short MEASURE_CALIBRATION = -5;
 
 // Transient modes besides the tests.
 inline constexpr short MEASURE_ZERO = -4;          // while zeroing

@@ -25,6 +25,7 @@ inline constexpr short DFC_PARAMETER_COUNT = 13;
 inline constexpr short PLETHY_PARAMETER_COUNT = 19;
 inline constexpr short SHUTTER_PARAMETER_COUNT = 5;
 
+// In the order of the stored kinds (StoredKinds), as the blocks below.
 inline constexpr std::array<short, TEST_KIND_COUNT> ParameterCounts{
     FVC_PARAMETER_COUNT,    VC_PARAMETER_COUNT,     MVV_PARAMETER_COUNT,
     DFC_PARAMETER_COUNT,    PLETHY_PARAMETER_COUNT, SHUTTER_PARAMETER_COUNT};
@@ -163,8 +164,7 @@ static_assert([] {
 
 // The block of a test kind; an empty one for another kind.
 constexpr TParameterBlock ParameterBlock(short kind) {
-  return kind >= 0 && kind < TEST_KIND_COUNT ? ParameterBlockTable[static_cast<std::size_t>(kind)]
-                                             : TParameterBlock{};
+  return IsStoredKind(kind) ? ParameterBlockTable[StoredIndex(kind)] : TParameterBlock{};
 }
 
 // The names of a test kind's block, in index order; empty for another kind.
@@ -172,7 +172,7 @@ constexpr std::span<const std::string_view> ParameterNames(short kind) { return 
 
 // The parameter count of a test kind, 0 for another kind.
 constexpr short ParameterCount(short kind) {
-  return kind >= 0 && kind < TEST_KIND_COUNT ? ParameterCounts[static_cast<std::size_t>(kind)] : short{0};
+  return IsStoredKind(kind) ? ParameterCounts[StoredIndex(kind)] : short{0};
 }
 
 // The unit texts of a test kind's block, in index order; empty for another kind.
@@ -194,18 +194,18 @@ constexpr std::string_view ParameterKeySuffix(short kind, short index) {
 }
 
 // The flags, positions and other per-parameter blocks of all kinds stand
-// one after another in kind order: 63 entries, FVC first.
+// one after another in the order of the stored kinds: 63 entries, FVC first.
 inline constexpr short ALL_PARAMETER_COUNT = FVC_PARAMETER_COUNT + VC_PARAMETER_COUNT + MVV_PARAMETER_COUNT +
                                              DFC_PARAMETER_COUNT + PLETHY_PARAMETER_COUNT +
                                              SHUTTER_PARAMETER_COUNT;
 
 // Where a kind's block starts among the 63 entries; -1 for another kind.
 constexpr short ParameterOffset(short kind) {
-  if (kind < 0 || kind >= TEST_KIND_COUNT)
+  if (!IsStoredKind(kind))
     return -1;
   short offset = 0;
-  for (short k = 0; k < kind; ++k)
-    offset = static_cast<short>(offset + ParameterCounts[static_cast<std::size_t>(k)]);
+  for (std::size_t before = 0; before < StoredIndex(kind); ++before)
+    offset = static_cast<short>(offset + ParameterCounts[before]);
   return offset;
 }
 
@@ -214,7 +214,7 @@ constexpr short ParameterOffset(short kind) {
 // measures its TLC only from an IVC, so without one its TGV and its
 // resistances are the result and any of its values counts (AnyValueIsResult).
 inline bool RecordHoldsResult(short kind, const float* values) {
-  if (values == nullptr || kind < 0 || kind >= TEST_KIND_COUNT)
+  if (values == nullptr || !IsStoredKind(kind))
     return false;
   const short count = ParameterBlock(kind).AnyValueIsResult ? ParameterCount(kind) : short{1};
   for (short k = 0; k < count; ++k)

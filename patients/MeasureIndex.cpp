@@ -10,9 +10,15 @@
 
 namespace {
 
+// The places of the tables in the order TMeasureTables opens them: the
+// examinations, the stored kinds', the audiograms and the rhinomanometries.
 constexpr std::size_t MeetTable = 0;
-constexpr std::size_t AudioTable = 7;
-constexpr std::size_t RhinoTable = 8;
+constexpr std::size_t AudioTable = 1 + StoredKindCount;
+constexpr std::size_t RhinoTable = AudioTable + 1;
+static_assert(TMeasureTables::Tables[MeetTable].Kind == TableKind::Meet &&
+                  TMeasureTables::Tables[AudioTable].Kind == TableKind::Audio &&
+                  TMeasureTables::Tables[RhinoTable].Kind == TableKind::Rhino,
+              "the index finds each table where the tables are opened");
 
 std::string Printf(const char* format, auto... values) {
   std::array<char, 160> buffer{};
@@ -27,7 +33,9 @@ TMeasureIndex::TMeasureIndex(const TMeasureTables& tables, std::function<std::in
 
 TEngine* TMeasureIndex::Meet() const { return Tables.Get(MeetTable); }
 TEngine* TMeasureIndex::Test(int kind) const {
-  return kind >= 0 && kind < TestTables ? Tables.Get(static_cast<std::size_t>(kind) + 1) : nullptr;
+  // The examinations' table comes first, then the stored kinds' tables.
+  const bool stored = IsTestKind(kind) && IsStoredKind(static_cast<short>(kind));
+  return stored ? Tables.Get(StoredIndex(static_cast<short>(kind)) + 1) : nullptr;
 }
 TEngine* TMeasureIndex::Audio() const { return Tables.Get(AudioTable); }
 TEngine* TMeasureIndex::Rhino() const { return Tables.Get(RhinoTable); }
@@ -37,8 +45,8 @@ std::shared_ptr<void> TMeasureIndex::HoldForReading() const {
   // get one each.
   History = {};
   auto holds = std::make_shared<std::vector<std::shared_ptr<void>>>();
-  for (TEngine* table : {Meet(), Test(0), Test(1), Test(2), Test(3), Test(4), Test(5), Audio(), Rhino()})
-    if (table)
+  for (std::size_t place = 0; place < TMeasureTables::Tables.size(); ++place)
+    if (TEngine* const table = Tables.Get(place))
       holds->push_back(table->HoldForReading());
   return holds;
 }
@@ -213,8 +221,8 @@ short TMeasureIndex::DeleteRowsOf(std::int32_t flags) {
       result = deleted;
   };
   if (flags & MeetFlag::Spirometric)
-    for (short index = 0; index < TestTables; ++index)
-      take(DeleteMeasureRecord(index));
+    for (const short kind : StoredKinds)
+      take(DeleteMeasureRecord(kind));
   if (flags & MeetFlag::Audiogram)
     take(DeleteAudioRecord());
   if (flags & MeetFlag::Rhino)

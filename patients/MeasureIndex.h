@@ -34,8 +34,8 @@ inline constexpr short Next = 0x10;      // step on before reading
 
 class TMeasureIndex {
 public:
-  // Indices of the spirometric test tables (by kind FVC ... SHUTTER).
-  static constexpr int TestTables = 6;
+  // The tables of the stored kinds, one each.
+  static constexpr int TestTables = static_cast<int>(StoredKindCount);
 
   // The engines of the sheet's measure tables; the patient key is the
   // sheet's shown patient, asked for when needed.

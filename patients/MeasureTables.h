@@ -24,13 +24,13 @@ public:
     short Kind;  // TableKind, as TEngine::CreateTable takes it
   };
   // In the order they are opened: the examinations, the tables of the
-  // stored test kinds (by kind), the audiograms and the rhinomanometries.
+  // stored test kinds (by their stored index), the audiograms and the rhinomanometries.
   static constexpr std::array<TTable, 1 + StoredKindCount + 2> Tables = [] {
     std::array<TTable, 1 + StoredKindCount + 2> tables{};
     std::size_t i = 0;
     tables[i++] = {"meet.db", TableKind::Meet};
-    for (std::size_t kind = 0; kind < StoredKindCount; ++kind)
-      tables[i++] = {KindTable[kind].TableFile, KindTable[kind].Table};
+    for (const short kind : StoredKinds)
+      tables[i++] = {KindTraits(kind).TableFile, KindTraits(kind).Table};
     tables[i++] = {"audio.db", TableKind::Audio};
     tables[i++] = {KindTraits(MEASURE_RHINO).TableFile, TableKind::Rhino};
     return tables;

@@ -51,9 +51,9 @@ void TPatientHistory::ReadExaminations(TEngine& meet, std::int32_t patientKey, s
 TPatientHistory::TAnswer<TPatientHistory::TValues> TPatientHistory::Values(TEngine& table, int kind, short count,
                                                                           std::int32_t meetKey) {
   const std::uint64_t stamp = table.ReadStamp();
-  if (stamp == 0 || !Meets.Whole || kind < 0 || static_cast<std::size_t>(kind) >= Kinds.size())
+  if (stamp == 0 || !Meets.Whole || !IsStoredKind(static_cast<short>(kind)))
     return {};
-  TKindValues& values = Kinds[static_cast<std::size_t>(kind)];
+  TKindValues& values = Kinds[StoredIndex(static_cast<short>(kind))];
   if (values.Stamp != stamp || values.Examinations != Readings) {
     values = {};
     values.Stamp = stamp;

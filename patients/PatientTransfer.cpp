@@ -151,10 +151,9 @@ short CopyPatientRow(const TTableSet& from, const TTableSet& to, PatientRecordTy
 short CopyTestRows(const TTableSet& from, const TTableSet& to, std::int32_t flags, std::int32_t oldMeet,
                    std::int32_t newMeet) {
   short result = 0;
-  for (std::size_t kind = 0; kind < StoredKindCount && result == 0; ++kind)
-    if (flags & KindTable[kind].MeetFlag)
-      result = CopySpiroRow(from.Tests[kind], to.Tests[kind], ParameterCount(static_cast<short>(kind)), oldMeet,
-                            newMeet);
+  for (std::size_t index = 0; index < StoredKinds.size() && result == 0; ++index)
+    if (const short kind = StoredKinds[index]; flags & KindTraits(kind).MeetFlag)
+      result = CopySpiroRow(from.Tests[index], to.Tests[index], ParameterCount(kind), oldMeet, newMeet);
   if (result == 0 && (flags & MeetFlag::Audiogram))
     result = CopyAudioRow(from.Audio, to.Audio, oldMeet, newMeet);
   if (result == 0 && (flags & MeetFlag::Rhino))

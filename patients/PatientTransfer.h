@@ -27,7 +27,7 @@ class TEngine;
 class TMessage;
 
 // The tables of a database folder: names.db, meet.db, the tables of the
-// stored test kinds (by kind), audio.db and rhino.db. A table that is not
+// stored test kinds (by their stored index), audio.db and rhino.db. A table that is not
 // there is null (and holds no rows).
 struct TTableSet {
   static constexpr std::size_t Count = 2 + StoredKindCount + 2;

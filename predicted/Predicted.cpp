@@ -102,7 +102,7 @@ void TPredicted::VisitSlot(TTable& tables, short set, short kind, short group, s
   const auto p = static_cast<std::size_t>(parameter);
   if (!IsStoredKind(kind) || parameter < 0 || parameter >= ParameterCount(kind))
     return;
-  auto& table = tables.Kinds[static_cast<std::size_t>(kind)];
+  auto& table = tables.Kinds[StoredIndex(kind)];
   visit(table.Rsd[s][g][x][p], table.Function[s][g][x][p]);
 }
 

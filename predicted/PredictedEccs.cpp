@@ -26,14 +26,14 @@ short TPredicted::EccsIndexAge(short age) {
 
 float TPredicted::EccsCalculation(short kind, short& counter, short sex, float height, short age, short) {
   std::size_t row = 0;
-  if (kind < 0 || kind >= TEST_KIND_COUNT || !ValidSex(sex) || !TakeRow(counter, row))
+  if (!IsStoredKind(kind) || !ValidSex(sex) || !TakeRow(counter, row))
     return 0.0f;
   const short group = EccsIndexAge(age);
   // The adult equations hold from 25 years on; younger adults get the
   // values of a 25-year-old.
   const double a = age >= 18 && age <= 24 ? 25.0 : age;
   const double h = height;
-  const TLinearRow& r = CurrentTable()[static_cast<std::size_t>(kind)][group][static_cast<std::size_t>(sex)][row];
+  const TLinearRow& r = CurrentTable()[StoredIndex(kind)][group][static_cast<std::size_t>(sex)][row];
   if (Language == 1 && group == ChildGroup && IsSpirometric(kind))
     return static_cast<float>((std::exp(r.Height * std::log(h) + r.Age) + r.Constant) * r.Scale);
   return static_cast<float>((r.Age * a + r.Height * h + r.Constant) * r.Scale);
@@ -41,12 +41,12 @@ float TPredicted::EccsCalculation(short kind, short& counter, short sex, float h
 
 void TPredicted::InitECCSPredictedValue() {
   const TEccsTable& table = CurrentTable();
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
-    const TSlotList slots = EccsSlots[static_cast<std::size_t>(kind)];
+  for (const short kind : StoredKinds) {
+    const TSlotList slots = EccsSlots[StoredIndex(kind)];
     for (short group = 0; group < ECCS_GROUPS; ++group)
       for (short sex = 0; sex < PREDICTED_SEXES; ++sex)
         for (std::size_t row = 0; row < slots.size(); ++row) {
-          const TLinearRow& r = table[static_cast<std::size_t>(kind)][group][static_cast<std::size_t>(sex)][row];
+          const TLinearRow& r = table[StoredIndex(kind)][group][static_cast<std::size_t>(sex)][row];
           SetSlot(PREDICTED_ECCS, kind, group, sex, slots[row], &TPredicted::EccsCalculation, r.Scale * r.Rsd);
         }
   }

@@ -11,10 +11,10 @@ using namespace Equations;
 namespace {
 
 short GroupedIndexAge(const TAgeRangeTable& ranges, short kind, short counter, short sex, short age) {
-  if (kind < 0 || kind >= TEST_KIND_COUNT || !ValidSex(sex) || counter < 0 || counter >= MAX_PARAMETER_COUNT)
+  if (!IsStoredKind(kind) || !ValidSex(sex) || counter < 0 || counter >= MAX_PARAMETER_COUNT)
     return 0;
   const auto& groups =
-      ranges[static_cast<std::size_t>(kind)][static_cast<std::size_t>(sex)][static_cast<std::size_t>(counter)];
+      ranges[StoredIndex(kind)][static_cast<std::size_t>(sex)][static_cast<std::size_t>(counter)];
   for (short group = 0; group < AGE_RANGE_GROUPS; ++group) {
     const TAgeRange& range = groups[static_cast<std::size_t>(group)];
     if (InsideAge(age, range.Min, range.Max))
@@ -27,9 +27,9 @@ float GroupedCalculation(const TGroupedTable& table, const TAgeRangeTable& range
                          short sex, float height, short age) {
   const short group = GroupedIndexAge(ranges, kind, counter, sex, age);
   std::size_t row = 0;
-  if (kind < 0 || kind >= TEST_KIND_COUNT || !ValidSex(sex) || !TakeRow(counter, row))
+  if (!IsStoredKind(kind) || !ValidSex(sex) || !TakeRow(counter, row))
     return 0.0f;
-  const TLinearRow& r = table[static_cast<std::size_t>(kind)][static_cast<std::size_t>(sex)][row]
+  const TLinearRow& r = table[StoredIndex(kind)][static_cast<std::size_t>(sex)][row]
                              [static_cast<std::size_t>(group)];
   return static_cast<float>((r.Age * static_cast<double>(age) + r.Height * static_cast<double>(height) + r.Constant) *
                             r.Scale);
@@ -61,13 +61,13 @@ bool GroupedVerify(const TAgeRangeTable& ranges, short age) {
 // Every slot of the shared slot map, in every group, with the RSD of its row.
 template <class TFill>
 void ForEachGroupedSlot(const TGroupedTable& table, TFill&& fill) {
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
-    const TSlotList slots = KnudsonSlots[static_cast<std::size_t>(kind)];
+  for (const short kind : StoredKinds) {
+    const TSlotList slots = KnudsonSlots[StoredIndex(kind)];
     for (short sex = 0; sex < PREDICTED_SEXES; ++sex)
       for (std::size_t row = 0; row < slots.size(); ++row)
         for (short group = 0; group < AGE_RANGE_GROUPS; ++group)
           fill(kind, group, sex, slots[row],
-               table[static_cast<std::size_t>(kind)][static_cast<std::size_t>(sex)][row]
+               table[StoredIndex(kind)][static_cast<std::size_t>(sex)][row]
                     [static_cast<std::size_t>(group)].Rsd);
   }
 }

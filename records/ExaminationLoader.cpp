@@ -19,8 +19,6 @@ namespace {
 
 constexpr int Capacity = MeasureLimits::CurveSamples;
 
-std::size_t Index0(short kind) { return static_cast<std::size_t>(kind); }
-
 // A count or index that a row stores as a float: a whole number from 0 to
 // `most`, checked before the conversion (a damaged row may hold anything).
 std::optional<int> StoredCount(float value, int most) {
@@ -221,8 +219,8 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
       result = 0;
       continue;
     }
-    loaded[Index0(kind)] = result == 0;
-    if (!loaded[Index0(kind)] || !ProvocationLoad())
+    loaded[StoredIndex(kind)] = result == 0;
+    if (!loaded[StoredIndex(kind)] || !ProvocationLoad())
       continue;
     if (RunsInBodyBox(kind) && StageOf(flags) >= 0)
       window->State().RvStage[static_cast<std::size_t>(StageOf(flags))] = window->GetActualBuffer(kind, 0)[2];
@@ -279,7 +277,7 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
     // The stage files are read for the first kind a provocation follows,
     // in the order of a save.
     const auto followed = std::find_if(StoreOrder.begin(), StoreOrder.end(), [&](short kind) {
-      return loaded[Index0(kind)] && KindTraits(kind).FollowedInProvocation;
+      return loaded[StoredIndex(kind)] && KindTraits(kind).FollowedInProvocation;
     });
     if (!Windows.Provocation() && Windows.ProvocationFromDatabase)
       if (followed != StoreOrder.end()) {

@@ -104,9 +104,9 @@ std::string TExaminationSaver::TimeText(int hour, int minute, int second, const 
 
 std::int32_t TExaminationSaver::NewKindBits(TMeasureAccess& window) const {
   std::int32_t bits = 0;
-  for (std::size_t kind = 0; kind < StoredKindCount; ++kind)
-    if (window.State().NewResult[kind])
-      bits |= KindTable[kind].MeetFlag;
+  for (const short kind : StoredKinds)
+    if (window.State().NewResult[static_cast<std::size_t>(kind)])
+      bits |= KindTraits(kind).MeetFlag;
   return bits;
 }
 
@@ -239,7 +239,7 @@ TUnsavedResults TExaminationSaver::SeriesResults(const std::vector<TStage>& stag
     const TClockReading& f = stage.Filed;
     SaveAttempt::Append(bytes, std::array<int, 8>{stage.Flag, stage.Set, f.Year, f.Month, f.Day, f.Hour, f.Minute,
                                                   f.Second});
-    for (short kind = 0; kind < MeasureLimits::SpiroKinds; ++kind) {
+    for (const short kind : StoredKinds) {
       std::ifstream file(WorkFiles.StageFile(stage.Set, kind), std::ios::binary);
       SaveAttempt::Append(bytes, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
     }
@@ -348,8 +348,8 @@ short TExaminationSaver::SaveMeasurement() {
   });
   if (result == 0)
     for (short kind : Clear)
-      if (kind >= 0 && kind < MeasureLimits::SpiroKinds && marks[static_cast<std::size_t>(kind)])
-        Stored[static_cast<std::size_t>(kind)] = TStoredTrial{Current.MeetKey, *marks[static_cast<std::size_t>(kind)]};
+      if (IsStoredKind(kind) && marks[StoredIndex(kind)])
+        Stored[StoredIndex(kind)] = TStoredTrial{Current.MeetKey, *marks[StoredIndex(kind)]};
   if (rhino && result == 0) {
     auto [first, second] = RhinoPair(*window);
     if (!completing)
@@ -424,7 +424,7 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
   const auto newBefore = window->State().NewResult;
   const short mode = window->GetShownKind();
   const bool holds =
-      mode >= MEASURE_FVC && mode < MeasureLimits::SpiroKinds && window->WasKind(mode, MeasureLimits::Slots);
+      IsStoredKind(mode) && window->WasKind(mode, MeasureLimits::Slots);
   std::array<bool, MeasureLimits::SpiroKinds> staged{};
   const short result = InTransaction(SeriesResults(stages, series), [&] {
     // Every moment first, so that the series names each examination as
@@ -449,12 +449,12 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
   StageSeries.clear();
   // The window keeps no stage's trial: a kind the stages hold is emptied in
   // its first slot, unless the window shows that kind with trials of its own.
-  for (short kind = 0; kind < MeasureLimits::SpiroKinds; ++kind)
-    if (staged[static_cast<std::size_t>(kind)] && !(holds && kind == mode)) {
+  for (const short kind : StoredKinds)
+    if (staged[StoredIndex(kind)] && !(holds && kind == mode)) {
       window->AllocateSpiroBuffer(0, kind, false);
       window->SetBufferSize(kind, 0, 0);
       if (float* actual = window->GetActualBuffer(kind, 0))
-        std::fill_n(actual, ParameterCounts[static_cast<std::size_t>(kind)], 0.0f);
+        std::fill_n(actual, ParameterCount(kind), 0.0f);
     }
   // The stages' marks were the store's own: the window keeps those of its
   // measurement, stored or not.
@@ -475,12 +475,11 @@ short TExaminationSaver::StoreStage(const TStage& stage, std::string series,
   // An examination of its own, holding the kinds of its stage set.
   Current = {};
   TMeasureRecordState& state = window->State();
-  for (short kind = 0; kind < MeasureLimits::SpiroKinds; ++kind) {
+  for (const short kind : StoredKinds) {
     std::error_code missing;
-    const auto k = static_cast<std::size_t>(kind);
-    state.NewResult[k] =
-        !RunsOnDiffusionUnit(kind) && std::filesystem::exists(WorkFiles.StageFile(stage.Set, kind), missing);
-    staged[k] = staged[k] || state.NewResult[k];
+    bool& isNew = state.NewResult[static_cast<std::size_t>(kind)];
+    isNew = !RunsOnDiffusionUnit(kind) && std::filesystem::exists(WorkFiles.StageFile(stage.Set, kind), missing);
+    staged[StoredIndex(kind)] = staged[StoredIndex(kind)] || isNew;
   }
   window->State();
   short stored = StoreMeetRecord();
@@ -553,7 +552,7 @@ short TExaminationSaver::StoreMeetRecord() {
     // The FVC row carries FEV/IVC, which the new VC changes.
     if (state.NewResult[MEASURE_VC])
       if (TEngine* fvc = Index.Test(MEASURE_FVC); fvc && fvc->Search(SearchEqual, 1, long{Current.MeetKey}) == 0)
-        return StoreSpiroRecord(MEASURE_FVC, ParameterCounts[MEASURE_FVC], false);
+        return StoreSpiroRecord(MEASURE_FVC, ParameterCount(MEASURE_FVC), false);
     return 0;
   }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-int Count(short kind) { return ParameterCounts[static_cast<std::size_t>(kind)]; }
+int Count(short kind) { return ParameterCount(kind); }
 
 // Channels a curve block holds besides the flow.
 int ExtraChannels(short kind) {
@@ -137,7 +137,7 @@ TMeasureWorkFiles::TMeasureWorkFiles(TWorkName workName, TStageName stageName, T
 
 const std::array<std::int16_t, 3>& TMeasureWorkFiles::GetSelection(short kind) const {
   static const std::array<std::int16_t, 3> none{};
-  return IsStoredKind(kind) ? TrialOrders[static_cast<std::size_t>(kind)] : none;
+  return IsStoredKind(kind) ? TrialOrders[StoredIndex(kind)] : none;
 }
 
 short TMeasureWorkFiles::GetStoredTrial(short kind) const { return GetSelection(kind)[0]; }
@@ -188,7 +188,7 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
       Texts->MessageBoxText(text, 0, TMessageIcon::Stop);
     return false;
   }
-  TrialOrders[static_cast<std::size_t>(kind)] = image.TrialOrder;
+  TrialOrders[StoredIndex(kind)] = image.TrialOrder;
   return true;
 }
 
@@ -287,7 +287,7 @@ TMeasureWorkFiles::TMoment TMeasureWorkFiles::MomentOf(TMeasureAccess& window, s
 void TMeasureWorkFiles::KeepStoredFevPerIvc(TMeasureAccess& window) { StoredFvc = MomentOf(window, MEASURE_FVC, 0); }
 
 void TMeasureWorkFiles::FevPerIvc(TMeasureAccess& window) const {
-  const std::int16_t vc = TrialOrders[MEASURE_VC][0];
+  const std::int16_t vc = TrialOrders[StoredIndex(MEASURE_VC)][0];
   if (vc == 0)
     return;
   for (std::int16_t trial : window.State().TrialOrder) {

@@ -21,7 +21,7 @@ std::optional<TMeasuredConditions> SpiroMoment(TEngine& table, short kind) {
   long bytes = 0;
   if (table.GetBlobSize(bytes, dbiREADLOCK) != 0 || bytes < 0)
     return std::nullopt;
-  const short n = ParameterCounts[static_cast<std::size_t>(kind)];
+  const short n = ParameterCount(kind);
   const auto values = static_cast<std::size_t>(n);
   std::vector<float> actual(values), reference(values), rsd(values);
   std::vector<float> curve(static_cast<std::size_t>(bytes) / sizeof(float) + 1);

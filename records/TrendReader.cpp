@@ -21,7 +21,7 @@ using TColumns = std::array<float, TTrendAccess::Columns>;
 // gave (see TMeasureIndex::ReadSpiroValues).
 short ReadKind(TMeasureIndex& index, TTrendAccess& trend, short kind, TColumns& actual, TColumns& reference,
                std::optional<std::string>& measured) {
-  const auto n = static_cast<std::size_t>(ParameterCounts[static_cast<std::size_t>(kind)]);
+  const auto n = static_cast<std::size_t>(ParameterCount(kind));
   std::vector<float> actualN(n), referenceN(n);
   std::optional<std::string> own;
   if (const short result = index.ReadSpiroValues(kind, actualN, referenceN, &own))

@@ -6,9 +6,13 @@
 // rhinomanometry are kept in the measurement tables. The calibration and
 // the transient modes are no test kind and answer false throughout.
 
+#include "common/ByMode.h"
 #include "common/KindTraits.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -152,6 +156,28 @@ TEST(KindTraits, TheModesThatAreNoKindStateNoKindsFacts) {
     EXPECT_EQ(KindTraits(mode).Calibration, TKindCalibration::None) << mode;
     EXPECT_EQ(MissingKindFact(KindTraits(mode)), TKindFact::Instrument) << mode;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The stored layouts (work files, parameter lists, the tables of a folder)
+// keep the stored kinds' blocks in the order FVC, VC, MVV, DFC, body box,
+// shutter, numbered 0 to 5: a kind's stored index is that block's number.
+TEST(KindTraits, AStoredKindsIndexIsItsBlockInTheStoredLayouts) {
+  const std::array<short, 6> blocks{MEASURE_FVC, MEASURE_VC, MEASURE_MVV, MEASURE_DFC, MEASURE_PLETHY, MEASURE_SHUTTER};
+  ASSERT_EQ(StoredKinds.size(), blocks.size());
+  for (std::size_t block = 0; block < blocks.size(); ++block) {
+    EXPECT_EQ(StoredKinds[block], blocks[block]) << block;
+    EXPECT_EQ(StoredIndex(blocks[block]), block) << blocks[block];
+  }
+}
+
+TEST(KindTraits, AKindThatIsNotStoredHasNoStoredIndex) {
+  for (const short kind :
+       {MEASURE_RHINO, MEASURE_CALIBRATION, MEASURE_ZERO, short{-1}, static_cast<short>(KindTable.size())})
+    EXPECT_THROW(static_cast<void>(StoredIndex(kind)), std::out_of_range) << kind;
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ void TMeasureCommands::SetShownKind(short mode) {
       if (!RunsOnRhinomanometer(mode))
         Core.Run().CmReady(0, 0);
     }
-    if (!Core.KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && mode >= 0 && mode < TEST_KIND_COUNT) {
+    if (!Core.KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && IsStoredKind(mode)) {
       if (Core.TrialSet().TrialOrder[0] == 0 || RankedAgainstSession(mode))
         Core.TrialSlots().SearchTheBest(mode);
       if (!Core.StageView) {

@@ -56,7 +56,7 @@ bool TMeasureNotes::IsNoteSet(short which) const {
 
 void TMeasureNotes::SetRhinoDateTimeStr(std::string& actualDate, std::string& preDate, std::string& actualTime,
                                         std::string& preTime) const {
-  const auto& counts = Core.Data().SampleCount[Index(MEASURE_RHINO)];
+  const auto& counts = Core.Data().SampleCount[MEASURE_RHINO];
   const auto first = [&](short a, short b) -> short { return counts[Index(a)] > 0 ? a : counts[Index(b)] > 0 ? b : -1; };
   Core.Stamp().Format(MEASURE_RHINO, first(0, 1), actualDate, actualTime);
   Core.Stamp().Format(MEASURE_RHINO, first(2, 3), preDate, preTime);

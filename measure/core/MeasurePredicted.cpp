@@ -59,7 +59,7 @@ void TMeasureCore::VerifyPredictedData() {
 void TMeasureCore::CalculatePredictedRSD() {
   if (!ComparedWithPredicted(SequenceOf(InstrumentLink.ShownKind)) || !Predicted)
     return;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
+  for (const short kind : StoredKinds)
     FillPredictedRSD(Trials(kind).Reference.data(), Trials(kind).Rsd.data(), kind);
 }
 

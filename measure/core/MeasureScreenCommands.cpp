@@ -97,9 +97,9 @@ void TMeasureCommands::InitCake() {
 
 void TMeasureCommands::RestorePrePost() {
   if (Core.StageView || Core.WindowState().PrePostMode || !Core.Shared().PrePostShown ||
-      Core.Data().ShownKind < MEASURE_FVC || Core.Data().ShownKind >= TEST_KIND_COUNT)
+      !IsStoredKind(Core.Data().ShownKind))
     return;
-  const auto& counts = Core.Data().SampleCount[static_cast<std::size_t>(Core.Data().ShownKind)];
+  const auto& counts = Core.Data().SampleCount[Core.Data().ShownKind];
   const bool actual = std::any_of(counts.begin(), counts.begin() + 3, [](short count) { return count > 0; });
   if (actual && counts[3] > 0)
     CmPrePost();

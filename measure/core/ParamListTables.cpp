@@ -64,7 +64,7 @@ void TParamListTables::PutLine(const std::string& line) {
 namespace {
 
 TLinkCutTrials::TCause CutCause(const TMeasureCore& core, short kind, short slot) {
-  if (kind < 0 || kind >= TEST_KIND_COUNT || slot < 0 || slot >= 3)
+  if (!IsStoredKind(kind) || slot < 0 || slot >= 3)
     return TLinkCutTrials::TCause::None;
   const TTrialMoments& moments = core.Trials(kind).Moments;
   const auto t = static_cast<std::size_t>(slot);
@@ -86,7 +86,7 @@ std::string TParamListTables::LinkCutText(short slot) const {
 
 void TParamListTables::WriteParamsTable() {
   const short mode = Core.Data().MeasureMode;
-  if (!Core.GetParamList() || Core.Switches().ResultKind != 1 || mode < 0 || mode >= TEST_KIND_COUNT)
+  if (!Core.GetParamList() || Core.Switches().ResultKind != 1 || !IsStoredKind(mode))
     return;
   const TKindTrials& trials = Core.Trials(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
@@ -117,7 +117,7 @@ void TParamListTables::WriteParamsTable() {
 
 void TParamListTables::WritePrePostParamsTable() {
   const short mode = Core.Data().MeasureMode;
-  if (!Core.GetParamList() || mode < 0 || mode >= TEST_KIND_COUNT)
+  if (!Core.GetParamList() || !IsStoredKind(mode))
     return;
   const TKindTrials& trials = Core.Trials(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));

@@ -8,11 +8,9 @@
 
 #include <cstddef>
 
-// The measure modes, the kinds and the calibration, carry counts, dates and times.
-inline constexpr short DatedKinds = static_cast<short>(MeasureModeCount);
 inline constexpr short PreviousSlot = 3;  // after the three trials: the previous result
 inline constexpr short SlotCount = PreviousSlot + 1;
 
 inline constexpr std::size_t Index(short value) { return static_cast<std::size_t>(value); }
-inline constexpr bool ValidKind(short kind) { return kind >= 0 && kind < TEST_KIND_COUNT; }
+inline constexpr bool ValidKind(short kind) { return IsStoredKind(kind); }
 inline constexpr bool ValidSlot(short slot) { return slot >= 0 && slot <= PreviousSlot; }

@@ -5,8 +5,6 @@
 
 namespace {
 
-bool ValidCountedKind(short kind) { return kind >= 0 && kind < DatedKinds; }
-
 void ZeroCurve(TMeasureData::TCurve& curve) {
   std::fill_n(curve.begin(), std::min(curve.size(), TMeasureData::CurveSamples), 0.0f);
 }
@@ -33,12 +31,12 @@ float* TTrialBuffers::GetSpiroBoxPressureBuffer(short slot) { return CurveOf(Dat
 float* TTrialBuffers::GetSpiroMouthPressureBuffer(short slot) { return CurveOf(Data.MouthPressure, slot); }
 
 short TTrialBuffers::GetBufferSize(short kind, short slot) const {
-  return ValidCountedKind(kind) && ValidSlot(slot) ? Data.SampleCount[Index(kind)][Index(slot)] : short{0};
+  return HasModeRow(kind) && ValidSlot(slot) ? Data.SampleCount[kind][Index(slot)] : short{0};
 }
 
 void TTrialBuffers::SetBufferSize(short kind, short slot, short count) {
-  if (ValidCountedKind(kind) && ValidSlot(slot))
-    Data.SampleCount[Index(kind)][Index(slot)] = count;
+  if (HasModeRow(kind) && ValidSlot(slot))
+    Data.SampleCount[kind][Index(slot)] = count;
 }
 
 float* TTrialBuffers::GetActualBuffer(short kind, short slot) {
@@ -89,6 +87,6 @@ void TTrialBuffers::CopyCurves(short from, short to, TKeptCurves kept) {
 }
 
 std::size_t TTrialBuffers::HeldCalibrationSamples() const {
-  const short counted = std::max<short>(0, Data.SampleCount[Index(MEASURE_CALIBRATION)][0]);
+  const short counted = std::max<short>(0, Data.SampleCount[MEASURE_CALIBRATION][0]);
   return std::min({static_cast<std::size_t>(counted), Data.CalFlow.size(), Data.CalVolume.size()});
 }

@@ -39,7 +39,7 @@ bool TTrialSlots::AllocateBuffers(short trial, short type, bool flag) {
     Core.GetMessages()->MessageBox(3, 0, TMessageIcon::Stop);
   Core.Data().TrialIndex = trial;
   if (!Core.WindowState().KeepCalibrationBuffers) {
-    Core.Data().SampleCount[Index(MEASURE_CALIBRATION)][0] = 0;
+    Core.Data().SampleCount[MEASURE_CALIBRATION][0] = 0;
     Core.TrialSet().ClearRecord(type, trial);
   }
   return allocated;
@@ -64,7 +64,7 @@ void TTrialSlots::ClearSlotCurves(short type, short trial) {
   }
   if (kept.Box)
     Core.PlethysmographState().Slots[t] = {};
-  Core.Data().SampleCount[Index(type)][t] = 0;
+  Core.Data().SampleCount[type][t] = 0;
 }
 
 void TTrialSlots::ClearActualBuffer(short type, short trial) {
@@ -93,7 +93,7 @@ float TTrialSlots::GetActualValue(short type, short trial, short index) const {
 }
 
 void TTrialSlots::ClearAllTrials() {
-  for (short type = 0; type < TEST_KIND_COUNT; ++type)
+  for (const short type : StoredKinds)
     for (short trial = 0; trial <= PreviousSlot; ++trial)
       ClearActualBuffer(type, trial);
   Core.ResetMadeSequences();
@@ -109,10 +109,9 @@ void TTrialSlots::CopyActualToPreBuffer(short type, short trial) {
     return;
   if (!AllocateBuffers(PreviousSlot, type, false))
     return;
-  const std::size_t k = Index(type);
   const std::size_t t = Index(trial);
   const std::size_t p = Index(PreviousSlot);
-  Core.Data().SampleCount[k][p] = Core.Data().SampleCount[k][t];
+  Core.Data().SampleCount[type][p] = Core.Data().SampleCount[type][t];
   TKindTrials& trials = Core.Trials(type);
   trials.Records[p] = trials.Records[t];
   trials.PreviousReference = trials.Reference;
@@ -145,7 +144,7 @@ void TTrialSlots::CopyActualToPreBuffer(short type, short trial) {
 void TTrialSlots::WatchHaveToCopyActualToPre() {
   bool hasPrevious = false;
   bool hasActual = false;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     hasPrevious =
         hasPrevious || RecordHoldsResult(kind, Core.Trials(kind).Records[Index(PreviousSlot)].data());
     hasActual = hasActual || RecordHoldsResult(kind, Core.Trials(kind).Records[0].data());
@@ -160,7 +159,7 @@ void TTrialSlots::WatchHaveToCopyActualToPre() {
     Core.WindowState().PreAlgorithm = Core.GetPredictedAlgorithm();
   }
   const short mode = Core.Data().ShownKind;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     if (kind == mode)
       continue;
     Send(WM_RESTORE_BACKUP, kind, 0);
@@ -194,8 +193,8 @@ bool TTrialSlots::Send(unsigned msg, short kind, short trial) {
   }
   Core.CalculatedBTPS(kind);
   Core.Data().TrialIndex = trial;
-  if (!Core.Data().HasInstrument && kind >= 0 && kind <= MEASURE_CALIBRATION && ValidSlot(trial))
-    Core.Run().State().DemoLimit = Core.Data().SampleCount[Index(kind)][Index(trial)];
+  if (!Core.Data().HasInstrument && HasModeRow(kind) && ValidSlot(trial))
+    Core.Run().State().DemoLimit = Core.Data().SampleCount[kind][Index(trial)];
   if (msg == WM_LOAD_DEMO_DATA) {
     Core.Run().State().DemoAnswer = static_cast<int>(answer);
     // Without a whole file the slot keeps its trial, and the trial its
@@ -214,13 +213,13 @@ void TTrialSlots::SearchTheBest(short type) {
 void TTrialSlots::DoRandom(short trial) {
   const short mode = Core.Data().ShownKind;
   const TMeasureSequence* const kind = Core.SequenceOf(mode);
-  if ((kind && !kind->VariesReplayedTrial()) || mode < 0 || mode > MEASURE_CALIBRATION || !ValidSlot(trial))
+  if ((kind && !kind->VariesReplayedTrial()) || !HasModeRow(mode) || !ValidSlot(trial))
     return;
   const auto draw = [this] { return static_cast<int>(Random() & 0x7FFFFFFF); };
   const float f1 = static_cast<float>((draw() % 75 + 75) * 0.01);
   const float f2 = static_cast<float>((draw() % 50 + 50) * 0.01);
   const std::size_t t = Index(trial);
-  const short samples = std::max<short>(Core.Data().SampleCount[Index(mode)][t], 0);
+  const short samples = std::max<short>(Core.Data().SampleCount[mode][t], 0);
   const std::size_t count = std::min(static_cast<std::size_t>(samples), Core.Data().Flow[t].size());
   for (std::size_t i = 0; i < count; ++i)
     Core.Data().Flow[t][i] *= f1;
@@ -281,6 +280,6 @@ bool TTrialSlots::HoldsAnyResult(short n) const {
 }
 
 bool TTrialSlots::WasRHINO() const {
-  const auto& counts = Core.Data().SampleCount[Index(MEASURE_RHINO)];
+  const auto& counts = Core.Data().SampleCount[MEASURE_RHINO];
   return std::any_of(counts.begin(), counts.end(), [](short count) { return count != 0; });
 }

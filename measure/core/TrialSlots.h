@@ -18,7 +18,7 @@ public:
   TTrialSlots(const TTrialSlots&) = delete;
   TTrialSlots& operator=(const TTrialSlots&) = delete;
 
-  // A trial's buffers (kinds 0 to 6, or the calibration's, 7) allocated as
+  // A trial's buffers (a kind's, or the calibration's) allocated as
   // its kind keeps them and emptied; false, with a message, when memory
   // runs out. `withVolume`: the pressure kinds keep a volume curve too.
   bool AllocateBuffers(short trial, short type, bool withVolume);

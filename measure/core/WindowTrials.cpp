@@ -23,7 +23,7 @@ const TTrialMoments* TWindowTrials::Moments(short mode) const {
 }
 
 void TWindowTrials::ClearRecord(short kind, short slot) {
-  if (kind < 0 || kind >= TEST_KIND_COUNT || slot < 0 || static_cast<std::size_t>(slot) >= TKindTrials::SlotCount)
+  if (!IsStoredKind(kind) || slot < 0 || static_cast<std::size_t>(slot) >= TKindTrials::SlotCount)
     return;
   Trials(kind).Records[static_cast<std::size_t>(slot)].fill(0.0f);
 }

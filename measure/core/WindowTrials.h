@@ -23,7 +23,7 @@ public:
   // For readers: the trials of a kind that keeps result records (the stored
   // kinds); null for another.
   const TKindTrials* Recorded(short kind) const {
-    return kind >= 0 && kind < TEST_KIND_COUNT ? &Kinds[Index(kind)] : nullptr;
+    return IsStoredKind(kind) ? &Kinds[Index(kind)] : nullptr;
   }
 
   // The moments of a measure mode's slots, a kind's or the calibration's;

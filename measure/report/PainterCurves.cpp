@@ -125,10 +125,10 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
   }
   // The time axis holds the longest printed curve (100 samples a second).
   if (presentation.PrintsTimeAxis()) {
-    const auto k = static_cast<std::size_t>(kind);
     short longest = 0;
     for (const short slot : slots)
-      longest = std::max(longest, core.Data().SampleCount[k][static_cast<std::size_t>(std::clamp<short>(slot, 0, 3))]);
+      longest =
+          std::max(longest, core.Data().SampleCount[kind][static_cast<std::size_t>(std::clamp<short>(slot, 0, 3))]);
     Painter.Display.PrintTimeFactor = MeasureLayout::PrintTimeFactor(static_cast<float>(longest) * 0.01f);
   }
   if (!slots.empty())
@@ -186,7 +186,7 @@ void TPainterCurves::DrawSlot(TPrintCanvas& canvas, short kind, short slot, int,
   Prepare(canvas, kind, secondDiagram);
   TMeasureCore& core = Painter.Core();
   const auto s = static_cast<std::size_t>(std::clamp<short>(slot, 0, 3));
-  const auto k = static_cast<std::size_t>(std::clamp<short>(kind, 0, 7));
+  const short k = ModeOrFirstKind(kind);
   if (KindPresentation(kind).DrawPrintedSlot(Painter, canvas.Surface, static_cast<short>(s), dotted))
     return;
   const auto count =

@@ -17,9 +17,6 @@ using ReportLayout::TBlock;
 
 namespace {
 
-// The kinds of the test printout: those with a parameter block.
-constexpr short KindCount = TEST_KIND_COUNT;
-
 const TPrintedPart& PartOf(short kind) { return KindPresentation(kind).PrintedPart(); }
 
 // The pens of the line routine.
@@ -62,7 +59,7 @@ bool TTestPrintout::HoldsResult(short kind) const {
 
 bool TTestPrintout::HaveToDraw() const {
   const short kind = Core.GetShownKind();
-  if (kind < 0 || kind >= KindCount)
+  if (!IsStoredKind(kind))
     return false;
   const TWindowTrials& set = Core.TrialSet();
   const TKindTrials& trials = set.Trials(kind);
@@ -97,9 +94,9 @@ std::string TTestPrintout::CurrentTableRemark() const {
 PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
   // The date and time of a slot: of the first kind that has one.
   const auto dateOf = [&](short slot) {
-    for (short kind = 0; slot >= 0 && kind < DatedKinds; ++kind) {
+    for (const short mode : MeasureModes) {
       unsigned short year = 0, month = 0, day = 0;
-      Core.Stamp().GetMeasureDate(kind, slot, &year, &month, &day);
+      Core.Stamp().GetMeasureDate(mode, slot, &year, &month, &day);
       if (year != 0)
         return DatePicture::Recode(CLocale::Format("%04d%02d%02d", year, month, day), "YYYYMMDD",
                                    Core.Stamp().GetDateFormatStr());
@@ -107,10 +104,10 @@ PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
     return std::string();  // an undated slot prints no date, not the date's picture
   };
   const auto timeOf = [&](short slot) {
-    for (short kind = 0; slot >= 0 && kind < DatedKinds; ++kind) {
+    for (const short mode : MeasureModes) {
       unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-      Core.Stamp().GetMeasureDate(kind, slot, &year, &month, &day);
-      Core.Stamp().GetMeasureTime(kind, slot, &hour, &minute, &second);
+      Core.Stamp().GetMeasureDate(mode, slot, &year, &month, &day);
+      Core.Stamp().GetMeasureTime(mode, slot, &hour, &minute, &second);
       // A slot with a date has a time, also in the first hour of the day.
       if (year != 0)
         return DatePicture::Recode(CLocale::Format("%02d%02d%02d", hour, minute, second), "HHMMSS",
@@ -143,7 +140,7 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
   GraphHeight1 = GraphHeight2 = 0;
   const short mode = Core.GetShownKind();
   int h = PrintedTables::TitleHeight;
-  for (short kind = 0; kind < KindCount; ++kind) {
+  for (const short kind : StoredKinds) {
     ChangeShownKind(kind, 0);
     if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) &&
         (!Provocation || KindPresentation(kind).PrintedInProvocation()))
@@ -155,7 +152,7 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
 
   GraphPrinted.fill(false);
   bool any = false;
-  for (short kind = 0; kind < KindCount; ++kind) {
+  for (const short kind : StoredKinds) {
     ChangeShownKind(kind, 1);
     if (HaveToDraw() && Selected(PartOf(kind).GraphEntry) && KindIncluded(kind)) {
       if (!any)
@@ -201,7 +198,9 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
   SendProgress();
   PrintedTables::TTitleTexts title = TitleTexts();
   title.Previous = false;
-  for (short kind = 0; kind < KindCount && !Provocation; ++kind) {
+  for (const short kind : StoredKinds) {
+    if (Provocation)
+      break;
     ChangeShownKind(kind, 0);
     if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) && CurrentTable().PreHasResult)
       title.Previous = true;
@@ -212,7 +211,7 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
     PrintedTables::DrawPrePostTitle(canvas, Texts, title);
   SendProgress();
   short rows = 0;
-  for (short kind = 0; kind < KindCount; ++kind) {
+  for (const short kind : StoredKinds) {
     ChangeShownKind(kind, 0);
     if (!HaveToDraw() || !Selected(PartOf(kind).TableEntry) || !KindIncluded(kind))
       continue;
@@ -238,7 +237,7 @@ void TTestPrintout::PrintGraphs(TPrintCanvas& canvas, short page) {
   for (std::size_t b = 0; b < onPage.size(); ++b)
     onPage[b] = GraphPrinted[b] && BlockPage[b] == page;
   bool first = true;
-  for (short kind = 0; kind < KindCount; ++kind) {
+  for (const short kind : StoredKinds) {
     const TKindPresentation& presentation = KindPresentation(kind);
     const TBlock block = presentation.PrintedPart().Block;
     if (BlockPage[block] != page || !KindIncluded(kind))

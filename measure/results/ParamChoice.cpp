@@ -6,7 +6,10 @@
 
 namespace {
 
+// In the order of the stored kinds.
 constexpr std::array<int, TEST_KIND_COUNT> FirstCheckBoxIds{5070, 5089, 5094, 5098, 5111, 5855};
+static_assert(std::find(FirstCheckBoxIds.begin(), FirstCheckBoxIds.end(), 0) == FirstCheckBoxIds.end(),
+              "every stored kind has its check boxes");
 
 }  // namespace
 
@@ -21,7 +24,7 @@ TParamChoice::TParamChoice(TParamFlags& flags, short kind) : Kind(kind) {
 int TParamChoice::CheckBoxId(int i) const {
   if (i < 0 || i >= GetCount())
     return 0;
-  return FirstCheckBoxIds[static_cast<std::size_t>(Kind)] + i;
+  return FirstCheckBoxIds[StoredIndex(Kind)] + i;
 }
 
 int TParamChoice::KindText() const {

@@ -7,15 +7,6 @@
 
 namespace {
 
-constexpr std::array<const char*, TEST_KIND_COUNT> KeyFormats{"FVC%02d", "VC%02d", "MVV%02d",
-                                                              "DFC%02d", "PL%02d", "SH%02d"};
-static_assert([] {
-  for (const char* format : KeyFormats)
-    if (format == nullptr)
-      return false;
-  return true;
-}(), "every stored kind has its settings keys");
-
 // True when the positions are 1 to N, each once.
 bool IsPermutation(std::span<const short> positions) {
   std::array<bool, MAX_PARAMETER_COUNT + 1> seen{};
@@ -30,9 +21,10 @@ bool IsPermutation(std::span<const short> positions) {
 }  // namespace
 
 std::string TParamListData::IndexKey(short kind, short i) {
-  if (kind < 0 || kind >= TEST_KIND_COUNT)
+  if (!IsStoredKind(kind))
     return {};
-  return CLocale::Format(KeyFormats[static_cast<std::size_t>(kind)], i);
+  // The kind's short name and the parameter's index, two digits: "FVC03".
+  return std::string(KindTraits(kind).ShortName) + CLocale::Format("%02d", i);
 }
 
 // Both sections are read and filled in as one batch each: a fresh ini file
@@ -40,8 +32,8 @@ std::string TParamListData::IndexKey(short kind, short i) {
 // window take seconds on a real disk.
 void TParamListData::ReadIndexOfParams() {
   TProfileBatch profile("Index of Parameters", IniName);
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
-    auto& positions = Positions[static_cast<std::size_t>(kind)];
+  for (const short kind : StoredKinds) {
+    auto& positions = Positions[StoredIndex(kind)];
     const short count = ParameterCount(kind);
     for (short i = 0; i < count; ++i) {
       const std::string key = IndexKey(kind, i);
@@ -62,7 +54,7 @@ void TParamListData::ReadIndexOfParams() {
 
 void TParamListData::MergeIndexByParam() {
   TProfileBatch profile("Merge Index By Parameter", IniName);
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     const auto names = ParameterNames(kind);
     const auto units = ParameterUnits(kind);
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -81,11 +73,11 @@ void TParamListData::MergeIndexByParam() {
 short TParamListData::GetParamIndex(short kind, short i) const {
   if (i < 0 || i >= ParameterCount(kind))
     return -1;
-  return static_cast<short>(Positions[static_cast<std::size_t>(kind)][static_cast<std::size_t>(i)] - 1);
+  return static_cast<short>(Positions[StoredIndex(kind)][static_cast<std::size_t>(i)] - 1);
 }
 
 std::span<const short> TParamListData::GetIndexOfParams(short kind) const {
-  if (kind < 0 || kind >= TEST_KIND_COUNT)
+  if (!IsStoredKind(kind))
     return {};
-  return {Positions[static_cast<std::size_t>(kind)].data(), static_cast<std::size_t>(ParameterCount(kind))};
+  return {Positions[StoredIndex(kind)].data(), static_cast<std::size_t>(ParameterCount(kind))};
 }

@@ -11,7 +11,7 @@ constexpr std::string_view ParamsSection = "Params Struct";
 template <class TVisit>
 void ForEachKey(TVisit&& visit) {
   std::size_t flag = 0;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
+  for (const short kind : StoredKinds)
     for (short i = 0; i < ParameterCount(kind); ++i)
       visit(ParamsStructKey(kind, i), flag++);
 }

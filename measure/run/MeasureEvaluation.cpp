@@ -31,7 +31,7 @@ void TMeasureRun::CurveMove() {
 }
 
 void TMeasureRun::ReIntegratedVolume(short type, short trial, unsigned long count) {
-  if (!ValidSlot(trial) || type < 0 || type > MEASURE_CALIBRATION)
+  if (!ValidSlot(trial) || !HasModeRow(type))
     return;
   const bool oldVersion = type != 0 && ((trial == 0 && Core.StoredVersion[0] == "V0.000") ||
                                         (trial == 3 && Core.StoredVersion[1] == "V0.000"));
@@ -69,18 +69,18 @@ void TMeasureCore::SetDirtyFlag() {
   if (!ValidSlot(InstrumentLink.TrialIndex))
     return;
   bool dirty = false;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     const TParameterRecord& record = Trials(kind).Records[Index(InstrumentLink.TrialIndex)];
     dirty = dirty || RecordCountsAsResult(kind, record.data());
   }
   const short mode = InstrumentLink.MeasureMode;
-  if (!dirty && ValidKind(mode) && InstrumentLink.SampleCount[Index(mode)][Index(InstrumentLink.TrialIndex)] == 0)
+  if (!dirty && ValidKind(mode) && InstrumentLink.SampleCount[mode][Index(InstrumentLink.TrialIndex)] == 0)
     dirty = TrialSlots().WasKind(mode, 3);
   WindowFlags.Dirty = dirty;
 }
 
 void TMeasureRun::SetActualMeasureDate(short trial) {
-  if (!ValidSlot(trial) || Link.MeasureMode < 0 || Link.MeasureMode > MEASURE_CALIBRATION)
+  if (!ValidSlot(trial) || !HasModeRow(Link.MeasureMode))
     return;
   // A trial measured now was measured in the room the panel shows, not in
   // that of a test loaded before it.

@@ -55,7 +55,7 @@ std::filesystem::path measurelog::Write(const TMeasureCore& core) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
 
-  const short count = core.Data().SampleCount[static_cast<std::size_t>(core.Data().MeasureMode)]
+  const short count = core.Data().SampleCount[core.Data().MeasureMode]
                                              [static_cast<std::size_t>(core.Data().TrialIndex)];
   const std::size_t n = std::min(static_cast<std::size_t>(std::max<short>(count, 0)), core.Data().LogBuffer[0].size());
   TBinaryWriter out;

@@ -96,8 +96,8 @@ TResult TMeasureRun::CmDoStart(unsigned id, TParam2) {
     Link.TrialIndex = trial;
     // The allocation zeroed the live trial's curves: its count and the
     // result of the trial it replaces go with them.
-    if (Link.MeasureMode >= 0 && Link.MeasureMode <= MEASURE_CALIBRATION)
-      Link.SampleCount[Index(Link.MeasureMode)][Index(trial)] = 0;
+    if (HasModeRow(Link.MeasureMode))
+      Link.SampleCount[Link.MeasureMode][Index(trial)] = 0;
     Core.TrialSet().ClearRecord(Link.MeasureMode, trial);
   }
   RunState.StartId = id;
@@ -270,7 +270,7 @@ TResult TMeasureRun::CmReady(TParam1 index, TParam2 sample) {
   }
   // The count covers every sample stored, the one just in included: the
   // turning points already know it, and the evaluation must see it too.
-  Link.SampleCount[Index(mode)][t] = static_cast<short>(i + 1);
+  Link.SampleCount[mode][t] = static_cast<short>(i + 1);
   Core.DrawSample(static_cast<short>(i));
   if (flowTest && t < 4 && !Link.Flow[t].empty()) {
     Link.LocalMaxMin(Link.Flow[t][i], Link.Volume[t][i], static_cast<unsigned short>(i));
@@ -408,7 +408,7 @@ void TMeasureRun::CmStop() {
   if (trial) {
     if (!noBreath)
       SetActualMeasureDate(Link.TrialIndex);
-    if (Link.TrialIndex >= 0 && Link.TrialIndex < 3 && mode >= 0 && mode < TEST_KIND_COUNT) {
+    if (Link.TrialIndex >= 0 && Link.TrialIndex < 3 && IsStoredKind(mode)) {
       const TTrialMoments& moments = Core.Trials(mode).Moments;
       const auto t = static_cast<std::size_t>(Link.TrialIndex);
       RunState.LinkCut.Record(mode, Link.TrialIndex, {moments.Dates[t], moments.Times[t]},
@@ -422,7 +422,7 @@ void TMeasureRun::CmStop() {
       // new to save.
       if (own->TrialStopped())
         Core.WindowState().Dirty = Core.NewResult[Index(mode)] = true;
-    } else if (mode >= MEASURE_FVC && mode < TEST_KIND_COUNT && !noBreath && !discarded) {
+    } else if (IsStoredKind(mode) && !noBreath && !discarded) {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.
       noResult = Link.TrialIndex >= 0 && Link.TrialIndex < 3 &&
@@ -484,9 +484,9 @@ void TMeasureCore::PostToSelf(unsigned msg, TParam1 wParam, TParam2 lParam) { Po
 void TMeasureCore::WriteLargeParam() {
   const std::size_t t = static_cast<std::size_t>(InstrumentLink.TrialIndex);
   const short mode = InstrumentLink.MeasureMode;
-  if (mode < 0 || mode > MEASURE_CALIBRATION || t >= 4)
+  if (!HasModeRow(mode) || t >= 4)
     return;
-  const short count = InstrumentLink.SampleCount[static_cast<std::size_t>(mode)][t];
+  const short count = InstrumentLink.SampleCount[mode][t];
   if (count <= 0)
     return;
   const std::size_t i = static_cast<std::size_t>(count - 1);

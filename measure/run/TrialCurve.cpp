@@ -11,9 +11,9 @@ namespace {
 
 std::span<float> ActualCurve(TMeasureData& d, bool flow) {
   const short mode = d.MeasureMode;
-  if (!ValidSlot(d.TrialIndex) || mode < 0 || mode > MEASURE_CALIBRATION)
+  if (!ValidSlot(d.TrialIndex) || !HasModeRow(mode))
     return {};
-  const long count = std::max<long>(d.SampleCount[Index(mode)][Index(d.TrialIndex)], 0L);
+  const long count = std::max<long>(d.SampleCount[mode][Index(d.TrialIndex)], 0L);
   std::vector<float>& curve = mode == MEASURE_CALIBRATION ? (flow ? d.CalFlow : d.CalVolume)
                                                           : (flow ? d.Flow : d.Volume)[Index(d.TrialIndex)];
   return std::span<float>(curve).first(std::min(static_cast<std::size_t>(count), curve.size()));

@@ -534,7 +534,7 @@ bool TMeasurePainter::PenDown(short trial, int period, bool panels) {
 
 bool TMeasurePainter::DrawCurve(TDrawSurface& surface, short trial, int i, bool final) {
   const short mode = Core().Data().MeasureMode;
-  if (trial < 0 || trial > 3 || i <= 0 || mode < MEASURE_FVC || mode > MEASURE_CALIBRATION)
+  if (trial < 0 || trial > 3 || i <= 0 || !HasModeRow(mode))
     return false;
   if (const auto drawn = KindPresentation(mode).DrawSegment(*this, surface, trial, i, final))
     return *drawn;
@@ -646,7 +646,7 @@ void TMeasurePainter::DrawCurves(TDrawSurface& surface, bool prePost) {
   SetCurrentFactor();
   ResetDashes();
   const short mode = Core().Data().MeasureMode;
-  const auto modeIndex = static_cast<std::size_t>(std::clamp<short>(mode, 0, 7));
+  const short modeIndex = ModeOrFirstKind(mode);
   std::vector<short> trials;
   if (!prePost) {
     trials = {0, 1, 2};
@@ -754,7 +754,7 @@ void TMeasurePainter::WritePrePostTable(TDrawSurface& surface) const {
     return;
   MeasureTexts::TPrePostState state;
   state.ScreenIndex = Display.ScreenIndex;
-  const auto modeIndex = static_cast<std::size_t>(std::clamp<short>(Core().Data().MeasureMode, 0, 7));
+  const short modeIndex = ModeOrFirstKind(Core().Data().MeasureMode);
   state.PreviousHasSamples = MeasureCore.Data().SampleCount[modeIndex][3] > 0;
   MeasureCore.Notes().SetDateTimeStr(state.ActualDate, state.PreviousDate, state.ActualTime, state.PreviousTime,
                                      MeasureCore.TrialSet().TrialOrder[0]);

@@ -35,7 +35,7 @@ bool HasResult(TMeasureCore& core, short kind) {
 // A previous test is drawn when its slot holds a result or a curve.
 bool PreviousShown(TMeasureCore& core, short kind) {
   return SlotHasResult(core, kind, PreviousSlot) ||
-         core.Data().SampleCount[static_cast<std::size_t>(kind)][static_cast<std::size_t>(PreviousSlot)] > 0;
+         core.Data().SampleCount[kind][static_cast<std::size_t>(PreviousSlot)] > 0;
 }
 
 }  // namespace

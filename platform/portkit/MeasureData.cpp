@@ -47,8 +47,8 @@ void TMeasureData::ClearBuffer(short trial) {
     for (TCurve* curve : {&Flow[slot], &Volume[slot], &Third[slot], &BoxPressure[slot], &MouthPressure[slot]})
       clear(*curve);
   }
-  if (MeasureMode >= 0 && static_cast<std::size_t>(MeasureMode) < SampleCount.size())
-    SampleCount[static_cast<std::size_t>(MeasureMode)][static_cast<std::size_t>(trial)] = 0;
+  if (HasModeRow(MeasureMode))
+    SampleCount[MeasureMode][static_cast<std::size_t>(trial)] = 0;
   BadLine[static_cast<std::size_t>(trial)] = false;
   Extremes.Clear();
 }

@@ -8,6 +8,7 @@
 // TMeasureInterrupt adds the acquisition; the measurement window derives
 // from it, so the window reads and writes these members directly.
 
+#include "common/ByMode.h"
 #include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "common/ParameterBlocks.h"
@@ -163,7 +164,7 @@ public:
   // previous result. The window allocates the buffers; an empty one is
   // missing.
   short TrialIndex = 0;
-  std::array<std::array<short, 4>, MeasureModeCount> SampleCount{};  // by measure mode and slot
+  TByMode<std::array<short, 4>> SampleCount;  // by measure mode and slot
   std::array<TCurve, 4> Flow;           // L/s
   std::array<TCurve, 4> Volume;         // L
   std::array<TCurve, 4> Third;          // mouth pressure (shutter), nasal pressure (rhinomanometry)

@@ -27,7 +27,7 @@ std::size_t Index(short value) { return static_cast<std::size_t>(value); }
 spirometry::TrialCurve Curve(const TMeasureData& data, short kind, short slot) {
   const TMeasureData::TCurve& flow = data.Flow[Index(slot)];
   const TMeasureData::TCurve& volume = data.Volume[Index(slot)];
-  const short count = data.SampleCount[Index(kind)][Index(slot)];
+  const short count = data.SampleCount[kind][Index(slot)];
   const std::size_t n = std::min({static_cast<std::size_t>(std::max<short>(count, 0)), flow.size(), volume.size()});
   return {std::span<const float>(flow).first(n), std::span<const float>(volume).first(n)};
 }

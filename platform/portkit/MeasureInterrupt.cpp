@@ -347,7 +347,7 @@ void TMeasureInterrupt::NoteSampleFrame() {
 bool TMeasureInterrupt::MeasuresFlow() const {
   // The configuration pages' own links show the raw channels, and the
   // nebulizer's own device measures no flow.
-  if (ShownKind < 0 || DeviceKind == NebulizerDevice)
+  if (!HasModeRow(ShownKind) || DeviceKind == NebulizerDevice)
     return false;
   if (FillsZeroRings(MeasureMode, TestMode))
     return true;

@@ -188,12 +188,12 @@ void TMeasureInterrupt::RestoreSerialPort() { CloseDevice(); }
 
 std::vector<TSample> TMeasureInterrupt::DemoSamples() const {
   std::vector<TSample> samples;
-  if (MeasureMode < 0 || MeasureMode > MEASURE_CALIBRATION || TrialIndex < 0 || TrialIndex > 3)
+  if (!HasModeRow(MeasureMode) || TrialIndex < 0 || TrialIndex > 3)
     return samples;
-  const auto mode = static_cast<std::size_t>(MeasureMode);
   const auto slot = static_cast<std::size_t>(TrialIndex);
   const TCurve& flow = MeasureMode == MEASURE_CALIBRATION ? CalFlow : Flow[slot];
-  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max<short>(SampleCount[mode][slot], 0)), flow.size());
+  const std::size_t count =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max<short>(SampleCount[MeasureMode][slot], 0)), flow.size());
   const auto at = [](const TCurve& curve, std::size_t i) { return i < curve.size() ? curve[i] : 0.0f; };
   samples.resize(count);
   for (std::size_t i = 0; i < count; ++i) {

@@ -103,10 +103,12 @@ TPatientBrowseMeet::TPatientBrowseMeet(TMessage& texts, TMeasureIndex& index, TS
 
   auto* tests = Named(new QGroupBox(DialogParts::Text(texts, TestsText), this), 5742);
   auto* testGrid = new QGridLayout(tests);
-  // The stored kinds' boxes, by kind: their ids in the dialog.
+  // The stored kinds' boxes, in the order of the stored kinds: their ids in
+  // the dialog.
   constexpr std::array<int, StoredKindCount> kinds{5741, 5740, 5739, 5748, 5750, 5749};
+  static_assert(std::find(kinds.begin(), kinds.end(), 0) == kinds.end(), "every stored kind has its box");
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    const std::string_view name = KindTable[i].ShortName;
+    const std::string_view name = KindTraits(StoredKinds[i]).ShortName;
     auto* box = Named(new QCheckBox(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), tests),
                       kinds[i]);
     testGrid->addWidget(box, static_cast<int>(i / 3), static_cast<int>(i % 3));
@@ -269,8 +271,8 @@ void TPatientBrowseMeet::ShowInformation() {
   MEET_INFORMATION information;
   Index.ReadExamination(date, time, &information);
   std::vector<std::int32_t> bits;
-  for (std::size_t kind = 0; kind < StoredKindCount; ++kind)
-    bits.push_back(KindTable[kind].MeetFlag);
+  for (const short kind : StoredKinds)
+    bits.push_back(KindTraits(kind).MeetFlag);
   bits.insert(bits.end(), {MeetFlag::Baseline, MeetFlag::Provoked, MeetFlag::ThirdStage});
   for (std::size_t i = 0; i < bits.size(); ++i)
     KindBoxes[i]->setChecked((information.Flags & bits[i]) != 0);

@@ -56,12 +56,9 @@ bool TestEnabled(short kind, const TClientView& v) {
   const TKindTraits traits = KindTraits(kind);
   if (traits.HardwareModeBit == 0)
     return SpirometryTestEnabled(v);
-  const bool shownStored = IsStoredKind(kind) && v.MeasurementStoredKinds[static_cast<std::size_t>(kind)];
+  const bool shownStored = IsStoredKind(kind) && v.MeasurementStoredKinds[StoredIndex(kind)];
   return SpecialTestEnabled(v, traits.HardwareModeBit, kind, RunsOnShutterHead(kind) && shownStored);
 }
-
-constexpr int MeasureCalibration = 7;
-constexpr int MeasureZeroing = -4;
 
 }  // namespace
 
@@ -101,8 +98,8 @@ std::optional<bool> IsEnabled(unsigned command, const TClientView& v) {
   case CM_HARDWARE_SETUP:
   case CM_DIFFUSION_SETUP:
   case CM_PLETHYSMOGRAPH_SETUP:
-    return !v.MeasurementOpen || (!v.MeasurementBusy && v.MeasureMode != MeasureCalibration &&
-                                  v.MeasureMode != MeasureZeroing && command != CM_PLETHYSMOGRAPH_SETUP);
+    return !v.MeasurementOpen || (!v.MeasurementBusy && v.MeasureMode != MEASURE_CALIBRATION &&
+                                  v.MeasureMode != MEASURE_ZERO && command != CM_PLETHYSMOGRAPH_SETUP);
   case CM_AUDIO_SETUP:
   case CM_AUTOMATIC_SETUP:
     return AudiometerFree(v);

@@ -26,9 +26,6 @@ constexpr int SheetBehindText = 9894;
 constexpr int TestWindowOpenText = 9897;
 constexpr int ProvocationStepsText = 9908;
 
-constexpr int MeasureCalibration = 7;
-constexpr int MeasureZeroing = -4;
-
 bool MeasurementBusy(const TClientView& v) { return v.MeasurementOpen && v.MeasurementBusy; }
 bool AudiometerBusy(const TClientView& v) { return v.AudiometerOpen && (!v.AudiometerLinkUsable || v.AudiometerBusy); }
 
@@ -111,7 +108,7 @@ std::optional<int> Reason(unsigned command, const TClientView& v) {
   case CM_DIFFUSION_SETUP:
   case CM_PLETHYSMOGRAPH_SETUP:
     // A zero or a calibration under way is a test that runs.
-    return FirstOf({BusyReason(v), When(v.MeasureMode == MeasureCalibration || v.MeasureMode == MeasureZeroing,
+    return FirstOf({BusyReason(v), When(v.MeasureMode == MEASURE_CALIBRATION || v.MeasureMode == MEASURE_ZERO,
                                         TestRunningText),
                     When(v.MeasurementOpen, TestWindowOpenText)});
   case CM_AUDIO_CALIBRATION: return FirstOf({BusyReason(v), When(v.AudiometerOpen, AudiometerOpenText)});

@@ -32,9 +32,6 @@ constexpr int DoseNextText = 9634;
 constexpr int StoredSeriesText = 9635;
 constexpr int SeriesNotKeptText = 9870;  // %1 file, %2 cause
 
-constexpr int TestTypes = TWorkFiles::TestTypeCount;
-constexpr short DiffusionType = 3;
-
 constexpr std::array<short, TWorkFiles::StageSetCount> StageFlags{TProvocationDriver::BaselineFlag,
                                                                    TProvocationDriver::ProvokedFlag,
                                                                    TProvocationDriver::ThirdStageFlag};
@@ -54,7 +51,7 @@ std::optional<std::pair<short, short>> TProvocationDriver::ColumnParameter(short
   if (code < 0)
     return std::nullopt;
   const short type = static_cast<short>(code / 100);
-  if (type == DiffusionType || type >= TestTypes)
+  if (!IsStoredKind(type) || RunsOnDiffusionUnit(type))
     return std::nullopt;
   return std::pair<short, short>{type, static_cast<short>(code - 100 * type)};
 }
@@ -76,7 +73,7 @@ void TProvocationDriver::MoveWorkFileToStage(short type, const std::string& stag
   std::error_code ec;
   if (!stageFile.empty())
     std::filesystem::remove(stageFile, ec);
-  if (type < 0 || type >= TestTypes || type == DiffusionType)
+  if (!IsStoredKind(type) || RunsOnDiffusionUnit(type))
     return;
   const std::string& work = Files.WorkFile(type);
   if (Exists(work))
@@ -120,7 +117,7 @@ void TProvocationDriver::MeasurementStep(TMeasureWindow& measure, TProvocationWi
       std::optional<TSeriesTrial> kept = Store ? Store->StepTrial(measure, measure.GetShownKind()) : std::nullopt;
       TProvocationResults& results = measure.ProvocationResults();
       results.StageKeys[static_cast<std::size_t>(*stage)] = results.Key;
-      for (short type = 0; type < TestTypes; ++type)
+      for (const short type : StoredKinds)
         MoveWorkFileToStage(type, Files.StageFile(*stage, type));
       steps.Stages[static_cast<std::size_t>(*stage)] = Now ? Now() : TStageTime{};
       // Every measurement filed into a stage joins the list, the solvent's
@@ -324,8 +321,8 @@ TProvocationDriver::FiledStages(TProvocationWindow& provocation) const {
   std::vector<TExaminationStore::TProvocationStage> stages;
   for (int set = 0; set < TWorkFiles::StageSetCount; ++set) {
     bool any = false;
-    for (short type = 0; type < TestTypes; ++type)
-      any = any || (type != DiffusionType && Exists(Files.StageFile(set, type)));
+    for (const short type : StoredKinds)
+      any = any || (!RunsOnDiffusionUnit(type) && Exists(Files.StageFile(set, type)));
     if (any)
       stages.push_back({StageFlags[static_cast<std::size_t>(set)], set, steps.Stages[static_cast<std::size_t>(set)]});
   }

@@ -46,7 +46,7 @@ bool Move(const std::filesystem::path& from, const std::filesystem::path& to, st
 bool MoveProvocation(const TUnsavedOffer& offer, const TWorkFiles& current, std::string& error) {
   const std::filesystem::path folder = offer.Run.Record.parent_path();
   for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
-    for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind) {
+    for (const short kind : StoredKinds) {
       std::error_code ec;
       std::filesystem::remove(folder / current.StageFile(set, kind), ec);
     }
@@ -101,8 +101,8 @@ TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
     else if (HoldsTrial(kind, *image))
       offer.Files.push_back({kind, stageSet, name, std::move(*image), {}});
   };
-  for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind)
-    look(kind, -1, run.Work[static_cast<std::size_t>(kind)]);
+  for (const short kind : StoredKinds)
+    look(kind, -1, run.Work[StoredIndex(kind)]);
   if (!run.Rhino.empty()) {
     std::string error;
     std::optional<TRhinoWorkImage> image = RhinoWorkFile::Read(folder / run.Rhino, error);
@@ -112,8 +112,8 @@ TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
       offer.Files.push_back({MEASURE_RHINO, -1, run.Rhino, {}, std::move(*image)});
   }
   for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
-    for (short kind = 0; kind < TWorkFiles::TestTypeCount; ++kind)
-      look(kind, set, run.Stages[static_cast<std::size_t>(set)][static_cast<std::size_t>(kind)]);
+    for (const short kind : StoredKinds)
+      look(kind, set, run.Stages[static_cast<std::size_t>(set)][StoredIndex(kind)]);
   std::error_code ec;
   if (!run.Series.empty() && std::filesystem::exists(folder / run.Series, ec)) {
     constexpr std::size_t LargestSeries = 64u << 20;

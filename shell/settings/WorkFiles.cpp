@@ -93,12 +93,12 @@ TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
     }
     if (index < Types) {
       if (TWorkFiles::IsWorkFileName(line))
-        run.Work[static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>(index)])] = line;
+        run.Work[StoredIndex(StoreOrder[static_cast<std::size_t>(index)])] = line;
     } else if (index < Types * (1 + TWorkFiles::StageSetCount)) {
       if (TWorkFiles::IsStageFileName(line)) {
         const int set = (index - Types) / Types;
-        const auto kind = static_cast<std::size_t>(StoreOrder[static_cast<std::size_t>((index - Types) % Types)]);
-        run.Stages[static_cast<std::size_t>(set)][kind] = line;
+        const short kind = StoreOrder[static_cast<std::size_t>((index - Types) % Types)];
+        run.Stages[static_cast<std::size_t>(set)][StoredIndex(kind)] = line;
       }
     } else if (index < Types * (1 + TWorkFiles::StageSetCount) + 2) {
       if (TWorkFiles::IsSeriesFileName(line))

@@ -80,6 +80,7 @@ public:
     std::int32_t PatientKey = 0;
     std::string PatientName;
     std::string PatientId;
+    // By the stored kinds' StoredIndex.
     std::array<std::string, TestTypeCount> Work;
     std::array<std::array<std::string, TestTypeCount>, StageSetCount> Stages;
     std::string Series;

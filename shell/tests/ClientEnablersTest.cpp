@@ -74,7 +74,7 @@ TEST(ClientEnablers, CommandsAreKeptFromDisturbingWhatRuns) {
       {"running test", [](TClientView& v) { v.MeasurementOpen = true; v.MeasurementBusy = true; },
        {CM_INSTITUTE, CM_AUDIO_SETUP},
        {CM_OPEN_PATIENT, CM_EXIT, CM_HARDWARE_SETUP, CM_DIFFUSION_SETUP, CM_PATIENT_NOTE}},
-      {"calibration", [](TClientView& v) { v.MeasurementOpen = true; v.MeasureMode = 7; },
+      {"calibration", [](TClientView& v) { v.MeasurementOpen = true; v.MeasureMode = MEASURE_CALIBRATION; },
        {CM_OPEN_PATIENT}, {CM_HARDWARE_SETUP, CM_DIFFUSION_SETUP}},
       {"zeroing", [](TClientView& v) { v.MeasurementOpen = true; v.MeasureMode = -4; },
        {CM_EXIT}, {CM_HARDWARE_SETUP, CM_DIFFUSION_SETUP}},

@@ -90,7 +90,7 @@ protected:
       ADD_FAILURE() << "unexpected message: " << message;
     Sink.Messages.clear();
     ASSERT_TRUE(window.IsRunning());
-    const short& count = window.Data().SampleCount[static_cast<std::size_t>(mode)][static_cast<std::size_t>(n - 1)];
+    const short& count = window.Data().SampleCount[mode][static_cast<std::size_t>(n - 1)];
     ASSERT_TRUE(WaitFor([&] { return count >= recorded || !window.IsRunning(); }, 30000))
         << "trial " << n << " recorded " << count << " of " << recorded;
     if (window.IsRunning()) {

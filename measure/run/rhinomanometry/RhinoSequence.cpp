@@ -105,7 +105,7 @@ TResult TRhinoSequence::DataReady(TParam1 wParam, TParam2 sample) {
   if (!TakeRhinoSample(i, sample, correction, {d.Flow[t], d.Third[t], d.Volume[t]},
                        {Link.Data().FlagBegin, Link.Data().IsBreathIn}, d))
     return 1;
-  d.SampleCount[Index(MEASURE_RHINO)][t] = static_cast<short>(i + 1);
+  d.SampleCount[MEASURE_RHINO][t] = static_cast<short>(i + 1);
   Display.DrawLiveSample(static_cast<short>(i));
   Display.WriteLargeParameter();
   return 1;
@@ -137,7 +137,7 @@ bool TRhinoSequence::SelectOneCurve() {
   const std::size_t t = Index(d.TrialIndex);
   if (t >= 4)
     return false;
-  short& count = d.SampleCount[Index(MEASURE_RHINO)][t];
+  short& count = d.SampleCount[MEASURE_RHINO][t];
   rhinomanometry::RhinoCurve curve{d.Flow[t], d.Third[t], static_cast<std::size_t>(std::max<short>(count, 0))};
   const std::size_t phases =
       std::clamp<std::size_t>(static_cast<std::size_t>(d.PhaseTableIndex) + 1, 1, TMeasureData::PhaseEntries);
@@ -157,7 +157,7 @@ void TRhinoSequence::CalculateParams() {
   const std::size_t t = Index(d.TrialIndex);
   if (t >= 4)
     return;
-  const short count = d.SampleCount[Index(MEASURE_RHINO)][t];
+  const short count = d.SampleCount[MEASURE_RHINO][t];
   const rhinomanometry::RhinoCurve curve{d.Flow[t], d.Third[t], static_cast<std::size_t>(std::max<short>(count, 0))};
   rhinomanometry::CalculateFlows(curve, Rhino.ParamsOfSlot(d.TrialIndex), rhinomanometry::ColumnOfSide(Rhino.Side),
                                  Rhino.Posterior);

@@ -138,4 +138,20 @@ TEST_F(ParamListData, UnwritableFileStillGivesTheNaturalOrder) {
     EXPECT_EQ(data.GetParamIndex(0, i), i);
 }
 
+// The settings file's keys of the parameter list, as the sections
+// "Index of Parameters" and "Merge Index By Parameter" spell them.
+TEST(ParamListDataKeys, EachStoredKindsKeyIsItsNameAndTwoDigits) {
+  const struct {
+    short Kind;
+    short Index;
+    const char* Key;
+  } cases[] = {
+      {MEASURE_FVC, 0, "FVC00"},    {MEASURE_VC, 4, "VC04"},     {MEASURE_MVV, 1, "MVV01"},
+      {MEASURE_DFC, 12, "DFC12"},   {MEASURE_PLETHY, 7, "PL07"}, {MEASURE_SHUTTER, 3, "SH03"},
+      {MEASURE_RHINO, 0, ""},       {MEASURE_CALIBRATION, 0, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TParamListData::IndexKey(c.Kind, c.Index), c.Key) << c.Kind;
+}
+
 }  // namespace

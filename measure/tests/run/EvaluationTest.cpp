@@ -29,7 +29,7 @@ protected:
     Core.Data().TrialIndex = slot;
     ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(slot, mode, true));
     std::copy(flow.begin(), flow.end(), Core.Data().Flow[static_cast<std::size_t>(slot)].begin());
-    Core.Data().SampleCount[static_cast<std::size_t>(mode)][static_cast<std::size_t>(slot)] = static_cast<short>(flow.size());
+    Core.Data().SampleCount[mode][static_cast<std::size_t>(slot)] = static_cast<short>(flow.size());
     spirometry::IntegrateWithExtremes(std::span<const float>(flow.data(), flow.size()),
                                       std::span<float>(Core.Data().Volume[static_cast<std::size_t>(slot)]).first(flow.size()),
                                       Core.Data().Extremes);

@@ -89,7 +89,7 @@ TEST_F(RunTest, BreathStartThresholds) {
     StartLive();
     Feed(c.counts);
     EXPECT_EQ(Core.Data().FlagBegin, c.started);
-    EXPECT_EQ(Core.Data().SampleCount[static_cast<std::size_t>(c.mode)][0], c.started ? 1 : 0);
+    EXPECT_EQ(Core.Data().SampleCount[c.mode][0], c.started ? 1 : 0);
     // Nothing before the start is kept: the first stored sample is the start.
     if (c.started)
       EXPECT_NEAR(Core.Data().Flow[0][0], (static_cast<float>(c.counts.back()) * Step - c.flowZero) * 0.001f, 1e-6f);
@@ -271,7 +271,7 @@ TEST_F(RunTest, ReplayStopsAtItsEndAndAtTheBufferEnd) {
         return;
       ASSERT_TRUE(Core.TrialSlots().AllocateSpiroBuffer(static_cast<short>(trial), static_cast<short>(kind), true));
       std::fill(Core.Data().Flow[0].begin(), Core.Data().Flow[0].end(), 0.5f);
-      Core.Data().SampleCount[static_cast<std::size_t>(kind)][static_cast<std::size_t>(trial)] = c.count;
+      Core.Data().SampleCount[kind][static_cast<std::size_t>(trial)] = c.count;
     };
     Core.Commands().SetShownKind(MEASURE_VC);
     Core.Run().CmStart(CM_START);

@@ -31,7 +31,7 @@ TEST_F(SequenceFactory, EveryKindRunsAndIsShownAsItself) {
 TEST_F(SequenceFactory, AModeThatIsNoKindHasNoSequenceAndTheSharedPresentation) {
   const TKindPresentation& shared = KindPresentation(MEASURE_CALIBRATION);
   for (const short mode : {MEASURE_CALIBRATION, MEASURE_ZERO, MEASURE_SERVICE, MEASURE_PORT_TEST, short{-2},
-                           static_cast<short>(MEASURE_CALIBRATION + 1)}) {
+                           static_cast<short>(KindTable.size())}) {
     EXPECT_EQ(Core.SequenceOf(mode), nullptr) << "mode " << mode;
     EXPECT_EQ(&KindPresentation(mode), &shared) << "mode " << mode;
   }

@@ -67,7 +67,7 @@ TEST_F(TEngineTables, RefusesAMissingTableAndAnUnknownKind) {
   auto engine = Engine("meet.db");
   std::uint32_t cursor = 0;
   EXPECT_EQ(engine->GetTable(cursor), DbResult::NoSuchTable);
-  EXPECT_EQ(engine->CreateTable(cursor, 11, ""), DbResult::InvalidRequest);
+  EXPECT_EQ(engine->CreateTable(cursor, TableKind::Count, ""), DbResult::InvalidRequest);
   EXPECT_EQ(TakeMessages().size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(Folder / "meet.db"));
 

@@ -26,12 +26,12 @@ void TEvaluatingWindow::RecordFlows(short kind, short slot, std::vector<float> f
   }
   flowLps.resize(std::min(flowLps.size(), TMeasureData::CurveSamples));
   std::copy(flowLps.begin(), flowLps.end(), Data.Flow[Index(slot)].begin());
-  Data.SampleCount[Index(kind)][Index(slot)] = static_cast<short>(flowLps.size());
+  Data.SampleCount[kind][Index(slot)] = static_cast<short>(flowLps.size());
   Integrate();
 }
 
 std::span<float> TEvaluatingWindow::Recorded(TMeasureData::TCurve& curve) const {
-  const short count = Data.SampleCount[Index(Data.MeasureMode)][Index(Data.TrialIndex)];
+  const short count = Data.SampleCount[Data.MeasureMode][Index(Data.TrialIndex)];
   return std::span<float>(curve).first(std::min(static_cast<std::size_t>(count), curve.size()));
 }
 
