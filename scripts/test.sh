@@ -6,9 +6,6 @@
 # runs them too. The network mode's tests (label "server") meet a
 # throwaway PostgreSQL server that lives for the run only: a new cluster in
 # a temporary folder, reached over its Unix socket.
-# The sanitizer build runs beside the normal tests and the Release build
-# beside the sanitizer tests, at the lowest priority: the tests leave much
-# of the processor idle while they wait on real time or on the server.
 # Ends with the wall and CPU time of each phase.
 set -eu
 cd "$(dirname "$0")/.."
@@ -23,9 +20,13 @@ phase "packages" scripts/setup-debian.sh
 # so that they keep compiling, not run).
 phase "normal build" scripts/build.sh build all -DHALVETRA_WHOLE_TEST_PROGRAMS=ON
 
+# The program as a packager builds it first (Release: GCC's -O3), under the
+# same warnings as errors, so that an optimiser's warning fails here and
+# not on a packager's machine.
+phase "release build" scripts/build.sh build-release program -DCMAKE_BUILD_TYPE=Release -DHALVETRA_BENCHMARKS=OFF
+
 server_folder=""
 stop_server() {
-  phases_wait || true
   if [ -n "$server_folder" ]; then
     scripts/throwaway-server.sh stop "$server_folder"
   fi
@@ -39,23 +40,13 @@ rm -f "$server_env"
 server_folder="$PGHOST"
 # Without the server the server tests would skip; here they must run.
 export HALVETRA_REQUIRE_SERVER=1
+phase "normal tests" ctest --test-dir build --parallel "$jobs" --output-on-failure --timeout 300
 
 # Under the sanitizers, the tests without windows and what they start:
 # every library that keeps stored data, speaks to an instrument or
 # calculates a clinical value is tested there, with the program's headless
 # logic. The windows' tests and the window libraries under them would double
 # the sanitizer phases; they run in the normal build only.
-# Many tests wait on an instrument's real time and leave the processor idle;
-# the sanitizer build takes that time beside them.
-phase_beside "sanitizer build" scripts/build.sh build-sanitize headless_tests -DHALVETRA_SANITIZE=ON \
-  -DHALVETRA_BENCHMARKS=OFF -DHALVETRA_WHOLE_TEST_PROGRAMS=ON
-phase "normal tests" ctest --test-dir build --parallel "$jobs" --output-on-failure --timeout 300
-phases_wait
-
-# The program as a packager builds it first (Release: GCC's -O3), under the
-# same warnings as errors, so that an optimiser's warning fails here and
-# not on a packager's machine. Built beside the sanitizer tests, which wait
-# on the server much of their time.
-phase_beside "release build" scripts/build.sh build-release program -DCMAKE_BUILD_TYPE=Release -DHALVETRA_BENCHMARKS=OFF
+phase "sanitizer build" scripts/build.sh build-sanitize headless_tests -DHALVETRA_SANITIZE=ON -DHALVETRA_BENCHMARKS=OFF \
+  -DHALVETRA_WHOLE_TEST_PROGRAMS=ON
 phase "sanitizer tests" ctest --test-dir build-sanitize --label-regex headless --parallel "$jobs" --output-on-failure --timeout 600
-phases_wait
