@@ -19,10 +19,11 @@ endif()
 set(HALVETRA_SANITIZER_FLAGS
   -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
-# The sanitizer build exists to run the tests: it is optimised as the
-# sanitizers' own guides advise (-O1) and keeps line tables only, which is
-# all a report's stack needs. Both halve its compile time.
-set(HALVETRA_SANITIZER_COMPILE_FLAGS -O1 -g1)
+# The sanitizer build exists to run the tests: unoptimised, it compiles in
+# a third less time than at -O1 and its tests, a minute or two of CPU, run
+# slower by less than that. Line tables only, which is all a report's stack
+# needs.
+set(HALVETRA_SANITIZER_COMPILE_FLAGS -O0 -g1)
 
 # Test code gains nothing from optimisation or full debug information and
 # is most of what the build compiles: the work the tests drive is in the
