@@ -152,7 +152,7 @@ function(halvetra_test name)
   target_compile_options(${name} PRIVATE ${HALVETRA_TEST_COMPILE_FLAGS})
   # Most of a test file's compile time is the test framework's and Qt's
   # headers: compiled in batches (a unity build), a program parses them once
-  # a batch. Batches of sixteen take a quarter less CPU than batches of eight;
+  # a batch. Batches of sixteen take some 15% less CPU than batches of eight;
   # the many test programs still keep the cores busy side by side.
   # The files of a batch share one anonymous namespace and Qt's keyword
   # macros (slots, signals, emit), so their own names must differ. GCC
