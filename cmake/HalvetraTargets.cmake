@@ -19,10 +19,10 @@ endif()
 set(HALVETRA_SANITIZER_FLAGS
   -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
-# The sanitizer build exists to run the tests: unoptimised, it compiles in
-# a third less time than at -O1 and its tests, a minute or two of CPU, run
-# slower by less than that. Line tables only, which is all a report's stack
-# needs.
+# The sanitizer build exists to run the tests: unoptimised, its libraries
+# compile in a third less time than at -O1, and the tests, a few minutes of
+# CPU, run slower by less than that. Line tables only, which is all a
+# report's stack needs.
 set(HALVETRA_SANITIZER_COMPILE_FLAGS -O0 -g1)
 
 # Test code gains nothing from optimisation or full debug information and
