@@ -14,14 +14,14 @@ cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVETRA_DE
 # The estimate: the compiler and linker runs whose output is still missing,
 # at the CPU time one takes on average (measured on a cold build whose
 # libraries and tests compile in batches: some 3.4 s on a current x86-64
-# core, 4.5 s under the sanitizers), spread over the cores. A dry run cannot count
+# core, 3.8 s under the sanitizers), spread over the cores. A dry run cannot count
 # them: the build re-checks its globbed folders first, which a dry run takes
 # for a change.
 steps="$(cmake --build "$folder" --target "$target" -- -t commands |
   sed -n 's|.* -o \([^ ]*\) .*|\1|p' |
   (cd "$folder" && while read -r output; do [ -e "$output" ] || echo "$output"; done) | wc -l)"
 if grep -q '^HALVETRA_SANITIZE:BOOL=ON' "$folder/CMakeCache.txt"; then
-  tenths_per_step=45
+  tenths_per_step=38
 else
   tenths_per_step=34
 fi
