@@ -110,8 +110,10 @@ void TPlethysmographSequence::PressureTest1() {
   view.ClearWorkArea();
   ClearPlethyPanel();
   view.CopyScreen();
-  Run.LetEventsThrough();
+  // The record counts from here: a sample let through below, one a busy
+  // machine read late, is already the leak's and takes its own index.
   Link.Data().InterruptIndex = 0;
+  Run.LetEventsThrough();
 }
 
 bool TPlethysmographSequence::PumpStillSetting(unsigned char statusBit) {
@@ -161,8 +163,8 @@ void TPlethysmographSequence::PressureTest2() {
   Box.PumpStatusSamples = 0;
   SetPumpPosition(1, W::BreathEventBit);
   Display.Screen().CopyScreen();
+  Link.Data().InterruptIndex = 0;  // as for the leak: before a late sample is let through
   Run.LetEventsThrough();
-  Link.Data().InterruptIndex = 0;
 }
 
 void TPlethysmographSequence::PumpSample(std::size_t i, TParam2 sample) {
