@@ -131,9 +131,19 @@ bool TPlethysmographSequence::PumpStillSetting(unsigned char statusBit) {
   return true;
 }
 
+void TPlethysmographSequence::RecordFromTheNextSample() {
+  // Samples the box took before the pump's word reached it carry no status
+  // either; a busy machine reads them after sending the word. The pump's
+  // status coming after them shows they were no part of the record.
+  Link.Data().FlagBegin = false;
+  Link.Data().InterruptIndex = 0;
+}
+
 void TPlethysmographSequence::LeakSample(std::size_t i, TParam2 sample) {
-  if (PumpStillSetting(StatusPumpMoving))
+  if (PumpStillSetting(StatusPumpMoving)) {
+    RecordFromTheNextSample();
     return;
+  }
   TMeasureData& d = Link.Data();
   Link.Data().FlagBegin = true;
   // The record ends at the buffer's end, whatever index the link reports.
@@ -168,8 +178,10 @@ void TPlethysmographSequence::PressureTest2() {
 }
 
 void TPlethysmographSequence::PumpSample(std::size_t i, TParam2 sample) {
-  if (!Link.Data().FlagBegin && PumpStillSetting(StatusPumpSettling))
+  if (PumpStillSetting(StatusPumpSettling)) {
+    RecordFromTheNextSample();
     return;
+  }
   TMeasureData& d = Link.Data();
   Link.Data().FlagBegin = true;
   if (i >= BoxTestSamples || i >= d.PressureB.size()) {
