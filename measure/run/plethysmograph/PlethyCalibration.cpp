@@ -110,8 +110,10 @@ void TPlethysmographSequence::PressureTest1() {
   view.ClearWorkArea();
   ClearPlethyPanel();
   view.CopyScreen();
-  Run.LetEventsThrough();
+  // The record counts from here: a sample let through below, one a busy
+  // machine read late, is already the leak's and takes its own index.
   Link.Data().InterruptIndex = 0;
+  Run.LetEventsThrough();
 }
 
 bool TPlethysmographSequence::PumpStillSetting(unsigned char statusBit) {
@@ -129,9 +131,19 @@ bool TPlethysmographSequence::PumpStillSetting(unsigned char statusBit) {
   return true;
 }
 
+void TPlethysmographSequence::RecordFromTheNextSample() {
+  // Samples the box took before the pump's word reached it carry no status
+  // either; a busy machine reads them after sending the word. The pump's
+  // status coming after them shows they were no part of the record.
+  Link.Data().FlagBegin = false;
+  Link.Data().InterruptIndex = 0;
+}
+
 void TPlethysmographSequence::LeakSample(std::size_t i, TParam2 sample) {
-  if (PumpStillSetting(StatusPumpMoving))
+  if (PumpStillSetting(StatusPumpMoving)) {
+    RecordFromTheNextSample();
     return;
+  }
   TMeasureData& d = Link.Data();
   Link.Data().FlagBegin = true;
   // The record ends at the buffer's end, whatever index the link reports.
@@ -161,13 +173,15 @@ void TPlethysmographSequence::PressureTest2() {
   Box.PumpStatusSamples = 0;
   SetPumpPosition(1, W::BreathEventBit);
   Display.Screen().CopyScreen();
+  Link.Data().InterruptIndex = 0;  // as for the leak: before a late sample is let through
   Run.LetEventsThrough();
-  Link.Data().InterruptIndex = 0;
 }
 
 void TPlethysmographSequence::PumpSample(std::size_t i, TParam2 sample) {
-  if (!Link.Data().FlagBegin && PumpStillSetting(StatusPumpSettling))
+  if (PumpStillSetting(StatusPumpSettling)) {
+    RecordFromTheNextSample();
     return;
+  }
   TMeasureData& d = Link.Data();
   Link.Data().FlagBegin = true;
   if (i >= BoxTestSamples || i >= d.PressureB.size()) {

@@ -162,6 +162,7 @@ private:
   // The box calibration's leak test (step 16) and pump swing (step 17).
   void PressureTest1();
   void PressureTest2();
+  void RecordFromTheNextSample();
   void LeakSample(std::size_t i, TParam2 sample);
   void PumpSample(std::size_t i, TParam2 sample);
   bool PumpStillSetting(unsigned char statusBit);

@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -340,6 +342,99 @@ TEST_F(BoxCalibrationWindow, TheLeakTestOfWholeCountsGivesItsTimeConstant) {
   }
   Window->Run().State().StartId = 0;
   Window->Data().TestMode = StepPlain;
+}
+
+}  // namespace
+
+namespace {
+
+// The box tests read late, as a busy machine reads them: the samples the box
+// took before a pump's word reached it come after the program sent the word.
+// They carry no pump status, yet the pump has not run (the box at rest,
+// 0 Pa); the pump's second follows with its status, then the record. The
+// link numbers the samples as it does: the index moves on only once the
+// record has begun.
+class BoxTestsReadLate : public BoxCalibrationWindow {
+protected:
+  static constexpr double PaPerCount = 0.014648437;
+  static constexpr int PumpSamples = 100;
+
+  BoxTestsReadLate() {
+    Window->Data().HasInstrument = true;  // the pump's status is the instrument's
+    Window->Data().BoxZero = 0.0f;
+    Window->StartId = CM_CALIBRATION;
+  }
+  ~BoxTestsReadLate() override {
+    Window->StartId = 0;
+    Window->Data().TestMode = StepPlain;
+  }
+
+  // One box test of `step`: `early` samples at rest, the pump's second with
+  // `status`, 15 s of `pressurePa` at sample i, then the sample that ends
+  // the record, from an instrument let go so that what follows the test
+  // waits on no clock.
+  void Play(int step, int early, unsigned char status, const std::function<double(int)>& pressurePa) {
+    TMeasureData& d = Window->Data();
+    d.HasInstrument = true;
+    d.StopRequest = 0;  // the pump's record, once complete, ends the calibration
+    d.FlagBegin = false;
+    d.InterruptIndex = 0;
+    d.TestMode = step;
+    Window->PlethysmographState().PumpStatusSamples = 0;
+    Window->PlethysmographState().PumpStuck = false;
+    for (int k = 0; k < early; ++k)
+      Deliver(0x00, 0);
+    for (int k = 0; k < PumpSamples; ++k)
+      Deliver(status, 0);
+    for (int i = 0; i <= BoxLastSample; ++i)
+      Deliver(0x00, std::lround(pressurePa(i) / PaPerCount));
+    d.HasInstrument = false;
+    Deliver(0x00, 0);
+    EXPECT_FALSE(Window->PlethysmographState().PumpStuck);
+  }
+
+  void Deliver(unsigned char status, long count) {
+    TMeasureData& d = Window->Data();
+    d.InstrumentStatus = status;
+    SendMessage(Window.get(), WM_PLETHY_DATA_READY, static_cast<TParam1>(d.InterruptIndex), static_cast<TParam2>(count));
+    if (d.FlagBegin)
+      ++d.InterruptIndex;
+  }
+};
+
+constexpr std::array<int, 4> EarlySamples = {0, 1, 16, 40};
+
+// The leak from 20 Pa with 5 s: its record begins at its first settled
+// sample, and the time constant is the box's 5 s.
+TEST_F(BoxTestsReadLate, TheLeakRecordStartsAfterThePump) {
+  for (const int early : EarlySamples) {
+    SCOPED_TRACE(std::to_string(early) + " samples before the pump");
+    Window->Data().PressureA.assign(TMeasureCore::LinePressureSamples, 0.0f);
+    Window->PlethysmographState().LeakCount = 0;
+    Window->PlethysmographState().BoxLeakageTime = -1.0f;
+    Play(StepBoxLeakPump, early, 0x01, [](int i) { return 20.0 * std::exp(-0.01 * i / 5.0); });
+    EXPECT_EQ(Window->PlethysmographState().LeakCount, BoxLastSample);
+    EXPECT_NEAR(Window->Data().PressureA[0], 20.0, PaPerCount);
+    EXPECT_NEAR(Window->PlethysmographState().BoxLeakageTime, 5.0, 0.01 * 5.0);
+  }
+}
+
+// The pump's swing of 15.828 Pa peak to peak (100 x 1013 hPa x 0.15 L /
+// 960 L) once a second, from the end of its stroke: the record is the
+// swing's alone, its amplitude the 15.828 Pa.
+TEST_F(BoxTestsReadLate, ThePumpRecordStartsAfterItsSettling) {
+  for (const int early : EarlySamples) {
+    SCOPED_TRACE(std::to_string(early) + " samples before the pump");
+    Window->Data().PressureB.assign(TMeasureCore::LinePressureSamples, 0.0f);
+    Window->PlethysmographState().PressureCount = 0;
+    Window->PlethysmographState().BoxPressureAmplitude = -1.0f;
+    Window->PlethysmographState().BoxPressureCalFailed = false;
+    Play(StepBoxLeakHold, early, 0x02,
+         [](int i) { return -15.828 / 2.0 * std::cos(2.0 * std::numbers::pi * 0.01 * i); });
+    EXPECT_EQ(Window->PlethysmographState().PressureCount, BoxLastSample);
+    EXPECT_FALSE(Window->PlethysmographState().BoxPressureCalFailed);
+    EXPECT_NEAR(Window->PlethysmographState().BoxPressureAmplitude, 15.828, 0.01 * 15.828);
+  }
 }
 
 }  // namespace
