@@ -362,10 +362,10 @@ protected:
   BoxTestsReadLate() {
     Window->Data().HasInstrument = true;  // the pump's status is the instrument's
     Window->Data().BoxZero = 0.0f;
-    Window->StartId = CM_CALIBRATION;
+    Window->Run().State().StartId = CM_CALIBRATION;
   }
   ~BoxTestsReadLate() override {
-    Window->StartId = 0;
+    Window->Run().State().StartId = 0;
     Window->Data().TestMode = StepPlain;
   }
 
