@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 TEST(ParameterBlocks, CountsAndNamesOfEveryKind) {
   const short counts[] = {19, 5, 2, 13, 19, 5};
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
-    EXPECT_EQ(ParameterCount(kind), counts[kind]);
-    EXPECT_EQ(ParameterNames(kind).size(), static_cast<std::size_t>(counts[kind]));
+  ASSERT_EQ(std::size(counts), StoredKinds.size());
+  for (std::size_t index = 0; index < StoredKinds.size(); ++index) {
+    const short kind = StoredKinds[index];
+    EXPECT_EQ(ParameterCount(kind), counts[index]);
+    EXPECT_EQ(ParameterNames(kind).size(), static_cast<std::size_t>(counts[index]));
   }
   EXPECT_EQ(ParameterCount(6), 0);
   EXPECT_EQ(ParameterCount(-1), 0);
@@ -23,7 +27,7 @@ TEST(ParameterBlocks, CountsAndNamesOfEveryKind) {
 }
 
 TEST(ParameterBlocks, UnitsMatchTheNamesAndTheBlocksLineUp) {
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
+  for (const short kind : StoredKinds)
     EXPECT_EQ(ParameterUnits(kind).size(), ParameterNames(kind).size()) << kind;
   EXPECT_TRUE(ParameterUnits(6).empty());
   EXPECT_EQ(FvcParameterUnits[3], "[%]");
@@ -33,8 +37,9 @@ TEST(ParameterBlocks, UnitsMatchTheNamesAndTheBlocksLineUp) {
   EXPECT_EQ(ShutterParameterUnits[3], "[L/kPa*s]");
   EXPECT_EQ(ALL_PARAMETER_COUNT, 63);
   const short offsets[] = {0, 19, 24, 26, 39, 58};
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
-    EXPECT_EQ(ParameterOffset(kind), offsets[kind]);
+  ASSERT_EQ(std::size(offsets), StoredKinds.size());
+  for (std::size_t index = 0; index < StoredKinds.size(); ++index)
+    EXPECT_EQ(ParameterOffset(StoredKinds[index]), offsets[index]);
   EXPECT_EQ(ParameterOffset(6), -1);
 }
 

@@ -42,7 +42,7 @@ TEST(PredictedGrading, BlankWithoutAPredictedValueAMeasuredValueAnRsdOrASet) {
 
 TEST(PredictedEngine, SetNoneComputesNothingAndAcceptsEveryPatient) {
   const auto predicted = Make(PREDICTED_NONE);
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     const TBlock block = Compute(*predicted, kind, Inside);
     for (short i = 0; i < ParameterCount(kind); ++i) {
       EXPECT_EQ(block.Predicted[i], 0.0f) << "kind " << kind << " parameter " << i;

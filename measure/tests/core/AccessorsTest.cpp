@@ -10,7 +10,7 @@ namespace {
 using Accessors = MeasureCoreTest;
 
 TEST_F(Accessors, ResultArraysShareSlotsAsStorageExpects) {
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     EXPECT_EQ(Core.Buffers().GetActualBuffer(kind, -1), Core.Buffers().GetActualBuffer(kind, 0));
     std::set<float*> slots;
     for (short slot = 0; slot < 4; ++slot)
@@ -146,7 +146,7 @@ TEST_F(Accessors, ParameterTablesByKind) {
     EXPECT_EQ(TParamListTables::GetParamStr(pair.Kind)[pair.Index], pair.Name);
     EXPECT_EQ(TParamListTables::GetUnitStr(pair.Kind)[pair.Index], pair.Unit) << pair.Name;
   }
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
+  for (const short kind : StoredKinds)
     EXPECT_EQ(TParamListTables::GetUnitStr(kind).size(), static_cast<std::size_t>(counts[kind]));
 }
 

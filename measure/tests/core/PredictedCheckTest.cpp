@@ -6,6 +6,8 @@
 
 #include "predicted/Predicted.h"
 
+#include <iterator>
+
 namespace {
 
 class PredictedCheck : public MeasureCoreTest {
@@ -81,10 +83,14 @@ TEST_F(PredictedCheck, PredictedValuesOfEveryKindFromTheEquations) {
   const TFill fills[] = {&TPredicted::CalculateFvcPredicted,    &TPredicted::CalculateVcPredicted,
                          &TPredicted::CalculateMvvPredicted,    &TPredicted::CalculateDfcPredicted,
                          &TPredicted::CalculatePlethyPredicted, &TPredicted::CalculateShPredicted};
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  // A stored kind without its equations here fails by name, not by calling
+  // past the end of the list.
+  ASSERT_EQ(std::size(fills), StoredKinds.size());
+  for (std::size_t index = 0; index < StoredKinds.size(); ++index) {
+    const short kind = StoredKinds[index];
     std::array<float, MAX_PARAMETER_COUNT> ref{};
     std::array<float, MAX_PARAMETER_COUNT> rsd{};
-    (Predicted.*fills[kind])(Core.Data().PredictedData, ref.data(), rsd.data());
+    (Predicted.*fills[index])(Core.Data().PredictedData, ref.data(), rsd.data());
     for (short i = 0; i < TParamListTables::GetNumberOfParams(kind); ++i) {
       EXPECT_EQ(Core.Buffers().GetRefBuffer(kind, 0)[i], ref[static_cast<std::size_t>(i)]);
       EXPECT_EQ(Core.Buffers().GetRsdBuffer(kind)[i], rsd[static_cast<std::size_t>(i)]);

@@ -94,7 +94,7 @@ TEST_F(ParamListData, TheFilledInFileIsWhatKeyByKeyWritesLeft) {
   Folder.Write("Halvetra.ini", start);
   TProfile index("Index of Parameters", Ini());
   TProfile merge("Merge Index By Parameter", Ini());
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     for (short i = 0; i < ParameterCount(kind); ++i) {
       const std::string key = TParamListData::IndexKey(kind, i);
       if (index.GetInt(key, 0) == 0) {
@@ -102,7 +102,7 @@ TEST_F(ParamListData, TheFilledInFileIsWhatKeyByKeyWritesLeft) {
       }
     }
   }
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
     for (short i = 0; i < ParameterCount(kind); ++i) {
       const std::string key = TParamListData::IndexKey(kind, i);
       const auto at = static_cast<std::size_t>(i);

@@ -11,7 +11,7 @@ namespace {
 
 TEST(ParamsStruct, KeysAreUniqueWithTheirSuffixes) {
   std::set<std::string> keys;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
+  for (const short kind : StoredKinds)
     for (short i = 0; i < ParameterCount(kind); ++i)
       keys.insert(ParamsStructKey(kind, i));
   EXPECT_EQ(keys.size(), 63u);
@@ -39,7 +39,7 @@ TEST(ParamsStruct, FreshFileShowsEverythingAndStoresAllKeys) {
   flags[19] = 0;  // IVC hidden
   ASSERT_TRUE(WriteParmsStruct(ini, flags));
   const TProfile section("Params Struct", ini);
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
+  for (const short kind : StoredKinds)
     for (short i = 0; i < ParameterCount(kind); ++i)
       EXPECT_EQ(section.GetInt(ParamsStructKey(kind, i), -5), kind == 1 && i == 0 ? 0 : 1);
   TParamFlags again{};
@@ -64,7 +64,7 @@ TEST(ParamsStruct, TheWrittenFileIsWhatKeyByKeyWritesLeft) {
   folder.Write("Halvetra.ini", start);
   TProfile section("Params Struct", ini);
   std::size_t flag = 0;
-  for (short kind = 0; kind < TEST_KIND_COUNT; ++kind)
+  for (const short kind : StoredKinds)
     for (short i = 0; i < ParameterCount(kind); ++i)
       ASSERT_TRUE(section.WriteInt(ParamsStructKey(kind, i), static_cast<int>(flags[flag++])));
   EXPECT_EQ(batched, TTemporaryFolder::Read(ini));
