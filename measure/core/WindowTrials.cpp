@@ -4,6 +4,7 @@
 #include "platform/portkit/MeasureData.h"
 
 #include <span>
+#include <utility>
 
 TWindowTrials::TWindowTrials() {
   for (std::size_t kind = 0; kind < Kinds.size(); ++kind)
@@ -11,9 +12,7 @@ TWindowTrials::TWindowTrials() {
 }
 
 TTrialMoments* TWindowTrials::Moments(short mode) {
-  if (mode == MEASURE_CALIBRATION)
-    return &Calibration;
-  return HoldsKind(mode) ? &Kinds[Index(mode)].Moments : nullptr;
+  return const_cast<TTrialMoments*>(std::as_const(*this).Moments(mode));
 }
 
 const TTrialMoments* TWindowTrials::Moments(short mode) const {
@@ -23,9 +22,10 @@ const TTrialMoments* TWindowTrials::Moments(short mode) const {
 }
 
 void TWindowTrials::ClearRecord(short kind, short slot) {
-  if (!IsStoredKind(kind) || slot < 0 || static_cast<std::size_t>(slot) >= TKindTrials::SlotCount)
+  if (!IsStoredKind(kind))
     return;
-  Trials(kind).Records[static_cast<std::size_t>(slot)].fill(0.0f);
+  if (TKindTrials::TRecord* const record = Trials(kind).RecordAt(slot))
+    record->fill(0.0f);
 }
 
 void TWindowTrials::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
