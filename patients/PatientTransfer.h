@@ -37,6 +37,10 @@ struct TTableSet {
   TEngine* Audio = nullptr;
   TEngine* Rhino = nullptr;
 };
+// A patient's copy writes every table of the data folder in one save, and
+// the program keeps them all open on one connection. One more table here
+// (a new stored test kind) needs a store that saves more tables at once first.
+static_assert(TTableSet::Count <= MaxTablesInOneSave, "the data folder's tables no longer fit in one save");
 
 // Engines of their own on the tables of a folder.
 class TFolderTables {

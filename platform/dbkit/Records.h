@@ -38,6 +38,14 @@ inline constexpr short Count = [] {
 static_assert(Names < Doctor && Doctor < Meet && Meet < Audio, "Audio is the largest table that is no kind's");
 }  // namespace TableKind
 
+// How many table files one save can hold. A save is one transaction over
+// the table files attached to one SQLite connection, and SQLite as the
+// system builds it attaches at most 10 files to a connection
+// (SQLITE_MAX_ATTACHED, which a program can lower but not raise). A folder
+// whose tables are saved together, such as the data folder a patient is
+// copied from, must fit in it.
+inline constexpr std::size_t MaxTablesInOneSave = 10;
+
 // The flag word of an examination: the kinds of test stored with it and the
 // stage of a provocation. A test kind's flag is named by the kind
 // (common/KindTraits.h); FVC's, VC's and rhinomanometry's keep a name here

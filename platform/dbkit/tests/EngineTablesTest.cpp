@@ -25,6 +25,15 @@ const TableFile Tables[] = {{"names.db", TableKind::Names},
                             {"sh.db", KindTraits(MEASURE_SHUTTER).Table},
                             {"pl.db", KindTraits(MEASURE_PLETHY).Table}};
 
+// The library the program runs on must attach as many files to one
+// connection as one save holds, or such a save is refused at the lab.
+TEST(SqliteLibrary, AttachesAsManyFilesToOneConnectionAsOneSaveHolds) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &handle), SQLITE_OK);
+  EXPECT_GE(static_cast<std::size_t>(sqlite3_limit(handle, SQLITE_LIMIT_ATTACHED, -1)), MaxTablesInOneSave);
+  sqlite3_close(handle);
+}
+
 TEST_F(TEngineTables, CreatesEveryKindAsAFileOfItsOwnAndOpensItAgain) {
   for (const TableFile& table : Tables) {
     auto engine = Table(table.Name, table.Kind);
