@@ -47,7 +47,7 @@ protected:
         TWorkFileImage::FromBytes(kind, TTemporaryFolder::Read(file), error);
     ASSERT_TRUE(image) << file << ": " << error;
     EXPECT_EQ(image->Trials[0].Actual, shown);
-    Shown0[static_cast<std::size_t>(kind)] = shown;
+    Shown0[StoredIndex(kind)] = shown;
     const TMeasureDate date = window->Trials(kind).Moments.Dates[0];
     const TMeasureTime time = window->Trials(kind).Moments.Times[0];
     Moment = std::max(Moment, std::array<unsigned, 6>{static_cast<unsigned>(date.Year), date.Month, date.Day,
@@ -158,7 +158,8 @@ TEST_F(UnsavedInProgram, RestoredResultsComeBackUnsavedAndSaveStoresEachOnce) {
   ASSERT_NE(window, nullptr) << "Restore opens the measurement window";
   EXPECT_EQ(window->GetShownKind(), MEASURE_FVC);
   const float* actualParams = window->Buffers().GetActualBuffer(MEASURE_FVC, 0);
-  EXPECT_EQ(std::vector<float>(actualParams, actualParams + ParameterCount(MEASURE_FVC)), Shown0[MEASURE_FVC]);
+  EXPECT_EQ(std::vector<float>(actualParams, actualParams + ParameterCount(MEASURE_FVC)),
+            Shown0[StoredIndex(MEASURE_FVC)]);
   EXPECT_TRUE(window->HasUnsavedResults());
   EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
 
