@@ -144,9 +144,9 @@ void ParseNamed(std::istream& in, TWorkFiles::TLeftRun& run) {
     if (!IsOurFileName(name))
       continue;
     const std::string_view tag = fields.front();
-    if (fields.size() == 3 && tag == WorkTag && TWorkFiles::IsWorkFileName(name))
-      PlaceKindFile(fields[1], name, run);
-    else if (fields.size() == 3 && tag == StageTag && TWorkFiles::IsStageFileName(name))
+    const bool kindFile = (tag == WorkTag && TWorkFiles::IsWorkFileName(name)) ||
+                          (tag == StageTag && TWorkFiles::IsStageFileName(name));
+    if (fields.size() == 3 && kindFile)
       PlaceKindFile(fields[1], name, run);
     else if (fields.size() == 2 && tag == SeriesTag && TWorkFiles::IsSeriesFileName(name))
       run.Series = name;
