@@ -91,15 +91,14 @@ protected:
     const TWorkFiles& files = App->GetWorkFiles();
     const std::string patient = RunFilePatientLine(Folder.Path());
     ASSERT_FALSE(patient.empty()) << "the run names no patient";
-    std::string record =
-        CopyAsKilled(Folder.Path(), [&files](short kind) { return files.WorkFile(kind); }, "KILLEDA", ".~IN");
-    record += std::string(18, '\n');
+    const auto workFile = [&files](short kind) { return files.WorkFile(kind); };
+    std::string record = RunRecordLayoutLine + CopyAsKilled(Folder.Path(), workFile, "KILLEDA", ".~IN");
     if (fs::exists(Folder / files.WorkFile(MEASURE_RHINO))) {
       fs::copy_file(Folder / files.WorkFile(MEASURE_RHINO), Folder / "KILLEDRH.~IN",
                     fs::copy_options::overwrite_existing);
-      record += "KILLEDRH.~IN";
+      record += "rhino\tKILLEDRH.~IN\n";
     }
-    record += "\n" + patient + "\n";
+    record += patient + "\n";
     Folder.Write(".halvetra-run-KILLEDAA", record);
     Sink.Answer = IDNO;
     ASSERT_TRUE(Route(CM_EXIT));

@@ -25,7 +25,8 @@ TEST_F(Accessors, ResultArraysShareSlotsAsStorageExpects) {
   // The kinds' blocks do not overlap: writing FVC slot 3 leaves VC slot 0 alone.
   std::fill_n(Core.Buffers().GetActualBuffer(MEASURE_FVC, 3), 19, 7.0f);
   EXPECT_EQ(Core.Buffers().GetActualBuffer(MEASURE_VC, 0)[0], 0.0f);
-  for (short kind : {6, 7, -2, 100}) {
+  // Rhinomanometry, the first number past the kinds, and numbers far off.
+  for (const short kind : {MEASURE_RHINO, static_cast<short>(KindTable.size()), short{-2}, short{100}}) {
     EXPECT_EQ(Core.Buffers().GetActualBuffer(kind, 0), nullptr);
     EXPECT_EQ(Core.Buffers().GetRefBuffer(kind, 0), nullptr);
     EXPECT_EQ(Core.Buffers().GetRsdBuffer(kind), nullptr);
@@ -152,7 +153,7 @@ TEST_F(Accessors, ParameterTablesByKind) {
     EXPECT_EQ(TParamListTables::GetParamStr(pair.Kind)[pair.Index], pair.Name);
     EXPECT_EQ(TParamListTables::GetUnitStr(pair.Kind)[pair.Index], pair.Unit) << pair.Name;
   }
-  for (const short kind : StoredKinds)
+  for (short kind = 0; kind < 6; ++kind)
     EXPECT_EQ(TParamListTables::GetUnitStr(kind).size(), static_cast<std::size_t>(counts[kind]));
 }
 
