@@ -55,7 +55,12 @@ TEST(WorkFiles, ARepeatingRandomSourceStillGivesNewNames) {
   folder.Write("CCCCCCCC.~00", "an earlier run's stage file");
   int draws = 0;
   // Each letter comes sixteen times in a row: every name is drawn twice.
-  TWorkFiles files(folder.Path(), [&] { return static_cast<char>('A' + (draws++ / 16) % 26); });
+  // Past "ZZZZZZZZ" the last letter moves on, so the names never run out.
+  TWorkFiles files(folder.Path(), [&] {
+    const int name = draws / 16, letter = draws % 8;
+    ++draws;
+    return static_cast<char>('A' + (name + (letter == 7 ? name / 26 : 0)) % 26);
+  });
   files.MakeTempFileNames(false);
   std::set<std::string> names;
   for (const short type : StoredKinds) {
