@@ -41,8 +41,16 @@ namespace Shutter {
 inline constexpr short RAW = 0;
 }
 
+// The per-kind tables below are indexed by the stored kind's place among the
+// stored kinds (StoredIndex), never by its number: a stored kind added at
+// the end of the registry takes the next place, with no equations of any set.
 using TSlotList = std::span<const short>;
 using TSlotMap = std::array<TSlotList, TEST_KIND_COUNT>;
+
+// The slots a set fills for a kind: none for a kind that is not stored.
+constexpr TSlotList SlotsOf(const TSlotMap& slots, short kind) {
+  return IsStoredKind(kind) ? slots[StoredIndex(kind)] : TSlotList{};
+}
 
 // The row of a parameter in a set's table, -1 when the set does not define it.
 constexpr short RowOf(TSlotList slots, short parameter) {
@@ -106,14 +114,14 @@ inline constexpr TSlotMap CrapoHsuSlots{Slots::CrapoHsuFvc, {}, {}, {}, {}, {}};
 inline constexpr TSlotMap AustrianSlots{Slots::AustrianFvc, Slots::First, {}, {}, {}, {}};
 inline constexpr TSlotMap FinnSlots{Slots::FinnFvc, Slots::First, {}, {}, {}, {}};
 
-// ECCS: [table: 0 the first (language 1), 1 the second][kind][group][sex][row].
+// ECCS: [table: 0 the first (language 1), 1 the second][stored kind][group][sex][row].
 inline constexpr short ECCS_TABLES = 2;
 inline constexpr short ECCS_GROUPS = 2;
 using TEccsTable =
     std::array<std::array<std::array<std::array<TLinearRow, MAX_PARAMETER_COUNT>, 2>, ECCS_GROUPS>, TEST_KIND_COUNT>;
 extern const std::array<TEccsTable, ECCS_TABLES> EccsTables;
 
-// Knudson and Cotton & Dust: [kind][sex][row][group], each parameter with
+// Knudson and Cotton & Dust: [stored kind][sex][row][group], each parameter with
 // its own four age ranges.
 inline constexpr short AGE_RANGE_GROUPS = 4;
 using TGroupedTable =
@@ -150,7 +158,7 @@ struct TPlace {
 };
 
 constexpr short RowIn(const TSlotMap& slots, const TPlace& place) {
-  const short row = RowOf(slots[static_cast<std::size_t>(place.Kind)], place.Parameter);
+  const short row = RowOf(slots[StoredIndex(place.Kind)], place.Parameter);
   if (row < 0)
     throw "parameter outside the set's slot map";  // stops the constant evaluation
   return row;
@@ -174,7 +182,7 @@ template <std::size_t N>
 constexpr TGroupedTable BuildGroupedTable(const TSlotMap& slots, const TGroupedEntry (&entries)[N]) {
   TGroupedTable table{};
   for (const TGroupedEntry& entry : entries)
-    table[static_cast<std::size_t>(entry.Place.Kind)][static_cast<std::size_t>(entry.Place.Sex)]
+    table[StoredIndex(entry.Place.Kind)][static_cast<std::size_t>(entry.Place.Sex)]
          [static_cast<std::size_t>(RowIn(slots, entry.Place))][static_cast<std::size_t>(entry.Place.Group)] = entry.Row;
   return table;
 }
@@ -190,12 +198,13 @@ template <std::size_t N>
 constexpr TAgeRangeTable BuildAgeRangeTable(const TSlotMap& slots, const TAgeRangeEntry (&entries)[N]) {
   constexpr std::array<TAgeRange, AGE_RANGE_GROUPS> Whole{{{1, 150}, {0, 0}, {0, 0}, {0, 0}}};
   TAgeRangeTable table{};
-  for (std::size_t kind = MEASURE_VC; kind < TEST_KIND_COUNT; ++kind)
-    for (auto& rows : table[kind])
-      for (std::size_t row = 0; row < slots[kind].size(); ++row)
-        rows[row] = Whole;
+  for (const short kind : StoredKinds)
+    if (kind != MEASURE_FVC)
+      for (auto& rows : table[StoredIndex(kind)])
+        for (std::size_t row = 0; row < slots[StoredIndex(kind)].size(); ++row)
+          rows[row] = Whole;
   for (const TAgeRangeEntry& entry : entries)
-    table[static_cast<std::size_t>(entry.Kind)][static_cast<std::size_t>(entry.Sex)]
+    table[StoredIndex(entry.Kind)][static_cast<std::size_t>(entry.Sex)]
          [static_cast<std::size_t>(RowIn(slots, {entry.Kind, 0, entry.Sex, entry.Parameter}))] = entry.Ranges;
   return table;
 }

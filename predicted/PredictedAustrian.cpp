@@ -93,7 +93,7 @@ float TPredicted::AustrianCalculation7(short kind, short& counter, short sex, fl
 void TPredicted::InitAustrianPredictedValue() {
   namespace F = Equations::Fvc;
   for (const short kind : {MEASURE_FVC, MEASURE_VC}) {
-    const TSlotList slots = AustrianSlots[static_cast<std::size_t>(kind)];
+    const TSlotList slots = SlotsOf(AustrianSlots, kind);
     for (std::size_t row = 0; row < slots.size(); ++row) {
       const short parameter = slots[row];
       for (short group = 0; group < 2; ++group)

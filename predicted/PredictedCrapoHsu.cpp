@@ -24,7 +24,7 @@ float TPredicted::CrapoHsuCalculation(short kind, short& counter, short sex, flo
 }
 
 void TPredicted::InitCrapoHsuPredictedValue() {
-  const TSlotList slots = CrapoHsuSlots[MEASURE_FVC];
+  const TSlotList slots = SlotsOf(CrapoHsuSlots, MEASURE_FVC);
   for (short sex = 0; sex < PREDICTED_SEXES; ++sex)
     for (std::size_t row = 0; row < slots.size(); ++row)
       SetSlot(PREDICTED_CRAPO_HSU, MEASURE_FVC, 0, sex, slots[row], &TPredicted::CrapoHsuCalculation,

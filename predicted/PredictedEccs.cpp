@@ -42,7 +42,7 @@ float TPredicted::EccsCalculation(short kind, short& counter, short sex, float h
 void TPredicted::InitECCSPredictedValue() {
   const TEccsTable& table = CurrentTable();
   for (const short kind : StoredKinds) {
-    const TSlotList slots = EccsSlots[StoredIndex(kind)];
+    const TSlotList slots = SlotsOf(EccsSlots, kind);
     for (short group = 0; group < ECCS_GROUPS; ++group)
       for (short sex = 0; sex < PREDICTED_SEXES; ++sex)
         for (std::size_t row = 0; row < slots.size(); ++row) {

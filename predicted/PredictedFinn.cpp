@@ -34,7 +34,7 @@ float TPredicted::FinnCalculation(short kind, short& counter, short sex, float h
 void TPredicted::InitFinnPredictedValue() {
   for (const short kind : {MEASURE_FVC, MEASURE_VC}) {
     const float rsd = kind == MEASURE_FVC ? FvcSlotRsd : 0.0f;
-    for (const short parameter : FinnSlots[static_cast<std::size_t>(kind)])
+    for (const short parameter : SlotsOf(FinnSlots, kind))
       for (short group = 0; group < 2; ++group)
         for (short sex = 0; sex < PREDICTED_SEXES; ++sex)
           SetSlot(PREDICTED_FINNISH, kind, group, sex, parameter, &TPredicted::FinnCalculation, rsd);

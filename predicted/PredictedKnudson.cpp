@@ -62,7 +62,7 @@ bool GroupedVerify(const TAgeRangeTable& ranges, short age) {
 template <class TFill>
 void ForEachGroupedSlot(const TGroupedTable& table, TFill&& fill) {
   for (const short kind : StoredKinds) {
-    const TSlotList slots = KnudsonSlots[StoredIndex(kind)];
+    const TSlotList slots = SlotsOf(KnudsonSlots, kind);
     for (short sex = 0; sex < PREDICTED_SEXES; ++sex)
       for (std::size_t row = 0; row < slots.size(); ++row)
         for (short group = 0; group < AGE_RANGE_GROUPS; ++group)

@@ -293,7 +293,8 @@ short TExaminationLoader::LoadMeasurement(std::string_view date, std::string_vie
     const auto first = std::find(loaded.begin(), loaded.end(), true);
     if (first == loaded.end())
       return result;
-    const auto kind = static_cast<short>(first - loaded.begin());
+    // `loaded` is by the stored kind's place, not its number.
+    const short kind = StoredKinds[static_cast<std::size_t>(first - loaded.begin())];
     if (Texts)
       window->SetCaption(Texts->LoadStringA(CaptionText(kind)));
     WorkFiles.ReadMeasureFile(*window, kind, true);

@@ -13,6 +13,7 @@
 #include "platform/basekit/Message.h"
 #include "platform/portkit/plethysmography/Trial.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -129,20 +130,32 @@ void TParamListTables::WritePrePostParamsTable() {
                                        std::span<const unsigned>(GetParamStruct(mode), count));
 }
 
-short TParamListTables::GetNumberOfParams(short kind) { return ValidKind(kind) ? ParameterCount(kind) : short{2}; }
+namespace {
+
+// The parameter block belongs to the stored kinds alone; any other number
+// is a fault of the caller and throws rather than answer as another kind.
+short StoredKindOrThrow(short kind) {
+  if (!IsStoredKind(kind))
+    throw std::out_of_range("kind " + std::to_string(kind) + " has no parameter block");
+  return kind;
+}
+
+}  // namespace
+
+short TParamListTables::GetNumberOfParams(short kind) { return ParameterCount(StoredKindOrThrow(kind)); }
 
 std::span<const short> TParamListTables::GetIndexBuffer(short kind) const {
   return Core.GetParamList() ? Core.GetParamList()->GetIndexOfParams(kind) : std::span<const short>{};
 }
 
 unsigned* TParamListTables::GetParamStruct(short kind) {
-  return ParamsStruct.data() + ParameterOffset(ValidKind(kind) ? kind : MEASURE_FVC);
+  return ParamsStruct.data() + ParameterOffset(StoredKindOrThrow(kind));
 }
 
 std::span<const std::string_view> TParamListTables::GetParamStr(short kind) {
-  return ParameterNames(ValidKind(kind) ? kind : MEASURE_FVC);
+  return ParameterNames(StoredKindOrThrow(kind));
 }
 
 std::span<const std::string_view> TParamListTables::GetUnitStr(short kind) {
-  return ParameterUnits(ValidKind(kind) ? kind : MEASURE_FVC);
+  return ParameterUnits(StoredKindOrThrow(kind));
 }

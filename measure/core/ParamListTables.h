@@ -53,7 +53,7 @@ public:
   static constexpr int TrialRepairedText = 9457;
   void ListRepairedTrial(short trial, std::uint64_t rejectedFrames, std::uint64_t filledInSamples);
 
-  // --- Each kind's parameters (a kind outside the tables reads as the FVC)
+  // --- Each stored kind's parameters (another number throws std::out_of_range)
 
   static short GetNumberOfParams(short kind);
   // The list's order of the kind's parameters; empty without a list.

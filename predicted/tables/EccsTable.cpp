@@ -116,7 +116,7 @@ constexpr TEntry Entries[] = {
 constexpr std::array<TEccsTable, ECCS_TABLES> Build() {
   std::array<TEccsTable, ECCS_TABLES> tables{};
   for (const TEntry& entry : Entries) {
-    const auto kind = static_cast<std::size_t>(entry.Place.Kind);
+    const std::size_t kind = StoredIndex(entry.Place.Kind);
     const auto group = static_cast<std::size_t>(entry.Place.Group);
     const auto sex = static_cast<std::size_t>(entry.Place.Sex);
     const auto row = static_cast<std::size_t>(RowIn(EccsSlots, entry.Place));

@@ -67,7 +67,9 @@ TEST(CrapoHsu, SpirometryAgainstThePublishedEquations) {
 TEST(CrapoHsu, OnlyForcedExpirationIsDefined) {
   const auto predicted = Make(PREDICTED_CRAPO_HSU);
   const PREDICTED_DATA man = Patient(1, 40, 175, 75);
-  for (short kind = MEASURE_VC; kind < TEST_KIND_COUNT; ++kind) {
+  for (const short kind : StoredKinds) {
+    if (kind == MEASURE_FVC)
+      continue;
     const TBlock block = Compute(*predicted, kind, man);
     for (short i = 0; i < ParameterCount(kind); ++i) {
       EXPECT_EQ(block.Predicted[i], 0.0f) << "kind " << kind << " parameter " << i;

@@ -47,7 +47,9 @@ inline TBlock Compute(const TPredicted& object, short kind, const PREDICTED_DATA
   case MEASURE_DFC: object.CalculateDfcPredicted(patient, block.Predicted.data(), block.Rsd.data()); break;
   case MEASURE_PLETHY: object.CalculatePlethyPredicted(patient, block.Predicted.data(), block.Rsd.data()); break;
   case MEASURE_SHUTTER: object.CalculateShPredicted(patient, block.Predicted.data(), block.Rsd.data()); break;
-  default: break;
+  // A kind without an entry of its own (one added at the end of the
+  // registry) goes through the general one.
+  default: object.CalculatePredicted(kind, patient, block.Predicted.data(), block.Rsd.data()); break;
   }
   return block;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -70,36 +71,111 @@ bool IsHeld(const std::filesystem::path& runFile) {
 
 constexpr std::string_view PatientTag = "patient\t";
 
-// A run file's text taken apart: 6 work-file names in the order of a save,
-// 18 stage-file names set by set, the series file's name and the
-// rhinomanometry's work file (runs of older versions have neither; the
-// two are told apart by their extensions), then the patient line when
-// there is one.
-TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
-  TWorkFiles::TLeftRun run;
-  run.Record = record;
-  std::ifstream in(record);
-  constexpr int Types = TWorkFiles::TestTypeCount;
+// The run file's layout. It names each entry by what it is, the stored
+// kinds by their short names, so that a version with more or fewer stored
+// kinds reads every entry it knows and keeps the others from clean-up:
+//
+//   halvetra-run<TAB>2
+//   work<TAB>FVC<TAB>ABCDEFGH.~IN     one line per stored kind
+//   stage<TAB>FVC<TAB>IJKLMNOP.~00    the set is the extension's: .~00 is set 1
+//   series<TAB>QRSTUVWX.~PS
+//   rhino<TAB>YZABCDEF.~IN            the rhinomanometry's work file
+//   patient<TAB>key<TAB>name<TAB>id   once the patient is known
+//
+// A file without the first line is of the versions before, which listed
+// the names by position (ParsePositional).
+constexpr std::string_view LayoutLine = "halvetra-run\t2";
+constexpr std::string_view WorkTag = "work", StageTag = "stage", SeriesTag = "series", RhinoTag = "rhino";
+
+std::vector<std::string_view> TabFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t from = 0;;) {
+    const std::size_t tab = line.find('\t', from);
+    fields.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+    if (tab == std::string_view::npos)
+      return fields;
+    from = tab + 1;
+  }
+}
+
+// The stored kind of a short name, as the run file names it; none for a
+// kind this version does not store.
+std::optional<short> StoredKindNamed(std::string_view shortName) {
+  for (const short kind : StoredKinds)
+    if (KindTraits(kind).ShortName == shortName)
+      return kind;
+  return std::nullopt;
+}
+
+bool ReadPatient(const std::string& line, TWorkFiles::TLeftRun& run) {
+  if (!line.starts_with(PatientTag))
+    return false;
+  std::istringstream fields(line.substr(PatientTag.size()));
+  std::string key;
+  std::getline(fields, key, '\t');
+  std::getline(fields, run.PatientName, '\t');
+  std::getline(fields, run.PatientId, '\t');
+  run.PatientKey = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));
+  return true;
+}
+
+bool IsOurFileName(std::string_view name) {
+  return TWorkFiles::IsWorkFileName(name) || TWorkFiles::IsStageFileName(name) || TWorkFiles::IsSeriesFileName(name);
+}
+
+// A work or stage file of a stored kind into its place; one of a kind this
+// version does not know (a newer version's) among the others.
+void PlaceKindFile(std::string_view shortName, const std::string& name, TWorkFiles::TLeftRun& run) {
+  const std::optional<short> kind = StoredKindNamed(shortName);
+  if (!kind)
+    run.Other.push_back(name);
+  else if (TWorkFiles::IsWorkFileName(name))
+    run.Work[StoredIndex(*kind)] = name;
+  else
+    run.Stages[static_cast<std::size_t>(name.back() - '0')][StoredIndex(*kind)] = name;
+}
+
+void ParseNamed(std::istream& in, TWorkFiles::TLeftRun& run) {
+  for (std::string line; std::getline(in, line);) {
+    if (ReadPatient(line, run))
+      continue;
+    const std::vector<std::string_view> fields = TabFields(line);
+    const std::string name(fields.back());
+    if (!IsOurFileName(name))
+      continue;
+    const std::string_view tag = fields.front();
+    const bool kindFile = (tag == WorkTag && TWorkFiles::IsWorkFileName(name)) ||
+                          (tag == StageTag && TWorkFiles::IsStageFileName(name));
+    if (fields.size() == 3 && kindFile)
+      PlaceKindFile(fields[1], name, run);
+    else if (fields.size() == 2 && tag == SeriesTag && TWorkFiles::IsSeriesFileName(name))
+      run.Series = name;
+    else if (fields.size() == 2 && tag == RhinoTag && TWorkFiles::IsWorkFileName(name))
+      run.Rhino = name;
+    else
+      run.Other.push_back(name);
+  }
+}
+
+// The versions before listed, one name a line: the work files of the six
+// stored kinds of their time in the order of a save, the three stage sets
+// in the same order, the series file's name and the rhinomanometry's work
+// file (the versions before those two have neither; the two are told apart
+// by their extensions), then the patient line when there is one.
+constexpr std::array<std::string_view, 6> PositionalKinds{"FVC", "VC", "MVV", "DFC", "SH", "PL"};
+
+void ParsePositional(std::istream& in, TWorkFiles::TLeftRun& run) {
+  constexpr int Types = static_cast<int>(PositionalKinds.size());
   int index = 0;
   for (std::string line; std::getline(in, line); ++index) {
-    if (line.starts_with(PatientTag)) {
-      std::istringstream fields(line.substr(PatientTag.size()));
-      std::string key;
-      std::getline(fields, key, '\t');
-      std::getline(fields, run.PatientName, '\t');
-      std::getline(fields, run.PatientId, '\t');
-      run.PatientKey = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));
+    if (ReadPatient(line, run))
       continue;
-    }
     if (index < Types) {
       if (TWorkFiles::IsWorkFileName(line))
-        run.Work[StoredIndex(StoreOrder[static_cast<std::size_t>(index)])] = line;
+        PlaceKindFile(PositionalKinds[static_cast<std::size_t>(index)], line, run);
     } else if (index < Types * (1 + TWorkFiles::StageSetCount)) {
-      if (TWorkFiles::IsStageFileName(line)) {
-        const int set = (index - Types) / Types;
-        const short kind = StoreOrder[static_cast<std::size_t>((index - Types) % Types)];
-        run.Stages[static_cast<std::size_t>(set)][StoredIndex(kind)] = line;
-      }
+      if (TWorkFiles::IsStageFileName(line))
+        PlaceKindFile(PositionalKinds[static_cast<std::size_t>((index - Types) % Types)], line, run);
     } else if (index < Types * (1 + TWorkFiles::StageSetCount) + 2) {
       if (TWorkFiles::IsSeriesFileName(line))
         run.Series = line;
@@ -107,6 +183,20 @@ TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
         run.Rhino = line;
     }
   }
+}
+
+TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
+  TWorkFiles::TLeftRun run;
+  run.Record = record;
+  std::ifstream in(record);
+  std::string first;
+  if (std::getline(in, first) && first == LayoutLine) {
+    ParseNamed(in, run);
+    return run;
+  }
+  in.clear();
+  in.seekg(0);
+  ParsePositional(in, run);
   return run;
 }
 
@@ -123,6 +213,8 @@ void EachName(const TWorkFiles::TLeftRun& run, TEach each) {
     each(run.Series);
   if (!run.Rhino.empty())
     each(run.Rhino);
+  for (const std::string& name : run.Other)
+    each(name);
 }
 
 bool AnyFileLeft(const std::filesystem::path& folder, const TWorkFiles::TLeftRun& run) {
@@ -249,13 +341,15 @@ void TWorkFiles::HoldRunFile() {
 
 std::string TWorkFiles::RunText() const {
   std::ostringstream text;
-  for (const std::string& name : WorkFiles)
-    text << name << '\n';
+  text << LayoutLine << '\n';
+  const auto shortName = [](std::size_t slot) { return KindTraits(StoreOrder[slot]).ShortName; };
+  for (std::size_t slot = 0; slot < WorkFiles.size(); ++slot)
+    text << WorkTag << '\t' << shortName(slot) << '\t' << WorkFiles[slot] << '\n';
   for (const auto& set : StageFiles)
-    for (const std::string& name : set)
-      text << name << '\n';
-  text << Series << '\n';
-  text << RhinoFile << '\n';
+    for (std::size_t slot = 0; slot < set.size(); ++slot)
+      text << StageTag << '\t' << shortName(slot) << '\t' << set[slot] << '\n';
+  text << SeriesTag << '\t' << Series << '\n';
+  text << RhinoTag << '\t' << RhinoFile << '\n';
   text << PatientLine;
   return text.str();
 }

@@ -85,6 +85,9 @@ public:
     std::array<std::array<std::string, TestTypeCount>, StageSetCount> Stages;
     std::string Series;
     std::string Rhino;  // the rhinomanometry's work file
+    // The files of kinds this version does not store (a newer version's):
+    // kept from clean-up while their record waits, deleted with it.
+    std::vector<std::string> Other;
   };
   // The records of unsaved results in the folder, oldest letters first.
   std::vector<TLeftRun> LeftRuns() const;

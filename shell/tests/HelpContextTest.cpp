@@ -2,6 +2,7 @@
 #include "testing/TemporaryFolder.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ TEST(HelpContext, EachWindowHasItsPage) {
   };
   const Case cases[] = {
       {TClientSlot::Measure, 0, 2147},     {TClientSlot::Measure, 3, 2150},  {TClientSlot::Measure, 4, 2151},
-      {TClientSlot::Measure, 5, 2152},     {TClientSlot::Measure, 6, 2139},  {TClientSlot::Measure, 7, 0},
+      {TClientSlot::Measure, 5, 2152},     {TClientSlot::Measure, 6, 2139},
+      {TClientSlot::Measure, static_cast<int>(KindTable.size()), 0},  // the first number past the kinds
       {TClientSlot::Measure, std::nullopt, 0},
       {TClientSlot::Patient, std::nullopt, 2107}, {TClientSlot::Provocation, 0, 2134},
       {TClientSlot::Trend, std::nullopt, 2122},   {TClientSlot::Audiometer, std::nullopt, 2126},

@@ -26,20 +26,23 @@ inline std::string RunFilePatientLine(const std::filesystem::path& folder) {
   return patient;
 }
 
-// Copies the file `nameOf` each kind (in the order of a save) that is in
-// `folder` to `stem`, the kind's letter and `extension`; the record's
-// lines, one a kind, empty where the run has no such file.
+// The first line of a run file: the layout that names each entry by its kind.
+inline const std::string RunRecordLayoutLine = "halvetra-run\t2\n";
+
+// Copies the file `nameOf` each stored kind that is in `folder` to `stem`,
+// the kind's letter and `extension`; the record's lines that name them by
+// the kind (a work file's for ".~IN", else a stage file's).
 inline std::string CopyAsKilled(const std::filesystem::path& folder,
                                 const std::function<std::string(short kind)>& nameOf, const std::string& stem,
                                 const std::string& extension) {
   std::string lines;
-  for (const short kind : StoreOrder) {
-    std::string name;
-    if (std::filesystem::exists(folder / nameOf(kind))) {
-      name = stem + static_cast<char>('A' + kind) + extension;
-      std::filesystem::copy_file(folder / nameOf(kind), folder / name);
-    }
-    lines += name + "\n";
+  const std::string tag = extension == ".~IN" ? "work\t" : "stage\t";
+  for (const short kind : StoredKinds) {
+    if (!std::filesystem::exists(folder / nameOf(kind)))
+      continue;
+    const std::string name = stem + static_cast<char>('A' + kind) + extension;
+    std::filesystem::copy_file(folder / nameOf(kind), folder / name);
+    lines += tag + std::string(KindTraits(kind).ShortName) + '\t' + name + '\n';
   }
   return lines;
 }

@@ -90,7 +90,7 @@ protected:
 
   // Every test type's work file, holding its name and a mark.
   void WriteWorkFiles(const std::string& mark) {
-    for (short type = 0; type < TWorkFiles::TestTypeCount; ++type)
+    for (const short type : StoredKinds)
       std::ofstream(Files.WorkFile(type)) << "type " << type << " " << mark;
   }
   std::string Content(const std::string& file) const { return TTemporaryFolder::Read(Folder / file); }
@@ -490,7 +490,7 @@ TEST_F(ProvocationClosing, AnEndedSeriesClosesWithoutSayingAMeasurementWasLeftOu
     Provocation.Rows.clear();
     Driver.ProvocationOpened();
     for (short set = 0; set < TWorkFiles::StageSetCount; ++set)
-      for (short type = 0; type < TWorkFiles::TestTypeCount; ++type)
+      for (const short type : StoredKinds)
         fs::remove(Files.StageFile(set, type));
     Store.Calls.clear();
     FileTwoStages();

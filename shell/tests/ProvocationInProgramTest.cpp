@@ -313,14 +313,14 @@ protected:
     const std::string patient = RunFilePatientLine(Folder.Path());
     ASSERT_FALSE(patient.empty()) << "the run names no patient";
     // A measurement of the next step not yet filed is in its work file.
-    std::string record =
-        CopyAsKilled(Folder.Path(), [&files](short kind) { return files.WorkFile(kind); }, "KILLEDW", ".~IN");
+    const auto workFile = [&files](short kind) { return files.WorkFile(kind); };
+    std::string record = RunRecordLayoutLine + CopyAsKilled(Folder.Path(), workFile, "KILLEDW", ".~IN");
     for (int set = 0; set < TWorkFiles::StageSetCount; ++set)
       record += CopyAsKilled(Folder.Path(), [&files, set](short kind) { return files.StageFile(set, kind); },
                              std::string("KILLED") + static_cast<char>('A' + set), ".~0" + std::to_string(set));
     ASSERT_TRUE(fs::exists(Folder / files.SeriesFile())) << "the filed steps are kept for a restart";
     fs::copy_file(Folder / files.SeriesFile(), Folder / "KILLEDZZ.~PS");
-    record += "KILLEDZZ.~PS\n" + patient + "\n";
+    record += "series\tKILLEDZZ.~PS\n" + patient + "\n";
     Folder.Write(".halvetra-run-KILLEDAA", record);
     Sink.Answer = IDNO;
     ASSERT_TRUE(Route(CM_EXIT));

@@ -47,7 +47,7 @@ protected:
         TWorkFileImage::FromBytes(kind, TTemporaryFolder::Read(file), error);
     ASSERT_TRUE(image) << file << ": " << error;
     EXPECT_EQ(image->Trials[0].Actual, shown);
-    Shown0[static_cast<std::size_t>(kind)] = shown;
+    Shown0[StoredIndex(kind)] = shown;
     const TMeasureDate date = window->Trials(kind).Moments.Dates[0];
     const TMeasureTime time = window->Trials(kind).Moments.Times[0];
     Moment = std::max(Moment, std::array<unsigned, 6>{static_cast<unsigned>(date.Year), date.Month, date.Day,
@@ -91,15 +91,14 @@ protected:
     const TWorkFiles& files = App->GetWorkFiles();
     const std::string patient = RunFilePatientLine(Folder.Path());
     ASSERT_FALSE(patient.empty()) << "the run names no patient";
-    std::string record =
-        CopyAsKilled(Folder.Path(), [&files](short kind) { return files.WorkFile(kind); }, "KILLEDA", ".~IN");
-    record += std::string(18, '\n');
+    const auto workFile = [&files](short kind) { return files.WorkFile(kind); };
+    std::string record = RunRecordLayoutLine + CopyAsKilled(Folder.Path(), workFile, "KILLEDA", ".~IN");
     if (fs::exists(Folder / files.WorkFile(MEASURE_RHINO))) {
       fs::copy_file(Folder / files.WorkFile(MEASURE_RHINO), Folder / "KILLEDRH.~IN",
                     fs::copy_options::overwrite_existing);
-      record += "KILLEDRH.~IN";
+      record += "rhino\tKILLEDRH.~IN\n";
     }
-    record += "\n" + patient + "\n";
+    record += patient + "\n";
     Folder.Write(".halvetra-run-KILLEDAA", record);
     Sink.Answer = IDNO;
     ASSERT_TRUE(Route(CM_EXIT));
@@ -158,7 +157,8 @@ TEST_F(UnsavedInProgram, RestoredResultsComeBackUnsavedAndSaveStoresEachOnce) {
   ASSERT_NE(window, nullptr) << "Restore opens the measurement window";
   EXPECT_EQ(window->GetShownKind(), MEASURE_FVC);
   const float* actualParams = window->Buffers().GetActualBuffer(MEASURE_FVC, 0);
-  EXPECT_EQ(std::vector<float>(actualParams, actualParams + ParameterCount(MEASURE_FVC)), Shown0[MEASURE_FVC]);
+  EXPECT_EQ(std::vector<float>(actualParams, actualParams + ParameterCount(MEASURE_FVC)),
+            Shown0[StoredIndex(MEASURE_FVC)]);
   EXPECT_TRUE(window->HasUnsavedResults());
   EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
 

@@ -186,7 +186,7 @@ TEST(UnsavedResults, TheNextStartOffersWhatAnUncleanEndLeftAndNothingOfAClosedRu
     ASSERT_EQ(offer.Damaged.size(), c.damaged);
     if (c.damaged != 0) {
       const std::string& name =
-          c.damagedKind == MEASURE_RHINO ? runs[0].Rhino : runs[0].Work[static_cast<std::size_t>(c.damagedKind)];
+          c.damagedKind == MEASURE_RHINO ? runs[0].Rhino : runs[0].Work[StoredIndex(c.damagedKind)];
       EXPECT_EQ(offer.Damaged[0].File, (folder.Path() / name).string());
       EXPECT_FALSE(offer.Damaged[0].Fault.empty());
     }
@@ -232,12 +232,12 @@ TEST(UnsavedResults, TheFilesOfAnUncleanEndOutliveTheCleanUps) {
   next.DeleteTempFiles(true);
   const std::vector<TWorkFiles::TLeftRun> runs = next.LeftRuns();
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_TRUE(fs::exists(folder.Path() / runs[0].Work[MEASURE_FVC]));
-  EXPECT_TRUE(fs::exists(folder.Path() / runs[0].Stages[1][MEASURE_VC]));
+  EXPECT_TRUE(fs::exists(folder.Path() / runs[0].Work[StoredIndex(MEASURE_FVC)]));
+  EXPECT_TRUE(fs::exists(folder.Path() / runs[0].Stages[1][StoredIndex(MEASURE_VC)]));
   TWorkFiles::Forget(runs[0]);
   EXPECT_TRUE(next.LeftRuns().empty());
-  EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Work[MEASURE_FVC]));
-  EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Stages[1][MEASURE_VC]));
+  EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Work[StoredIndex(MEASURE_FVC)]));
+  EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Stages[1][StoredIndex(MEASURE_VC)]));
 }
 
 // A run that never named a patient cannot say whose the files are: they go
@@ -267,7 +267,7 @@ TEST(UnsavedResults, RestoreBringsTheWorkFilesUnderThisRunsNamesAndDropsWhatIsSt
   ASSERT_TRUE(UnsavedResults::Restore(offer, next, error)) << error;
   EXPECT_EQ(TTemporaryFolder::Read(folder.Path() / next.WorkFile(MEASURE_FVC)), TrialFile(MEASURE_FVC, 20, 2.5f));
   EXPECT_FALSE(fs::exists(folder.Path() / next.WorkFile(MEASURE_PLETHY)));
-  EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Work[MEASURE_PLETHY]));
+  EXPECT_FALSE(fs::exists(folder.Path() / runs[0].Work[StoredIndex(MEASURE_PLETHY)]));
   EXPECT_TRUE(next.LeftRuns().empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -24,7 +25,8 @@ TEST_F(Accessors, ResultArraysShareSlotsAsStorageExpects) {
   // The kinds' blocks do not overlap: writing FVC slot 3 leaves VC slot 0 alone.
   std::fill_n(Core.Buffers().GetActualBuffer(MEASURE_FVC, 3), 19, 7.0f);
   EXPECT_EQ(Core.Buffers().GetActualBuffer(MEASURE_VC, 0)[0], 0.0f);
-  for (short kind : {6, 7, -2, 100}) {
+  // Rhinomanometry, the first number past the kinds, and numbers far off.
+  for (const short kind : {MEASURE_RHINO, static_cast<short>(KindTable.size()), short{-2}, short{100}}) {
     EXPECT_EQ(Core.Buffers().GetActualBuffer(kind, 0), nullptr);
     EXPECT_EQ(Core.Buffers().GetRefBuffer(kind, 0), nullptr);
     EXPECT_EQ(Core.Buffers().GetRsdBuffer(kind), nullptr);
@@ -118,13 +120,18 @@ TEST_F(Accessors, PicturesAreCutToTheirField) {
 }
 
 TEST_F(Accessors, ParameterTablesByKind) {
-  const short counts[] = {19, 5, 2, 13, 19, 5, 2, 2};
-  for (short kind = 0; kind < 8; ++kind)
+  const short counts[] = {19, 5, 2, 13, 19, 5};
+  for (short kind = 0; kind < 6; ++kind)
     EXPECT_EQ(TParamListTables::GetNumberOfParams(kind), counts[kind]);
-  EXPECT_EQ(TParamListTables::GetNumberOfParams(-1), 2);
-  EXPECT_EQ(TParamListTables::GetParamStr(6).data(), TParamListTables::GetParamStr(MEASURE_FVC).data());
-  EXPECT_EQ(TParamListTables::GetUnitStr(7).data(), TParamListTables::GetUnitStr(MEASURE_FVC).data());
-  EXPECT_EQ(Core.Tables().GetParamStruct(6), Core.Tables().GetParamStruct(MEASURE_FVC));
+  // Rhinomanometry keeps a table of its own, the others are no kind: none
+  // has a parameter block, and none is answered with another kind's.
+  const auto pastTheTable = static_cast<short>(KindTable.size());
+  for (const short other : {MEASURE_RHINO, pastTheTable, short{-1}, MEASURE_CALIBRATION, MEASURE_ZERO}) {
+    EXPECT_THROW(TParamListTables::GetNumberOfParams(other), std::out_of_range) << other;
+    EXPECT_THROW(TParamListTables::GetParamStr(other), std::out_of_range) << other;
+    EXPECT_THROW(TParamListTables::GetUnitStr(other), std::out_of_range) << other;
+    EXPECT_THROW(Core.Tables().GetParamStruct(other), std::out_of_range) << other;
+  }
   EXPECT_EQ(Core.Tables().GetParamStruct(MEASURE_VC), Core.Tables().GetParamStruct(MEASURE_FVC) + 19);
   EXPECT_EQ(Core.Tables().GetParamStruct(MEASURE_SHUTTER), Core.Tables().GetParamStruct(MEASURE_FVC) + 58);
 
@@ -146,7 +153,7 @@ TEST_F(Accessors, ParameterTablesByKind) {
     EXPECT_EQ(TParamListTables::GetParamStr(pair.Kind)[pair.Index], pair.Name);
     EXPECT_EQ(TParamListTables::GetUnitStr(pair.Kind)[pair.Index], pair.Unit) << pair.Name;
   }
-  for (const short kind : StoredKinds)
+  for (short kind = 0; kind < 6; ++kind)
     EXPECT_EQ(TParamListTables::GetUnitStr(kind).size(), static_cast<std::size_t>(counts[kind]));
 }
 

@@ -542,7 +542,8 @@ TEST_F(CommandsTest, ProvocationReadsValuesClearsEveryTrialAndMarksNewResults) {
   EXPECT_FLOAT_EQ(window.GetActualValue(MEASURE_VC, 3, 0), 4.5f);
   // Outside the tables: nothing, never another slot's value.
   EXPECT_EQ(window.GetActualValue(MEASURE_FVC, 4, 2), 0.0f);
-  EXPECT_EQ(window.GetActualValue(TEST_KIND_COUNT, 1, 2), 0.0f);
+  EXPECT_EQ(window.GetActualValue(MEASURE_RHINO, 1, 2), 0.0f);
+  EXPECT_EQ(window.GetActualValue(static_cast<short>(KindTable.size()), 1, 2), 0.0f);
   EXPECT_EQ(window.GetActualValue(MEASURE_FVC, 1, -1), 0.0f);
   EXPECT_EQ(window.GetActualValue(MEASURE_FVC, 1, TParamListTables::GetNumberOfParams(MEASURE_FVC)), 0.0f);
 

@@ -34,9 +34,9 @@ void FvcCurveMoveThroughMeasureData(benchmark::State& state) {
     data.Extremes = extremes;
     const bool found = window.CurveMove();
     benchmark::DoNotOptimize(found);
-    benchmark::DoNotOptimize(window.Records);
+    benchmark::DoNotOptimize(window.RecordsOf(MEASURE_FVC));
   }
-  if (window.Records[MEASURE_FVC][0][0] <= 0.0f) {
+  if (window.RecordsOf(MEASURE_FVC)[0][0] <= 0.0f) {
     state.SkipWithError("the trial gave no result");
   }
 }

@@ -93,7 +93,7 @@ TEST_F(MeasureDataCalculations, ForcedTrialsGiveFvcFev1AndPefOfTheirBlastUnderEi
       Window.BackExtrapolation = rule;
       Window.Record(MEASURE_FVC, 1, ForcedTrial(blast.Expiration, 0.37));
       ASSERT_TRUE(Window.CurveMove());
-      const auto& record = Window.Records[MEASURE_FVC][1];
+      const auto& record = Window.RecordsOf(MEASURE_FVC)[1];
       EXPECT_NEAR(record[FVC], blast.FvcL, VolumeTolerance(blast.FvcL));
       EXPECT_NEAR(record[FEV_1_0], blast.Fev1L, VolumeTolerance(blast.Fev1L));
       EXPECT_NEAR(record[PEF], blast.PefLps, PeakFlowTolerance(blast.PefLps));
@@ -132,7 +132,7 @@ TEST_F(MeasureDataCalculations, TheBestTrialAndFev1PerIvcOfTheNamedVcTrial) {
   vc.Breathe(4, 0.5, 4.0).GlideTo(1.2, 4.0).GlideTo(6.0, 5.0).GlideTo(2.5, 3.0).Pause(0.5);
   Window.Record(MEASURE_VC, 1, Quantise(vc.Sample(0.42)));
   ASSERT_TRUE(Window.CurveMove());
-  EXPECT_NEAR(Window.Records[MEASURE_VC][1][0], 4.8, VolumeTolerance(4.8));
+  EXPECT_NEAR(Window.RecordsOf(MEASURE_VC)[1][0], 4.8, VolumeTolerance(4.8));
   EXPECT_EQ(Window.TrialOrder, (std::array<short, 3>{2, 0, 0}));
 
   Window.StoredVcTrial = 2;  // VC trial 2 lives in slot 1
@@ -140,14 +140,14 @@ TEST_F(MeasureDataCalculations, TheBestTrialAndFev1PerIvcOfTheNamedVcTrial) {
   ASSERT_TRUE(Window.CurveMove());
   EXPECT_EQ(Window.TrialOrder, (std::array<short, 3>{2, 3, 1}));
   // 100 · 4.2769 / 4.8 = 89.10 %.
-  const auto& record = Window.Records[MEASURE_FVC][2];
+  const auto& record = Window.RecordsOf(MEASURE_FVC)[2];
   EXPECT_NEAR(record[FEV_1_0_IVC], 89.10, RatioTolerance(89.10, 4.2769, 4.8));
 
   // Without a VC trial the ratio falls back on the trial's own larger
   // capacity: FIVC of the 7 L/s inspiration (rise 0.12 s, τ 0.75 s, 5 s) is
   // 0.42 + 5.25·(1 − e^(−6.5067)) = 5.6622 L, above FVC 4.9461 L;
   // 100 · 4.2769 / 5.6622 = 75.53 %.
-  TMeasureData::CalculateFEVperIVC(std::span<float>(Window.Records[MEASURE_FVC][2]).first<FVC_PARAMETER_COUNT>(),
+  TMeasureData::CalculateFEVperIVC(std::span<float>(Window.RecordsOf(MEASURE_FVC)[2]).first<FVC_PARAMETER_COUNT>(),
                                    nullptr);
   EXPECT_NEAR(record[FIVC], 5.6622, VolumeTolerance(5.6622));
   EXPECT_NEAR(record[FEV_1_0_IVC], 75.53, RatioTolerance(75.53, 4.2769, 5.6622));
@@ -159,8 +159,8 @@ TEST_F(MeasureDataCalculations, MvvOfSinusoidalBreathing) {
   w.GlideTo(3.5, 0.5).Breathe(23, 2.0, 60.0 / 90.0).Pause(0.3);
   Window.Record(MEASURE_MVV, 0, Quantise(w.Sample(0.61)));
   ASSERT_TRUE(Window.CurveMove());
-  EXPECT_NEAR(Window.Records[MEASURE_MVV][0][0], 180.0, 60.0 * FlowTolerance(3.0));
-  EXPECT_NEAR(Window.Records[MEASURE_MVV][0][1], 90.0, 0.025 * 90.0);
+  EXPECT_NEAR(Window.RecordsOf(MEASURE_MVV)[0][0], 180.0, 60.0 * FlowTolerance(3.0));
+  EXPECT_NEAR(Window.RecordsOf(MEASURE_MVV)[0][1], 90.0, 0.025 * 90.0);
   EXPECT_EQ(Window.TrialOrder, (std::array<short, 3>{1, 0, 0}));
 }
 
@@ -174,16 +174,16 @@ TEST_F(MeasureDataCalculations, NoResultWithoutAManoeuvreOrWithBuffersThatDoNotF
     SCOPED_TRACE(kind);
     Window.Record(kind, 0, std::vector<short>(100, 114));
     EXPECT_EQ(Data.SampleCount[kind][0], 0);
-    Window.Records[kind][0].fill(3.0f);
+    Window.RecordsOf(kind)[0].fill(3.0f);
     EXPECT_FALSE(Window.CurveMove());
-    EXPECT_EQ(Window.Records[kind][0][0], 0.0f);
+    EXPECT_EQ(Window.RecordsOf(kind)[0][0], 0.0f);
     EXPECT_EQ(Window.TrialOrder, (std::array<short, 3>{0, 0, 0}));
 
     Window.RecordFlows(kind, 0, std::vector<float>(100, 1.0f));
     EXPECT_NEAR(Data.Volume[0][99], 1.0, 1e-5);
-    Window.Records[kind][0].fill(3.0f);
+    Window.RecordsOf(kind)[0].fill(3.0f);
     EXPECT_FALSE(Window.CurveMove());
-    EXPECT_EQ(Window.Records[kind][0][0], 0.0f);
+    EXPECT_EQ(Window.RecordsOf(kind)[0][0], 0.0f);
     EXPECT_EQ(Window.TrialOrder, (std::array<short, 3>{0, 0, 0}));
   }
 
@@ -199,12 +199,12 @@ TEST_F(MeasureDataCalculations, NoResultWithoutAManoeuvreOrWithBuffersThatDoNotF
   for (const short slot : {short{2}, short{-1}, short{4}}) {
     SCOPED_TRACE(slot);
     Data.TrialIndex = slot;
-    EXPECT_FALSE(Data.CalculateFvcParams(Window.Records[MEASURE_FVC], start, peak, second, third, 0));
+    EXPECT_FALSE(Data.CalculateFvcParams(Window.RecordsOf(MEASURE_FVC), start, peak, second, third, 0));
     EXPECT_FALSE(Data.CalculateBackExtrapolation(start, peak));
-    EXPECT_FALSE(Data.CalculateFvcParams(Window.Records[MEASURE_FVC], start, peak, second, third, 1));
+    EXPECT_FALSE(Data.CalculateFvcParams(Window.RecordsOf(MEASURE_FVC), start, peak, second, third, 1));
     EXPECT_EQ(start, 0);
-    EXPECT_FALSE(Data.CalculateVcParams(Window.Records[MEASURE_VC]));
-    EXPECT_FALSE(Data.CalculateMvvParams(Window.Records[MEASURE_MVV]));
+    EXPECT_FALSE(Data.CalculateVcParams(Window.RecordsOf(MEASURE_VC)));
+    EXPECT_FALSE(Data.CalculateMvvParams(Window.RecordsOf(MEASURE_MVV)));
   }
 }
 
@@ -226,23 +226,23 @@ TEST_F(MeasureDataCalculations, PlethysmographLungVolumesOfTheActualTrial) {
   Data.TGVStartMark = 10;
   Data.EndMark = 20;
   Data.PlethyVolumes = {true, 0.0};
-  auto& record = Window.Records[MEASURE_PLETHY][1];
+  auto& record = Window.RecordsOf(MEASURE_PLETHY)[1];
   record[1] = 3.0f;  // TGV
-  ASSERT_TRUE(Data.CalculatePlethyParams(Window.Records[MEASURE_PLETHY]));
+  ASSERT_TRUE(Data.CalculatePlethyParams(Window.RecordsOf(MEASURE_PLETHY)));
   EXPECT_NEAR(record[2], 1.8f, 1e-5);     // RV
   EXPECT_NEAR(record[0], 5.8f, 1e-5);     // TLC
   EXPECT_NEAR(record[3], 31.034f, 1e-3);  // RV/TLC
-  EXPECT_EQ(Window.Records[MEASURE_PLETHY][0][2], 0.0f);
+  EXPECT_EQ(Window.RecordsOf(MEASURE_PLETHY)[0][2], 0.0f);
 
   // A count that leaves the end mark off the curve, or a slot outside the
   // four, writes nothing.
   record.fill(0.0f);
   record[1] = 3.0f;
   Data.SampleCount[MEASURE_PLETHY][1] = 20;
-  EXPECT_FALSE(Data.CalculatePlethyParams(Window.Records[MEASURE_PLETHY]));
+  EXPECT_FALSE(Data.CalculatePlethyParams(Window.RecordsOf(MEASURE_PLETHY)));
   EXPECT_EQ(record[2], 0.0f);
   Data.TrialIndex = 4;
-  EXPECT_FALSE(Data.CalculatePlethyParams(Window.Records[MEASURE_PLETHY]));
+  EXPECT_FALSE(Data.CalculatePlethyParams(Window.RecordsOf(MEASURE_PLETHY)));
 }
 
 }  // namespace

@@ -67,27 +67,27 @@ bool TEvaluatingWindow::CurveMove() {
       Filter(FirstPasses);
     }
     DoCurveMove();
-    found = Data.CalculateFvcParams(Records[MEASURE_FVC], Start, Peak, Second, Third, 0);
+    found = Data.CalculateFvcParams(RecordsOf(MEASURE_FVC), Start, Peak, Second, Third, 0);
     if (found) {
       Data.StartVolume = Data.Volume[Index(slot)][Index(Start)];
       if (BackExtrapolation != 0) {
         Data.CalculateBackExtrapolation(Start, Peak);
       }
-      Data.CalculateFvcParams(Records[MEASURE_FVC], Start, Peak, Second, Third, 1);
+      Data.CalculateFvcParams(RecordsOf(MEASURE_FVC), Start, Peak, Second, Third, 1);
       Filter(SecondPasses);
       DoCurveMove();
-      Data.CalculateFvcParams(Records[MEASURE_FVC], Start, Peak, Second, Third, 2);
+      Data.CalculateFvcParams(RecordsOf(MEASURE_FVC), Start, Peak, Second, Third, 2);
       if (StoredVcTrial != 0) {
-        std::span<float> fvc(Records[MEASURE_FVC][Index(slot)]);
+        std::span<float> fvc(RecordsOf(MEASURE_FVC)[Index(slot)]);
         TMeasureData::CalculateFEVperIVC(fvc.first<FVC_PARAMETER_COUNT>(),
-                                         &Records[MEASURE_VC][Index(static_cast<short>(StoredVcTrial - 1))]);
+                                         &RecordsOf(MEASURE_VC)[Index(static_cast<short>(StoredVcTrial - 1))]);
       }
     }
   } else if (kind == MEASURE_VC || kind == MEASURE_MVV) {
     Filter(static_cast<short>(FirstPasses + SecondPasses));
     DoCurveMove();
-    found = kind == MEASURE_VC ? Data.CalculateVcParams(Records[MEASURE_VC])
-                               : Data.CalculateMvvParams(Records[MEASURE_MVV]);
+    found = kind == MEASURE_VC ? Data.CalculateVcParams(RecordsOf(MEASURE_VC))
+                               : Data.CalculateMvvParams(RecordsOf(MEASURE_MVV));
   }
   SearchTheBest(kind);
   return found;
@@ -98,7 +98,7 @@ void TEvaluatingWindow::SearchTheBest(short kind) {
   // forced expiration, the IVC or the MVV alone for the others.
   const auto [first, second] = ParameterBlock(kind).RankedBy;
   const auto criterion = [&](std::size_t trial) {
-    const TMeasureData::TParameterRecord& record = Records[Index(kind)][trial];
+    const TMeasureData::TParameterRecord& record = RecordsOf(kind)[trial];
     float value = record[Index(first)];
     if (second >= 0)
       value += record[Index(second)];

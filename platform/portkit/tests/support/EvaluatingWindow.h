@@ -39,12 +39,15 @@ public:
   short Peak = 0;
   short Second = 0;
   short Third = 0;
-  // The result records by kind and the order of the trials, which the
-  // window keeps beside the link.
-  std::array<TMeasureData::TSlotRecords, TEST_KIND_COUNT> Records{};
+  // The result records of a stored kind, which the window keeps beside the
+  // link; another number throws std::out_of_range.
+  TMeasureData::TSlotRecords& RecordsOf(short kind) { return Records.at(StoredIndex(kind)); }
+  // The order of the trials.
   std::array<short, 3> TrialOrder{};
 
 private:
+  // By the stored kind's place among the stored kinds.
+  std::array<TMeasureData::TSlotRecords, StoredKindCount> Records{};
   std::span<float> Recorded(TMeasureData::TCurve& curve) const;
   void Integrate();
   void SearchTheBest(short kind);
