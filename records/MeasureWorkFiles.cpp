@@ -145,21 +145,21 @@ short TMeasureWorkFiles::GetStoredTrial(short kind) const { return GetSelection(
 bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
   if (RunsOnRhinomanometer(kind))
     return RhinoWorkFile::Write(window, WorkName(kind), Texts);
-  if (!IsStoredKind(kind) || !window.WasKind(kind, MeasureLimits::Slots))
+  if (!IsStoredKind(kind) || !window.Trials(kind).HoldsAnyResult())
     return true;
+  const TKindTrials& trials = window.Trials(kind);
   TWorkFileImage image;
   image.Kind = kind;
   const int n = Count(kind);
   for (short slot = 0; slot < MeasureLimits::Slots; ++slot) {
-    TWorkFileImage::TTrial& trial = image.Trials[static_cast<std::size_t>(slot)];
-    unsigned short a = 0, b = 0, c = 0;
-    window.GetMeasureDate(kind, slot, &a, &b, &c);
-    trial.Date = {a, b, c};
-    window.GetMeasureTime(kind, slot, &a, &b, &c);
-    trial.Time = {a, b, c};
-    CopyIn(window.GetActualBuffer(kind, slot), n, trial.Actual);
-    CopyIn(window.GetRefBuffer(kind, slot), n, trial.Reference);
-    CopyIn(window.GetRsdBuffer(kind), n, trial.Rsd);
+    const auto at = static_cast<std::size_t>(slot);
+    TWorkFileImage::TTrial& trial = image.Trials[at];
+    const TSlotMoment moment = SlotMoment(trials, slot);
+    trial.Date = {moment[0], moment[1], moment[2]};
+    trial.Time = {moment[3], moment[4], moment[5]};
+    CopyIn(trials.Records[at].data(), n, trial.Actual);
+    CopyIn(trials.ReferenceOf(at).data(), n, trial.Reference);
+    CopyIn(trials.Rsd.data(), n, trial.Rsd);
 
     // A missing channel is written as zeros, so that the file keeps the
     // layout its readers walk.
@@ -277,14 +277,9 @@ bool ClearSlot(TMeasureAccess& window, short kind, short slot) {
 
 }  // namespace
 
-TMeasureWorkFiles::TMoment TMeasureWorkFiles::MomentOf(TMeasureAccess& window, short kind, short slot) {
-  TMoment m{};
-  window.GetMeasureDate(kind, slot, &m[0], &m[1], &m[2]);
-  window.GetMeasureTime(kind, slot, &m[3], &m[4], &m[5]);
-  return m;
+void TMeasureWorkFiles::KeepStoredFevPerIvc(const TMeasureAccess& window) {
+  StoredFvc = SlotMoment(window.Trials(MEASURE_FVC), 0);
 }
-
-void TMeasureWorkFiles::KeepStoredFevPerIvc(TMeasureAccess& window) { StoredFvc = MomentOf(window, MEASURE_FVC, 0); }
 
 void TMeasureWorkFiles::FevPerIvc(TMeasureAccess& window) const {
   const std::int16_t vc = TrialOrders[StoredIndex(MEASURE_VC)][0];
@@ -292,7 +287,7 @@ void TMeasureWorkFiles::FevPerIvc(TMeasureAccess& window) const {
     return;
   for (std::int16_t trial : window.State().TrialOrder) {
     const auto slot = static_cast<short>(trial - 1);
-    if (trial != 0 && !(StoredFvc && *StoredFvc == MomentOf(window, MEASURE_FVC, slot)))
+    if (trial != 0 && !(StoredFvc && *StoredFvc == SlotMoment(window.Trials(MEASURE_FVC), slot)))
       window.CalculateFEVperIVC(slot, static_cast<short>(vc - 1));
   }
 }

@@ -123,7 +123,7 @@ public:
 
   // The FVC test in slot 0 came from the database: its FEV/IVC is the one
   // it was stored with, never one over a VC of the window's own tests.
-  void KeepStoredFevPerIvc(TMeasureAccess& window);
+  void KeepStoredFevPerIvc(const TMeasureAccess& window);
 
 private:
   // The file taken apart; nothing when it is missing, or damaged (then
@@ -132,13 +132,10 @@ private:
   // FEV/IVC of the window's own FVC trials over the VC trial of its VC
   // file; a stored FVC test keeps its own.
   void FevPerIvc(TMeasureAccess& window) const;
-  // A slot's date and time: year, month, day, hour, minute, second.
-  using TMoment = std::array<unsigned short, 6>;
-  static TMoment MomentOf(TMeasureAccess& window, short kind, short slot);
 
   TWorkName WorkName;
   TStageName StageName;
   TMessage* Texts;
   std::array<std::array<std::int16_t, 3>, MeasureLimits::SpiroKinds> TrialOrders{};
-  std::optional<TMoment> StoredFvc;  // the moment of the FVC test loaded from the database
+  std::optional<TSlotMoment> StoredFvc;  // the moment of the FVC test loaded from the database
 };

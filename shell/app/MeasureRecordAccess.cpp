@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <utility>
 
 using RecordState::Step;
 
@@ -181,28 +182,19 @@ void TMeasureRecordAccess::SetBeginTGVLoop(short slot, short index) {
 void TMeasureRecordAccess::SetEndTGVLoop(short slot, short index) {
   W.PlethysmographState().SetEndTGVLoop(slot, index);
 }
+const TKindTrials& TMeasureRecordAccess::Trials(short kind) const { return std::as_const(W).Trials(kind); }
 float* TMeasureRecordAccess::GetActualBuffer(short kind, short slot) { return W.Buffers().GetActualBuffer(kind, slot); }
 float* TMeasureRecordAccess::GetRefBuffer(short kind, short slot) { return W.Buffers().GetRefBuffer(kind, slot); }
 float* TMeasureRecordAccess::GetRsdBuffer(short kind) { return W.Buffers().GetRsdBuffer(kind); }
 
-void TMeasureRecordAccess::GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
-                                          unsigned short* day) {
-  W.Stamp().GetMeasureDate(kind, slot, year, month, day);
-}
 void TMeasureRecordAccess::SetMeasureDate(short kind, short slot, short year, unsigned short month,
                                           unsigned short day) {
   W.Stamp().SetMeasureDate(kind, slot, year, month, day);
-}
-void TMeasureRecordAccess::GetMeasureTime(short kind, short slot, unsigned short* hour, unsigned short* minute,
-                                          unsigned short* second) {
-  W.Stamp().GetMeasureTime(kind, slot, hour, minute, second);
 }
 void TMeasureRecordAccess::SetMeasureTime(short kind, short slot, unsigned short hour, unsigned short minute,
                                           unsigned short second) {
   W.Stamp().SetMeasureTime(kind, slot, hour, minute, second);
 }
-
-bool TMeasureRecordAccess::WasKind(short kind, short n) { return W.TrialSlots().WasKind(kind, n); }
 
 const std::string& TMeasureRecordAccess::GetDatePicture() const { return DatePicture = W.Stamp().GetDateFormatStr(); }
 const std::string& TMeasureRecordAccess::GetTimePicture() const { return TimePicture = W.Stamp().GetTimeFormatStr(); }
