@@ -293,19 +293,22 @@ TExaminationSaver::TTrialMarks TExaminationSaver::DropStoredTrials(TMeasureAcces
 
 bool TExaminationSaver::RankAgainstSession(TMeasureAccess& window, short mode) {
   // A diffusion choice ranked before a larger VC was measured may now be a
-  // manoeuvre that inspired too little: the kind is ranked as it would be
-  // shown (the window's kind change ranks it), and its choice written back.
-  bool ranked = false;
+  // manoeuvre that inspired too little: the kind's trials, as its work file
+  // keeps them, are ranked as the window would rank them were it shown, and
+  // the file takes the new choice. Nothing passes through the window.
   bool written = true;
-  for (short kind : StoreOrder)
-    if (kind != mode && RankedAgainstSession(kind) && window.State().NewResult[static_cast<std::size_t>(kind)] &&
-        WorkFiles.Peek(kind)) {
-      WorkFiles.ReadMeasureFile(window, kind, true);
-      written = WorkFiles.WriteMeasureFile(window, kind) && written;
-      ranked = true;
-    }
-  if (ranked)
-    WorkFiles.ReadMeasureFile(window, mode, true);
+  for (short kind : StoreOrder) {
+    if (kind == mode || !RankedAgainstSession(kind) || !window.State().NewResult[static_cast<std::size_t>(kind)])
+      continue;
+    std::optional<TWorkFileImage> image = WorkFiles.Peek(kind);
+    if (!image)
+      continue;
+    const std::array<std::int16_t, 3> order = window.RankedOrder(kind, image->KindTrials());
+    if (order == image->TrialOrder)
+      continue;
+    image->TrialOrder = order;
+    written = WorkFiles.WriteImage(*image) && written;
+  }
   return written;
 }
 

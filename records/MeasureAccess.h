@@ -142,6 +142,10 @@ public:
   // what a save or a work file stores is taken from here, never written into
   // the window first. Another kind is a fault of the caller.
   virtual const TKindTrials& Trials(short kind) const = 0;
+  // The order the window would give the trials of a kind (the records of
+  // `trials`) were it to show them, ranked against the session's other
+  // kinds as it holds them; the window is left as it is.
+  virtual std::array<std::int16_t, 3> RankedOrder(short kind, const TKindTrials& trials) const = 0;
   // For a stored test's load: N floats each (ParameterCounts); null for a
   // kind outside FVC ... SHUTTER.
   virtual float* GetActualBuffer(short kind, short slot) = 0;

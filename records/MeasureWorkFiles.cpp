@@ -40,6 +40,23 @@ std::size_t TWorkFileImage::TrialSectionSize(short kind) {
   return 4 * (24 + 12 * static_cast<std::size_t>(Count(kind)));
 }
 
+TKindTrials TWorkFileImage::KindTrials() const {
+  TKindTrials kind;
+  kind.Kind = Kind;
+  for (std::size_t slot = 0; slot < Trials.size(); ++slot) {
+    const TTrial& trial = Trials[slot];
+    std::copy_n(trial.Actual.begin(), std::min(trial.Actual.size(), kind.Records[slot].size()),
+                kind.Records[slot].begin());
+    kind.Moments.Dates[slot] = {.Year = static_cast<std::int32_t>(trial.Date[0]),
+                                .Day = static_cast<std::uint8_t>(trial.Date[2]),
+                                .Month = static_cast<std::uint8_t>(trial.Date[1])};
+    kind.Moments.Times[slot] = {.Minute = static_cast<std::uint8_t>(trial.Time[1]),
+                                .Hour = static_cast<std::uint8_t>(trial.Time[0]),
+                                .Second = static_cast<std::uint8_t>(trial.Time[2])};
+  }
+  return kind;
+}
+
 std::string TWorkFileImage::ToBytes() const {
   TBinaryWriter out;
   for (const TTrial& trial : Trials) {
@@ -177,7 +194,11 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
   for (short slot = 0; slot < 3; ++slot)
     image.Loops[static_cast<std::size_t>(slot)] = {window.GetBeginResistanceLoop(slot), window.GetEndResistanceLoop(slot),
                                                    window.GetBeginTGVLoop(slot), window.GetEndTGVLoop(slot)};
+  return WriteImage(image);
+}
 
+bool TMeasureWorkFiles::WriteImage(const TWorkFileImage& image) {
+  const short kind = image.Kind;
   std::string error;
   if (!AtomicFile::Write(WorkName(kind), image.ToBytes(), &error)) {
     // The cause is named with the file: a full disk, a folder that cannot

@@ -55,6 +55,9 @@ struct TWorkFileImage {
   // The loop bounds of a slot; none for the comparison's slot.
   TLoops LoopsOf(std::size_t slot) const { return slot < Loops.size() ? Loops[slot] : TLoops{}; }
 
+  // The result records and moments of the slots as a window holds them.
+  TKindTrials KindTrials() const;
+
   std::string ToBytes() const;
   // Nothing, with `error` naming the fault, when the bytes are not a whole
   // file of the kind.
@@ -85,6 +88,8 @@ public:
   // be written: the older file is untouched. Rhinomanometry writes its own
   // file (RhinoWorkFile).
   bool WriteMeasureFile(TMeasureAccess& window, short kind);
+  // Writes a kind's file as `image` holds it, as WriteMeasureFile does.
+  bool WriteImage(const TWorkFileImage& image);
   // The rhinomanometry of its work file into the window, as it was
   // written; false when there is none (a damaged one named).
   bool ReadRhinoFile(TMeasureAccess& window);

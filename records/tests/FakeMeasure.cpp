@@ -79,6 +79,19 @@ void TFakeMeasure::SetMeasureTime(short kind, short slot, unsigned short hour, u
   time.Second = static_cast<std::uint8_t>(second);
 }
 
+std::array<std::int16_t, 3> TFakeMeasure::RankedOrder(short kind, const TKindTrials& trials) const {
+  Log.push_back("Rank " + std::to_string(kind));
+  std::array<std::int16_t, 3> order{};
+  std::size_t next = 0;
+  for (std::int16_t trial = 1; trial <= 3; ++trial)
+    if (trials.Records[static_cast<std::size_t>(trial - 1)][0] != 0.0f)
+      order[next++] = trial;
+  std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(next), [&](std::int16_t a, std::int16_t b) {
+    return trials.Records[static_cast<std::size_t>(a - 1)][0] > trials.Records[static_cast<std::size_t>(b - 1)][0];
+  });
+  return order;
+}
+
 void TFakeMeasure::CompressGraph(float* curve, int& count) { StoredCurve::CompressGraph(curve, count); }
 void TFakeMeasure::DeCompressGraph(float* curve, int& count) {
   // The fake windows hold 4 x count floats, as the records size them.

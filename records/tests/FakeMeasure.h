@@ -33,6 +33,9 @@ public:
   void SetBeginTGVLoop(short slot, short index) override { Loops.at(slot)[2] = index; }
   void SetEndTGVLoop(short slot, short index) override { Loops.at(slot)[3] = index; }
   const TKindTrials& Trials(short kind) const override { return KindTrials.at(static_cast<std::size_t>(kind)); }
+  // The trials that hold a leading value, the largest first (a window's
+  // ranking by its kind's first parameter); logged.
+  std::array<std::int16_t, 3> RankedOrder(short kind, const TKindTrials& trials) const override;
   float* GetActualBuffer(short kind, short slot) override;
   float* GetRefBuffer(short kind, short slot) override;
   float* GetRsdBuffer(short kind) override;
@@ -93,7 +96,7 @@ public:
   bool KeepRawSamples = false;
   std::array<std::vector<std::int16_t>, 3> Raw;
   std::array<std::array<float, 2>, 4> FirstBoxPressure{};
-  std::vector<std::string> Log;
+  mutable std::vector<std::string> Log;
   TMeasureRecordState RecordState;
 
 private:

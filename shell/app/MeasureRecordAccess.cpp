@@ -2,6 +2,7 @@
 
 #include "common/CommandNumbers.h"
 #include "measure/run/CurveCompression.h"
+#include "measure/run/TrialRanking.h"
 #include "measure/window/Measure.h"
 #include "measure/results/BtpsRecord.h"
 #include "common/BinaryStream.h"
@@ -183,6 +184,14 @@ void TMeasureRecordAccess::SetEndTGVLoop(short slot, short index) {
   W.PlethysmographState().SetEndTGVLoop(slot, index);
 }
 const TKindTrials& TMeasureRecordAccess::Trials(short kind) const { return std::as_const(W).Trials(kind); }
+
+std::array<std::int16_t, 3> TMeasureRecordAccess::RankedOrder(short kind, const TKindTrials& trials) const {
+  // A copy of the window's set with the kind's records in place, ranked as
+  // the window's kind change ranks it.
+  TWindowTrials session = W.TrialSet();
+  session.Trials(kind).Records = trials.Records;
+  return RankedTrials(kind, session, W.Data(), W.Reported().WholeTrials(kind));
+}
 float* TMeasureRecordAccess::GetActualBuffer(short kind, short slot) { return W.Buffers().GetActualBuffer(kind, slot); }
 float* TMeasureRecordAccess::GetRefBuffer(short kind, short slot) { return W.Buffers().GetRefBuffer(kind, slot); }
 float* TMeasureRecordAccess::GetRsdBuffer(short kind) { return W.Buffers().GetRsdBuffer(kind); }

@@ -35,6 +35,7 @@ public:
   void SetBeginTGVLoop(short slot, short index) override;
   void SetEndTGVLoop(short slot, short index) override;
   const TKindTrials& Trials(short kind) const override;
+  std::array<std::int16_t, 3> RankedOrder(short kind, const TKindTrials& trials) const override;
   float* GetActualBuffer(short kind, short slot) override;
   float* GetRefBuffer(short kind, short slot) override;
   float* GetRsdBuffer(short kind) override;
