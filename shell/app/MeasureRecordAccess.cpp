@@ -23,7 +23,7 @@ TMeasureRecordAccess::TMeasureRecordAccess(TMeasure& window) : W(window) { Sync(
 void TMeasureRecordAccess::Sync() const {
   TMeasure& w = W;
   TMeasureWindowState& state = w.WindowState();
-  Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.TrialSet().TrialOrder; },
+  Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.TrialOrder(); },
        [&](const std::array<std::int16_t, 3>& v) { w.TrialSet().TrialOrder = v; });
   Step(Record.NewResult, Given.NewResult, [&] { return w.NewResult; },
        [&](const std::array<bool, KindTable.size()>& v) { w.NewResult = v; });
