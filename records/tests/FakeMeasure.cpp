@@ -81,14 +81,14 @@ void TFakeMeasure::SetMeasureTime(short kind, short slot, unsigned short hour, u
 
 std::array<std::int16_t, 3> TFakeMeasure::RankedOrder(short kind, const TKindTrials& trials) const {
   Log.push_back("Rank " + std::to_string(kind));
+  const auto lead = [&](std::int16_t trial) { return trials.Records[static_cast<std::size_t>(trial - 1)][0]; };
   std::array<std::int16_t, 3> order{};
   std::size_t next = 0;
   for (std::int16_t trial = 1; trial <= 3; ++trial)
-    if (trials.Records[static_cast<std::size_t>(trial - 1)][0] != 0.0f)
+    if (lead(trial) != 0.0f)
       order[next++] = trial;
-  std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(next), [&](std::int16_t a, std::int16_t b) {
-    return trials.Records[static_cast<std::size_t>(a - 1)][0] > trials.Records[static_cast<std::size_t>(b - 1)][0];
-  });
+  std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(next),
+                   [&](std::int16_t a, std::int16_t b) { return lead(a) > lead(b); });
   return order;
 }
 
