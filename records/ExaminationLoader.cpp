@@ -535,13 +535,11 @@ short TExaminationLoader::LoadRhinoRecord(std::string_view date, std::string_vie
     // The single curve pair shown moves aside for the one loaded.
     for (short from = 0; from < 2; ++from) {
       const auto to = static_cast<short>(from + 2);
-      unsigned short y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
-      window->GetMeasureDate(MEASURE_RHINO, from, &y, &m, &d);
-      window->GetMeasureTime(MEASURE_RHINO, from, &h, &mi, &s);
+      const TSlotMoment m = SlotMoment(window->Trials(MEASURE_RHINO), from);
       const short samples = std::clamp<short>(window->GetBufferSize(MEASURE_RHINO, from), 0, Capacity);
       window->AllocateSpiroBuffer(to, MEASURE_RHINO, false);
-      window->SetMeasureDate(MEASURE_RHINO, to, static_cast<short>(y), m, d);
-      window->SetMeasureTime(MEASURE_RHINO, to, h, mi, s);
+      window->SetMeasureDate(MEASURE_RHINO, to, static_cast<short>(m[0]), m[1], m[2]);
+      window->SetMeasureTime(MEASURE_RHINO, to, m[3], m[4], m[5]);
       for (const auto& [source, target] :
            {std::pair{window->GetSpiroFlowBuffer(from), window->GetSpiroFlowBuffer(to)},
             std::pair{window->GetSpiroPressureBuffer(from), window->GetSpiroPressureBuffer(to)}})

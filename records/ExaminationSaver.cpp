@@ -34,11 +34,8 @@ std::string MeasuredBytes(const std::optional<TMeasuredConditions>& measured) {
 // When the window's test of the kind in the slot was measured, and the room
 // its panel shows.
 std::string WindowMeasured(TMeasureAccess& window, short kind, short slot) {
-  TMeasuredConditions measured;
-  window.GetMeasureDate(kind, slot, &measured.Year, &measured.Month, &measured.Day);
-  window.GetMeasureTime(kind, slot, &measured.Hour, &measured.Minute, &measured.Second);
-  measured.Btps = window.GetBtpsRecord();
-  return MeasuredBytes(measured);
+  const TSlotMoment m = SlotMoment(window.Trials(kind), slot);
+  return MeasuredBytes(TMeasuredConditions{m[0], m[1], m[2], m[3], m[4], m[5], window.GetBtpsRecord()});
 }
 
 // A rhinomanometry pair is dated, as it is shown and printed, by its first
@@ -296,19 +293,22 @@ TExaminationSaver::TTrialMarks TExaminationSaver::DropStoredTrials(TMeasureAcces
 
 bool TExaminationSaver::RankAgainstSession(TMeasureAccess& window, short mode) {
   // A diffusion choice ranked before a larger VC was measured may now be a
-  // manoeuvre that inspired too little: the kind is ranked as it would be
-  // shown (the window's kind change ranks it), and its choice written back.
-  bool ranked = false;
+  // manoeuvre that inspired too little: the kind's trials, as its work file
+  // keeps them, are ranked as the window would rank them were it shown, and
+  // the file takes the new choice. Nothing passes through the window.
   bool written = true;
-  for (short kind : StoreOrder)
-    if (kind != mode && RankedAgainstSession(kind) && window.State().NewResult[static_cast<std::size_t>(kind)] &&
-        WorkFiles.Peek(kind)) {
-      WorkFiles.ReadMeasureFile(window, kind, true);
-      written = WorkFiles.WriteMeasureFile(window, kind) && written;
-      ranked = true;
-    }
-  if (ranked)
-    WorkFiles.ReadMeasureFile(window, mode, true);
+  for (short kind : StoreOrder) {
+    if (kind == mode || !RankedAgainstSession(kind) || !window.State().NewResult[static_cast<std::size_t>(kind)])
+      continue;
+    std::optional<TWorkFileImage> image = WorkFiles.Peek(kind);
+    if (!image)
+      continue;
+    const std::array<std::int16_t, 3> order = window.RankedOrder(kind, image->KindTrials());
+    if (order == image->TrialOrder)
+      continue;
+    image->TrialOrder = order;
+    written = WorkFiles.WriteImage(*image) && written;
+  }
   return written;
 }
 
@@ -424,7 +424,7 @@ short TExaminationSaver::SaveProvocationSeries(const std::vector<TStage>& stages
   const auto newBefore = window->State().NewResult;
   const short mode = window->GetShownKind();
   const bool holds =
-      IsStoredKind(mode) && window->WasKind(mode, MeasureLimits::Slots);
+      IsStoredKind(mode) && window->Trials(mode).HoldsAnyResult();
   std::array<bool, MeasureLimits::SpiroKinds> staged{};
   const short result = InTransaction(SeriesResults(stages, series), [&] {
     // Every moment first, so that the series names each examination as
@@ -694,15 +694,14 @@ short TExaminationSaver::StoreSpiroRecord(short kind, short n, bool onlyIfNew) {
 
 TKeptTrial TExaminationSaver::WindowTrial(TMeasureAccess& window, short kind, short n) {
   TKeptTrial kept;
-  const auto copy = [n](const float* values) {
-    return values ? std::vector<float>(values, values + n) : std::vector<float>(static_cast<std::size_t>(n));
+  const TKindTrials& trials = window.Trials(kind);
+  const auto copy = [n](const TKindTrials::TRecord& values) {
+    return std::vector<float>(values.begin(), values.begin() + std::clamp<short>(n, 0, MAX_PARAMETER_COUNT));
   };
-  kept.Trial.Actual = copy(window.GetActualBuffer(kind, 0));
-  kept.Trial.Reference = copy(window.GetRefBuffer(kind, 0));
-  kept.Trial.Rsd = copy(window.GetRsdBuffer(kind));
-  std::array<unsigned short, 6> moment{};
-  window.GetMeasureDate(kind, 0, &moment[0], &moment[1], &moment[2]);
-  window.GetMeasureTime(kind, 0, &moment[3], &moment[4], &moment[5]);
+  kept.Trial.Actual = copy(trials.Records[0]);
+  kept.Trial.Reference = copy(trials.ReferenceOf(0));
+  kept.Trial.Rsd = copy(trials.Rsd);
+  const TSlotMoment moment = SlotMoment(trials, 0);
   kept.Trial.Date = {moment[0], moment[1], moment[2]};
   kept.Trial.Time = {moment[3], moment[4], moment[5]};
   const int count = std::clamp<int>(window.GetBufferSize(kind, 0), 0, MeasureLimits::CurveSamples);

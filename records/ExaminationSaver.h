@@ -134,8 +134,8 @@ private:
   // already holds are new no more; the marks of the kinds still new.
   TTrialMarks DropStoredTrials(TMeasureAccess& window);
   // The new kinds not shown whose trials count against the session's other
-  // tests are ranked again in their work files, and the window shows
-  // `mode` again; false when a work file could not be written.
+  // tests are ranked again in their work files, the window left as it is;
+  // false when a work file could not be written.
   bool RankAgainstSession(TMeasureAccess& window, short mode);
 
   // The window's pair, split into its two curves.

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the record code may do with the measurement window: the accessors
-// of its result arrays and curve buffers, the few operations that make it
-// recalculate after a load, and the state it lets the record code read and
+// What the record code may do with the measurement window: each kind's
+// trials to read, handed over as the window holds them, from which the saves
+// and the work files store; the accessors of its result arrays and curve
+// buffers, which a stored test's load writes; the few operations that make it
+// recalculate after a load; and the state it lets the record code read and
 // write directly. The window implements it; tests use a stand-in.
 //
 // Kinds are the measure modes (MEASURE_FVC ... MEASURE_CALIBRATION), slots
@@ -10,6 +12,7 @@
 // recalculates.
 
 #include "common/KindTraits.h"
+#include "common/KindTrials.h"
 #include "common/MeasureMode.h"
 #include "common/PredictedData.h"
 
@@ -99,6 +102,18 @@ struct TMeasureRecordState {
   std::array<float, 2> GasAnalysis{};
 };
 
+// When the trial in a slot of a kind's trials was measured: year, month, day,
+// hour, minute, second; zeros for a slot outside 0 to 3.
+using TSlotMoment = std::array<unsigned short, 6>;
+inline TSlotMoment SlotMoment(const TKindTrials& trials, short slot) {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= TKindTrials::SlotCount)
+    return {};
+  const auto at = static_cast<std::size_t>(slot);
+  const TMeasureDate& date = trials.Moments.Dates[at];
+  const TMeasureTime& time = trials.Moments.Times[at];
+  return {static_cast<unsigned short>(date.Year), date.Month, date.Day, time.Hour, time.Minute, time.Second};
+}
+
 class TMeasureAccess {
 public:
   virtual ~TMeasureAccess() = default;
@@ -123,19 +138,22 @@ public:
   virtual void SetEndResistanceLoop(short slot, short index) = 0;
   virtual void SetBeginTGVLoop(short slot, short index) = 0;
   virtual void SetEndTGVLoop(short slot, short index) = 0;
-  // N floats each (ParameterCounts); null for a kind outside FVC ... SHUTTER.
+  // The trials of a kind of the registry as the window holds them, to read:
+  // what a save or a work file stores is taken from here, never written into
+  // the window first. Another kind is a fault of the caller.
+  virtual const TKindTrials& Trials(short kind) const = 0;
+  // The order the window would give the trials of a kind (the records of
+  // `trials`) were it to show them, ranked against the session's other
+  // kinds as it holds them; the window is left as it is.
+  virtual std::array<std::int16_t, 3> RankedOrder(short kind, const TKindTrials& trials) const = 0;
+  // For a stored test's load: N floats each (ParameterCounts); null for a
+  // kind outside FVC ... SHUTTER.
   virtual float* GetActualBuffer(short kind, short slot) = 0;
   virtual float* GetRefBuffer(short kind, short slot) = 0;
   virtual float* GetRsdBuffer(short kind) = 0;
-  virtual void GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
-                              unsigned short* day) = 0;
   virtual void SetMeasureDate(short kind, short slot, short year, unsigned short month, unsigned short day) = 0;
-  virtual void GetMeasureTime(short kind, short slot, unsigned short* hour, unsigned short* minute,
-                              unsigned short* second) = 0;
   virtual void SetMeasureTime(short kind, short slot, unsigned short hour, unsigned short minute,
                               unsigned short second) = 0;
-  // Whether one of the slots 0 to n-1 of the kind holds a result.
-  virtual bool WasKind(short kind, short n) = 0;
   virtual const std::string& GetDatePicture() const = 0;
   virtual const std::string& GetTimePicture() const = 0;
 

@@ -40,6 +40,23 @@ std::size_t TWorkFileImage::TrialSectionSize(short kind) {
   return 4 * (24 + 12 * static_cast<std::size_t>(Count(kind)));
 }
 
+TKindTrials TWorkFileImage::KindTrials() const {
+  TKindTrials kind;
+  kind.Kind = Kind;
+  for (std::size_t slot = 0; slot < Trials.size(); ++slot) {
+    const TTrial& trial = Trials[slot];
+    std::copy_n(trial.Actual.begin(), std::min(trial.Actual.size(), kind.Records[slot].size()),
+                kind.Records[slot].begin());
+    kind.Moments.Dates[slot] = {.Year = static_cast<std::int32_t>(trial.Date[0]),
+                                .Day = static_cast<std::uint8_t>(trial.Date[2]),
+                                .Month = static_cast<std::uint8_t>(trial.Date[1])};
+    kind.Moments.Times[slot] = {.Minute = static_cast<std::uint8_t>(trial.Time[1]),
+                                .Hour = static_cast<std::uint8_t>(trial.Time[0]),
+                                .Second = static_cast<std::uint8_t>(trial.Time[2])};
+  }
+  return kind;
+}
+
 std::string TWorkFileImage::ToBytes() const {
   TBinaryWriter out;
   for (const TTrial& trial : Trials) {
@@ -145,21 +162,21 @@ short TMeasureWorkFiles::GetStoredTrial(short kind) const { return GetSelection(
 bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
   if (RunsOnRhinomanometer(kind))
     return RhinoWorkFile::Write(window, WorkName(kind), Texts);
-  if (!IsStoredKind(kind) || !window.WasKind(kind, MeasureLimits::Slots))
+  if (!IsStoredKind(kind) || !window.Trials(kind).HoldsAnyResult())
     return true;
+  const TKindTrials& trials = window.Trials(kind);
   TWorkFileImage image;
   image.Kind = kind;
   const int n = Count(kind);
   for (short slot = 0; slot < MeasureLimits::Slots; ++slot) {
-    TWorkFileImage::TTrial& trial = image.Trials[static_cast<std::size_t>(slot)];
-    unsigned short a = 0, b = 0, c = 0;
-    window.GetMeasureDate(kind, slot, &a, &b, &c);
-    trial.Date = {a, b, c};
-    window.GetMeasureTime(kind, slot, &a, &b, &c);
-    trial.Time = {a, b, c};
-    CopyIn(window.GetActualBuffer(kind, slot), n, trial.Actual);
-    CopyIn(window.GetRefBuffer(kind, slot), n, trial.Reference);
-    CopyIn(window.GetRsdBuffer(kind), n, trial.Rsd);
+    const auto at = static_cast<std::size_t>(slot);
+    TWorkFileImage::TTrial& trial = image.Trials[at];
+    const TSlotMoment moment = SlotMoment(trials, slot);
+    trial.Date = {moment[0], moment[1], moment[2]};
+    trial.Time = {moment[3], moment[4], moment[5]};
+    CopyIn(trials.Records[at].data(), n, trial.Actual);
+    CopyIn(trials.ReferenceOf(at).data(), n, trial.Reference);
+    CopyIn(trials.Rsd.data(), n, trial.Rsd);
 
     // A missing channel is written as zeros, so that the file keeps the
     // layout its readers walk.
@@ -177,7 +194,11 @@ bool TMeasureWorkFiles::WriteMeasureFile(TMeasureAccess& window, short kind) {
   for (short slot = 0; slot < 3; ++slot)
     image.Loops[static_cast<std::size_t>(slot)] = {window.GetBeginResistanceLoop(slot), window.GetEndResistanceLoop(slot),
                                                    window.GetBeginTGVLoop(slot), window.GetEndTGVLoop(slot)};
+  return WriteImage(image);
+}
 
+bool TMeasureWorkFiles::WriteImage(const TWorkFileImage& image) {
+  const short kind = image.Kind;
   std::string error;
   if (!AtomicFile::Write(WorkName(kind), image.ToBytes(), &error)) {
     // The cause is named with the file: a full disk, a folder that cannot
@@ -277,14 +298,9 @@ bool ClearSlot(TMeasureAccess& window, short kind, short slot) {
 
 }  // namespace
 
-TMeasureWorkFiles::TMoment TMeasureWorkFiles::MomentOf(TMeasureAccess& window, short kind, short slot) {
-  TMoment m{};
-  window.GetMeasureDate(kind, slot, &m[0], &m[1], &m[2]);
-  window.GetMeasureTime(kind, slot, &m[3], &m[4], &m[5]);
-  return m;
+void TMeasureWorkFiles::KeepStoredFevPerIvc(const TMeasureAccess& window) {
+  StoredFvc = SlotMoment(window.Trials(MEASURE_FVC), 0);
 }
-
-void TMeasureWorkFiles::KeepStoredFevPerIvc(TMeasureAccess& window) { StoredFvc = MomentOf(window, MEASURE_FVC, 0); }
 
 void TMeasureWorkFiles::FevPerIvc(TMeasureAccess& window) const {
   const std::int16_t vc = TrialOrders[StoredIndex(MEASURE_VC)][0];
@@ -292,7 +308,7 @@ void TMeasureWorkFiles::FevPerIvc(TMeasureAccess& window) const {
     return;
   for (std::int16_t trial : window.State().TrialOrder) {
     const auto slot = static_cast<short>(trial - 1);
-    if (trial != 0 && !(StoredFvc && *StoredFvc == MomentOf(window, MEASURE_FVC, slot)))
+    if (trial != 0 && !(StoredFvc && *StoredFvc == SlotMoment(window.Trials(MEASURE_FVC), slot)))
       window.CalculateFEVperIVC(slot, static_cast<short>(vc - 1));
   }
 }

@@ -55,6 +55,9 @@ struct TWorkFileImage {
   // The loop bounds of a slot; none for the comparison's slot.
   TLoops LoopsOf(std::size_t slot) const { return slot < Loops.size() ? Loops[slot] : TLoops{}; }
 
+  // The result records and moments of the slots as a window holds them.
+  TKindTrials KindTrials() const;
+
   std::string ToBytes() const;
   // Nothing, with `error` naming the fault, when the bytes are not a whole
   // file of the kind.
@@ -85,6 +88,8 @@ public:
   // be written: the older file is untouched. Rhinomanometry writes its own
   // file (RhinoWorkFile).
   bool WriteMeasureFile(TMeasureAccess& window, short kind);
+  // Writes a kind's file as `image` holds it, as WriteMeasureFile does.
+  bool WriteImage(const TWorkFileImage& image);
   // The rhinomanometry of its work file into the window, as it was
   // written; false when there is none (a damaged one named).
   bool ReadRhinoFile(TMeasureAccess& window);
@@ -123,7 +128,7 @@ public:
 
   // The FVC test in slot 0 came from the database: its FEV/IVC is the one
   // it was stored with, never one over a VC of the window's own tests.
-  void KeepStoredFevPerIvc(TMeasureAccess& window);
+  void KeepStoredFevPerIvc(const TMeasureAccess& window);
 
 private:
   // The file taken apart; nothing when it is missing, or damaged (then
@@ -132,13 +137,10 @@ private:
   // FEV/IVC of the window's own FVC trials over the VC trial of its VC
   // file; a stored FVC test keeps its own.
   void FevPerIvc(TMeasureAccess& window) const;
-  // A slot's date and time: year, month, day, hour, minute, second.
-  using TMoment = std::array<unsigned short, 6>;
-  static TMoment MomentOf(TMeasureAccess& window, short kind, short slot);
 
   TWorkName WorkName;
   TStageName StageName;
   TMessage* Texts;
   std::array<std::array<std::int16_t, 3>, MeasureLimits::SpiroKinds> TrialOrders{};
-  std::optional<TMoment> StoredFvc;  // the moment of the FVC test loaded from the database
+  std::optional<TSlotMoment> StoredFvc;  // the moment of the FVC test loaded from the database
 };

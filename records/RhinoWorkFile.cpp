@@ -127,13 +127,12 @@ std::optional<TRhinoWorkImage> TRhinoWorkImage::FromBytes(std::string_view bytes
 
 TRhinoWorkImage TRhinoWorkImage::FromWindow(TMeasureAccess& window) {
   TRhinoWorkImage image;
+  const TKindTrials& trials = window.Trials(MEASURE_RHINO);
   for (short s = 0; s < MeasureLimits::Slots; ++s) {
     TSlot& slot = image.Slots[static_cast<std::size_t>(s)];
-    unsigned short a = 0, b = 0, c = 0;
-    window.GetMeasureDate(MEASURE_RHINO, s, &a, &b, &c);
-    slot.Date = {a, b, c};
-    window.GetMeasureTime(MEASURE_RHINO, s, &a, &b, &c);
-    slot.Time = {a, b, c};
+    const TSlotMoment moment = SlotMoment(trials, s);
+    slot.Date = {moment[0], moment[1], moment[2]};
+    slot.Time = {moment[3], moment[4], moment[5]};
     const int count = std::clamp<int>(window.GetBufferSize(MEASURE_RHINO, s), 0, MeasureLimits::CurveSamples);
     CopyIn(window.GetSpiroFlowBuffer(s), count, slot.Flow);
     CopyIn(window.GetSpiroPressureBuffer(s), count, slot.Pressure);

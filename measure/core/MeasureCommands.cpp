@@ -74,7 +74,7 @@ void TMeasureCommands::CmZoom() {
 void TMeasureCommands::CmChangeActual(unsigned id) {
   const short trial = static_cast<short>(id - CM_TABLE1 + 1);
   for (short j = 0; j < 3; ++j)
-    if (Core.TrialSet().TrialOrder[static_cast<std::size_t>(j)] == trial) {
+    if (Core.TrialOrder()[static_cast<std::size_t>(j)] == trial) {
       MakeChangeActual(j);
       break;
     }
@@ -88,7 +88,7 @@ void TMeasureCommands::CmChangeActual(unsigned id) {
   }
   // What the kind shows of the trial now shown first besides the list (the
   // box: the searched share, on the status line).
-  const std::array<short, 3>& order = Core.TrialSet().TrialOrder;
+  const std::array<short, 3>& order = Core.TrialOrder();
   if (TMeasureSequence* const kind = Core.SequenceOf(Core.Data().MeasureMode); kind && order[0] > 0)
     kind->TrialShownFirst(static_cast<short>(order[0] - 1));
 }
@@ -154,7 +154,7 @@ void TMeasureCommands::SetShownKind(short mode) {
         Core.Run().CmReady(0, 0);
     }
     if (!Core.KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && IsStoredKind(mode)) {
-      if (Core.TrialSet().TrialOrder[0] == 0 || RankedAgainstSession(mode))
+      if (Core.TrialOrder()[0] == 0 || RankedAgainstSession(mode))
         Core.TrialSlots().SearchTheBest(mode);
       if (!Core.StageView) {
         if (!Core.Trials(mode).HoldsAnyResult())
@@ -291,7 +291,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.InstrumentAttached = Core.Data().HasInstrument;
   s.InstrumentType = Core.Data().InstrumentType;
   s.CalibrationValid = Core.CalibrationRecord().Calibrated;
-  s.TrialOrder = Core.TrialSet().TrialOrder;
+  s.TrialOrder = Core.TrialOrder();
   s.PatientAge = Core.Data().PredictedData.Age;
   s.Grid = Core.Switches().GridOn;
   s.AnimationSwitch = CakeEnable != 0;

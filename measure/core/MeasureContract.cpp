@@ -14,7 +14,7 @@ void TMeasureContract::SetInstrumentKind(short kind) { Core.SetInstrument(kind);
 
 bool TMeasureContract::GetCakeStatus() const { return Core.Switches().AnimationSwitch; }
 bool TMeasureContract::GetGridStatus() const { return Core.Switches().GridOn; }
-short TMeasureContract::GetFirstOfTrialOrder() const { return Core.TrialSet().TrialOrder[0]; }
+short TMeasureContract::GetFirstOfTrialOrder() const { return Core.TrialOrder()[0]; }
 void TMeasureContract::ClearTrialOrder() { Core.TrialSet().TrialOrder.fill(0); }
 
 bool TMeasureContract::HasUnsavedResults() const { return Core.HasUnsavedResults(); }

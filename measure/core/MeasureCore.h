@@ -214,6 +214,8 @@ public:
   // through a const reference.
   TWindowTrials& TrialSet() { return KindTrials; }
   const TWindowTrials& TrialSet() const { return KindTrials; }
+  // The order of the shown kind's trials, for its readers.
+  const std::array<short, 3>& TrialOrder() const { return KindTrials.TrialOrder; }
   TKindTrials& Trials(short kind) { return KindTrials.Trials(kind); }
   const TKindTrials& Trials(short kind) const { return KindTrials.Trials(kind); }
 

@@ -85,7 +85,7 @@ std::string TMeasureNotes::PrePostNoteText(std::string_view noteEdit) {
   if (Core.KindAnswers(Core.Data().ShownKind, &TMeasureSequence::DatedBySlotPair))
     SetRhinoDateTimeStr(date1, date2, time1, time2);
   else
-    SetDateTimeStr(date1, date2, time1, time2, Core.TrialSet().TrialOrder[0]);
+    SetDateTimeStr(date1, date2, time1, time2, Core.TrialOrder()[0]);
   std::string text = date1 + " " + time1 + "\r\n" + GetNoteText(1) + "\r\n" + date2 + " " + time2 + "\r\n" +
                      GetNoteText(2);
   return std::string(Utf8::Truncate(text, 300));

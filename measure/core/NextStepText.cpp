@@ -75,7 +75,7 @@ std::string RunningStepText(const TMeasureCore& core) {
 // moment.
 std::string StoredTestMoment(const TMeasureCore& core) {
   const short kind = core.Data().MeasureMode;
-  const short first = core.TrialSet().TrialOrder[0];
+  const short first = core.TrialOrder()[0];
   const short slot = first != 0 ? static_cast<short>(first - 1) : short{-1};
   if (!core.Stamp().IsDated(kind, slot))
     return {};

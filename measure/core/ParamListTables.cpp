@@ -92,11 +92,11 @@ void TParamListTables::WriteParamsTable() {
   const TKindTrials& trials = Core.Trials(mode);
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
   const std::vector<float> actual = Trials(Core.Reported().ReportedSlots(mode), count);
-  const short shown = Core.TrialSet().TrialOrder[0];
+  const short shown = Core.TrialOrder()[0];
   const float vext = shown >= 1 && shown <= 3 ? Core.LostVolume[Index(static_cast<short>(shown - 1))] : 0.0f;
   Core.GetParamList()->FillParamList(actual, std::span<const float>(trials.Reference.data(), count),
                                 std::span<const float>(trials.Rsd.data(), count), GetParamStr(mode),
-                                count, Core.TrialSet().TrialOrder, static_cast<unsigned short>(mode),
+                                count, Core.TrialOrder(), static_cast<unsigned short>(mode),
                                 std::span<const unsigned>(GetParamStruct(mode), count),
                                 Core.GetSettings().Spirometer.ShowLostVolume, vext);
   // A trial the link cut short is listed as such below its values.
@@ -125,7 +125,7 @@ void TParamListTables::WritePrePostParamsTable() {
   const std::vector<float> actual = Trials(Core.Reported().ReportedSlots(mode), count);
   Core.GetParamList()->FillPrePostParamList(actual, std::span<const float>(trials.Reference.data(), count),
                                        std::span<const float>(trials.PreviousReference.data(), count),
-                                       GetParamStr(mode), count, Core.TrialSet().TrialOrder,
+                                       GetParamStr(mode), count, Core.TrialOrder(),
                                        static_cast<unsigned short>(mode),
                                        std::span<const unsigned>(GetParamStruct(mode), count));
 }

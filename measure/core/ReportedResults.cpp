@@ -25,7 +25,7 @@ TMeasureData::TParameterRecord TReportedResults::ReportedRecord(short kind, bool
   if (!ValidKind(kind))
     return {};
   const std::array<short, 3> order =
-      kind == Core.Data().ShownKind ? Core.TrialSet().TrialOrder
+      kind == Core.Data().ShownKind ? Core.TrialOrder()
                                     : RankedTrials(kind, Core.TrialSet(), Core.Data(), WholeTrials(kind));
   // A provocation's stages each stand in their slot as they were stored:
   // nothing of one is taken into another.
@@ -50,7 +50,7 @@ std::array<TMeasureData::TParameterRecord, 4> TReportedResults::ReportedSlots(sh
     return {};
   std::array<TParameterRecord, 4> slots = Core.Trials(kind).Records;
   const short actual = kind == Core.Data().ShownKind
-                           ? Core.TrialSet().TrialOrder[0]
+                           ? Core.TrialOrder()[0]
                            : RankedTrials(kind, Core.TrialSet(), Core.Data(), WholeTrials(kind))[0];
   if (actual >= 1 && actual <= 3)
     slots[Index(static_cast<short>(actual - 1))] = ReportedRecord(kind, stages);

@@ -50,7 +50,7 @@ float* TTrialBuffers::GetActualBuffer(short kind, short slot) {
 float* TTrialBuffers::GetRefBuffer(short kind, short slot) {
   if (!ValidKind(kind))
     return nullptr;
-  return slot == PreviousSlot ? Trials.Trials(kind).PreviousReference.data() : Trials.Trials(kind).Reference.data();
+  return Trials.Trials(kind).ReferenceOf(static_cast<std::size_t>(slot)).data();
 }
 
 float* TTrialBuffers::GetRsdBuffer(short kind) {

@@ -6,7 +6,7 @@
 // run writes them, and so does the load of a stored test.
 
 #include "common/KindTraits.h"
-#include "measure/core/KindTrials.h"
+#include "common/KindTrials.h"
 
 #include <array>
 #include <cstddef>

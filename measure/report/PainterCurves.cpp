@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,7 +59,7 @@ void TPainterCurves::CalculatePrintZoom(short kind, bool provocation, bool upper
   // the three provocation stages) choose the step: the smallest scale that
   // still holds them, never a larger one than a slot before needed.
   short step = MeasureLayout::ZoomSteps - 1;
-  const short actual = static_cast<short>(core.TrialSet().ActualSlot());
+  const short actual = static_cast<short>(std::as_const(core).TrialSet().ActualSlot());
   const std::vector<short> slots = provocation ? std::vector<short>{0, 1, 2} : std::vector<short>{actual, 3};
   const TKindTrials* const trials = core.TrialSet().Recorded(kind);
   const float* ref = trials ? trials->Reference.data() : nullptr;

@@ -154,14 +154,14 @@ ResultCells::TResultTable CoreTable(TMeasureCore& core, short kind, std::span<co
   source.Units = TParamListTables::GetUnitStr(kind);
   source.Shown = {shown, n};
   source.Positions = positions;
-  source.Trials = core.TrialSet().TrialOrder;
+  source.Trials = core.TrialOrder();
   source.Grader = core.GetPredicted();
   return ResultCells::BuildTable(source);
 }
 
 TExportDates CoreDates(const TMeasureCore& core) {
   TExportDates d;
-  core.Notes().SetDateTimeStr(d.ActualDate, d.PreDate, d.ActualTime, d.PreTime, core.TrialSet().TrialOrder[0]);
+  core.Notes().SetDateTimeStr(d.ActualDate, d.PreDate, d.ActualTime, d.PreTime, core.TrialOrder()[0]);
   std::string preDate, preTime;
   core.Notes().SetDateTimeStr(d.Slot1Date, preDate, d.Slot1Time, preTime, 2);
   core.Notes().SetDateTimeStr(d.Slot2Date, preDate, d.Slot2Time, preTime, 3);

@@ -12,6 +12,7 @@
 #include "platform/framework/DatePicture.h"
 
 #include <algorithm>
+#include <utility>
 
 using ReportLayout::TBlock;
 
@@ -82,7 +83,7 @@ ResultCells::TResultTable TTestPrintout::CurrentTable() const {
 }
 
 std::string TTestPrintout::CurrentTableRemark() const {
-  const auto slot = static_cast<short>(Core.TrialSet().TrialOrder[0] - 1);
+  const auto slot = static_cast<short>(Core.TrialOrder()[0] - 1);
   std::string remark =
       Core.Tables().TrialCutByLink(Core.GetShownKind(), slot) ? Core.Tables().LinkCutText(slot) : std::string();
   // The trials the standards do not accept, one line each.
@@ -125,7 +126,7 @@ PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
     title.Date3 = dateOf(2);
     title.Time3 = timeOf(2);
   } else {
-    const short actual = static_cast<short>(Core.TrialSet().TrialOrder[0] - 1);
+    const short actual = static_cast<short>(Core.TrialOrder()[0] - 1);
     title.Date1 = dateOf(actual);
     title.Time1 = timeOf(actual);
     title.Date2 = dateOf(3);
@@ -341,7 +342,7 @@ void TTestPrintout::DrawGraph(TPrintCanvas& canvas, short kind, bool underShutte
     return;
   }
   SendProgress();
-  const short actual = static_cast<short>(Core.TrialSet().ActualSlot());
+  const short actual = static_cast<short>(std::as_const(Core).TrialSet().ActualSlot());
   Curves->DrawSlot(canvas, kind, actual, FirstCurvePen, false, whole, beside);
   SendProgress();
   Curves->DrawSlot(canvas, kind, 3, ThirdCurvePen, DottedLines, whole, beside);

@@ -57,7 +57,7 @@ TRect Footprint(const TDrawSurface& surface, const TRect& box, std::string_view 
 
 // The slot of the trial shown as the actual one; -1 when none is.
 short ActualTrialSlot(const TMeasureCore& core) {
-  return core.TrialSet().TrialOrder[0] != 0 ? static_cast<short>(core.TrialSet().TrialOrder[0] - 1) : short{-1};
+  return core.TrialOrder()[0] != 0 ? static_cast<short>(core.TrialOrder()[0] - 1) : short{-1};
 }
 
 constexpr int BigTablePoints = 10;
@@ -651,7 +651,7 @@ void TMeasurePainter::DrawCurves(TDrawSurface& surface, bool prePost) {
   if (!prePost) {
     trials = {0, 1, 2};
   } else {
-    const short first = MeasureCore.TrialSet().TrialOrder[0];
+    const short first = MeasureCore.TrialOrder()[0];
     trials = {static_cast<short>(first > 0 ? first - 1 : 0), 3};
   }
   const auto countOf = [&](short trial) {
@@ -744,7 +744,7 @@ void TMeasurePainter::WriteTable(TDrawSurface& surface) const {
   if (MeasureCore.IsRunning())
     return;
   MeasureTexts::THeaderState state{Display.ScreenIndex, Display.ResultKind, Display.StageView,
-                                   MeasureCore.TrialSet().TrialOrder};
+                                   MeasureCore.TrialOrder()};
   for (const TTextItem& item : MeasureTexts::TableHeader(state, Messages))
     WriteText(surface, item);
 }
@@ -757,7 +757,7 @@ void TMeasurePainter::WritePrePostTable(TDrawSurface& surface) const {
   const short modeIndex = ModeOrFirstKind(Core().Data().MeasureMode);
   state.PreviousHasSamples = MeasureCore.Data().SampleCount[modeIndex][3] > 0;
   MeasureCore.Notes().SetDateTimeStr(state.ActualDate, state.PreviousDate, state.ActualTime, state.PreviousTime,
-                                     MeasureCore.TrialSet().TrialOrder[0]);
+                                     MeasureCore.TrialOrder()[0]);
   // A column without a test has no date: the bare picture ("YYYY.MM.DD.")
   // would read as a test whose date was lost.
   const short kind = Core().Data().MeasureMode;
@@ -940,7 +940,7 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
     source.Units = TParamListTables::GetUnitStr(kind);
     if (shown)
       source.Shown = {shown, count};
-    source.Trials = MeasureCore.TrialSet().TrialOrder;
+    source.Trials = MeasureCore.TrialOrder();
     source.Grader = MeasureCore.GetPredicted();
     const ResultCells::TResultTable table = ResultCells::BuildTable(source);
     for (const ResultCells::TResultRow& row : table.Rows) {

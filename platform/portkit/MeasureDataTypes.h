@@ -1,23 +1,12 @@
 #pragma once
 
-// Small records of the test data: the date and time of a trial and an entry
-// of the breathing-phase table.
+// Small records of the test data: the date and time of a trial (common/,
+// where the window's trials keep them) and an entry of the breathing-phase
+// table.
+
+#include "common/MeasureMoment.h"
 
 #include <cstdint>
-
-// The date of a trial as the run-time library kept it.
-struct TMeasureDate {
-  std::int32_t Year = 0;
-  std::uint8_t Day = 0;
-  std::uint8_t Month = 0;
-};
-
-struct TMeasureTime {
-  std::uint8_t Minute = 0;
-  std::uint8_t Hour = 0;
-  std::uint8_t Hundredths = 0;
-  std::uint8_t Second = 0;
-};
 
 // One breathing phase: where it ended.
 struct TPhaseEntry {

@@ -6,14 +6,8 @@
 #include <algorithm>
 
 TFakeMeasure::TFakeMeasure() {
-  constexpr std::array<std::size_t, 6> counts{19, 5, 2, 13, 19, 5};
-  for (std::size_t kind = 0; kind < 6; ++kind) {
-    for (auto& values : Actual[kind])
-      values.assign(counts[kind], 0.0f);
-    for (auto& values : Ref[kind])
-      values.assign(counts[kind], 0.0f);
-    Rsd[kind].assign(counts[kind], 0.0f);
-  }
+  for (std::size_t kind = 0; kind < KindTrials.size(); ++kind)
+    KindTrials[kind].Kind = static_cast<short>(kind);
 }
 
 float* TFakeMeasure::Buffer(TBufferKind which, short slot) {
@@ -39,57 +33,63 @@ bool TFakeMeasure::AllocateSpiroBuffer(short slot, short kind, bool withVolume) 
 }
 
 float* TFakeMeasure::GetActualBuffer(short kind, short slot) {
-  if (kind < 0 || kind > 5)
+  if (!IsStoredKind(kind))
     return nullptr;
-  return Actual[static_cast<std::size_t>(kind)].at(static_cast<std::size_t>(slot < 0 ? 0 : slot)).data();
+  return KindTrials[static_cast<std::size_t>(kind)].Records.at(static_cast<std::size_t>(slot < 0 ? 0 : slot)).data();
 }
 
 float* TFakeMeasure::GetRefBuffer(short kind, short slot) {
-  if (kind < 0 || kind > 5)
+  if (!IsStoredKind(kind))
     return nullptr;
-  return Ref[static_cast<std::size_t>(kind)][slot == 3 ? 1 : 0].data();
+  return KindTrials[static_cast<std::size_t>(kind)].ReferenceOf(static_cast<std::size_t>(slot)).data();
 }
 
 float* TFakeMeasure::GetRsdBuffer(short kind) {
-  return kind < 0 || kind > 5 ? nullptr : Rsd[static_cast<std::size_t>(kind)].data();
+  return IsStoredKind(kind) ? KindTrials[static_cast<std::size_t>(kind)].Rsd.data() : nullptr;
 }
 
 void TFakeMeasure::GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
-                                  unsigned short* day) {
-  const auto& date = Dates.at(static_cast<std::size_t>(kind)).at(static_cast<std::size_t>(slot));
-  *year = date[0];
-  *month = date[1];
-  *day = date[2];
+                                  unsigned short* day) const {
+  const TSlotMoment moment = SlotMoment(Trials(kind), slot);
+  *year = moment[0];
+  *month = moment[1];
+  *day = moment[2];
 }
 
 void TFakeMeasure::SetMeasureDate(short kind, short slot, short year, unsigned short month, unsigned short day) {
-  auto& date = Dates.at(static_cast<std::size_t>(kind)).at(static_cast<std::size_t>(slot));
-  date[0] = static_cast<unsigned short>(year);
-  date[1] = month;
-  date[2] = day;
+  TMeasureDate& date = KindTrials.at(static_cast<std::size_t>(kind)).Moments.Dates.at(static_cast<std::size_t>(slot));
+  date.Year = year;
+  date.Month = static_cast<std::uint8_t>(month);
+  date.Day = static_cast<std::uint8_t>(day);
 }
 
 void TFakeMeasure::GetMeasureTime(short kind, short slot, unsigned short* hour, unsigned short* minute,
-                                  unsigned short* second) {
-  const auto& date = Dates.at(static_cast<std::size_t>(kind)).at(static_cast<std::size_t>(slot));
-  *hour = date[3];
-  *minute = date[4];
-  *second = date[5];
+                                  unsigned short* second) const {
+  const TSlotMoment moment = SlotMoment(Trials(kind), slot);
+  *hour = moment[3];
+  *minute = moment[4];
+  *second = moment[5];
 }
 
 void TFakeMeasure::SetMeasureTime(short kind, short slot, unsigned short hour, unsigned short minute,
                                   unsigned short second) {
-  auto& date = Dates.at(static_cast<std::size_t>(kind)).at(static_cast<std::size_t>(slot));
-  date[3] = hour;
-  date[4] = minute;
-  date[5] = second;
+  TMeasureTime& time = KindTrials.at(static_cast<std::size_t>(kind)).Moments.Times.at(static_cast<std::size_t>(slot));
+  time.Hour = static_cast<std::uint8_t>(hour);
+  time.Minute = static_cast<std::uint8_t>(minute);
+  time.Second = static_cast<std::uint8_t>(second);
 }
 
-bool TFakeMeasure::WasKind(short kind, short n) {
-  for (short slot = 0; slot < n && slot < 4; ++slot)
-    if (GetActualBuffer(kind, slot)[0] != 0.0f)
-      return true;
-  return false;
+std::array<std::int16_t, 3> TFakeMeasure::RankedOrder(short kind, const TKindTrials& trials) const {
+  Log.push_back("Rank " + std::to_string(kind));
+  const auto lead = [&](std::int16_t trial) { return trials.Records[static_cast<std::size_t>(trial - 1)][0]; };
+  std::array<std::int16_t, 3> order{};
+  std::size_t next = 0;
+  for (std::int16_t trial = 1; trial <= 3; ++trial)
+    if (lead(trial) != 0.0f)
+      order[next++] = trial;
+  std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(next),
+                   [&](std::int16_t a, std::int16_t b) { return lead(a) > lead(b); });
+  return order;
 }
 
 void TFakeMeasure::CompressGraph(float* curve, int& count) { StoredCurve::CompressGraph(curve, count); }
@@ -117,7 +117,7 @@ void TFakeMeasure::SetShownKind(short kind) {
 
 void TFakeMeasure::CalculateFEVperIVC(short fvcSlot, short vcSlot) {
   Log.push_back("FEV/IVC " + std::to_string(fvcSlot) + " " + std::to_string(vcSlot));
-  FevPerIvc(std::span<float>(GetActualBuffer(MEASURE_FVC, fvcSlot), Actual[MEASURE_FVC][0].size()), vcSlot);
+  FevPerIvc(std::span<float>(GetActualBuffer(MEASURE_FVC, fvcSlot), FVC_PARAMETER_COUNT), vcSlot);
 }
 
 void TFakeMeasure::CalculateRecordFEVperIVC(std::span<float> fvcRecord, short vcSlot) {
@@ -147,7 +147,7 @@ std::int16_t* TFakeMeasure::GetRawSampleBuffer(int channel) {
 
 void TFakeMeasure::FillTrial(short kind, short slot, float lead, int samples) {
   float* actualParams = GetActualBuffer(kind, slot);
-  const std::size_t n = actualParams ? Actual[static_cast<std::size_t>(kind)][0].size() : 0;
+  const std::size_t n = actualParams ? static_cast<std::size_t>(ParameterCount(kind)) : 0;
   for (std::size_t i = 0; i < n; ++i) {
     actualParams[i] = lead == 0.0f ? 0.0f : lead + static_cast<float>(i) / 100.0f;
     GetRefBuffer(kind, slot)[i] = 3.0f + static_cast<float>(i);

@@ -32,17 +32,20 @@ public:
   void SetEndResistanceLoop(short slot, short index) override { Loops.at(slot)[1] = index; }
   void SetBeginTGVLoop(short slot, short index) override { Loops.at(slot)[2] = index; }
   void SetEndTGVLoop(short slot, short index) override { Loops.at(slot)[3] = index; }
+  const TKindTrials& Trials(short kind) const override { return KindTrials.at(static_cast<std::size_t>(kind)); }
+  // The trials that hold a leading value, the largest first (a window's
+  // ranking by its kind's first parameter); logged.
+  std::array<std::int16_t, 3> RankedOrder(short kind, const TKindTrials& trials) const override;
   float* GetActualBuffer(short kind, short slot) override;
   float* GetRefBuffer(short kind, short slot) override;
   float* GetRsdBuffer(short kind) override;
-  void GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
-                      unsigned short* day) override;
   void SetMeasureDate(short kind, short slot, short year, unsigned short month, unsigned short day) override;
-  void GetMeasureTime(short kind, short slot, unsigned short* hour, unsigned short* minute,
-                      unsigned short* second) override;
   void SetMeasureTime(short kind, short slot, unsigned short hour, unsigned short minute,
                       unsigned short second) override;
-  bool WasKind(short kind, short n) override;
+  // A slot's moment as the window shows it, for the tests' checks.
+  void GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month, unsigned short* day) const;
+  void GetMeasureTime(short kind, short slot, unsigned short* hour, unsigned short* minute,
+                      unsigned short* second) const;
   const std::string& GetDatePicture() const override { return DatePicture; }
   const std::string& GetTimePicture() const override { return TimePicture; }
   void CompressGraph(float* curve, int& count) override;
@@ -93,7 +96,7 @@ public:
   bool KeepRawSamples = false;
   std::array<std::vector<std::int16_t>, 3> Raw;
   std::array<std::array<float, 2>, 4> FirstBoxPressure{};
-  std::vector<std::string> Log;
+  mutable std::vector<std::string> Log;
   TMeasureRecordState RecordState;
 
 private:
@@ -106,10 +109,7 @@ private:
   std::array<std::array<std::vector<float>, 5>, 4> Buffers;  // slot, buffer
   std::array<std::array<short, 4>, 8> Counts{};
   std::array<std::array<short, 4>, 4> Loops{};
-  std::array<std::array<std::array<unsigned short, 6>, 4>, 8> Dates{};
-  std::array<std::array<std::vector<float>, 4>, 6> Actual;
-  std::array<std::array<std::vector<float>, 2>, 6> Ref;
-  std::array<std::vector<float>, 6> Rsd;
+  std::array<TKindTrials, KindTable.size()> KindTrials{};
 };
 
 class TFakeAudio final : public TAudioAccess {

@@ -224,6 +224,32 @@ TEST_F(Save, TheWindowsTrialsStayAsTheyAreWhileTheChosenOneIsStored) {
   EXPECT_EQ(Window.State().TrialOrder, (std::array<std::int16_t, 3>{1, 0, 0}));
 }
 
+// A diffusion test left for another kind is ranked again at the save (a VC
+// measured after it may change its choice) from the trials its work file
+// keeps: the window never shows it for that, and its row holds the trial
+// the new order puts first (the second, 6.0, the larger leading value).
+TEST_F(Save, ADiffusionTestIsRankedAgainFromItsWorkFileWithoutTheWindow) {
+  Measure(MEASURE_DFC, 5.0f, 80);
+  Window.FillTrial(MEASURE_DFC, 1, 6.0f, 60);
+  ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_DFC));
+  Measure(MEASURE_VC, 2.0f, 40);
+  Window.Log.clear();
+  ASSERT_EQ(Store.SaveMeasurement(), 0);
+
+  EXPECT_EQ(std::count(Window.Log.begin(), Window.Log.end(), "Rank 3"), 1);
+  for (const std::string& step : Window.Log)
+    EXPECT_NE(step.rfind("Mode", 0), 0u) << "the save showed another kind: " << step;
+  const std::optional<TWorkFileImage> image = WorkFiles.Peek(MEASURE_DFC);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->TrialOrder, (std::array<std::int16_t, 3>{2, 1, 0}));
+  const TRow row = TestRow("dfc.db", 13, Store.GetCurrent().MeetKey);
+  ASSERT_EQ(row.Result, 0);
+  EXPECT_EQ(row.Actual[0], 6.0f);
+  EXPECT_EQ(Window.GetActualBuffer(MEASURE_DFC, 0)[0], 5.0f);
+  EXPECT_EQ(Window.GetShownKind(), MEASURE_VC);
+  EXPECT_EQ(Window.State().TrialOrder, (std::array<std::int16_t, 3>{1, 0, 0}));
+}
+
 // A body box's stage is stored with the loop bounds of its own trial, as
 // its stage file keeps them, not with those the window shows now.
 TEST_F(Save, APlethysmographStageKeepsItsOwnLoops) {

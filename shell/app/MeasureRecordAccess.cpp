@@ -2,6 +2,7 @@
 
 #include "common/CommandNumbers.h"
 #include "measure/run/CurveCompression.h"
+#include "measure/run/TrialRanking.h"
 #include "measure/window/Measure.h"
 #include "measure/results/BtpsRecord.h"
 #include "common/BinaryStream.h"
@@ -13,6 +14,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <utility>
 
 using RecordState::Step;
 
@@ -21,7 +23,7 @@ TMeasureRecordAccess::TMeasureRecordAccess(TMeasure& window) : W(window) { Sync(
 void TMeasureRecordAccess::Sync() const {
   TMeasure& w = W;
   TMeasureWindowState& state = w.WindowState();
-  Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.TrialSet().TrialOrder; },
+  Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.TrialOrder(); },
        [&](const std::array<std::int16_t, 3>& v) { w.TrialSet().TrialOrder = v; });
   Step(Record.NewResult, Given.NewResult, [&] { return w.NewResult; },
        [&](const std::array<bool, KindTable.size()>& v) { w.NewResult = v; });
@@ -181,28 +183,27 @@ void TMeasureRecordAccess::SetBeginTGVLoop(short slot, short index) {
 void TMeasureRecordAccess::SetEndTGVLoop(short slot, short index) {
   W.PlethysmographState().SetEndTGVLoop(slot, index);
 }
+const TKindTrials& TMeasureRecordAccess::Trials(short kind) const { return std::as_const(W).Trials(kind); }
+
+std::array<std::int16_t, 3> TMeasureRecordAccess::RankedOrder(short kind, const TKindTrials& trials) const {
+  // A copy of the window's set with the kind's records in place, ranked as
+  // the window's kind change ranks it.
+  TWindowTrials session = W.TrialSet();
+  session.Trials(kind).Records = trials.Records;
+  return RankedTrials(kind, session, W.Data(), W.Reported().WholeTrials(kind));
+}
 float* TMeasureRecordAccess::GetActualBuffer(short kind, short slot) { return W.Buffers().GetActualBuffer(kind, slot); }
 float* TMeasureRecordAccess::GetRefBuffer(short kind, short slot) { return W.Buffers().GetRefBuffer(kind, slot); }
 float* TMeasureRecordAccess::GetRsdBuffer(short kind) { return W.Buffers().GetRsdBuffer(kind); }
 
-void TMeasureRecordAccess::GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
-                                          unsigned short* day) {
-  W.Stamp().GetMeasureDate(kind, slot, year, month, day);
-}
 void TMeasureRecordAccess::SetMeasureDate(short kind, short slot, short year, unsigned short month,
                                           unsigned short day) {
   W.Stamp().SetMeasureDate(kind, slot, year, month, day);
-}
-void TMeasureRecordAccess::GetMeasureTime(short kind, short slot, unsigned short* hour, unsigned short* minute,
-                                          unsigned short* second) {
-  W.Stamp().GetMeasureTime(kind, slot, hour, minute, second);
 }
 void TMeasureRecordAccess::SetMeasureTime(short kind, short slot, unsigned short hour, unsigned short minute,
                                           unsigned short second) {
   W.Stamp().SetMeasureTime(kind, slot, hour, minute, second);
 }
-
-bool TMeasureRecordAccess::WasKind(short kind, short n) { return W.TrialSlots().WasKind(kind, n); }
 
 const std::string& TMeasureRecordAccess::GetDatePicture() const { return DatePicture = W.Stamp().GetDateFormatStr(); }
 const std::string& TMeasureRecordAccess::GetTimePicture() const { return TimePicture = W.Stamp().GetTimeFormatStr(); }

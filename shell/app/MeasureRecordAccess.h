@@ -34,17 +34,14 @@ public:
   void SetEndResistanceLoop(short slot, short index) override;
   void SetBeginTGVLoop(short slot, short index) override;
   void SetEndTGVLoop(short slot, short index) override;
+  const TKindTrials& Trials(short kind) const override;
+  std::array<std::int16_t, 3> RankedOrder(short kind, const TKindTrials& trials) const override;
   float* GetActualBuffer(short kind, short slot) override;
   float* GetRefBuffer(short kind, short slot) override;
   float* GetRsdBuffer(short kind) override;
-  void GetMeasureDate(short kind, short slot, unsigned short* year, unsigned short* month,
-                      unsigned short* day) override;
   void SetMeasureDate(short kind, short slot, short year, unsigned short month, unsigned short day) override;
-  void GetMeasureTime(short kind, short slot, unsigned short* hour, unsigned short* minute,
-                      unsigned short* second) override;
   void SetMeasureTime(short kind, short slot, unsigned short hour, unsigned short minute,
                       unsigned short second) override;
-  bool WasKind(short kind, short n) override;
   const std::string& GetDatePicture() const override;
   const std::string& GetTimePicture() const override;
   void CompressGraph(float* curve, int& count) override;

@@ -360,7 +360,7 @@ void TPlethysmographSequence::CalculateBTPSParamsForMeasure() {
   c.pressureEffectPa = plethysmography::PressureEffectPa(air);
   c.correctedCabinL = plethysmography::CorrectedCabinVolumeL(s.VolumeOfCabinL, BoxHost.PatientWeightKg());
   c.dryGasFactor = plethysmography::DryGasFactor(air.pressureHpa, air.water37Pa);
-  const TWindowTrials& trials = Results.TrialSet();
+  const TWindowTrials& trials = std::as_const(Results).TrialSet();
   const TKindTrials& box = trials.Trials(MEASURE_PLETHY);
   const short shown = trials.TrialOrder[0];
   const float shownTlc = shown >= 1 && shown <= 3 ? box.Records[Slot(shown - 1)][0] : 0.0f;

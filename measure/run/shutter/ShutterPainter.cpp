@@ -152,7 +152,7 @@ void DrawCurves(TMeasurePainter& painter, TDrawSurface& surface) {
   const TMeasureCore& core = painter.Core();
   std::vector<short> trials{0, 1, 2};
   if (painter.Display.PrePost) {
-    const short first = core.TrialSet().TrialOrder[0];
+    const short first = core.TrialOrder()[0];
     trials = {static_cast<short>(first > 0 ? first - 1 : 0), 3};
   }
   for (const short trial : trials) {

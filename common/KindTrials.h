@@ -8,10 +8,10 @@
 // instrument link's, as acquisition: a slot's curve belongs to the kind
 // shown, not to a kind, and the counts are kept by measure mode, the
 // calibration's among them. The order of the trials and the slot drawn are
-// the window's, once for the kind shown (TWindowTrials).
+// the window's own, once for the kind shown.
 
+#include "common/MeasureMoment.h"
 #include "common/ParameterBlocks.h"
-#include "platform/portkit/MeasureDataTypes.h"
 
 #include <array>
 #include <cstddef>
@@ -40,6 +40,10 @@ struct TKindTrials {
   const TRecord* RecordAt(short slot) const {
     return ValidSlot(slot) ? &Records[static_cast<std::size_t>(slot)] : nullptr;
   }
+  // The predicted values a slot is shown against: the previous result keeps
+  // its own.
+  TRecord& ReferenceOf(std::size_t slot) { return slot == PreviousSlot ? PreviousReference : Reference; }
+  const TRecord& ReferenceOf(std::size_t slot) const { return slot == PreviousSlot ? PreviousReference : Reference; }
   bool HoldsResult(std::size_t slot) const {
     return slot < SlotCount && RecordHoldsResult(Kind, Records[slot].data());
   }
