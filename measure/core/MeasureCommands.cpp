@@ -130,7 +130,7 @@ void TMeasureCommands::SetShownKind(short mode) {
   if (!Core.StageView)
     Core.GetView().DropNotes();
   Core.Switches().TableZoomed = false;
-  if (!Core.ExportBusy) {
+  if (!Core.WindowState().ExportBusy) {
     if (Core.Switches().MeasureScreen == 0) {
       Core.Switches().MeasureScreen = 1;
       Core.Data().ZoomLevel = Core.Switches().SavedZoomLevel;
@@ -146,7 +146,7 @@ void TMeasureCommands::SetShownKind(short mode) {
   Core.Data().MeasureMode = mode;
   Core.Switches().ListVisible = true;
   Core.Switches().ScreenMode = 1;
-  if (!Core.ExportBusy) {
+  if (!Core.WindowState().ExportBusy) {
     // A run of the kind shown before ends here.
     if (Core.IsRunning()) {
       Core.Data().StopRequest = 1;

@@ -177,8 +177,6 @@ public:
   bool StageView = false;        // the stored stages of a provocation test
   bool ProvocationMode = false;
   bool LinkLent = false;         // the provocation's nebulizer drives the link
-  // A trial of the kind ended since its results were last stored.
-  std::array<bool, KindTable.size()> NewResult{};
   // The key results a provocation step carries from this window.
   TProvocationResults Provocation;
   // The provoked stage's agent, concentration and dose and the solvent, as
@@ -251,7 +249,6 @@ public:
   std::function<bool(TTDdeDialogStruct& settings)> RunDdeDialog;
   std::filesystem::path DdeFolder;  // the workbook's folder; empty: the working folder
 
-  bool ExportBusy = false;
   int ReadoutEnabled = 50;
   int ReadoutGroup = -1;
 
@@ -324,9 +321,6 @@ public:
   std::array<short, 2> FilterPasses{0, 5};
   short BackExtrapolationRule = 0;
   float DisplayedStartVolume = 0.0f;  // what the curve view marks as the start
-  // Version texts of the stored actual and previous tests: "V0.000" curves
-  // were stored starting with an inspiration.
-  std::array<std::string, 2> StoredVersion;
 
   // --- The test run (run/MeasureRun.h) -------------------------------------
 

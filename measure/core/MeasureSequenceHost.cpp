@@ -108,8 +108,10 @@ const TWindowTrials& TMeasureSequenceHost::TrialSet() const { return Core.TrialS
 void TMeasureSequenceHost::RankTrials(short kind) { Core.TrialSlots().SearchTheBest(kind); }
 
 void TMeasureSequenceHost::ResultChanged(short kind) {
-  if (ValidKind(kind))
-    Core.WindowState().Dirty = Core.NewResult[Index(kind)] = true;
+  if (ValidKind(kind)) {
+    TMeasureWindowState& window = Core.WindowState();
+    window.Dirty = window.NewResult[Index(kind)] = true;
+  }
 }
 
 void TMeasureSequenceHost::RefreshParamList() { Core.Tables().UpdateParamListBox(); }

@@ -319,7 +319,7 @@ void TMeasure::DestroyObjects() {
   TProfileBatch settings("BTPS", GetIniFile());
   if (Btps && !Inert)
     Btps->WriteBTPSConstants(settings);
-  if (!Inert && !ExportBusy && !RunsOnRhinomanometer(Data().ShownKind))
+  if (!Inert && !WindowState().ExportBusy && !RunsOnRhinomanometer(Data().ShownKind))
     WriteParmsStruct(settings, Tables().ParamsStruct);
   WriteClosingSettings(settings);
   settings.Commit();

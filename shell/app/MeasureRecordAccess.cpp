@@ -23,16 +23,16 @@ void TMeasureRecordAccess::Sync() const {
   TMeasureWindowState& state = w.WindowState();
   Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.TrialSet().TrialOrder; },
        [&](const std::array<std::int16_t, 3>& v) { w.TrialSet().TrialOrder = v; });
-  Step(Record.NewResult, Given.NewResult, [&] { return w.NewResult; },
-       [&](const std::array<bool, KindTable.size()>& v) { w.NewResult = v; });
+  Step(Record.NewResult, Given.NewResult, [&] { return state.NewResult; },
+       [&](const std::array<bool, KindTable.size()>& v) { state.NewResult = v; });
   Step(Record.ChangedData, Given.ChangedData, [&] { return state.Dirty; }, [&](bool v) { state.Dirty = v; });
   Step(Record.LoadedTest, Given.LoadedTest, [&] { return state.StoredTest; }, [&](bool v) { state.StoredTest = v; });
   Step(Record.LoadedRoom, Given.LoadedRoom, [&] { return state.LoadedBtpsRecord; },
        [&](const std::string& v) { state.LoadedBtpsRecord = v; });
-  Step(Record.Version, Given.Version, [&] { return w.StoredVersion[0]; },
-       [&](const std::string& v) { w.StoredVersion[0] = v; });
-  Step(Record.ComparisonVersion, Given.ComparisonVersion, [&] { return w.StoredVersion[1]; },
-       [&](const std::string& v) { w.StoredVersion[1] = v; });
+  Step(Record.Version, Given.Version, [&] { return state.StoredVersion[0]; },
+       [&](const std::string& v) { state.StoredVersion[0] = v; });
+  Step(Record.ComparisonVersion, Given.ComparisonVersion, [&] { return state.StoredVersion[1]; },
+       [&](const std::string& v) { state.StoredVersion[1] = v; });
   Step(Record.ComparisonAlgorithm, Given.ComparisonAlgorithm, [&] { return state.PreAlgorithm; },
        [&](int v) { state.PreAlgorithm = static_cast<short>(v); });
   Step(Record.InspirationFlowConstant, Given.InspirationFlowConstant, [&] { return w.Data().InspFactor; },

@@ -553,8 +553,8 @@ TEST_F(CommandsTest, ProvocationReadsValuesClearsEveryTrialAndMarksNewResults) {
   window.SetChanged(MEASURE_VC);
   window.SetChanged(-1);
   window.SetChanged(99);
-  EXPECT_TRUE(Core.NewResult[MEASURE_VC]);
-  EXPECT_FALSE(Core.NewResult[MEASURE_FVC]);
+  EXPECT_TRUE(Core.WindowState().NewResult[MEASURE_VC]);
+  EXPECT_FALSE(Core.WindowState().NewResult[MEASURE_FVC]);
 
   window.ProvocationResults().Key = 2.5f;
   EXPECT_FLOAT_EQ(Core.Contract().ProvocationResults().Key, 2.5f);
