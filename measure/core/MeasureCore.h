@@ -249,9 +249,6 @@ public:
   std::function<bool(TTDdeDialogStruct& settings)> RunDdeDialog;
   std::filesystem::path DdeFolder;  // the workbook's folder; empty: the working folder
 
-  int ReadoutEnabled = 50;
-  int ReadoutGroup = -1;
-
   // --- The parameter list (MeasureCore.cpp; its tables ParamListTables.h) -
 
   // Makes the window's list with its equations; `factor` scales the

@@ -99,10 +99,6 @@ bool TMeasureSequenceHost::StartZeroTimer() { return Core.Run().CreateZeroTimer(
 
 float TMeasureSequenceHost::ReferenceIvcL() const { return Core.ReferenceIvc; }
 
-int& TMeasureSequenceHost::SearchReadoutSteps() { return Core.ReadoutEnabled; }
-
-int& TMeasureSequenceHost::SearchReadoutTrial() { return Core.ReadoutGroup; }
-
 TWindowTrials& TMeasureSequenceHost::TrialSet() { return Core.TrialSet(); }
 const TWindowTrials& TMeasureSequenceHost::TrialSet() const { return Core.TrialSet(); }
 void TMeasureSequenceHost::RankTrials(short kind) { Core.TrialSlots().SearchTheBest(kind); }
