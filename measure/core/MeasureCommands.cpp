@@ -299,7 +299,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.PatientAge = Core.Data().PredictedData.Age;
   s.Dirty = Core.WindowState().Dirty;
   s.StatusWord = Core.Data().StatusWord;
-  s.ReferenceIvc = Core.ReferenceIvc;
+  s.ReferenceIvc = Core.Tables().ReferenceIvc;
   s.BoxMeasuresIvc = Core.GetSettings().Plethysmograph.EndOfMeasurementWithIVC != 0;
   s.FlagBegin = Core.Data().FlagBegin;
   s.TestMode = Core.Data().TestMode;

@@ -255,12 +255,6 @@ public:
   // patient's predicted values.
   void CreateParamList(short language, float factor);
   TParamList* GetParamList() const { return ParamList.get(); }
-  // The back-extrapolated volume of each slot's FVC, L.
-  std::array<float, 4> LostVolume{};
-  // The IVC of the actual VC trial, which a plethysmograph start needs.
-  float ReferenceIvc = 0.0f;
-  // The RV of the actual box trial, beside its TLC (the box state's Shared).
-  float ReferenceRv = 0.0f;
 
   // --- Settings of the ini file -----------------------------------------
 
@@ -317,7 +311,6 @@ public:
   // back extrapolation.
   std::array<short, 2> FilterPasses{0, 5};
   short BackExtrapolationRule = 0;
-  float DisplayedStartVolume = 0.0f;  // what the curve view marks as the start
 
   // --- The test run (run/MeasureRun.h) -------------------------------------
 

@@ -97,7 +97,7 @@ void TMeasureSequenceHost::ZeroTaken() { Core.Run().Zero().ZeroDone = true; }
 
 bool TMeasureSequenceHost::StartZeroTimer() { return Core.Run().CreateZeroTimer(); }
 
-float TMeasureSequenceHost::ReferenceIvcL() const { return Core.ReferenceIvc; }
+float TMeasureSequenceHost::ReferenceIvcL() const { return Core.Tables().ReferenceIvc; }
 
 TWindowTrials& TMeasureSequenceHost::TrialSet() { return Core.TrialSet(); }
 const TWindowTrials& TMeasureSequenceHost::TrialSet() const { return Core.TrialSet(); }
@@ -151,11 +151,12 @@ short TMeasureSequenceHost::StoredTrial(short kind) {
       Core.GetClient() ? Core.GetClient()->SendToClient(WM_GET_STORED_TRIAL, static_cast<TParam1>(kind), 0) : 0);
 }
 
-void TMeasureSequenceHost::ShowStartVolume(float volumeL) { Core.DisplayedStartVolume = volumeL; }
+void TMeasureSequenceHost::ShowStartVolume(float volumeL) { Core.Tables().DisplayedStartVolume = volumeL; }
 
 void TMeasureSequenceHost::KeepLostVolume(short slot, float volumeL) {
-  if (slot >= 0 && slot < static_cast<short>(Core.LostVolume.size()))
-    Core.LostVolume[Index(slot)] = volumeL;
+  std::array<float, 4>& lost = Core.Tables().LostVolume;
+  if (slot >= 0 && slot < static_cast<short>(lost.size()))
+    lost[Index(slot)] = volumeL;
 }
 
 short& TMeasureSequenceHost::GasAnalysisWarnings() { return Core.WindowState().WarningCounter; }

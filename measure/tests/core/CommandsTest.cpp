@@ -497,7 +497,7 @@ TEST_F(CommandsTest, ListShowsTheTrialsBesidePredictedValuesAndVext) {
   Core.Trials(MEASURE_FVC).Reference[0] = 5.0f;
   Core.Trials(MEASURE_FVC).Rsd[0] = 0.5f;
   Core.TrialSet().TrialOrder = {1, 2, 0};
-  Core.LostVolume[0] = 0.12f;
+  Core.Tables().LostVolume[0] = 0.12f;
   TMeasureSettings settings;
   settings.Spirometer.ShowLostVolume = true;
   Core.ApplySettings(settings);
