@@ -306,12 +306,6 @@ public:
   // Asks the client to show a tool-bar button in a state.
   void ChangeCommandButton(int button, int state);
 
-  // Smoothing passes before and after the FVC's first calculation (the
-  // program sets them from its ini file), and whether the FVC is timed by
-  // back extrapolation.
-  std::array<short, 2> FilterPasses{0, 5};
-  short BackExtrapolationRule = 0;
-
   // --- The test run (run/MeasureRun.h) -------------------------------------
 
   // The start, the samples and the stop of a trial, the zero, the
@@ -322,8 +316,6 @@ public:
   TMeasureRun& Run() { return TestRun; }
   const TMeasureRun& Run() const { return TestRun; }
   bool IsRunning() const { return TestRun.State().StartId != 0; }
-
-  std::filesystem::path HomeFolder = ".";  // where "Bad" keeps the measure logs
 
   // --- Timers (run/ZeroAge, BtpsReadings, MeasureMetronome; the run starts
   // them) ------------------------------------------------------------------

@@ -140,9 +140,13 @@ float TMeasureSequenceHost::ShutterFlowCorrection() const { return Core.ShutterP
 
 float TMeasureSequenceHost::ShutterPressureCorrection() const { return Core.ShutterParams().PressureCorrection; }
 
-std::array<short, 2> TMeasureSequenceHost::SmoothingPasses() const { return Core.FilterPasses; }
+std::array<short, 2> TMeasureSequenceHost::SmoothingPasses() const {
+  return Core.Run().EvaluationSettings().FilterPasses;
+}
 
-bool TMeasureSequenceHost::TimedByBackExtrapolation() const { return Core.BackExtrapolationRule != 0; }
+bool TMeasureSequenceHost::TimedByBackExtrapolation() const {
+  return Core.Run().EvaluationSettings().BackExtrapolationRule != 0;
+}
 
 void TMeasureSequenceHost::ClearTrial(short kind, short trial) { Core.TrialSlots().ClearActualBuffer(kind, trial); }
 

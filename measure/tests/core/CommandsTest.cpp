@@ -86,7 +86,7 @@ public:
 class CommandsTest : public LinkedCoreTest<TCommandCore> {
 protected:
   CommandsTest() : LinkedCoreTest(MEASURE_FVC) {
-    Core.HomeFolder = Folder.Path();
+    Core.Run().SetHomeFolder(Folder.Path());
     Core.SetView(&View);
     Core.Commands().SetShownKind(MEASURE_FVC);
   }

@@ -78,7 +78,7 @@ protected:
 
   // Each trial's stop writes its box log into Bad\, and keeps it.
   void LogEveryTrial() {
-    Core.HomeFolder = Folder.Path();
+    Core.Run().SetHomeFolder(Folder.Path());
     Core.Data().LogWriteEnable = 1;
     Core.Data().LogMeasureMode = MEASURE_PLETHY;
     Core.Data().LogSaveAll = 1;
