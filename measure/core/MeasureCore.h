@@ -40,6 +40,7 @@
 #include "measure/results/ParamsStruct.h"
 #include "measure/core/PlethySlot.h"
 #include "measure/core/SharedMeasureState.h"
+#include "measure/core/SpreadsheetExport.h"
 #include "measure/core/ShutterParams.h"
 #include "measure/core/TrialBuffers.h"
 #include "measure/core/TrialSlots.h"
@@ -60,8 +61,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -72,7 +71,6 @@
 class TMessage;
 class TParamList;
 class TProfileBatch;
-struct TTDdeDialogStruct;
 class TPredicted;
 class TDiffusionSequence;
 class TPlethysmographSequence;
@@ -244,10 +242,10 @@ public:
   TScreenSwitches& Switches() { return ScreenSwitches; }
   const TScreenSwitches& Switches() const { return ScreenSwitches; }
   // The shown test's cells into the spreadsheet workbook, after the
-  // settings dialog (MeasureDde.cpp).
+  // settings dialog (MeasureDde.cpp), which with the workbook's folder is
+  // the export's.
   void CmDde();
-  std::function<bool(TTDdeDialogStruct& settings)> RunDdeDialog;
-  std::filesystem::path DdeFolder;  // the workbook's folder; empty: the working folder
+  TSpreadsheetExport& SpreadsheetExport() { return Spreadsheet; }
 
   // --- The parameter list (MeasureCore.cpp; its tables ParamListTables.h) -
 
@@ -409,6 +407,7 @@ private:
   std::string IniFile;
   TMeasureWindowState WindowFlags;
   TScreenSwitches ScreenSwitches;
+  TSpreadsheetExport Spreadsheet;
   TDisplaySettings Display{IniFile, WindowFlags.Printing};
   TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SharedState->SoundFrequency,
                               SharedState->SoundTime};

@@ -209,7 +209,7 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   // as the mouse passes, and a click acts on the area it is over.
   setMouseTracking(true);
   // A stage view exports too: its tool bar keeps the export button.
-  RunDdeDialog = [this](TTDdeDialogStruct& settings) {
+  SpreadsheetExport().RunDdeDialog = [this](TTDdeDialogStruct& settings) {
     TDdeDialog dialog(*GetMessages(), this, settings);
     return dialog.exec() == QDialog::Accepted;
   };
