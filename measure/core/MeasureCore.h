@@ -44,7 +44,7 @@
 #include "measure/core/ShutterParams.h"
 #include "measure/core/TrialBuffers.h"
 #include "measure/core/TrialSlots.h"
-#include "measure/results/ProvocationBlock.h"
+#include "measure/core/ProvocationState.h"
 #include "measure/run/MeasureMetronome.h"
 #include "measure/run/MeasureRun.h"
 #include "measure/run/Sequence.h"
@@ -163,7 +163,7 @@ public:
   // What the technician does next, for the status line (TMeasureWindow).
   std::string NextStepText() const;
   // Idle: no test runs and the link is not lent to the provocation.
-  bool IsIdle() const { return !IsRunning() && !LinkLent; }
+  bool IsIdle() const { return !IsRunning() && !Provocation.LinkLent; }
   // Results of a trial wait to be stored.
   bool HasUnsavedResults() const { return WindowFlags.Dirty; }
   // The program's settings push: the values it holds, and a message for
@@ -172,14 +172,11 @@ public:
   void ChangeButtonColor();
   const TMeasureSettings& GetSettings() const { return Settings; }
 
-  bool StageView = false;        // the stored stages of a provocation test
-  bool ProvocationMode = false;
-  bool LinkLent = false;         // the provocation's nebulizer drives the link
-  // The key results a provocation step carries from this window.
-  TProvocationResults Provocation;
-  // The provoked stage's agent, concentration and dose and the solvent, as
-  // the stored provocation test gives them (provocation view).
-  TProvocationBlock ProvocationStep;
+  // The window's part in a provocation: opened by it, showing its stored
+  // stages, its link lent to the nebulizer, the results a step carries and
+  // the provoked stage shown.
+  TProvocationState& ProvocationState() { return Provocation; }
+  const TProvocationState& ProvocationState() const { return Provocation; }
 
   // The instrument the user chose (1 to 4; 3 the diffusion unit, 4 the
   // plethysmograph), set by the client.
@@ -406,6 +403,7 @@ private:
   TMeasureStamp TrialStamps{KindTrials};
   std::string IniFile;
   TMeasureWindowState WindowFlags;
+  TProvocationState Provocation;
   TScreenSwitches ScreenSwitches;
   TSpreadsheetExport Spreadsheet;
   TDisplaySettings Display{IniFile, WindowFlags.Printing};

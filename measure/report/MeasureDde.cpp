@@ -31,8 +31,8 @@ void TMeasureCore::CmDde() {
     block.Patient = Data().PredictedData;
     block.EquationName = std::string(TMeasurePrintout::AlgorithmName(GetPredictedAlgorithm()));
     block.Dates = SpiroExport::CoreDates(*this);
-    block.ProvocationView = StageView;
-    block.Provocation = ProvocationStep;
+    block.ProvocationView = Provocation.StageView;
+    block.Provocation = Provocation.ProvocationStep;
     block.Provocation.DoseUnit = DisplaySettings().DoseUnit;
     return SpiroExport::SendDataToExcel(SpiroExport::PokeInto(dde), *Messages, SpiroExport::CoreTable(*this, kind, positions),
                                         block);

@@ -927,7 +927,8 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
     const auto count = static_cast<std::size_t>(TParamListTables::GetNumberOfParams(kind));
     const TKindTrials& trials = MeasureCore.Trials(kind);
     std::vector<float> results;
-    for (const auto& slot : MeasureCore.Reported().ReportedSlots(kind, provocation || MeasureCore.StageView))
+    const bool asStages = provocation || MeasureCore.ProvocationState().StageView;
+    for (const auto& slot : MeasureCore.Reported().ReportedSlots(kind, asStages))
       results.insert(results.end(), slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(count));
     const unsigned* shown = MeasureCore.Tables().GetParamStruct(kind);
     ResultCells::TResultSource source;
@@ -967,7 +968,7 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
   if (provocation && rows > 0) {
     // Under the results: the agent, concentration and dose beneath the
     // provocation's columns, the solvent beneath the third stage's.
-    TProvocationBlock block = MeasureCore.ProvocationStep;
+    TProvocationBlock block = MeasureCore.ProvocationState().ProvocationStep;
     block.DoseUnit = MeasureCore.DisplaySettings().DoseUnit;
     const std::array<ResultCells::TProvocationRow, 3> steps = ResultCells::ProvocationRows(block);
     for (std::size_t n = 0; n < steps.size(); ++n) {

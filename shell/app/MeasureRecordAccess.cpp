@@ -21,6 +21,7 @@ TMeasureRecordAccess::TMeasureRecordAccess(TMeasure& window) : W(window) { Sync(
 void TMeasureRecordAccess::Sync() const {
   TMeasure& w = W;
   TMeasureWindowState& state = w.WindowState();
+  TProvocationState& provocation = w.ProvocationState();
   Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.TrialSet().TrialOrder; },
        [&](const std::array<std::int16_t, 3>& v) { w.TrialSet().TrialOrder = v; });
   Step(Record.NewResult, Given.NewResult, [&] { return state.NewResult; },
@@ -55,24 +56,25 @@ void TMeasureRecordAccess::Sync() const {
          w.Data().MeasuredHe = v[1];
        });
   SyncRhino();
-  Step(Record.OpenedWithProvocation, Given.OpenedWithProvocation, [&] { return w.ProvocationMode; },
-       [&](bool v) { w.ProvocationMode = v; });
+  Step(Record.OpenedWithProvocation, Given.OpenedWithProvocation, [&] { return provocation.ProvocationMode; },
+       [&](bool v) { provocation.ProvocationMode = v; });
   // A provocation examination loaded from the database is shown as its
   // stages.
-  Step(Record.ProvocationLoaded, Given.ProvocationLoaded, [&] { return w.StageView; },
-       [&](bool v) { w.StageView = v; });
+  Step(Record.ProvocationLoaded, Given.ProvocationLoaded, [&] { return provocation.StageView; },
+       [&](bool v) { provocation.StageView = v; });
   // The stored provocation's step, which the window's result table shows;
   // a rhinomanometry window keeps its nasal provocation apart.
   const bool rhino = RunsOnRhinomanometer(w.GetShownKind());
-  std::string& agent = rhino ? w.RhinoState().ProvocationMaterial : w.ProvocationStep.Material;
-  float& concentration = rhino ? w.RhinoState().ProvocationConcentration : w.ProvocationStep.ConcentrationMgPerMl;
-  float& dose = rhino ? w.RhinoState().ProvocationDose : w.ProvocationStep.Dose;
+  TProvocationBlock& step = provocation.ProvocationStep;
+  std::string& agent = rhino ? w.RhinoState().ProvocationMaterial : step.Material;
+  float& concentration = rhino ? w.RhinoState().ProvocationConcentration : step.ConcentrationMgPerMl;
+  float& dose = rhino ? w.RhinoState().ProvocationDose : step.Dose;
   Step(Record.ProvokedAgent, Given.ProvokedAgent, [&] { return agent; }, [&](const std::string& v) { agent = v; });
   Step(Record.ProvokedConcentration, Given.ProvokedConcentration, [&] { return concentration; },
        [&](float v) { concentration = v; });
   Step(Record.ProvokedDose, Given.ProvokedDose, [&] { return dose; }, [&](float v) { dose = v; });
-  Step(Record.ThirdStageAgent, Given.ThirdStageAgent, [&] { return w.ProvocationStep.SolutionMaterial; },
-       [&](const std::string& v) { w.ProvocationStep.SolutionMaterial = v; });
+  Step(Record.ThirdStageAgent, Given.ThirdStageAgent, [&] { return step.SolutionMaterial; },
+       [&](const std::string& v) { step.SolutionMaterial = v; });
   SyncPlethysmograph();
 }
 

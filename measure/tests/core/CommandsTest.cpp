@@ -439,7 +439,7 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
     SCOPED_TRACE(testing::Message() << c.shownLast << c.actualSamples << c.previousSamples << c.stageView);
     TCommandCore core(&Texts, &Client, MEASURE_FVC);
     core.SetView(&View);
-    core.StageView = c.stageView;
+    core.ProvocationState().StageView = c.stageView;
     core.Data().SampleCount[MEASURE_FVC][1] = c.actualSamples;
     core.Data().SampleCount[MEASURE_FVC][3] = c.previousSamples;
     core.Shared().PrePostShown = c.shownLast;

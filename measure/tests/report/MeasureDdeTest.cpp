@@ -46,11 +46,11 @@ TEST_F(MeasureDdeTest, TheCommandPutsTheShownTestIntoTheWorkbook) {
 }
 
 TEST_F(MeasureDdeTest, AStageViewSendsTheWindowsProvocationStep) {
-  Core.StageView = true;
-  Core.ProvocationStep.Material = "Methacholine";
-  Core.ProvocationStep.SolutionMaterial = "Saline";
-  Core.ProvocationStep.ConcentrationMgPerMl = 2.5f;
-  Core.ProvocationStep.Dose = 0.5f;
+  Core.ProvocationState().StageView = true;
+  Core.ProvocationState().ProvocationStep.Material = "Methacholine";
+  Core.ProvocationState().ProvocationStep.SolutionMaterial = "Saline";
+  Core.ProvocationState().ProvocationStep.ConcentrationMgPerMl = 2.5f;
+  Core.ProvocationState().ProvocationStep.Dose = 0.5f;
   Core.SpreadsheetExport().RunDdeDialog = [](TTDdeDialogStruct&) { return true; };
   Core.DispatchCommand(CM_DDE);
   const std::string book = TTemporaryFolder::Read(Workbook());
