@@ -56,8 +56,8 @@ TRect Footprint(const TDrawSurface& surface, const TRect& box, std::string_view 
 }
 
 // The slot of the trial shown as the actual one; -1 when none is.
-short ActualTrialSlot(const TMeasureCore& core) {
-  return core.TrialSet().TrialOrder[0] != 0 ? static_cast<short>(core.TrialSet().TrialOrder[0] - 1) : short{-1};
+short ActualTrialSlot(const TWindowTrials& trials) {
+  return trials.TrialOrder[0] != 0 ? static_cast<short>(trials.TrialOrder[0] - 1) : short{-1};
 }
 
 constexpr int BigTablePoints = 10;
@@ -761,7 +761,7 @@ void TMeasurePainter::WritePrePostTable(TDrawSurface& surface) const {
   // A column without a test has no date: the bare picture ("YYYY.MM.DD.")
   // would read as a test whose date was lost.
   const short kind = Core().Data().MeasureMode;
-  if (!MeasureCore.Stamp().IsDated(kind, ActualTrialSlot(MeasureCore))) {
+  if (!MeasureCore.Stamp().IsDated(kind, ActualTrialSlot(MeasureCore.TrialSet()))) {
     state.ActualDate.clear();
     state.ActualTime.clear();
   }
@@ -832,7 +832,7 @@ void TMeasurePainter::WriteDateTime(TDrawSurface& surface) const {
     // without a trial gets none, as the bare pictures ("YYYY.MM.DD.")
     // would read as a trial whose date was lost.
     const short kind = Core().Data().MeasureMode;
-    const short actual = ActualTrialSlot(MeasureCore);
+    const short actual = ActualTrialSlot(MeasureCore.TrialSet());
     struct TColumn {
       int X;
       short Slot;
