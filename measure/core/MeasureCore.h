@@ -239,8 +239,8 @@ public:
   TScreenSwitches& Switches() { return ScreenSwitches; }
   const TScreenSwitches& Switches() const { return ScreenSwitches; }
   // The shown test's cells into the spreadsheet workbook, after the
-  // settings dialog (MeasureDde.cpp), which with the workbook's folder is
-  // the export's.
+  // settings dialog (MeasureDde.cpp); the dialog it asks and the
+  // workbook's folder are the export's own.
   void CmDde();
   TSpreadsheetExport& SpreadsheetExport() { return Spreadsheet; }
 
