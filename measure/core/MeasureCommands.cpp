@@ -127,10 +127,10 @@ void TMeasureCommands::CmScreen() {
 
 void TMeasureCommands::SetShownKind(short mode) {
   const short before = Core.Data().ShownKind;
-  if (!Core.StageView)
+  if (!Core.ProvocationState().StageView)
     Core.GetView().DropNotes();
   Core.Switches().TableZoomed = false;
-  if (!Core.ExportBusy) {
+  if (!Core.WindowState().ExportBusy) {
     if (Core.Switches().MeasureScreen == 0) {
       Core.Switches().MeasureScreen = 1;
       Core.Data().ZoomLevel = Core.Switches().SavedZoomLevel;
@@ -146,7 +146,7 @@ void TMeasureCommands::SetShownKind(short mode) {
   Core.Data().MeasureMode = mode;
   Core.Switches().ListVisible = true;
   Core.Switches().ScreenMode = 1;
-  if (!Core.ExportBusy) {
+  if (!Core.WindowState().ExportBusy) {
     // A run of the kind shown before ends here.
     if (Core.IsRunning()) {
       Core.Data().StopRequest = 1;
@@ -156,7 +156,7 @@ void TMeasureCommands::SetShownKind(short mode) {
     if (!Core.KindAnswers(mode, &TMeasureSequence::ResultsUnranked) && IsStoredKind(mode)) {
       if (Core.TrialOrder()[0] == 0 || RankedAgainstSession(mode))
         Core.TrialSlots().SearchTheBest(mode);
-      if (!Core.StageView) {
+      if (!Core.ProvocationState().StageView) {
         if (!Core.Trials(mode).HoldsAnyResult())
           Core.CalculatePredictedRSD();
       }
@@ -272,7 +272,7 @@ void TMeasureCommands::CmShowNote() {
 }
 
 std::string TMeasureCommands::GetNote() const {
-  return Core.StageView ? std::string() : Core.GetView().GetNoteEditText();
+  return Core.ProvocationState().StageView ? std::string() : Core.GetView().GetNoteEditText();
 }
 
 TEnablerState TMeasureCommands::EnablerState() const {
@@ -280,7 +280,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.ShownKind = Core.Data().ShownKind;
   s.MeasureMode = Core.Data().MeasureMode;
   s.Running = Core.IsRunning();
-  s.LinkLent = Core.LinkLent;
+  s.LinkLent = Core.ProvocationState().LinkLent;
   s.BigTable = Core.Switches().TableZoomed;
   // Without an instrument there is no zero to wait for.
   const TZeroState& zero = Core.Run().Zero();
@@ -299,7 +299,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.PatientAge = Core.Data().PredictedData.Age;
   s.Dirty = Core.WindowState().Dirty;
   s.StatusWord = Core.Data().StatusWord;
-  s.ReferenceIvc = Core.ReferenceIvc;
+  s.ReferenceIvc = Core.Tables().ReferenceIvc;
   s.BoxMeasuresIvc = Core.GetSettings().Plethysmograph.EndOfMeasurementWithIVC != 0;
   s.FlagBegin = Core.Data().FlagBegin;
   s.TestMode = Core.Data().TestMode;
@@ -347,7 +347,7 @@ std::string TMeasureCommands::DisabledReason(unsigned id) const {
 }
 
 TResult TMeasureCommands::GetIsStart(TParam1, TParam2) const {
-  return Core.IsRunning() ? Core.Run().State().StartId : Core.LinkLent ? 1 : 0;
+  return Core.IsRunning() ? Core.Run().State().StartId : Core.ProvocationState().LinkLent ? 1 : 0;
 }
 
 TResult TMeasureCommands::CmSequenceDataMessage(TParam1 index, TParam2 sample) {

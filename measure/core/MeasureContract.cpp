@@ -8,7 +8,7 @@ TMeasureInterrupt& TMeasureContract::Link() { return Core.Link(); }
 
 short TMeasureContract::GetShownKind() const { return Core.GetShownKind(); }
 void TMeasureContract::SetShownKind(short mode) { Core.Commands().SetShownKind(mode); }
-bool TMeasureContract::IsStageView() const { return Core.StageView; }
+bool TMeasureContract::IsStageView() const { return Core.ProvocationState().StageView; }
 short TMeasureContract::GetInstrumentKind() const { return Core.GetInstrument(); }
 void TMeasureContract::SetInstrumentKind(short kind) { Core.SetInstrument(kind); }
 
@@ -34,9 +34,9 @@ void TMeasureContract::SetMeasurementOfParameters() {
 void TMeasureContract::ChangeButtonColor() { Core.ChangeButtonColor(); }
 void TMeasureContract::SetZeroPending() { Core.Run().Zero().ZeroPending = true; }
 std::string TMeasureContract::NextStepText() const { return Core.NextStepText(); }
-void TMeasureContract::SetProvocationMode(bool on) { Core.ProvocationMode = on; }
+void TMeasureContract::SetProvocationMode(bool on) { Core.ProvocationState().ProvocationMode = on; }
 bool TMeasureContract::IsIdle() const { return Core.IsIdle(); }
-void TMeasureContract::SetIdle(bool idle) { Core.LinkLent = !idle; }
+void TMeasureContract::SetIdle(bool idle) { Core.ProvocationState().LinkLent = !idle; }
 void TMeasureContract::SetBRate(short rate) { Core.Run().SetBRate(static_cast<int>(rate)); }
 
 void TMeasureContract::RestorePrePost() { Core.Commands().RestorePrePost(); }
@@ -50,7 +50,7 @@ void TMeasureContract::SetDisplayFormats(const TDisplayFormats& formats) {
 
 void TMeasureContract::Repaint() { Core.GetView().RedrawScreenBmp(); }
 
-TProvocationResults& TMeasureContract::ProvocationResults() { return Core.Provocation; }
+TProvocationResults& TMeasureContract::ProvocationResults() { return Core.ProvocationState().Results; }
 float TMeasureContract::GetActualValue(short type, short trial, short index) const {
   return Core.TrialSlots().GetActualValue(type, trial, index);
 }

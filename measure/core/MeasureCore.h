@@ -40,10 +40,11 @@
 #include "measure/results/ParamsStruct.h"
 #include "measure/core/PlethySlot.h"
 #include "measure/core/SharedMeasureState.h"
+#include "measure/core/SpreadsheetExport.h"
 #include "measure/core/ShutterParams.h"
 #include "measure/core/TrialBuffers.h"
 #include "measure/core/TrialSlots.h"
-#include "measure/results/ProvocationBlock.h"
+#include "measure/core/ProvocationState.h"
 #include "measure/run/MeasureMetronome.h"
 #include "measure/run/MeasureRun.h"
 #include "measure/run/Sequence.h"
@@ -60,8 +61,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -72,7 +71,6 @@
 class TMessage;
 class TParamList;
 class TProfileBatch;
-struct TTDdeDialogStruct;
 class TPredicted;
 class TDiffusionSequence;
 class TPlethysmographSequence;
@@ -165,7 +163,7 @@ public:
   // What the technician does next, for the status line (TMeasureWindow).
   std::string NextStepText() const;
   // Idle: no test runs and the link is not lent to the provocation.
-  bool IsIdle() const { return !IsRunning() && !LinkLent; }
+  bool IsIdle() const { return !IsRunning() && !Provocation.LinkLent; }
   // Results of a trial wait to be stored.
   bool HasUnsavedResults() const { return WindowFlags.Dirty; }
   // The program's settings push: the values it holds, and a message for
@@ -174,16 +172,11 @@ public:
   void ChangeButtonColor();
   const TMeasureSettings& GetSettings() const { return Settings; }
 
-  bool StageView = false;        // the stored stages of a provocation test
-  bool ProvocationMode = false;
-  bool LinkLent = false;         // the provocation's nebulizer drives the link
-  // A trial of the kind ended since its results were last stored.
-  std::array<bool, KindTable.size()> NewResult{};
-  // The key results a provocation step carries from this window.
-  TProvocationResults Provocation;
-  // The provoked stage's agent, concentration and dose and the solvent, as
-  // the stored provocation test gives them (provocation view).
-  TProvocationBlock ProvocationStep;
+  // The window's part in a provocation: opened by it, showing its stored
+  // stages, its link lent to the nebulizer, the results a step carries and
+  // the provoked stage shown.
+  TProvocationState& ProvocationState() { return Provocation; }
+  const TProvocationState& ProvocationState() const { return Provocation; }
 
   // The instrument the user chose (1 to 4; 3 the diffusion unit, 4 the
   // plethysmograph), set by the client.
@@ -248,14 +241,10 @@ public:
   TScreenSwitches& Switches() { return ScreenSwitches; }
   const TScreenSwitches& Switches() const { return ScreenSwitches; }
   // The shown test's cells into the spreadsheet workbook, after the
-  // settings dialog (MeasureDde.cpp).
+  // settings dialog (MeasureDde.cpp); the dialog it asks and the
+  // workbook's folder are the export's own.
   void CmDde();
-  std::function<bool(TTDdeDialogStruct& settings)> RunDdeDialog;
-  std::filesystem::path DdeFolder;  // the workbook's folder; empty: the working folder
-
-  bool ExportBusy = false;
-  int ReadoutEnabled = 50;
-  int ReadoutGroup = -1;
+  TSpreadsheetExport& SpreadsheetExport() { return Spreadsheet; }
 
   // --- The parameter list (MeasureCore.cpp; its tables ParamListTables.h) -
 
@@ -263,12 +252,6 @@ public:
   // patient's predicted values.
   void CreateParamList(short language, float factor);
   TParamList* GetParamList() const { return ParamList.get(); }
-  // The back-extrapolated volume of each slot's FVC, L.
-  std::array<float, 4> LostVolume{};
-  // The IVC of the actual VC trial, which a plethysmograph start needs.
-  float ReferenceIvc = 0.0f;
-  // The RV of the actual box trial, beside its TLC (the box state's Shared).
-  float ReferenceRv = 0.0f;
 
   // --- Settings of the ini file -----------------------------------------
 
@@ -320,16 +303,6 @@ public:
   // Asks the client to show a tool-bar button in a state.
   void ChangeCommandButton(int button, int state);
 
-  // Smoothing passes before and after the FVC's first calculation (the
-  // program sets them from its ini file), and whether the FVC is timed by
-  // back extrapolation.
-  std::array<short, 2> FilterPasses{0, 5};
-  short BackExtrapolationRule = 0;
-  float DisplayedStartVolume = 0.0f;  // what the curve view marks as the start
-  // Version texts of the stored actual and previous tests: "V0.000" curves
-  // were stored starting with an inspiration.
-  std::array<std::string, 2> StoredVersion;
-
   // --- The test run (run/MeasureRun.h) -------------------------------------
 
   // The start, the samples and the stop of a trial, the zero, the
@@ -340,8 +313,6 @@ public:
   TMeasureRun& Run() { return TestRun; }
   const TMeasureRun& Run() const { return TestRun; }
   bool IsRunning() const { return TestRun.State().StartId != 0; }
-
-  std::filesystem::path HomeFolder = ".";  // where "Bad" keeps the measure logs
 
   // --- Timers (run/ZeroAge, BtpsReadings, MeasureMetronome; the run starts
   // them) ------------------------------------------------------------------
@@ -434,7 +405,9 @@ private:
   TMeasureStamp TrialStamps{KindTrials};
   std::string IniFile;
   TMeasureWindowState WindowFlags;
+  TProvocationState Provocation;
   TScreenSwitches ScreenSwitches;
+  TSpreadsheetExport Spreadsheet;
   TDisplaySettings Display{IniFile, WindowFlags.Printing};
   TShutterParams BreathingSet{IniFile, InstrumentLink.BreathingRate, SharedState->SoundFrequency,
                               SharedState->SoundTime};

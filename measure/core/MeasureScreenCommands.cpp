@@ -96,7 +96,7 @@ void TMeasureCommands::InitCake() {
 }
 
 void TMeasureCommands::RestorePrePost() {
-  if (Core.StageView || Core.WindowState().PrePostMode || !Core.Shared().PrePostShown ||
+  if (Core.ProvocationState().StageView || Core.WindowState().PrePostMode || !Core.Shared().PrePostShown ||
       !IsStoredKind(Core.Data().ShownKind))
     return;
   const auto& counts = Core.Data().SampleCount[Core.Data().ShownKind];

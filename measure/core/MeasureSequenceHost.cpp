@@ -97,19 +97,17 @@ void TMeasureSequenceHost::ZeroTaken() { Core.Run().Zero().ZeroDone = true; }
 
 bool TMeasureSequenceHost::StartZeroTimer() { return Core.Run().CreateZeroTimer(); }
 
-float TMeasureSequenceHost::ReferenceIvcL() const { return Core.ReferenceIvc; }
-
-int& TMeasureSequenceHost::SearchReadoutSteps() { return Core.ReadoutEnabled; }
-
-int& TMeasureSequenceHost::SearchReadoutTrial() { return Core.ReadoutGroup; }
+float TMeasureSequenceHost::ReferenceIvcL() const { return Core.Tables().ReferenceIvc; }
 
 TWindowTrials& TMeasureSequenceHost::TrialSet() { return Core.TrialSet(); }
 const TWindowTrials& TMeasureSequenceHost::TrialSet() const { return Core.TrialSet(); }
 void TMeasureSequenceHost::RankTrials(short kind) { Core.TrialSlots().SearchTheBest(kind); }
 
 void TMeasureSequenceHost::ResultChanged(short kind) {
-  if (ValidKind(kind))
-    Core.WindowState().Dirty = Core.NewResult[Index(kind)] = true;
+  if (ValidKind(kind)) {
+    TMeasureWindowState& window = Core.WindowState();
+    window.Dirty = window.NewResult[Index(kind)] = true;
+  }
 }
 
 void TMeasureSequenceHost::RefreshParamList() { Core.Tables().UpdateParamListBox(); }
@@ -142,9 +140,13 @@ float TMeasureSequenceHost::ShutterFlowCorrection() const { return Core.ShutterP
 
 float TMeasureSequenceHost::ShutterPressureCorrection() const { return Core.ShutterParams().PressureCorrection; }
 
-std::array<short, 2> TMeasureSequenceHost::SmoothingPasses() const { return Core.FilterPasses; }
+std::array<short, 2> TMeasureSequenceHost::SmoothingPasses() const {
+  return Core.Run().EvaluationSettings().FilterPasses;
+}
 
-bool TMeasureSequenceHost::TimedByBackExtrapolation() const { return Core.BackExtrapolationRule != 0; }
+bool TMeasureSequenceHost::TimedByBackExtrapolation() const {
+  return Core.Run().EvaluationSettings().BackExtrapolationRule != 0;
+}
 
 void TMeasureSequenceHost::ClearTrial(short kind, short trial) { Core.TrialSlots().ClearActualBuffer(kind, trial); }
 
@@ -153,11 +155,12 @@ short TMeasureSequenceHost::StoredTrial(short kind) {
       Core.GetClient() ? Core.GetClient()->SendToClient(WM_GET_STORED_TRIAL, static_cast<TParam1>(kind), 0) : 0);
 }
 
-void TMeasureSequenceHost::ShowStartVolume(float volumeL) { Core.DisplayedStartVolume = volumeL; }
+void TMeasureSequenceHost::ShowStartVolume(float volumeL) { Core.Tables().DisplayedStartVolume = volumeL; }
 
 void TMeasureSequenceHost::KeepLostVolume(short slot, float volumeL) {
-  if (slot >= 0 && slot < static_cast<short>(Core.LostVolume.size()))
-    Core.LostVolume[Index(slot)] = volumeL;
+  std::array<float, 4>& lost = Core.Tables().LostVolume;
+  if (slot >= 0 && slot < static_cast<short>(lost.size()))
+    lost[Index(slot)] = volumeL;
 }
 
 short& TMeasureSequenceHost::GasAnalysisWarnings() { return Core.WindowState().WarningCounter; }

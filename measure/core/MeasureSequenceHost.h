@@ -60,8 +60,6 @@ public:
 
   // The results and their ranking.
   float ReferenceIvcL() const override;
-  int& SearchReadoutSteps() override;
-  int& SearchReadoutTrial() override;
   TWindowTrials& TrialSet() override;
   const TWindowTrials& TrialSet() const override;
   void RankTrials(short kind) override;

@@ -61,8 +61,9 @@ void TMeasureCore::WriteClosingSettings(TProfileBatch& settings) {
 
 void TMeasureCore::ApplySettings(const TMeasureSettings& settings) {
   Settings = settings;
-  FilterPasses = {settings.FilterCyclesSpiro1, settings.FilterCyclesSpiro2};
-  BackExtrapolationRule = settings.Spirometer.BackExtrapolation ? 1 : 0;
+  TEvaluationSettings& evaluation = TestRun.EvaluationSettings();
+  evaluation.FilterPasses = {settings.FilterCyclesSpiro1, settings.FilterCyclesSpiro2};
+  evaluation.BackExtrapolationRule = settings.Spirometer.BackExtrapolation ? 1 : 0;
   InstrumentLink.SyringeVolume = settings.Spirometer.PumpVolumeL;
   if (settings.Spirometer.CalibrationCycles != 0)
     TestRun.Calibration().CalStrokes = settings.Spirometer.CalibrationCycles;

@@ -93,7 +93,7 @@ void TParamListTables::WriteParamsTable() {
   const auto count = static_cast<unsigned short>(GetNumberOfParams(mode));
   const std::vector<float> actual = Trials(Core.Reported().ReportedSlots(mode), count);
   const short shown = Core.TrialOrder()[0];
-  const float vext = shown >= 1 && shown <= 3 ? Core.LostVolume[Index(static_cast<short>(shown - 1))] : 0.0f;
+  const float vext = shown >= 1 && shown <= 3 ? LostVolume[Index(static_cast<short>(shown - 1))] : 0.0f;
   Core.GetParamList()->FillParamList(actual, std::span<const float>(trials.Reference.data(), count),
                                 std::span<const float>(trials.Rsd.data(), count), GetParamStr(mode),
                                 count, Core.TrialOrder(), static_cast<unsigned short>(mode),
@@ -108,10 +108,10 @@ void TParamListTables::WriteParamsTable() {
     Core.GetParamList()->PutString(remark, -1);
   const TMeasureData::TParameterRecord reported = Core.Reported().ReportedRecord(mode);
   if (GivesReferenceIvc(mode))
-    Core.ReferenceIvc = reported[0];
+    ReferenceIvc = reported[0];
   if (RunsInBodyBox(mode)) {
     Core.PlethysmographState().Shared = reported[plethysmography::TLC];
-    Core.ReferenceRv = reported[plethysmography::RV];
+    ReferenceRv = reported[plethysmography::RV];
   }
   Core.ChangeButtonColor();
 }

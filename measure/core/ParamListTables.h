@@ -9,6 +9,7 @@
 #include "measure/results/ParamsStruct.h"
 #include "measure/run/LinkCutTrials.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -65,6 +66,19 @@ public:
   // Which parameters are shown and printed (nonzero: shown): every kind's
   // block in kind order, as the ini section "Params Struct" keeps them.
   TParamFlags ParamsStruct{};
+
+  // --- What the list takes from the trials it shows for other kinds, and
+  // what an evaluation leaves beside its records for the list
+
+  // The IVC of the actual VC trial, which a body-box start needs and the
+  // box's evaluation reads, L.
+  float ReferenceIvc = 0.0f;
+  // The RV of the actual box trial, beside its TLC (the box state's Shared), L.
+  float ReferenceRv = 0.0f;
+  // The back-extrapolated volume of each slot's FVC, L.
+  std::array<float, 4> LostVolume{};
+  // What the curve view marks as the start, L.
+  float DisplayedStartVolume = 0.0f;
 
 private:
   // A line below the list, where the list is shown.

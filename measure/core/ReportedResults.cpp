@@ -38,11 +38,11 @@ TMeasureData::TParameterRecord TReportedResults::ReportedRecord(short kind, bool
 }
 
 TMeasureData::TParameterRecord TReportedResults::ReportedRecord(short kind) const {
-  return ReportedRecord(kind, Core.StageView);
+  return ReportedRecord(kind, Core.ProvocationState().StageView);
 }
 
 std::array<TMeasureData::TParameterRecord, 4> TReportedResults::ReportedSlots(short kind) const {
-  return ReportedSlots(kind, Core.StageView);
+  return ReportedSlots(kind, Core.ProvocationState().StageView);
 }
 
 std::array<TMeasureData::TParameterRecord, 4> TReportedResults::ReportedSlots(short kind, bool stages) const {
@@ -82,7 +82,7 @@ plethysmography::TlcRefusal TReportedResults::TlcRefusalOf(short slot) const {
 
 std::vector<std::string> TReportedResults::ResultRemarks(short kind) const {
   std::vector<std::string> remarks;
-  if (!Core.GetMessages() || Core.StageView)
+  if (!Core.GetMessages() || Core.ProvocationState().StageView)
     return remarks;
   const auto trial = [](std::size_t t) { return std::to_string(t + 1); };
   if (kind == MEASURE_DFC) {

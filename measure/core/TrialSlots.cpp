@@ -100,8 +100,8 @@ void TTrialSlots::ClearAllTrials() {
 }
 
 void TTrialSlots::SetChanged(short type) {
-  if (type >= 0 && Index(type) < Core.NewResult.size())
-    Core.NewResult[Index(type)] = true;
+  if (type >= 0 && Index(type) < Core.WindowState().NewResult.size())
+    Core.WindowState().NewResult[Index(type)] = true;
 }
 
 void TTrialSlots::CopyActualToPreBuffer(short type, short trial) {

@@ -15,15 +15,15 @@ void TMeasureCore::CmDde() {
     return;
   const short kind = GetShownKind();
   if (kind == MEASURE_RHINO) {
-    DdeExport::CmDde(Messages, GetIniFile(), RunDdeDialog, [this](TDDE& dde) {
+    DdeExport::CmDde(Messages, GetIniFile(), Spreadsheet.RunDdeDialog, [this](TDDE& dde) {
       return RhinoSheet::SendRhinoDataToExcel(SpiroExport::PokeInto(dde),
                                               rhinomanometry::RhinoSheetCells(RhinoSheet::CoreSheetInput(*this, *Messages)));
-    }, DdeFolder);
+    }, Spreadsheet.DdeFolder);
     return;
   }
   if (!IsStoredKind(kind))
     return;
-  DdeExport::CmDde(Messages, GetIniFile(), RunDdeDialog, [this, kind](TDDE& dde) {
+  DdeExport::CmDde(Messages, GetIniFile(), Spreadsheet.RunDdeDialog, [this, kind](TDDE& dde) {
     std::vector<short> positions;
     if (const TParamList* list = GetParamList())
       positions = SpiroExport::DisplayPositions(*list, kind);
@@ -31,10 +31,10 @@ void TMeasureCore::CmDde() {
     block.Patient = Data().PredictedData;
     block.EquationName = std::string(TMeasurePrintout::AlgorithmName(GetPredictedAlgorithm()));
     block.Dates = SpiroExport::CoreDates(*this);
-    block.ProvocationView = StageView;
-    block.Provocation = ProvocationStep;
+    block.ProvocationView = Provocation.StageView;
+    block.Provocation = Provocation.ProvocationStep;
     block.Provocation.DoseUnit = DisplaySettings().DoseUnit;
     return SpiroExport::SendDataToExcel(SpiroExport::PokeInto(dde), *Messages, SpiroExport::CoreTable(*this, kind, positions),
                                         block);
-  }, DdeFolder);
+  }, Spreadsheet.DdeFolder);
 }

@@ -141,7 +141,7 @@ ResultCells::TResultTable CoreTable(TMeasureCore& core, short kind, std::span<co
   const float* rsd = trials->Rsd.data();
   const auto n = static_cast<std::size_t>(count);
   std::vector<float> results(4 * n, 0.0f);
-  const auto reported = core.Reported().ReportedSlots(kind, stages || core.StageView);
+  const auto reported = core.Reported().ReportedSlots(kind, stages || core.ProvocationState().StageView);
   for (std::size_t slot = 0; slot < reported.size(); ++slot)
     std::copy_n(reported[slot].begin(), n, results.begin() + static_cast<std::ptrdiff_t>(slot * n));
   ResultCells::TResultSource source;

@@ -33,8 +33,9 @@ void TMeasureRun::CurveMove() {
 void TMeasureRun::ReIntegratedVolume(short type, short trial, unsigned long count) {
   if (!ValidSlot(trial) || !HasModeRow(type))
     return;
-  const bool oldVersion = type != 0 && ((trial == 0 && Core.StoredVersion[0] == "V0.000") ||
-                                        (trial == 3 && Core.StoredVersion[1] == "V0.000"));
+  const std::array<std::string, 2>& version = Core.WindowState().StoredVersion;
+  const bool oldVersion =
+      type != 0 && ((trial == 0 && version[0] == "V0.000") || (trial == 3 && version[1] == "V0.000"));
   Link.Extremes.Clear(oldVersion ? spirometry::Extremes::Rising : spirometry::Extremes::Falling);
   const long n = static_cast<long>(std::min<unsigned long>(count, TMeasureData::CurveBufferSamples));
   std::vector<float>& flow = type == MEASURE_CALIBRATION ? Link.CalFlow : Link.Flow[Index(trial)];
@@ -61,7 +62,7 @@ void TMeasureRun::ReIntegratedVolume(short type, short trial, unsigned long coun
 }
 
 void TMeasureCore::KeepInWorkFile(short kind) {
-  if (Client && KeepsWorkFile(kind) && NewResult[Index(kind)])
+  if (Client && KeepsWorkFile(kind) && WindowFlags.NewResult[Index(kind)])
     Client->SendToClient(WM_SAVE_BACKUP, kind, 0);
 }
 

@@ -44,7 +44,7 @@ std::filesystem::path measurelog::Write(const TMeasureCore& core) {
     const std::optional<std::string> native = Paths::ToNative(name);
     if (!native)
       return {};
-    const std::filesystem::path candidate = core.HomeFolder / *native;
+    const std::filesystem::path candidate = core.Run().HomeFolder() / *native;
     if (!std::filesystem::exists(candidate)) {
       file = candidate;
       break;

@@ -420,15 +420,17 @@ void TMeasureRun::CmStop() {
     if (ownEvaluation) {
       // A trial without a result the sequence could evaluate leaves nothing
       // new to save.
-      if (own->TrialStopped())
-        Core.WindowState().Dirty = Core.NewResult[Index(mode)] = true;
+      if (own->TrialStopped()) {
+        TMeasureWindowState& window = Core.WindowState();
+        window.Dirty = window.NewResult[Index(mode)] = true;
+      }
     } else if (IsStoredKind(mode) && !noBreath && !discarded) {
       // A slot without a result (for most kinds its leading value is 0):
       // a trial the window could not evaluate leaves nothing to store.
       noResult = Link.TrialIndex >= 0 && Link.TrialIndex < 3 &&
                  !Core.Trials(mode).HoldsResult(Index(Link.TrialIndex));
       if (!noResult)
-        Core.NewResult[Index(mode)] = true;
+        Core.WindowState().NewResult[Index(mode)] = true;
     }
     if (!noBreath && !discarded && !noResult)
       Core.KeepInWorkFile(mode);

@@ -12,6 +12,7 @@
 
 #include "measure/run/BtpsReadings.h"
 #include "measure/run/CalibrationProgress.h"
+#include "measure/run/EvaluationSettings.h"
 #include "measure/run/RunState.h"
 #include "measure/run/ZeroAge.h"
 #include "measure/run/ZeroState.h"
@@ -19,7 +20,9 @@
 #include "platform/portkit/LinkClock.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
+#include <utility>
 
 class TMeasureCore;
 class TMeasureInterrupt;
@@ -45,6 +48,12 @@ public:
   // The BTPS sensor's readings between trials.
   TBtpsReadingState& Btps() { return BtpsReadingTimer.State(); }
   const TBtpsReadingState& Btps() const { return BtpsReadingTimer.State(); }
+  // What the program's settings tell the evaluation of a trial.
+  TEvaluationSettings& EvaluationSettings() { return Evaluation; }
+  const TEvaluationSettings& EvaluationSettings() const { return Evaluation; }
+  // Where "Bad" keeps the measure logs the run writes: the program's home.
+  const std::filesystem::path& HomeFolder() const { return Home; }
+  void SetHomeFolder(std::filesystem::path folder) { Home = std::move(folder); }
 
   // --- Start, samples and stop (MeasureRun.cpp) ---------------------------
 
@@ -129,6 +138,8 @@ private:
   TRunState RunState;
   TCalibrationProgress CalibrationState;
   TZeroState ZeroState;
+  TEvaluationSettings Evaluation;
+  std::filesystem::path Home = ".";
   // The timers the run starts: the zero's age and the BTPS readings
   // between trials.
   TZeroAge ZeroAgeTimer{Core};

@@ -56,8 +56,8 @@ TRect Footprint(const TDrawSurface& surface, const TRect& box, std::string_view 
 }
 
 // The slot of the trial shown as the actual one; -1 when none is.
-short ActualTrialSlot(const TMeasureCore& core) {
-  return core.TrialOrder()[0] != 0 ? static_cast<short>(core.TrialOrder()[0] - 1) : short{-1};
+short ActualTrialSlot(const TWindowTrials& trials) {
+  return trials.TrialOrder[0] != 0 ? static_cast<short>(trials.TrialOrder[0] - 1) : short{-1};
 }
 
 constexpr int BigTablePoints = 10;
@@ -761,7 +761,7 @@ void TMeasurePainter::WritePrePostTable(TDrawSurface& surface) const {
   // A column without a test has no date: the bare picture ("YYYY.MM.DD.")
   // would read as a test whose date was lost.
   const short kind = Core().Data().MeasureMode;
-  if (!MeasureCore.Stamp().IsDated(kind, ActualTrialSlot(MeasureCore))) {
+  if (!MeasureCore.Stamp().IsDated(kind, ActualTrialSlot(MeasureCore.TrialSet()))) {
     state.ActualDate.clear();
     state.ActualTime.clear();
   }
@@ -832,7 +832,7 @@ void TMeasurePainter::WriteDateTime(TDrawSurface& surface) const {
     // without a trial gets none, as the bare pictures ("YYYY.MM.DD.")
     // would read as a trial whose date was lost.
     const short kind = Core().Data().MeasureMode;
-    const short actual = ActualTrialSlot(MeasureCore);
+    const short actual = ActualTrialSlot(MeasureCore.TrialSet());
     struct TColumn {
       int X;
       short Slot;
@@ -927,7 +927,8 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
     const auto count = static_cast<std::size_t>(TParamListTables::GetNumberOfParams(kind));
     const TKindTrials& trials = MeasureCore.Trials(kind);
     std::vector<float> results;
-    for (const auto& slot : MeasureCore.Reported().ReportedSlots(kind, provocation || MeasureCore.StageView))
+    const bool asStages = provocation || MeasureCore.ProvocationState().StageView;
+    for (const auto& slot : MeasureCore.Reported().ReportedSlots(kind, asStages))
       results.insert(results.end(), slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(count));
     const unsigned* shown = MeasureCore.Tables().GetParamStruct(kind);
     ResultCells::TResultSource source;
@@ -967,7 +968,7 @@ void TMeasurePainter::DrawBigTable(TDrawSurface& surface) {
   if (provocation && rows > 0) {
     // Under the results: the agent, concentration and dose beneath the
     // provocation's columns, the solvent beneath the third stage's.
-    TProvocationBlock block = MeasureCore.ProvocationStep;
+    TProvocationBlock block = MeasureCore.ProvocationState().ProvocationStep;
     block.DoseUnit = MeasureCore.DisplaySettings().DoseUnit;
     const std::array<ResultCells::TProvocationRow, 3> steps = ResultCells::ProvocationRows(block);
     for (std::size_t n = 0; n < steps.size(); ++n) {

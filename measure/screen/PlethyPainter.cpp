@@ -356,7 +356,6 @@ void DrawRectangle(const TMeasurePainter& painter, TDrawSurface& surface, short 
 }
 
 void Paint(TMeasurePainter& painter, TDrawSurface& surface) {
-  TMeasureCore& core = painter.Core();
   const TMeasureDisplay& d = painter.Display;
   if (d.BigTable) {
     painter.WriteDateTime(surface);
@@ -376,8 +375,9 @@ void Paint(TMeasurePainter& painter, TDrawSurface& surface) {
   DrawCoordinates(painter, surface);
   if (painter.Core().Data().MeasureMode != MEASURE_PLETHY)
     return;
-  if (!d.Printing && !core.PlethyEvaluationState().Status.empty())
-    WriteStatusLine(painter, surface, core.PlethyEvaluationState().Status);
+  const std::string& status = painter.Core().PlethyEvaluationState().Status;
+  if (!d.Printing && !status.empty())
+    WriteStatusLine(painter, surface, status);
   // The trials interleaved sample by sample, as every curve screen draws
   // them; the segments come back here through the painter's DrawCurve.
   painter.DrawCurves(surface, d.PrePost);

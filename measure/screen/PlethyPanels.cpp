@@ -198,8 +198,7 @@ void DrawCoordinates(const TMeasurePainter& painter, TDrawSurface& surface, cons
   painter.WriteScaleUnit(surface, left + timeWidth + 4, panels.VolumeTimeBase - 6, "[s]");
 
   // Last the patient's predicted TLC on the flow-volume panel's volume axis.
-  TMeasureCore& core = painter.Core();
-  const TKindTrials& box = core.Trials(MEASURE_PLETHY);
+  const TKindTrials& box = painter.Core().Trials(MEASURE_PLETHY);
   WritePlethyPredictedValue(painter, surface, o, box.Reference[plethysmography::TLC], box.Rsd[plethysmography::TLC]);
 }
 

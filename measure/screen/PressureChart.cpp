@@ -131,9 +131,9 @@ void DrawCalibrationChart(const TMeasurePainter& painter, TDrawSurface& surface,
 
 void DrawHeldCurves(const TMeasurePainter& painter, TDrawSurface& surface, const TCalibrationChart& chart, int left,
                     int bottom) {
-  const TMeasureCore& core = painter.Core();
-  DrawPressureCurves(painter, surface, chart.Scale, core.Data().PressureA, chart.Held[0], FleischPen, left, bottom);
-  DrawPressureCurves(painter, surface, chart.Scale, core.Data().PressureB, chart.Held[1], BalloonPen, left, bottom);
+  const TMeasureData& data = painter.Core().Data();
+  DrawPressureCurves(painter, surface, chart.Scale, data.PressureA, chart.Held[0], FleischPen, left, bottom);
+  DrawPressureCurves(painter, surface, chart.Scale, data.PressureB, chart.Held[1], BalloonPen, left, bottom);
 }
 
 void DrawPressureLoss(const TMeasurePainter& painter, TDrawSurface& surface, std::string_view fleischLabel,

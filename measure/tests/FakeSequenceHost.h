@@ -157,8 +157,6 @@ public:
   const TWindowTrials& TrialSet() const override { return Trials; }
 
   float ReferenceIvcL() const override { return 0.0f; }
-  int& SearchReadoutSteps() override { return ReadoutSteps; }
-  int& SearchReadoutTrial() override { return ReadoutTrial; }
   // The window's own ranking, into the trial order.
   void RankTrials(short kind) override {
     Ranked.push_back(kind);
@@ -177,8 +175,6 @@ public:
 
   TMeasureData& ResultLink;
   TWindowTrials Trials;
-  int ReadoutSteps = 0;
-  int ReadoutTrial = -1;
   std::vector<short> Ranked;
   int ListUpdates = 0;
   int DirtyFlagsSet = 0;

@@ -194,7 +194,7 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   if (Inert)
     return;
 
-  StageView = stageView;
+  ProvocationState().StageView = stageView;
   SetIniFile(iniFile);
   const QScreen* screen = QGuiApplication::primaryScreen();
   Switches().ScreenIndex = TMeasureCommands::ScreenIndexOf(screen ? screen->geometry().width() : 800);
@@ -209,11 +209,11 @@ TMeasure::TMeasure(float xScale, float yScale, short measureType, TMessage* text
   // as the mouse passes, and a click acts on the area it is over.
   setMouseTracking(true);
   // A stage view exports too: its tool bar keeps the export button.
-  RunDdeDialog = [this](TTDdeDialogStruct& settings) {
+  SpreadsheetExport().RunDdeDialog = [this](TTDdeDialogStruct& settings) {
     TDdeDialog dialog(*GetMessages(), this, settings);
     return dialog.exec() == QDialog::Accepted;
   };
-  if (!StageView)
+  if (!ProvocationState().StageView)
     CreateControls();
   Screen->SetCurrentFactor();
   Switches().MeasureScreen = 1;
@@ -248,7 +248,7 @@ void TMeasure::CreateControls() {
 void TMeasure::SetupWindow() {
   if (Inert)
     return;
-  if (!StageView && PredictedList) {
+  if (!ProvocationState().StageView && PredictedList) {
     const QSignalBlocker quiet(PredictedList);
     if (RunsOnRhinomanometer(Data().ShownKind)) {
       for (const int number : {405, 406, 407})
@@ -266,12 +266,12 @@ void TMeasure::SetupWindow() {
     });
     VerifyPredictedData();
   }
-  if (!StageView)
+  if (!ProvocationState().StageView)
     Commands().LoadCake();
   Commands().PlaceListByMode();
   Tables().UpdateParamListBox();
   Commands().RestorePrePost();
-  if (!StageView && !Notes().GetNoteText(0).empty())
+  if (!ProvocationState().StageView && !Notes().GetNoteText(0).empty())
     Notes().SetNote(0, Notes().GetNoteText(0));
   if (Run().Btps().BtpsDevice) {
     if (Run().Btps().BtpsMeasuring)
@@ -319,7 +319,7 @@ void TMeasure::DestroyObjects() {
   TProfileBatch settings("BTPS", GetIniFile());
   if (Btps && !Inert)
     Btps->WriteBTPSConstants(settings);
-  if (!Inert && !ExportBusy && !RunsOnRhinomanometer(Data().ShownKind))
+  if (!Inert && !WindowState().ExportBusy && !RunsOnRhinomanometer(Data().ShownKind))
     WriteParmsStruct(settings, Tables().ParamsStruct);
   WriteClosingSettings(settings);
   settings.Commit();

@@ -114,7 +114,7 @@ void TMeasureFrameScreen::SyncDisplay() {
   d.ResultKind = W.Switches().ResultKind;
   d.BigTable = W.Switches().TableZoomed;
   d.PrePost = W.WindowState().PrePostMode;
-  d.StageView = W.StageView;
+  d.StageView = W.ProvocationState().StageView;
   d.Grid = W.Switches().GridOn ? 1 : 0;
   if (const TParamListView* list = W.GetParamListView())
     d.ListGrid = list->TextGrid(W);
@@ -313,7 +313,7 @@ void TMeasureFrameScreen::RebuildToolTipObjects() {
   if (!W.GetMessages())
     return;
   Tips = MeasureTexts::ToolTips(W.Switches().ScreenMode, W.Switches().TableZoomed, W.WindowState().PrePostMode,
-                                W.StageView, *W.GetMessages());
+                                W.ProvocationState().StageView, *W.GetMessages());
 }
 
 void TMeasureFrameScreen::MeasurePaint() {

@@ -19,22 +19,22 @@ namespace {
 constexpr int LegendBase = 25;
 constexpr short PreviousSlot = 3;
 
-short ActualSlot(const TMeasureCore& core) {
-  return static_cast<short>(core.TrialSet().ActualSlot());
+short ActualSlot(const TWindowTrials& trials) {
+  return static_cast<short>(trials.ActualSlot());
 }
 
-bool SlotHasResult(const TMeasureCore& core, short kind, short slot) {
-  const TKindTrials* const trials = core.TrialSet().Recorded(kind);
+bool SlotHasResult(const TWindowTrials& set, short kind, short slot) {
+  const TKindTrials* const trials = set.Recorded(kind);
   return trials && slot >= 0 && trials->HoldsResult(static_cast<std::size_t>(slot));
 }
 
-bool HasResult(TMeasureCore& core, short kind) {
-  return SlotHasResult(core, kind, ActualSlot(core)) || SlotHasResult(core, kind, PreviousSlot);
+bool HasResult(const TWindowTrials& trials, short kind) {
+  return SlotHasResult(trials, kind, ActualSlot(trials)) || SlotHasResult(trials, kind, PreviousSlot);
 }
 
 // A previous test is drawn when its slot holds a result or a curve.
-bool PreviousShown(TMeasureCore& core, short kind) {
-  return SlotHasResult(core, kind, PreviousSlot) ||
+bool PreviousShown(const TMeasureCore& core, short kind) {
+  return SlotHasResult(core.TrialSet(), kind, PreviousSlot) ||
          core.Data().SampleCount[kind][static_cast<std::size_t>(PreviousSlot)] > 0;
 }
 
@@ -60,7 +60,7 @@ void DrawGraphs(TDrawSurface& surface, TMeasureCore& core, const TMessage& texts
   canvas.PrintY = LegendBase;
   const bool beside = IsForcedExpiration(kind);
   curves.DrawAxes(canvas, kind, beside);
-  curves.DrawSlot(canvas, kind, ActualSlot(core), 1, false, false, beside);
+  curves.DrawSlot(canvas, kind, ActualSlot(core.TrialSet()), 1, false, false, beside);
   curves.DrawSlot(canvas, kind, PreviousSlot, 2, false, false, beside);
   curves.RestoreScreenState();
 }
@@ -73,7 +73,7 @@ bool SaveTextAndBmpForSpiro(TMeasureCore& core, const TMessage& texts, int kind,
                             const std::filesystem::path& bmpFile, const TNotes& notes,
                             std::span<const short> positions) {
   const auto k = static_cast<short>(kind);
-  if (!IsTestKind(kind) || !IsStoredKind(k) || textFile.empty() || !HasResult(core, k))
+  if (!IsTestKind(kind) || !IsStoredKind(k) || textFile.empty() || !HasResult(core.TrialSet(), k))
     return false;
   const short mode = core.GetShownKind();
   core.Commands().SetShownKind(k);

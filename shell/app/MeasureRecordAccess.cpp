@@ -23,18 +23,19 @@ TMeasureRecordAccess::TMeasureRecordAccess(TMeasure& window) : W(window) { Sync(
 void TMeasureRecordAccess::Sync() const {
   TMeasure& w = W;
   TMeasureWindowState& state = w.WindowState();
-  Step(Record.TrialOrder, Given.TrialOrder, [&] { return w.TrialOrder(); },
+  TProvocationState& provocation = w.ProvocationState();
+  Step(Record.TrialOrder, Given.TrialOrder, [&] { return std::as_const(w).TrialOrder(); },
        [&](const std::array<std::int16_t, 3>& v) { w.TrialSet().TrialOrder = v; });
-  Step(Record.NewResult, Given.NewResult, [&] { return w.NewResult; },
-       [&](const std::array<bool, KindTable.size()>& v) { w.NewResult = v; });
+  Step(Record.NewResult, Given.NewResult, [&] { return state.NewResult; },
+       [&](const std::array<bool, KindTable.size()>& v) { state.NewResult = v; });
   Step(Record.ChangedData, Given.ChangedData, [&] { return state.Dirty; }, [&](bool v) { state.Dirty = v; });
   Step(Record.LoadedTest, Given.LoadedTest, [&] { return state.StoredTest; }, [&](bool v) { state.StoredTest = v; });
   Step(Record.LoadedRoom, Given.LoadedRoom, [&] { return state.LoadedBtpsRecord; },
        [&](const std::string& v) { state.LoadedBtpsRecord = v; });
-  Step(Record.Version, Given.Version, [&] { return w.StoredVersion[0]; },
-       [&](const std::string& v) { w.StoredVersion[0] = v; });
-  Step(Record.ComparisonVersion, Given.ComparisonVersion, [&] { return w.StoredVersion[1]; },
-       [&](const std::string& v) { w.StoredVersion[1] = v; });
+  Step(Record.Version, Given.Version, [&] { return state.StoredVersion[0]; },
+       [&](const std::string& v) { state.StoredVersion[0] = v; });
+  Step(Record.ComparisonVersion, Given.ComparisonVersion, [&] { return state.StoredVersion[1]; },
+       [&](const std::string& v) { state.StoredVersion[1] = v; });
   Step(Record.ComparisonAlgorithm, Given.ComparisonAlgorithm, [&] { return state.PreAlgorithm; },
        [&](int v) { state.PreAlgorithm = static_cast<short>(v); });
   Step(Record.InspirationFlowConstant, Given.InspirationFlowConstant, [&] { return w.Data().InspFactor; },
@@ -57,24 +58,25 @@ void TMeasureRecordAccess::Sync() const {
          w.Data().MeasuredHe = v[1];
        });
   SyncRhino();
-  Step(Record.OpenedWithProvocation, Given.OpenedWithProvocation, [&] { return w.ProvocationMode; },
-       [&](bool v) { w.ProvocationMode = v; });
+  Step(Record.OpenedWithProvocation, Given.OpenedWithProvocation, [&] { return provocation.ProvocationMode; },
+       [&](bool v) { provocation.ProvocationMode = v; });
   // A provocation examination loaded from the database is shown as its
   // stages.
-  Step(Record.ProvocationLoaded, Given.ProvocationLoaded, [&] { return w.StageView; },
-       [&](bool v) { w.StageView = v; });
+  Step(Record.ProvocationLoaded, Given.ProvocationLoaded, [&] { return provocation.StageView; },
+       [&](bool v) { provocation.StageView = v; });
   // The stored provocation's step, which the window's result table shows;
   // a rhinomanometry window keeps its nasal provocation apart.
   const bool rhino = RunsOnRhinomanometer(w.GetShownKind());
-  std::string& agent = rhino ? w.RhinoState().ProvocationMaterial : w.ProvocationStep.Material;
-  float& concentration = rhino ? w.RhinoState().ProvocationConcentration : w.ProvocationStep.ConcentrationMgPerMl;
-  float& dose = rhino ? w.RhinoState().ProvocationDose : w.ProvocationStep.Dose;
+  TProvocationBlock& step = provocation.ProvocationStep;
+  std::string& agent = rhino ? w.RhinoState().ProvocationMaterial : step.Material;
+  float& concentration = rhino ? w.RhinoState().ProvocationConcentration : step.ConcentrationMgPerMl;
+  float& dose = rhino ? w.RhinoState().ProvocationDose : step.Dose;
   Step(Record.ProvokedAgent, Given.ProvokedAgent, [&] { return agent; }, [&](const std::string& v) { agent = v; });
   Step(Record.ProvokedConcentration, Given.ProvokedConcentration, [&] { return concentration; },
        [&](float v) { concentration = v; });
   Step(Record.ProvokedDose, Given.ProvokedDose, [&] { return dose; }, [&](float v) { dose = v; });
-  Step(Record.ThirdStageAgent, Given.ThirdStageAgent, [&] { return w.ProvocationStep.SolutionMaterial; },
-       [&](const std::string& v) { w.ProvocationStep.SolutionMaterial = v; });
+  Step(Record.ThirdStageAgent, Given.ThirdStageAgent, [&] { return step.SolutionMaterial; },
+       [&](const std::string& v) { step.SolutionMaterial = v; });
   SyncPlethysmograph();
 }
 

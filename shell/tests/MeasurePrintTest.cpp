@@ -669,7 +669,7 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   EXPECT_EQ(Asked, 0) << "a stored test opens without the instrument question";
   auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
   ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(window->StageView);
+  EXPECT_TRUE(window->ProvocationState().StageView);
   EXPECT_EQ(window->TrialSet().TrialOrder, (std::array<short, 3>{1, 2, 3}));
   // Each stage in its slot, with its own curve: the highest flow of the
   // baseline's, then the solvent's, then the provoked stage's.
@@ -691,7 +691,7 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   auto& screen = dynamic_cast<TMeasureFrameScreen&>(window->GetScreen());
   TMeasurePainter* painter = screen.GetPainter();
   ASSERT_NE(painter, nullptr);
-  painter->Display.StageView = window->StageView;
+  painter->Display.StageView = window->ProvocationState().StageView;
   TRecordingSurface table;
   painter->DrawBigTable(table);
   const std::vector<std::string> texts = Texts(table);
@@ -727,7 +727,7 @@ TEST_F(StoredProvocation, LoadedFromTheBrowserTheWindowShowsItsThreeStages) {
   const std::string line = LineOf(PdfText(pdf), "FVC");
   for (const char* expected : {"4.80", "3.60", "-25", "4.50", " -6"})
     EXPECT_NE(line.find(expected), std::string::npos) << expected << ": " << line;
-  EXPECT_TRUE(window->StageView) << "the window shows the stages again";
+  EXPECT_TRUE(window->ProvocationState().StageView) << "the window shows the stages again";
   EXPECT_EQ(window->TrialSet().TrialOrder, (std::array<short, 3>{1, 2, 3}));
 }
 

@@ -157,7 +157,7 @@ TEST_F(PlethyReplay, TheDemonstrationTrialGivesTheModelsVolumesAndResistance) {
   EXPECT_NEAR(Value(window, pl::sGaw), 1.0f / (Value(window, pl::Raw) * Value(window, pl::TGV)), 0.01f);
   EXPECT_EQ(window.TrialSet().TrialOrder[0], 1);
   // The search ran and left its result in the status line.
-  EXPECT_EQ(window.ReadoutGroup, 0);
+  EXPECT_EQ(window.PlethyEvaluationState().ReadoutGroup, 0);
   EXPECT_EQ(window.PlethyEvaluationState().Status.rfind("K:", 0), 0u) << window.PlethyEvaluationState().Status;
   // On the screen that result stands under a caption that names it, above
   // it in the logo box, each text whole in its box.

@@ -1,11 +1,10 @@
 #pragma once
 
 // The window's results as a test kind's evaluation fills them: the IVC of
-// the VC trial shown, the readout of the artefact search (its steps, 0
-// none, and the trial it was made for), the trials ranked, a result
-// changed, the parameter list refreshed, a result record cleared, and the
-// unsaved results with their saving and notes; the window's trials, whose
-// result records and moments a kind's run writes.
+// the VC trial shown, the trials ranked, a result changed, the parameter
+// list refreshed, a result record cleared, and the unsaved results with
+// their saving and notes; the window's trials, whose result records and
+// moments a kind's run writes.
 
 class TWindowTrials;
 
@@ -14,8 +13,6 @@ public:
   virtual TWindowTrials& TrialSet() = 0;
   virtual const TWindowTrials& TrialSet() const = 0;
   virtual float ReferenceIvcL() const = 0;
-  virtual int& SearchReadoutSteps() = 0;
-  virtual int& SearchReadoutTrial() = 0;
   // The trials of `kind` ordered again, best first, into the list.
   virtual void RankTrials(short kind) = 0;
   virtual void ResultChanged(short kind) = 0;

@@ -146,15 +146,15 @@ void TPlethysmographSequence::EvaluatePlethyTrial() {
 
 void TPlethysmographSequence::FinishPlethySearch(short trial) {
   const long steps = BoxHost.BoxSettings().BTPSAutoSetStep;
-  Results.SearchReadoutSteps() = steps > 0 ? static_cast<int>(steps) : 0;
-  Results.SearchReadoutTrial() = trial;
+  Evaluated.ReadoutEnabled = steps > 0 ? static_cast<int>(steps) : 0;
+  Evaluated.ReadoutGroup = trial;
   Results.RankTrials(MEASURE_PLETHY);
   Evaluated.Status = Readout(trial);
   Display.Screen().SetStatusText(Evaluated.Status);
 }
 
 std::string TPlethysmographSequence::Readout(short trial) {
-  if (Results.SearchReadoutSteps() == 0 || !ValidSlot(trial))
+  if (Evaluated.ReadoutEnabled == 0 || !ValidSlot(trial))
     return {};
   const std::size_t t = Index(trial);
   const auto loop = static_cast<std::size_t>(std::max<std::int16_t>(BoxSlot(t).SelectedLoop, 0));
@@ -195,8 +195,8 @@ void TPlethysmographSequence::SelectResistanceLoop(unsigned id) {
   Results.RankTrials(MEASURE_PLETHY);
   Results.RefreshParamList();
   Display.Screen().RedrawScreenBmp();
-  if (Results.SearchReadoutSteps() != 0 && Results.SearchReadoutTrial() >= 0) {
-    Evaluated.Status = Readout(static_cast<short>(Results.SearchReadoutTrial()));
+  if (Evaluated.ReadoutEnabled != 0 && Evaluated.ReadoutGroup >= 0) {
+    Evaluated.Status = Readout(static_cast<short>(Evaluated.ReadoutGroup));
     Display.Screen().SetStatusText(Evaluated.Status);
   }
 }

@@ -18,6 +18,11 @@ struct TPlethyEvaluation {
   // The searched share and score of the selected loop, as the window's
   // status line shows them.
   std::string Status;
+  // The artefact search's readout: its steps (0: none was made) and the
+  // trial it was made for (-1: none), which a trial shown first or another
+  // loop of that trial shows again.
+  int ReadoutEnabled = 50;
+  int ReadoutGroup = -1;
   // The flow factor and the four bytes of the log a trial was replayed
   // from, kept so that a log written again holds them.
   float FlowFactor = 1.0f;

@@ -93,7 +93,7 @@ void TPlethysmographSequence::Command(unsigned id) {
 }
 
 void TPlethysmographSequence::TrialShownFirst(short slot) {
-  if (Results.SearchReadoutSteps() == 0 || Results.SearchReadoutTrial() < 0)
+  if (Evaluated.ReadoutEnabled == 0 || Evaluated.ReadoutGroup < 0)
     return;
   Evaluated.Status = Readout(slot);
   Display.Screen().SetStatusText(Evaluated.Status);

@@ -174,12 +174,11 @@ void DrawCurves(TMeasurePainter& painter, TDrawSurface& surface) {
 }
 
 void DrawVolumeSegment(const TMeasurePainter& painter, TDrawSurface& surface, short trial, int index) {
-  const TMeasureCore& core = painter.Core();
   if (trial < 0 || trial > 3 || index <= 0)
     return;
   const auto slot = static_cast<std::size_t>(trial);
   const auto i = static_cast<std::size_t>(index);
-  const std::vector<float>& volume = core.Data().Volume[slot];
+  const std::vector<float>& volume = painter.Core().Data().Volume[slot];
   if (i >= volume.size())
     return;
   // The strip's scale is written at 1 L a step whatever the diagram's

@@ -86,7 +86,7 @@ public:
 class CommandsTest : public LinkedCoreTest<TCommandCore> {
 protected:
   CommandsTest() : LinkedCoreTest(MEASURE_FVC) {
-    Core.HomeFolder = Folder.Path();
+    Core.Run().SetHomeFolder(Folder.Path());
     Core.SetView(&View);
     Core.Commands().SetShownKind(MEASURE_FVC);
   }
@@ -439,7 +439,7 @@ TEST_F(CommandsTest, ComparisonComesBackOnlyWithBothResults) {
     SCOPED_TRACE(testing::Message() << c.shownLast << c.actualSamples << c.previousSamples << c.stageView);
     TCommandCore core(&Texts, &Client, MEASURE_FVC);
     core.SetView(&View);
-    core.StageView = c.stageView;
+    core.ProvocationState().StageView = c.stageView;
     core.Data().SampleCount[MEASURE_FVC][1] = c.actualSamples;
     core.Data().SampleCount[MEASURE_FVC][3] = c.previousSamples;
     core.Shared().PrePostShown = c.shownLast;
@@ -497,7 +497,7 @@ TEST_F(CommandsTest, ListShowsTheTrialsBesidePredictedValuesAndVext) {
   Core.Trials(MEASURE_FVC).Reference[0] = 5.0f;
   Core.Trials(MEASURE_FVC).Rsd[0] = 0.5f;
   Core.TrialSet().TrialOrder = {1, 2, 0};
-  Core.LostVolume[0] = 0.12f;
+  Core.Tables().LostVolume[0] = 0.12f;
   TMeasureSettings settings;
   settings.Spirometer.ShowLostVolume = true;
   Core.ApplySettings(settings);
@@ -554,8 +554,8 @@ TEST_F(CommandsTest, ProvocationReadsValuesClearsEveryTrialAndMarksNewResults) {
   window.SetChanged(MEASURE_VC);
   window.SetChanged(-1);
   window.SetChanged(99);
-  EXPECT_TRUE(Core.NewResult[MEASURE_VC]);
-  EXPECT_FALSE(Core.NewResult[MEASURE_FVC]);
+  EXPECT_TRUE(Core.WindowState().NewResult[MEASURE_VC]);
+  EXPECT_FALSE(Core.WindowState().NewResult[MEASURE_FVC]);
 
   window.ProvocationResults().Key = 2.5f;
   EXPECT_FLOAT_EQ(Core.Contract().ProvocationResults().Key, 2.5f);

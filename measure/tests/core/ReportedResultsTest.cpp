@@ -98,7 +98,7 @@ TEST_F(ReportedResults, TheFvcListPrintoutAndProvocationReportTheLargestFvcAndFe
 
   // The stored stages of a provocation stand in the slots: each is its
   // own result, nothing of one taken into another.
-  Core.StageView = true;
+  Core.ProvocationState().StageView = true;
   Core.TrialSet().TrialOrder = {1, 2, 0};
   EXPECT_FLOAT_EQ(window.GetReportedValue(MEASURE_FVC, sp::FEV_1_0), 3.3f);
   EXPECT_FLOAT_EQ(SpiroExport::CoreTable(Core, MEASURE_FVC, {}).Rows[0].Actual, 4.6f);

@@ -17,7 +17,7 @@ protected:
     Core.Commands().SetShownKind(MEASURE_FVC);
     Core.TrialSet().TrialOrder = {1, 0, 0};
     Core.Buffers().GetActualBuffer(MEASURE_FVC, 0)[0] = 3.25f;
-    Core.DdeFolder = Folder.Path();
+    Core.SpreadsheetExport().DdeFolder = Folder.Path();
     Client.Answers = {0};  // not in context-help mode
   }
   std::filesystem::path Workbook() const { return Folder.Path() / "Halvetra.csv"; }
@@ -29,7 +29,7 @@ TEST_F(MeasureDdeTest, TheCommandPutsTheShownTestIntoTheWorkbook) {
   EXPECT_TRUE(enabler.GetEnabled()) << "idle";
 
   int asked = 0;
-  Core.RunDdeDialog = [&](TTDdeDialogStruct& settings) {
+  Core.SpreadsheetExport().RunDdeDialog = [&](TTDdeDialogStruct& settings) {
     ++asked;
     settings.FirstRow = "3";
     return true;
@@ -46,12 +46,12 @@ TEST_F(MeasureDdeTest, TheCommandPutsTheShownTestIntoTheWorkbook) {
 }
 
 TEST_F(MeasureDdeTest, AStageViewSendsTheWindowsProvocationStep) {
-  Core.StageView = true;
-  Core.ProvocationStep.Material = "Methacholine";
-  Core.ProvocationStep.SolutionMaterial = "Saline";
-  Core.ProvocationStep.ConcentrationMgPerMl = 2.5f;
-  Core.ProvocationStep.Dose = 0.5f;
-  Core.RunDdeDialog = [](TTDdeDialogStruct&) { return true; };
+  Core.ProvocationState().StageView = true;
+  Core.ProvocationState().ProvocationStep.Material = "Methacholine";
+  Core.ProvocationState().ProvocationStep.SolutionMaterial = "Saline";
+  Core.ProvocationState().ProvocationStep.ConcentrationMgPerMl = 2.5f;
+  Core.ProvocationState().ProvocationStep.Dose = 0.5f;
+  Core.SpreadsheetExport().RunDdeDialog = [](TTDdeDialogStruct&) { return true; };
   Core.DispatchCommand(CM_DDE);
   const std::string book = TTemporaryFolder::Read(Workbook());
   EXPECT_NE(book.find("Methacholine"), std::string::npos) << book;
@@ -59,7 +59,7 @@ TEST_F(MeasureDdeTest, AStageViewSendsTheWindowsProvocationStep) {
 }
 
 TEST_F(MeasureDdeTest, CancelSendsAndStoresNothing) {
-  Core.RunDdeDialog = [](TTDdeDialogStruct& settings) {
+  Core.SpreadsheetExport().RunDdeDialog = [](TTDdeDialogStruct& settings) {
     settings.FirstRow = "9";
     return false;
   };

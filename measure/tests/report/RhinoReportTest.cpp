@@ -256,9 +256,9 @@ TEST_F(RhinoReportTest, TheTitleDatesStandClearOfTheRulesAndOnlyForAMeasuredPair
 TEST_F(RhinoReportTest, TheSheetInTheWorkbook) {
   Core.Data().SetPredictedData(ExportedPatient());
   Core.RhinoState().RowsAnterior = {0, 0, 0, 1, 0};
-  Core.DdeFolder = Folder.Path();
+  Core.SpreadsheetExport().DdeFolder = Folder.Path();
   Client.Answers = {0};  // not in context-help mode
-  Core.RunDdeDialog = [](TTDdeDialogStruct&) { return true; };
+  Core.SpreadsheetExport().RunDdeDialog = [](TTDdeDialogStruct&) { return true; };
   Core.DispatchCommand(CM_DDE);
   const auto book = TCsvWorkbook::Parse(TTemporaryFolder::Read(Folder.Path() / "Halvetra.csv"));
   ASSERT_TRUE(book.has_value());

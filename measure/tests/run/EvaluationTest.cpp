@@ -98,8 +98,8 @@ TEST_F(EvaluationTest, FvcTrialGivesThePipelinesRecordAndTheTrueValues) {
 
 TEST_F(EvaluationTest, FvcWithFirstPassesAndBackExtrapolationMatchesThePipeline) {
   const std::vector<short> counts = FvcCounts();
-  Core.FilterPasses = {2, 3};
-  Core.BackExtrapolationRule = Ats;
+  Core.Run().EvaluationSettings().FilterPasses = {2, 3};
+  Core.Run().EvaluationSettings().BackExtrapolationRule = Ats;
   Record(MEASURE_FVC, 0, StoredSamples(counts, MEASURE_FVC));
   Core.Run().CurveMove();
   RecordedTrial trial = Acquire(counts, MEASURE_FVC);

@@ -36,7 +36,7 @@ public:
 class RunTest : public LinkedCoreTest<TRunCore> {
 protected:
   RunTest() : LinkedCoreTest(MEASURE_FVC) {
-    Core.HomeFolder = Folder.Path();
+    Core.Run().SetHomeFolder(Folder.Path());
     Core.SetIniFile("");
     Core.Commands().SetShownKind(MEASURE_FVC);
   }

@@ -298,7 +298,7 @@ TEST_F(MeasureScreen, BigTableToggledTwiceGivesTheSamePicture) {
   ASSERT_TRUE(Window->DispatchCommand(CM_ZOOM_TABLE));
   EXPECT_TRUE(Window->GetParamListView()->isVisible());
   EXPECT_EQ(Picture(), before);
-  Window->StageView = true;
+  Window->ProvocationState().StageView = true;
   Window->DispatchCommand(CM_ZOOM_TABLE);
   Picture();
   SavePicture(*Window, "measure-big-table-provocation.png");
@@ -353,8 +353,8 @@ TEST_F(MeasureScreen, BigTableOfAProvocationStep) {
     actualParams[2] = actualParams[0] * 0.8f;  // FEV1
     actualParams[7] = 8.0f - static_cast<float>(slot);  // PEF
   }
-  Window->StageView = true;
-  Window->ProvocationStep = {"Metacholin", "NaCl 0.9 %", 2.5f, 0.5f, 0};
+  Window->ProvocationState().StageView = true;
+  Window->ProvocationState().ProvocationStep = {"Metacholin", "NaCl 0.9 %", 2.5f, 0.5f, 0};
   ASSERT_TRUE(Window->DispatchCommand(CM_ZOOM_TABLE));
   const QImage table = Picture();
   SavePicture(*Window, "measure-big-table-provocation-step.png");

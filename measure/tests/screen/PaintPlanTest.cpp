@@ -552,7 +552,7 @@ TEST_F(BigTableTest, ProvocationStepUnderTheResults) {
   Painter.Display.StageView = true;
   Core.Buffers().GetActualBuffer(MEASURE_FVC, 1)[0] = 3.5f;
   Core.TrialSet().TrialOrder = {1, 2, 3};
-  Core.ProvocationStep = {"Metacholin", "NaCl", 2.5f, 0.5f, 0};
+  Core.ProvocationState().ProvocationStep = {"Metacholin", "NaCl", 2.5f, 0.5f, 0};
   const MeasureTexts::TBigTableLayout layout = MeasureTexts::BigTableLayout(true, false);
   const auto joined = [&](const TRecordingSurface& surface, int row, std::size_t first, std::size_t last) {
     const TRect want{layout.Edge(first), 122 + 15 * row, layout.Edge(last + 1), 137 + 15 * row};

@@ -261,7 +261,7 @@ TEST_F(PlethyWindow, EveryWayATrialEndsLeavesItToSave) {
     Options.Box.Box.Ivc = c.Ivc;
     Window->TrialSlots().ClearActualBuffer(MEASURE_PLETHY, 0);
     Window->Contract().SetUnsavedResults(false);
-    Window->NewResult[MEASURE_PLETHY] = false;
+    Window->WindowState().NewResult[MEASURE_PLETHY] = false;
     Start();
     PlayIntoTheBreathToRv();
     if (c.Stopped)
@@ -274,7 +274,7 @@ TEST_F(PlethyWindow, EveryWayATrialEndsLeavesItToSave) {
     EXPECT_NEAR(r[plethysmography::TGV], 3.2f, 3.2f * 0.02f);
     EXPECT_EQ(r[plethysmography::TLC] != 0.0f, c.Ivc);
     EXPECT_TRUE(Window->HasUnsavedResults());
-    EXPECT_TRUE(Window->NewResult[MEASURE_PLETHY]);
+    EXPECT_TRUE(Window->WindowState().NewResult[MEASURE_PLETHY]);
     EXPECT_TRUE(Window->TrialSlots().WasKind(MEASURE_PLETHY, 3));
   }
 }
@@ -291,13 +291,13 @@ TEST_F(PlethyWindow, AStopWithNoTestRunningLeavesTheTrialAsItIs) {
   const std::vector<float> record(r, r + PLETHY_PARAMETER_COUNT);
   const std::vector<float> box(Window->Data().BoxPressure[0].begin(), Window->Data().BoxPressure[0].end());
   Window->Contract().SetUnsavedResults(false);
-  Window->NewResult[MEASURE_PLETHY] = false;
+  Window->WindowState().NewResult[MEASURE_PLETHY] = false;
   Window->DispatchCommand(CM_STOP);
   RunUntilIdle(50);
   EXPECT_EQ(std::vector<float>(r, r + PLETHY_PARAMETER_COUNT), record);
   EXPECT_EQ(std::vector<float>(Window->Data().BoxPressure[0].begin(), Window->Data().BoxPressure[0].end()), box);
   EXPECT_FALSE(Window->HasUnsavedResults());
-  EXPECT_FALSE(Window->NewResult[MEASURE_PLETHY]);
+  EXPECT_FALSE(Window->WindowState().NewResult[MEASURE_PLETHY]);
 }
 
 // Saved (the store clears the flags), then another loop chosen: its
@@ -310,12 +310,12 @@ TEST_F(PlethyWindow, AnotherLoopChosenMakesTheTrialUnsaved) {
   ASSERT_NE(slot, nullptr);
   ASSERT_GT(slot->LoopCount, 1);
   Window->Contract().SetUnsavedResults(false);
-  Window->NewResult[MEASURE_PLETHY] = false;
+  Window->WindowState().NewResult[MEASURE_PLETHY] = false;
   const float raw = Window->Buffers().GetActualBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw];
   Window->DispatchCommand(CM_RESISTANCE_LOOP1);
   EXPECT_NE(Window->Buffers().GetActualBuffer(MEASURE_PLETHY, 0)[plethysmography::Raw], raw);
   EXPECT_TRUE(Window->HasUnsavedResults());
-  EXPECT_TRUE(Window->NewResult[MEASURE_PLETHY]);
+  EXPECT_TRUE(Window->WindowState().NewResult[MEASURE_PLETHY]);
 }
 
 }  // namespace

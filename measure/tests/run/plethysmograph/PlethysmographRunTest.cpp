@@ -46,7 +46,7 @@ protected:
     Core.Data().InstrumentType = 0x11;  // the body box, sensors on the wide scale
     Core.SetInstrument(4);
     Core.ShutterParams().MetronomeEnable = 0;     // its words would stand between the box's
-    Core.ReferenceIvc = 4.4f;    // a VC trial was shown
+    Core.Tables().ReferenceIvc = 4.4f;    // a VC trial was shown
     Core.Data().PredictedData.Weight = 75;
     Core.ApplySettings(BoxModelSettings());
   }
@@ -78,7 +78,7 @@ protected:
 
   // Each trial's stop writes its box log into Bad\, and keeps it.
   void LogEveryTrial() {
-    Core.HomeFolder = Folder.Path();
+    Core.Run().SetHomeFolder(Folder.Path());
     Core.Data().LogWriteEnable = 1;
     Core.Data().LogMeasureMode = MEASURE_PLETHY;
     Core.Data().LogSaveAll = 1;
@@ -365,7 +365,7 @@ TEST_F(BoxRun, ASettingBroughtIntoRangeIsNamedWhenTheSettingsArrive) {
 // after the zero for an IVC, and the status line says where one comes
 // from; a box whose trial ends with its own IVC starts at once.
 TEST_F(BoxRun, ALiveBoxStartsAfterItsZeroWhenItsTrialMeasuresTheIvc) {
-  Core.ReferenceIvc = 0.0f;
+  Core.Tables().ReferenceIvc = 0.0f;
   Core.Data().StatusWord = 0;
   Core.CalibrationRecord().BoxCalibrationStored = true;
   Core.CalibrationRecord().Calibrated = true;
@@ -414,7 +414,7 @@ TEST_F(BoxRun, TheShownTrialFillsTheReferenceFieldsAndTheNextLogCarriesItsTlc) {
   ASSERT_NE(Core.Data().EndMark, 0);
   EXPECT_NEAR(Core.PlethysmographState().Shared, 6.0f, 6.0f * 0.02f);
   EXPECT_EQ(Core.PlethysmographState().Shared, Core.Trials(MEASURE_PLETHY).Records[0][TLC]);
-  EXPECT_NEAR(Core.ReferenceRv, 1.6f, 1.6f * 0.02f);
+  EXPECT_NEAR(Core.Tables().ReferenceRv, 1.6f, 1.6f * 0.02f);
   const float first = Core.PlethysmographState().Shared;
 
   Core.DispatchCommand(CM_START2);

@@ -99,7 +99,7 @@ TEST_F(RhinoRun, ARecordingWithoutABreathIsNoResult) {
   Core.Run().CmStop();
   EXPECT_NE(TakeMessage().find("No complete breath"), std::string::npos);
   EXPECT_FALSE(Core.WindowState().Dirty);
-  EXPECT_FALSE(Core.NewResult[MEASURE_RHINO]);
+  EXPECT_FALSE(Core.WindowState().NewResult[MEASURE_RHINO]);
 }
 
 TEST_F(RhinoRun, TheZeroOfBothFlowScales) {
