@@ -293,7 +293,9 @@ void TPlethysmographSequence::AwaitSensorReply(unsigned repliesBefore, int ms) {
   // samples that waited for the reader when the request went out are read
   // first and not counted, however many a held-up reader let pile up. A
   // line that brings no sample at all can bring no reply either; it is
-  // given the time the link gives a silent line.
+  // given the time the link gives a silent line. A reply the panel does not
+  // take is not waited for.
+  const bool wanted = BoxHost.BoxSettings().EnableAutomaticBTPS;
   const TMeasureData& d = Link.Data();
   const std::int64_t until = clock->NowMs() + ms;
   Link.ReadInstrument();
@@ -315,8 +317,8 @@ void TPlethysmographSequence::AwaitSensorReply(unsigned repliesBefore, int ms) {
     if (now < until)
       continue;
     const auto samplesRead = static_cast<unsigned short>(d.InterruptIndex - firstSample);
-    if (d.SensorReplies != repliesBefore || samplesRead >= BtpsSamples + BtpsLateReplySamples || d.AnyEndFlag() ||
-        now - lastSampleMs > TMeasureInterrupt::SilenceLimitMs)
+    if (!wanted || d.SensorReplies != repliesBefore || samplesRead >= BtpsSamples + BtpsLateReplySamples ||
+        d.AnyEndFlag() || now - lastSampleMs > TMeasureInterrupt::SilenceLimitMs)
       return;
   }
 }
