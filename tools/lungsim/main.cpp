@@ -22,11 +22,11 @@ std::int64_t NowNs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// How many samples a quickened simulator lets the host have unread: what
-// a host on a quiet machine reads in one go, so that it is seldom kept
-// waiting, and few enough that its words still act within 0.04 s of the
-// patient's time of the sample they answer, as a real instrument's do.
-// Its link takes in a few more samples than this before it stops reading.
+// How many samples a quickened simulator lets the host have unread: few
+// enough that the host's words still act within 0.04 s of the patient's
+// time of the sample they answer (its link takes in at most a few more
+// before it stops reading), enough that a host that keeps up is not held
+// back.
 constexpr std::size_t HostLeadSamples = 4;
 
 // The bytes sent that the host has not read yet. The terminal moves written
