@@ -1,5 +1,7 @@
 #include "testing/TestCluster.h"
 
+#include "testing/TestServer.h"
+
 #include <libpq-fe.h>
 
 #include <csignal>
@@ -86,8 +88,15 @@ TServerSettings TTestCluster::Settings() const {
   return settings;
 }
 
+TServerSettings TTestCluster::FixtureSettings() const {
+  TServerSettings settings = Settings();
+  settings.ConnectTimeoutS = FixtureConnectTimeoutS;
+  return settings;
+}
+
 std::string TTestCluster::Query(const std::string& sql, std::string* error) const {
-  const std::string keys = "host=" + Path + " user=halvetra dbname=halvetra connect_timeout=3";
+  const std::string keys =
+      "host=" + Path + " user=halvetra dbname=halvetra connect_timeout=" + std::to_string(FixtureConnectTimeoutS);
   PGconn* connection = PQconnectdb(keys.c_str());
   std::string value;
   if (PQstatus(connection) != CONNECTION_OK) {

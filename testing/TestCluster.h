@@ -27,6 +27,9 @@ public:
   const std::string& Folder() const { return Path; }
   // The program's settings for it.
   TServerSettings Settings() const;
+  // The same with the fixture's patient connect timeout, for a test's own
+  // set-up (its folders), which must not fail on a loaded machine.
+  TServerSettings FixtureSettings() const;
 
   // A statement as its administrator runs it: the first value of the
   // first row, or "" (the failure in `error` when given).

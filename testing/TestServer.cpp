@@ -11,7 +11,7 @@
 namespace {
 
 PGconn* Administrator() {
-  PGconn* connection = PQconnectdb("connect_timeout=3");
+  PGconn* connection = PQconnectdb(("connect_timeout=" + std::to_string(FixtureConnectTimeoutS)).c_str());
   if (PQstatus(connection) != CONNECTION_OK) {
     PQfinish(connection);
     return nullptr;
@@ -49,7 +49,9 @@ TServerSettings TestServerSettings() {
 TTestServerFolder::TTestServerFolder() {
   static int count = 0;
   Folder = std::string(ServerFolder::Prefix) + "test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-  const TDbError error = TServerStore::CreateFolder(TestServerSettings(), Folder);
+  TServerSettings settings = TestServerSettings();
+  settings.ConnectTimeoutS = FixtureConnectTimeoutS;
+  const TDbError error = TServerStore::CreateFolder(settings, Folder);
   EXPECT_FALSE(error) << error.Detail;
 }
 

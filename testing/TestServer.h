@@ -19,6 +19,13 @@ bool TestServerRequired();
 // skipped or failed (IsSkipped, HasFatalFailure).
 void RequireTestServer();
 
+// How long a test's own connection (its folder made or dropped, a count
+// for its checks, a session holding a table) waits to be let in: longer
+// than a loaded machine ever keeps a server's answer, since a fixture that
+// gives up tests nothing. The program's sessions under test keep their own
+// short timeouts.
+inline constexpr int FixtureConnectTimeoutS = 60;
+
 // The settings of the tests' server: libpq's environment.
 TServerSettings TestServerSettings();
 

@@ -22,7 +22,8 @@ namespace {
 // open transaction until it goes.
 class THeldTable {
 public:
-  THeldTable(const std::string& folder, std::string_view table) : Connection(PQconnectdb("connect_timeout=3")) {
+  THeldTable(const std::string& folder, std::string_view table)
+      : Connection(PQconnectdb(("connect_timeout=" + std::to_string(FixtureConnectTimeoutS)).c_str())) {
     Run("BEGIN");
     Run("LOCK TABLE \"" + ServerFolder::Name(folder) + "\".\"" + std::string(table) + "\" IN ACCESS EXCLUSIVE MODE");
   }

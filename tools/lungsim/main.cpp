@@ -1,6 +1,7 @@
 // The lung-function instrument simulator: a pseudo-terminal that speaks the
 // instrument protocol. See SimulatorUsage for its options.
 
+#include "tools/lungsim/HostPacing.h"
 #include "tools/lungsim/SimulatedInstrument.h"
 #include "tools/pty/SimulatorTerminal.h"
 
@@ -21,8 +22,12 @@ std::int64_t NowNs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// How many samples a quickened simulator sends ahead of what the host read.
-constexpr std::size_t HostLeadSamples = 16;
+// How many samples a quickened simulator lets the host have unread: few
+// enough that the host's words still act within 0.04 s of the patient's
+// time of the sample they answer (its link takes in at most a few more
+// before it stops reading), enough that a host that keeps up is not held
+// back.
+constexpr std::size_t HostLeadSamples = 4;
 
 // The bytes sent that the host has not read yet. The terminal moves written
 // bytes to the reader's queue a moment later, from a kernel worker that a
@@ -54,11 +59,18 @@ int main(int argc, char** argv) {
     TSimulatedInstrument instrument(options, log);
     // One sample period of the instrument, shortened by the speed-up.
     const std::int64_t PeriodNs = 10'000'000 / options.Speed;
+    // A quickened clock waits for the host (HostPacing.h); kept to the
+    // host, it sends none while the host has not read the last. At the
+    // instrument's own pace the host has the line's buffer, as on a real
+    // line.
+    const bool paced = options.Speed > 1 || options.KeepToTheHost;
+    THostPacing pacing(PeriodNs, options.KeepToTheHost ? 1 : HostLeadSamples);
+    pacing.Restart(NowNs());
     std::int64_t next = NowNs() + PeriodNs;
     std::array<std::uint8_t, 512> buffer{};
-    std::size_t sampleBytes = 1;  // the most one pass has sent
     while (!*terminal.Stop) {
-      const std::int64_t wait = instrument.Streaming() ? std::max<std::int64_t>(0, next - NowNs()) : 100'000'000;
+      const std::int64_t due = paced ? pacing.NextNs() : next;
+      const std::int64_t wait = instrument.Streaming() ? std::max<std::int64_t>(0, due - NowNs()) : 100'000'000;
       const timespec timeout{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
       pollfd in{master, POLLIN, 0};
       if (::ppoll(&in, 1, &timeout, nullptr) > 0 && (in.revents & POLLIN)) {
@@ -66,30 +78,16 @@ int main(int argc, char** argv) {
         if (got > 0)
           instrument.Receive({buffer.data(), static_cast<std::size_t>(got)});
       }
-      int ticks = 0;
+      pacing.SentOther(SendToHost(master, instrument.TakeOutput()));
       if (!instrument.Streaming()) {
         next = NowNs() + PeriodNs;
-      } else if (options.Speed > 1 || options.KeepToTheHost) {
-        // A quickened clock waits for the host: a host that a loaded machine
-        // holds back for some milliseconds would otherwise answer ten times
-        // as many samples late, and its words (the valve to the test gas, the
-        // sample bag) would act on another part of the breath than the one
-        // it saw. The clock runs on while the host has fewer than a few samples
-        // unread (0.16 s of the patient's time), and stands still beyond;
-        // kept to the host, it sends none while the host has not read the last.
-        const std::size_t lead = options.KeepToTheHost ? 1 : HostLeadSamples;
-        const std::int64_t now = NowNs();
-        const std::size_t waiting = (UnreadByHost(slave) + sampleBytes - 1) / sampleBytes;
-        std::size_t room = lead > waiting ? lead - waiting : 0;
-        if (room == 0)
-          next = now + PeriodNs;
-        for (; room > 0 && next <= now && instrument.SamplesSent() != options.StopAfterSamples; --room) {
+        pacing.Restart(NowNs());
+      } else if (paced) {
+        for (std::size_t samples = pacing.Due(NowNs(), UnreadByHost(slave));
+             samples > 0 && instrument.SamplesSent() != options.StopAfterSamples; --samples) {
           instrument.Tick();
-          ++ticks;
-          next += PeriodNs;
+          pacing.SentSample(SendToHost(master, instrument.TakeOutput()));
         }
-        if (now - next > static_cast<std::int64_t>(lead) * PeriodNs)
-          next = now;  // after a stall, on from here rather than catching up
       } else {
         // Keep 100 samples a second on average; after a long stall start anew
         // rather than bursting.
@@ -100,11 +98,8 @@ int main(int argc, char** argv) {
           instrument.Tick();
           next += PeriodNs;
         }
+        SendToHost(master, instrument.TakeOutput());
       }
-      const auto output = instrument.TakeOutput();
-      if (ticks == 1)
-        sampleBytes = std::max(sampleBytes, output.size());
-      SendToHost(master, output);
       if (instrument.SamplesSent() == options.StopAfterSamples) {
         log("stopped after " + std::to_string(instrument.SamplesSent()) + " samples");
         // Hang up once the host has read everything sent, as the hang-up

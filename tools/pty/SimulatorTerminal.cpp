@@ -95,7 +95,7 @@ int RunOnPseudoTerminal(const std::string& logFile, const std::function<int(TSim
   return result;
 }
 
-void SendToHost(int master, std::span<const std::uint8_t> bytes) {
+std::size_t SendToHost(int master, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = ::write(master, bytes.data() + done, bytes.size() - done);
@@ -104,6 +104,7 @@ void SendToHost(int master, std::span<const std::uint8_t> bytes) {
     else if (put < 0 && errno == EINTR)
       continue;
     else
-      return;
+      break;
   }
+  return done;
 }

@@ -6,6 +6,7 @@
 // the device path printed on the first line.
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -26,5 +27,5 @@ int RunOnPseudoTerminal(const std::string& logFile, const std::function<int(TSim
                         const std::string& linkPath = {});
 
 // Writes what the instrument sent; a host that does not read loses it, as
-// on a real line.
-void SendToHost(int master, std::span<const std::uint8_t> bytes);
+// on a real line. Answers how many of the bytes went out.
+std::size_t SendToHost(int master, std::span<const std::uint8_t> bytes);

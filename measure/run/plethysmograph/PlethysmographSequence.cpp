@@ -282,6 +282,47 @@ bool TPlethysmographSequence::AwaitingLateSensorReply() const {
          Box.BtpsCountdown > -BtpsLateReplySamples;
 }
 
+void TPlethysmographSequence::AwaitSensorReply(unsigned repliesBefore, int ms) {
+  const TLinkClock* clock = Link.LinkClock();
+  if (!clock)
+    return;
+  // The sensors answer with the samples that follow the request, behind
+  // those already under way; a busy PC reads them late, so a reply is
+  // waited for in samples read, never in time: none among the ten samples
+  // and the second more that the BTPS step also allows is no answer. The
+  // samples that waited for the reader when the request went out are read
+  // first and not counted, however many a held-up reader let pile up. A
+  // line that brings no sample at all can bring no reply either; it is
+  // given the time the link gives a silent line. A reply the panel does not
+  // take is not waited for.
+  const bool wanted = BoxHost.BoxSettings().EnableAutomaticBTPS;
+  const TMeasureData& d = Link.Data();
+  const std::int64_t until = clock->NowMs() + ms;
+  Link.ReadInstrument();
+  const unsigned short firstSample = d.InterruptIndex;
+  unsigned short lastSample = firstSample;
+  std::int64_t lastSampleMs = clock->NowMs();
+  std::int64_t lastMs = lastSampleMs;
+  constexpr long StillPasses = 200'000;  // nobody moves a test's clock
+  for (long still = 0; still < StillPasses;) {
+    Run.LetEventsThrough();
+    Link.ReadInstrument();
+    const std::int64_t now = clock->NowMs();
+    still = now == lastMs ? still + 1 : 0;
+    lastMs = now;
+    if (d.InterruptIndex != lastSample) {
+      lastSample = d.InterruptIndex;
+      lastSampleMs = now;
+    }
+    if (now < until)
+      continue;
+    const auto samplesRead = static_cast<unsigned short>(d.InterruptIndex - firstSample);
+    if (!wanted || d.SensorReplies != repliesBefore || samplesRead >= BtpsSamples + BtpsLateReplySamples ||
+        d.AnyEndFlag() || now - lastSampleMs > TMeasureInterrupt::SilenceLimitMs)
+      return;
+  }
+}
+
 bool TPlethysmographSequence::WriteBTPSParamsUnderMeasure() {
   Link.Data().TestMode = StepBoxBtpsWriting;
   Box.BtpsSettleCountdown = BtpsSamples;
@@ -573,12 +614,7 @@ void TPlethysmographSequence::MeasuredBTPSParams(unsigned short word) {
     PlethyPause(100);
     repliesBefore = d.SensorReplies;
     SendPlethyWord(W::BtpsRequest);
-    if (const TLinkClock* clock = Link.LinkClock()) {
-      WaitOn(*clock, 100, [this] {
-        Link.ReadInstrument();
-        Run.LetEventsThrough();
-      });
-    }
+    AwaitSensorReply(repliesBefore, 100);
     SendPlethyWord(word);
     PlethyPause(50);
   }

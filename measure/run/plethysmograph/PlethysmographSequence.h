@@ -144,6 +144,10 @@ private:
   plethysmography::SensorReading SensorReadingNow() const;
   // Whether the BTPS step still waits for the sensors' first reply.
   bool AwaitingLateSensorReply() const;
+  // Reads the instrument for at least `ms` on the link's clock and, when
+  // the panel takes the sensors' readings, on until their reply to the
+  // request made at `repliesBefore` came or a reply can no longer come.
+  void AwaitSensorReply(unsigned repliesBefore, int ms);
   // Whether a reading lies within what a room can be; `tell` shows the
   // panel's message for the first value that does not.
   bool RoomReading(const plethysmography::SensorReading& reading, bool tell) const;

@@ -48,7 +48,7 @@ protected:
       GTEST_SKIP() << "No cluster of the test's own: " << Cluster.Why();
     }
     for (const char* folder : {"server:lab", "server:other"})
-      ASSERT_FALSE(TServerStore::CreateFolder(Cluster.Settings(), folder));
+      ASSERT_FALSE(TServerStore::CreateFolder(Cluster.FixtureSettings(), folder));
   }
   void TearDown() override { Sink.ExpectAllTaken(); }
 

@@ -68,7 +68,7 @@ TEST(TServerRestartEdit, AnEditAcrossARestartIsRefusedAndTheOtherWorkstationsSav
     GTEST_SKIP() << "No throwaway server could be started: " << server.Why();
   }
   const TServerSettings settings = server.Settings();
-  ASSERT_FALSE(TServerStore::CreateFolder(settings, ServerFolderName));
+  ASSERT_FALSE(TServerStore::CreateFolder(server.FixtureSettings(), ServerFolderName));
   TRecordingSink sink;
   TMessage texts("English", fs::path(HALVETRA_SOURCE_DIR) / "resources/lang");
   texts.SetSink(&sink);

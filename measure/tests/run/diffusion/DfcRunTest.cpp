@@ -246,7 +246,7 @@ TEST_F(DfcRun, ATrialWithoutItsTurnToTheTestGasSaysWhy) {
 // a busy two-core machine would overrun that if the simulator's clock did
 // not wait for the host (the inspiration's first part would come through
 // the room-air path, and IVC read 4.34 L): a quickened clock stands still
-// while the host has 16 samples unread.
+// while the host has 4 samples unread.
 class DfcOverTerminal : public ::testing::Test {
 protected:
   DfcOverTerminal()

@@ -704,6 +704,47 @@ TEST_F(BoxCalibrationRun, AStuckPumpEndsTheCalibrationWithItsMessageAndStoresNot
 }
 
 
+// The calibration's start asks the box's sensors for the room, and the
+// reference swing is PBOXref = 100 x PB x "CalibrationVolume" /
+// "VolumeOfCabin". Sensors that read 976.5625 hPa (1600 counts of
+// 2500/4096 hPa) give 100 x 976.5625 x 0.15 / 960 = 15.2588 Pa, whether
+// their reply comes with the first sample after the request or behind a
+// busy line's samples, long after the 100 ms the request gives them (a
+// loaded PC reads that late). Only sensors that never answer leave the
+// room as it was, here the standard 1013.25 hPa: 15.8320 Pa.
+struct LateSensorCase {
+  const char* what;
+  long lagSamples;
+  bool silent;
+  double pboxRef;
+};
+
+class LateSensorCalibration : public BoxCalibrationRun, public ::testing::WithParamInterface<LateSensorCase> {};
+
+TEST_P(LateSensorCalibration, TheReferenceSwingTakesTheSensorsPressure) {
+  const LateSensorCase c = GetParam();
+  Options.Sensors.PressureHpa = 976.5625;
+  Options.SensorReplyLagSamples = c.lagSamples;
+  Options.SensorsSilent = c.silent;
+  Core.Run().Calibration().DoorFlag = true;  // the door was opened: the sensors are read first
+  Calibrate();
+  ASSERT_TRUE(Core.CalibrationRecord().CalibrationWritten);
+  const TProfile section("CalibrationOfPlethysmograph", Core.GetIniFile());
+  EXPECT_NEAR(section.GetFloat("PBOXref", 0.0), c.pboxRef, 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LateSensorCalibration,
+                         ::testing::Values(LateSensorCase{"at once", 0, false, 15.2588},
+                                           LateSensorCase{"within 100 ms", 8, false, 15.2588},
+                                           LateSensorCase{"after 100 ms", 40, false, 15.2588},
+                                           LateSensorCase{"after a second", 105, false, 15.2588},
+                                           LateSensorCase{"never", 0, true, 15.8320}),
+                         [](const ::testing::TestParamInfo<LateSensorCase>& info) {
+                           std::string name = info.param.what;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
 // A calibration stored in this window ends the zero's reminder.
 TEST_F(BoxCalibrationRun, AGoodCalibrationEndsTheZerosReminder) {
   Attach(Options);
