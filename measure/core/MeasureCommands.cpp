@@ -296,7 +296,6 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.Grid = Core.Switches().GridOn;
   s.AnimationSwitch = CakeEnable != 0;
   s.AnimationOn = Core.Switches().AnimationSwitch;
-  s.PatientAge = Core.Data().PredictedData.Age;
   s.Dirty = Core.WindowState().Dirty;
   s.StatusWord = Core.Data().StatusWord;
   s.ReferenceIvc = Core.Tables().ReferenceIvc;

@@ -49,20 +49,26 @@ constexpr int ThermalWaitText = 485;
 
 std::size_t Slot(short trial) { return static_cast<std::size_t>(std::clamp<short>(trial, 0, 3)); }
 
-// Runs `pass` until `ms` have gone by on the link's clock: the busy wait
-// the instrument's words need between them. A clock that stands still for
-// many passes (nobody moves a test's clock) ends the wait.
-template <class TPass>
-void WaitOn(const TLinkClock& clock, int ms, TPass pass) {
+// Runs `pass` until `done` says so of the link's clock: the busy wait the
+// instrument's words need between them. A clock that stands still for many
+// passes (nobody moves a test's clock) ends the wait.
+template <class TPass, class TDone>
+void WaitUntil(const TLinkClock& clock, TPass pass, TDone done) {
   constexpr long StillPasses = 200'000;
-  const std::int64_t until = clock.NowMs() + ms;
   std::int64_t last = clock.NowMs();
-  for (long still = 0; last < until && still < StillPasses;) {
+  for (long still = 0; !done(last) && still < StillPasses;) {
     pass();
     const std::int64_t now = clock.NowMs();
     still = now == last ? still + 1 : 0;
     last = now;
   }
+}
+
+// Runs `pass` until `ms` have gone by on the link's clock.
+template <class TPass>
+void WaitOn(const TLinkClock& clock, int ms, TPass pass) {
+  const std::int64_t until = clock.NowMs() + ms;
+  WaitUntil(clock, pass, [until](std::int64_t now) { return now >= until; });
 }
 
 }  // namespace
@@ -302,25 +308,21 @@ void TPlethysmographSequence::AwaitSensorReply(unsigned repliesBefore, int ms) {
   const unsigned short firstSample = d.InterruptIndex;
   unsigned short lastSample = firstSample;
   std::int64_t lastSampleMs = clock->NowMs();
-  std::int64_t lastMs = lastSampleMs;
-  constexpr long StillPasses = 200'000;  // nobody moves a test's clock
-  for (long still = 0; still < StillPasses;) {
+  const auto pass = [this] {
     Run.LetEventsThrough();
     Link.ReadInstrument();
-    const std::int64_t now = clock->NowMs();
-    still = now == lastMs ? still + 1 : 0;
-    lastMs = now;
+  };
+  WaitUntil(*clock, pass, [&](std::int64_t now) {
     if (d.InterruptIndex != lastSample) {
       lastSample = d.InterruptIndex;
       lastSampleMs = now;
     }
     if (now < until)
-      continue;
+      return false;
     const auto samplesRead = static_cast<unsigned short>(d.InterruptIndex - firstSample);
-    if (!wanted || d.SensorReplies != repliesBefore || samplesRead >= BtpsSamples + BtpsLateReplySamples ||
-        d.AnyEndFlag() || now - lastSampleMs > TMeasureInterrupt::SilenceLimitMs)
-      return;
-  }
+    return !wanted || d.SensorReplies != repliesBefore || samplesRead >= BtpsSamples + BtpsLateReplySamples ||
+           d.AnyEndFlag() || now - lastSampleMs > TMeasureInterrupt::SilenceLimitMs;
+  });
 }
 
 bool TPlethysmographSequence::WriteBTPSParamsUnderMeasure() {
