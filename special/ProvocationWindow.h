@@ -53,6 +53,9 @@ public:
   // The doses given step by step as the list shows them, joined by ", "
   // ("0.025, 0.075"); empty before the first.
   virtual std::string DoseStepsText() const { return {}; }
+  // The dose given since the last line of the list, whose measurement is
+  // not filed yet, with its unit ("0.13 ml"); empty while none awaits it.
+  virtual std::string GivenDoseText() const { return {}; }
 
   // --- The series stored, and a stored one shown again.
   // The set-up, the parameters with their limits and every line of the

@@ -30,6 +30,7 @@ constexpr int StoreResultsText = 288;
 constexpr int BaselineNextText = 9633;
 constexpr int DoseNextText = 9634;
 constexpr int StoredSeriesText = 9635;
+constexpr int DoseGivenText = 9925;  // %1 the dose given
 constexpr int SeriesNotKeptText = 9870;  // %1 file, %2 cause
 
 constexpr std::array<short, TWorkFiles::StageSetCount> StageFlags{TProvocationDriver::BaselineFlag,
@@ -388,5 +389,8 @@ std::string TProvocationDriver::NextStepText(TProvocationWindow& provocation) co
     return Texts.LoadStringA(StoredSeriesText);
   if (steps.End)
     return Texts.LoadStringA(EndedText);
+  // A dose given waits for its measurement before any further dose.
+  if (const std::string given = provocation.GivenDoseText(); !given.empty())
+    return Texts.Format(DoseGivenText, {given});
   return Texts.LoadStringA(steps.BaselineDone ? DoseNextText : BaselineNextText);
 }

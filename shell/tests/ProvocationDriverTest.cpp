@@ -509,12 +509,14 @@ TEST_F(ProvocationClosing, AnEndedSeriesClosesWithoutSayingAMeasurementWasLeftOu
 }
 
 // The status line while the provocation window is in front says what comes
-// next there; a stored series shown again takes no step, and closing it
-// stores nothing.
+// next there (a dose given, its measurement; else the next dose); a stored
+// series shown again takes no step, and closing it stores nothing.
 TEST_F(ProvocationDriverTest, TheNextStepIsSaidAndAStoredSeriesTakesNone) {
   EXPECT_EQ(Driver.NextStepText(Provocation), Text(9633));
   Provocation.State.BaselineDone = true;
   EXPECT_EQ(Driver.NextStepText(Provocation), Text(9634));
+  Provocation.Given = "0.13 ml";
+  EXPECT_EQ(Driver.NextStepText(Provocation), Format(9925, {"0.13 ml"}));
   Provocation.State.End = true;
   EXPECT_EQ(Driver.NextStepText(Provocation), Text(543));
   Provocation.StoredSeries = true;

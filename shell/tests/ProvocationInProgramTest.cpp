@@ -885,9 +885,11 @@ TEST_F(ProvocationInProgram, ADamagedStageOfAKilledSeriesIsNamedAndTheRestComesB
 }
 
 // A kill while the next dose's measurement waits to be filed: one offer
-// names both, Yes brings back the provocation and, in the measurement
-// window, that measurement unsaved; the step files it as the third line,
-// with the value it had before the kill, and closing stores both stages.
+// names both, Yes brings back the provocation, its list showing that dose
+// given (0.10 + 0.20 = 0.30 ml) and not yet measured, and, in the
+// measurement window, that measurement unsaved; the step files it as the
+// third line in the dose's place, with the value it had before the kill,
+// and closing stores both stages.
 TEST_F(ProvocationInProgram, AKilledSeriesAndItsPendingMeasurementComeBackTogether) {
   ASSERT_NE(OpenSetUpProvocation(), nullptr);
   TakeSteps(3.00f, {{"0.10", 2.70f}});
@@ -905,7 +907,9 @@ TEST_F(ProvocationInProgram, AKilledSeriesAndItsPendingMeasurementComeBackTogeth
   RestartAndOpenThePatient("FVC, provocation stage 1, provocation stage 2", IDYES);
   TProvocation* window = Provocation();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->ListBox()->count(), 2);
+  ASSERT_EQ(window->ListBox()->count(), 3);
+  EXPECT_EQ(window->ListBox()->item(2)->text().toStdString(),
+            " 2.5  0.30 " + App->GetMessages().LoadStringA(9926));
   TMeasureWindow* measure = Client().GetMeasure();
   ASSERT_NE(measure, nullptr);
   EXPECT_TRUE(measure->HasUnsavedResults()) << "the pending measurement waits to be filed";

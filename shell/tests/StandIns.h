@@ -203,6 +203,7 @@ public:
   }
   bool IsThereEndOfQueue() const override { return QueueUsedUp; }
   std::string LimitCrossedText() const override { return Crossed; }
+  std::string GivenDoseText() const override { return Given; }
   bool GetNextDose() override {
     Log.Calls.push_back("GetNextDose");
     State.NebulizerRunning = NextDoseStartsNebulizer;
@@ -230,6 +231,7 @@ public:
   std::vector<std::array<float, 3>> Rows;
   bool QueueUsedUp = false;
   std::string Crossed;  // the crossed-limit warning
+  std::string Given;    // a dose given whose measurement is not filed yet
   bool NextDoseTaken = true;
   bool NextDoseStartsNebulizer = false;
 };

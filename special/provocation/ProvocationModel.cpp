@@ -123,21 +123,32 @@ std::vector<std::string> TProvocationModel::Lines() const {
 
 void TProvocationModel::AddDataToProvListBox(const std::array<float, 3>& values) {
   DoseGiven = false;
-  TProvStep step;
+  const bool solvent = State.End && State.BaselineDone;
+  TProvStep step = solvent ? TProvStep{} : NextDoseStep();
   step.Values = values;
-  step.Solvent = State.End && State.BaselineDone;
-  if (!step.Solvent) {
-    if (SetupRecord.Type != 0)
-      step.Concentration = GetCurrentQueueItem(SetupRecord.Queue);
-    else if (State.BaselineDone)
-      step.Concentration = SetupRecord.Concentration;
-    step.Dose = AccumulatedDose();
-    step.StepDose = State.BaselineDone ? StepDose : 0.0f;
-  }
-  const bool dose = !step.Solvent;
+  step.Solvent = solvent;
   AddStep(std::move(step));
-  if (dose && SetupRecord.Type != 0)
+  if (!solvent && SetupRecord.Type != 0)
     ++QueueAt;
+}
+
+TProvStep TProvocationModel::NextDoseStep() const {
+  TProvStep step;
+  if (SetupRecord.Type != 0)
+    step.Concentration = GetCurrentQueueItem(SetupRecord.Queue);
+  else if (State.BaselineDone)
+    step.Concentration = SetupRecord.Concentration;
+  step.Dose = AccumulatedDose();
+  step.StepDose = State.BaselineDone ? StepDose : 0.0f;
+  return step;
+}
+
+std::optional<TProvStep> TProvocationModel::GivenDose() const {
+  if (!DoseGiven)
+    return std::nullopt;
+  TProvStep step = NextDoseStep();
+  step.Values.fill(std::numeric_limits<float>::quiet_NaN());
+  return step;
 }
 
 void TProvocationModel::AddStep(TProvStep step) {
@@ -223,16 +234,12 @@ void TProvocationModel::LoadStored(const TProvocationSeries& series) {
 
 TProvocationSeries TProvocationModel::KeptSeries() const {
   TProvocationSeries series = Series();
-  if (DoseGiven) {
-    constexpr float NotMeasured = std::numeric_limits<float>::quiet_NaN();
-    series.Steps.push_back({{}, StepDose, AccumulatedDose(), false, {NotMeasured, NotMeasured, NotMeasured}, {}});
-  }
+  if (const std::optional<TProvStep> given = GivenDose())
+    series.Steps.push_back({given->Concentration, given->StepDose, given->Dose, false, given->Values, {}});
   return series;
 }
 
-bool TProvocationModel::IsGivenDose(const TSeriesStep& step) {
-  return std::all_of(step.Values.begin(), step.Values.end(), [](float value) { return std::isnan(value); });
-}
+bool TProvocationModel::IsGivenDose(const TSeriesStep& step) { return ProvocationStep::IsGivenDose(step.Values); }
 
 void TProvocationModel::Resume(const TProvocationSeries& series) {
   Stored = false;

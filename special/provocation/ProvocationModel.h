@@ -92,6 +92,13 @@ public:
   // shows it, joined by ", "; empty before the first.
   std::string DoseStepsText() const;
   bool LimitReached() const { return AnyLimitHit; }
+  // The dose given since the last line, as the line its measurement will
+  // add: the concentration, the step's dose and the dose the list will
+  // show, its values not numbers (nothing was measured after it yet).
+  // None while no dose awaits its measurement.
+  std::optional<TProvStep> GivenDose() const;
+  // The unit every dose of the test is in: "ml" or "mg".
+  std::string DoseUnit() const { return Nebulizer.UnitOfDose == 0 ? "ml" : "mg"; }
 
   // --- A series stored, and one shown again.
   // The set-up, the parameters, their limits and the step list.
@@ -100,9 +107,7 @@ public:
   // over, and no step is taken in it.
   void LoadStored(const TProvocationSeries& series);
   // The series as a restart after a crash takes it back: Series(), and
-  // when a dose was given since the last line, a last step that stands for
-  // that dose (its step dose and the dose the list will show; its values
-  // not numbers, as nothing was measured after it yet).
+  // the dose given since the last line (GivenDose) as its last step.
   TProvocationSeries KeptSeries() const;
   static bool IsGivenDose(const TSeriesStep& step);
   // Takes the series of a run that ended without closing, to go on with
@@ -158,6 +163,8 @@ private:
   void TakeSeries(const TProvocationSeries& series);
   // The set-up taken from a series, as the settings file's current one.
   void KeepSetupInSettings() const;
+  // The concentration, the step's dose and the dose of the next dose line.
+  TProvStep NextDoseStep() const;
   // Appends a line: its changes from the baseline (the first dose line
   // is the baseline), the limits it crosses.
   void AddStep(TProvStep step);

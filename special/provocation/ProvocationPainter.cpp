@@ -75,8 +75,6 @@ TFontSpec FittingFont(const TDrawSurface& s, TFontSpec font, std::string_view te
   return font;
 }
 
-std::string Unit(const TProvocationModel& model) { return model.Nebulizer.UnitOfDose == 0 ? "ml" : "mg"; }
-
 bool IsNonZero(const std::string& number) { return std::strtof(number.c_str(), nullptr) != 0.0f; }
 
 }  // namespace
@@ -143,7 +141,7 @@ void WriteProvSetup(TDrawSurface& s, const TProvPaintContext& c) {
   if (setup.Material.empty())
     return;
   if (IsNonZero(setup.Maximum))
-    write(label(MaximumLabel), setup.Maximum + ' ' + Unit(c.Model));
+    write(label(MaximumLabel), setup.Maximum + ' ' + c.Model.DoseUnit());
   write(label(AccumLabel), label(AccumText(setup.Accum)));
   write(label(ModeLabel), label(ModeText(setup.Mode)));
   write(label(TypeLabel), label(TypeText(setup.Type)));
@@ -182,7 +180,7 @@ void WriteProvParam(TDrawSurface& s, const TProvPaintContext& c) {
   const TColor colour = Role(c, TUtil::Text);
   // The heads of the step list's cells, over the very cells its rows fill.
   const auto cells = StepCells();
-  const std::array<std::string, 8> heads{"[mg/ml]", '[' + Unit(c.Model) + ']', "  Akt.", "  %", "  Akt.", "  %",
+  const std::array<std::string, 8> heads{"[mg/ml]", '[' + c.Model.DoseUnit() + ']', "  Akt.", "  %", "  Akt.", "  %",
                                          "  Akt.", "  %"};
   // One font for the row, small enough for the widest head in its cell.
   TFontSpec font = TUtil::LayoutFont(Courier, 9, c.YScale, 700);
@@ -219,6 +217,10 @@ void WriteStepRow(TDrawSurface& s, const TProvPaintContext& c, const TProvStep& 
     const std::string label = name.empty() ? c.Texts.LoadStringA(ProvocationTexts::SolventRowText) : name;
     write(cells[0].first, cells[1].second, label);
   }
+  // A dose given and not yet measured has no values: the words saying so
+  // stand across their cells, right of its dose.
+  if (ProvocationStep::IsGivenDose(step.Values))
+    write(cells[2].first, cells[7].second, c.Texts.LoadStringA(ProvocationTexts::GivenDoseRowText));
   for (std::size_t i = 0; i < cells.size(); ++i)
     if (!texts[i].empty())
       write(cells[i].first, cells[i].second, texts[i]);
@@ -248,7 +250,7 @@ void DrawCoordinates(TDrawSurface& s, const TProvPaintContext& c) {
     Text(s, c, {x - 30, DoseLabelTop, x + 30, DoseLabelBottom}, doses[i], Centre, Role(c, TUtil::Background),
          axisColour, 8, Courier);
   }
-  Text(s, c, {GraphArea.Right - 45, DoseLabelTop, GraphArea.Right - 1, DoseLabelBottom}, '[' + Unit(c.Model) + ']',
+  Text(s, c, {GraphArea.Right - 45, DoseLabelTop, GraphArea.Right - 1, DoseLabelBottom}, '[' + c.Model.DoseUnit() + ']',
        Right, Role(c, TUtil::Background), axisColour, 8, Courier);
 }
 

@@ -3,6 +3,8 @@
 #include "common/ProvocationDose.h"
 #include "measure/results/ResultCells.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +30,10 @@ float PercentChange(float value, float baseline) {
   if (value == 0.0f || baseline == 0.0f)
     return 0.0f;
   return (value / baseline - 1.0f) * 100.0f;
+}
+
+bool IsGivenDose(const std::array<float, 3>& values) {
+  return std::all_of(values.begin(), values.end(), [](float value) { return std::isnan(value); });
 }
 
 std::string Line(const TProvStep& step) {

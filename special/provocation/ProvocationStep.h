@@ -23,6 +23,10 @@ namespace ProvocationStep {
 // (value / baseline - 1) x 100 in single precision; 0 when either is 0.
 float PercentChange(float value, float baseline);
 
+// Whether a step stands for a dose given whose measurement is not filed
+// yet: none of its values is a number.
+bool IsGivenDose(const std::array<float, 3>& values);
+
 // The list's line: "%4s %5s %5.2f %4.0f %5.2f %4.0f %5.2f %4.0f" of the
 // concentration, the dose (common/ProvocationDose.h, right-aligned in
 // five), and each value with its change.

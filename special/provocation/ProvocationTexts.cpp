@@ -1,9 +1,11 @@
 #include "special/provocation/ProvocationTexts.h"
 
+#include "common/ProvocationDose.h"
 #include "platform/basekit/Message.h"
 #include "special/provocation/ProvocationCodes.h"
 #include "special/provocation/ProvocationModel.h"
 #include "special/provocation/ProvocationSetup.h"
+#include "special/provocation/ProvocationStep.h"
 
 #include <array>
 #include <cstdio>
@@ -63,6 +65,21 @@ std::string LimitCrossedText(const TMessage& texts, const TProvocationModel& mod
                                              std::to_string(model.Limit(k)), change.data()});
   }
   return texts.Format(LimitCrossedWarning, {lines});
+}
+
+std::string GivenDoseLine(const TMessage& texts, const TProvStep& step) {
+  const std::array<std::string, 8> cells = ProvocationStep::Cells(step);
+  return cells[0] + ' ' + cells[1] + ' ' + texts.LoadStringA(GivenDoseRowText);
+}
+
+std::string GivenDoseText(const TMessage& texts, const TProvocationModel& model) {
+  const std::optional<TProvStep> given = model.GivenDose();
+  if (!given)
+    return {};
+  const std::string unit = ' ' + model.DoseUnit();
+  const std::string step = ProvocationDose::Text(given->StepDose) + unit;
+  const std::string inAll = ProvocationDose::Text(given->Dose) + unit;
+  return inAll == step ? step : texts.Format(GivenDoseInAllText, {step, inAll});
 }
 
 }  // namespace ProvocationTexts

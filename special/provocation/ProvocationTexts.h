@@ -28,6 +28,10 @@ inline constexpr int CloseQuestion = 362;
 inline constexpr int DoseCaption = 9246;  // the dose dialog's own caption
 inline constexpr int TypeTargetDose = 541;
 inline constexpr int SolventRowText = 299;  // the solvent's row when the set-up names no solvent
+// A dose given whose measurement is not filed yet: its row, and its dose
+// beside the dose given in all.
+inline constexpr int GivenDoseRowText = 9926;
+inline constexpr int GivenDoseInAllText = 9927;
 
 // Messages on values of the settings file that cannot be used.
 inline constexpr int SettingUnusable = 9240;
@@ -57,6 +61,7 @@ constexpr int HeadText(unsigned head) { return head == 0 ? HeadPurple : HeadGree
 class TMessage;
 class TProvocationModel;
 struct TParamIssue;
+struct TProvStep;
 struct TSetupIssue;
 
 namespace ProvocationTexts {
@@ -69,5 +74,14 @@ std::string IssueText(const TMessage& texts, const TParamIssue& issue, const TPr
 // The warning that names each parameter that crossed its limit, the limit
 // and the parameter's change at the last step; empty while none crossed.
 std::string LimitCrossedText(const TMessage& texts, const TProvocationModel& model);
+
+// The step list's line of a dose given whose measurement is not filed
+// yet: its concentration and dose as its line will show them, then the
+// words that say it is not measured.
+std::string GivenDoseLine(const TMessage& texts, const TProvStep& step);
+// The dose given since the last line with its unit ("0.13 ml"), beside the
+// dose given in all where an earlier dose adds to it ("0.13 ml (0.23 ml in
+// all)"); empty while no dose awaits its measurement.
+std::string GivenDoseText(const TMessage& texts, const TProvocationModel& model);
 
 }  // namespace ProvocationTexts

@@ -572,3 +572,64 @@ TEST_F(ModelTest, ADoseGivenAfterTheLastLineIsKeptForARestart) {
   EXPECT_NEAR(resumed.StepList().back().StepDose, 0.20f, 1e-6f);
   EXPECT_EQ(resumed.KeptSeries(), resumed.Series());
 }
+
+// A dose stands in the list as given from the moment it is given until its
+// measurement is filed, whether typed or nebulised: its row has the
+// concentration and the dose its line will show, and says it is not
+// measured; the measurement filed replaces it with the line of those very
+// numbers. Typed, accumulating: 0.13 ml after 0.10 ml of 2.5 mg/ml is
+// 0.23 ml in all. Nebulised to a target of 0.05 of the queue's first item,
+// 0.5 mg/ml, in mg: nothing shows while the nebulizer runs, 0.05 mg once it
+// has stopped.
+TEST_F(ModelTest, ADoseGivenStandsInTheListUntilItsMeasurementIsFiled) {
+  const TMessage english{"English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources" / "lang"};
+  const std::string notMeasured = english.LoadStringA(9926);
+  struct TCase {
+    const char* setup;
+    short unit;
+    std::vector<float> earlier;  // doses measured before
+    float dose;
+    std::string line;  // the given dose's row
+    std::string text;  // the dose given, as the status line names it
+  };
+  const TCase cases[] = {
+      {"Type=0\nConcentration=2.5\nAccum=1\n", 0, {0.10f}, 0.13f, " 2.5  0.23 " + notMeasured,
+       "0.13 ml (0.23 ml in all)"},
+      {"Type=0\nConcentration=2.5\nAccum=1\n", 0, {}, 0.13f, " 2.5  0.13 " + notMeasured, "0.13 ml"},
+      {"Type=2\nQueue=0.5,1,2\nMode=1\n", 1, {}, 0.05f, " 0.5  0.05 " + notMeasured, "0.05 mg"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteIni("Histamine", c.setup);
+    TProvocationModel model = Open();
+    model.Nebulizer.UnitOfDose = c.unit;
+    model.AddDataToProvListBox({3.00f, 0, 0});
+    for (const float dose : c.earlier) {
+      ASSERT_TRUE(model.GetNextDose(AskedDose(dose), nullptr));
+      model.AddDataToProvListBox({2.90f, 0, 0});
+    }
+    EXPECT_FALSE(model.GivenDose()) << "no dose since the last line";
+    const bool nebulised = model.Setup().Mode != 0;
+    ASSERT_TRUE(model.GetNextDose(AskedDose(c.dose), [&model] { model.Steps().NebulizerRunning = true; }));
+    if (nebulised) {
+      EXPECT_FALSE(model.GivenDose()) << "the nebulizer runs: nothing is given in all yet";
+      model.AccumulateStepDose();  // as the run's stop does
+    }
+    const std::optional<TProvStep> given = model.GivenDose();
+    ASSERT_TRUE(given);
+    EXPECT_TRUE(ProvocationStep::IsGivenDose(given->Values));
+    EXPECT_EQ(ProvocationTexts::GivenDoseLine(english, *given), c.line);
+    EXPECT_EQ(ProvocationTexts::GivenDoseText(english, model), c.text);
+    const std::size_t lines = model.StepList().size();
+
+    model.AddDataToProvListBox({2.50f, 0, 0});
+    EXPECT_FALSE(model.GivenDose()) << "filed: the line stands in its place";
+    EXPECT_EQ(ProvocationTexts::GivenDoseText(english, model), "");
+    ASSERT_EQ(model.StepList().size(), lines + 1);
+    const TProvStep& filed = model.StepList().back();
+    EXPECT_EQ(filed.Concentration, given->Concentration);
+    EXPECT_EQ(filed.Dose, given->Dose);
+    EXPECT_EQ(filed.StepDose, given->StepDose);
+    EXPECT_EQ(model.Lines().back().substr(0, 10), c.line.substr(0, 10));
+  }
+}

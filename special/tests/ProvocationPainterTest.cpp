@@ -254,6 +254,31 @@ TEST_F(PainterTest, TheSolventsRowIsLabelled) {
   }
 }
 
+// A dose given and not yet measured has its concentration and dose in
+// their cells (320 to 370, 370 to 412) and, for its values, the words that
+// say it is not measured, across the parameters' columns (412 to 710).
+TEST_F(PainterTest, AGivenDosesRowSaysItIsNotMeasured) {
+  WriteIni("Histamine", "Type=0\nConcentration=2.5\nAccum=1\n", "Param1=FVC02\nLimit1=-20\n");
+  TProvocationModel model = Open();
+  model.AddDataToProvListBox({3.00f, 0, 0});
+  ASSERT_TRUE(model.GetNextDose([](float, float, bool, short) { return std::optional<float>(0.13f); }, nullptr));
+  const std::optional<TProvStep> given = model.GivenDose();
+  ASSERT_TRUE(given);
+  const TProvPaintContext context{model, English, Patient, Colors, 1.0f, 1.0f, 1, true, nullptr, ""};
+  TRecordingSurface row;
+  ProvocationPainter::WriteStepRow(row, context, *given, 0, 16, TColor::Black());
+  std::vector<std::string> texts;
+  for (const auto& call : row.OfKind(TKind::TextInRect)) {
+    texts.push_back(call.Text);
+    if (call.Text == English.LoadStringA(9926)) {
+      EXPECT_LE(call.Rect.Left, 414);
+      EXPECT_GE(call.Rect.Right, 708);
+      EXPECT_LE(row.MeasureText(call.Text, call.Style.Font).Width, call.Rect.Width());
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{English.LoadStringA(9926), "2.5", "0.13"}));
+}
+
 // The queue row names the concentration of the step to come. A series of
 // 0.5, 1.25, 2.5 and 5 mg/ml whose FEV1 crosses -20 % at 2.5 mg/ml is over:
 // no 5 mg/ml, never given, stands in the panel; the 2.5 mg/ml that crossed

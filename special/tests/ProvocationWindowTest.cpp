@@ -148,7 +148,10 @@ protected:
       ASSERT_TRUE(window.CheckProvocationOK());
       window.RunDoseDialog = [dose](float, float, bool, short) { return std::optional<float>(dose); };
       ASSERT_TRUE(window.GetNextDose());
+      // The dose stands in the list as given until its measurement is filed.
+      EXPECT_EQ(window.ListBox()->count(), window.GetNumberOfListBoxItem() + 1);
       window.AddDataToProvListBox({fev1, 0.21f, 0.0f});
+      EXPECT_EQ(window.ListBox()->count(), window.GetNumberOfListBoxItem());
     }
   }
 
@@ -360,6 +363,7 @@ TEST_F(ProvocationWindow, ANebulisedRunCountsDownStepsOnAndKeepsTheUsersStop) {
   window->RunDoseDialog = [](float, float, bool, short) { return std::optional<float>(0.06f); };
   ASSERT_TRUE(window->GetNextDose());
   ASSERT_TRUE(window->IsNebulizerRunning());
+  EXPECT_EQ(window->ListBox()->count(), 1) << "nothing given while the nebulizer runs";
   EXPECT_EQ(SendMessage(window.get(), WM_DATA_READY, 1, static_cast<TParam2>(-300)), 1);
   EXPECT_EQ(window->CountdownText(), "0.060");
   EXPECT_TRUE(link->Compressor);
@@ -373,6 +377,10 @@ TEST_F(ProvocationWindow, ANebulisedRunCountsDownStepsOnAndKeepsTheUsersStop) {
   EXPECT_EQ(Client.Received.back(), (TReceived{WM_COMMAND, CM_PROVOCATION_STEP}));
   EXPECT_NEAR(window->GetModel().AccumulatedDose(), 0.06f, 1e-6f);
   EXPECT_EQ(window->CountdownText(), "");
+  // The dose given stands in the list, of the queue's first item, 1 mg/ml.
+  const std::string notMeasured = Texts.LoadStringA(9926);
+  ASSERT_EQ(window->ListBox()->count(), 2);
+  EXPECT_EQ(window->ListBox()->item(1)->text().toStdString(), "   1  0.06 " + notMeasured);
 
   // The driver clears the running flag and the next run is stopped early.
   window->Steps().NebulizerRunning = false;
@@ -385,6 +393,9 @@ TEST_F(ProvocationWindow, ANebulisedRunCountsDownStepsOnAndKeepsTheUsersStop) {
   EXPECT_FALSE(window->IsNebulizerRunning());
   EXPECT_EQ(Client.Received.size(), before);  // no step taken
   EXPECT_NEAR(window->GetModel().AccumulatedDose(), 0.09f, 1e-6f);
+  // The dose counted before the stop was given: 0.06 + 0.03 ml of 2 mg/ml.
+  ASSERT_EQ(window->ListBox()->count(), 3);
+  EXPECT_EQ(window->ListBox()->item(2)->text().toStdString(), "   2  0.09 " + notMeasured);
 }
 
 // Esc is the window's accelerator for Stop: pressed in the step list while

@@ -192,16 +192,25 @@ void TProvocation::FillList() {
   List->clear();
   for (const std::string& line : Model.Lines())
     List->addItem(QString::fromStdString(line));
+  // What the patient inhaled stands in the list from the moment it is
+  // given, so that whoever measures next knows the dose.
+  if (const std::optional<TProvStep> given = Model.GivenDose(); given && Texts)
+    List->addItem(QString::fromStdString(ProvocationTexts::GivenDoseLine(*Texts, *given)));
 }
 
 bool TProvocation::GetNextDose() {
   const bool taken = Model.GetNextDose(RunDoseDialog, [this] { StartNebulizer(); });
+  FillList();
   update();
   return taken;
 }
 
 std::string TProvocation::LimitCrossedText() const {
   return Texts ? ProvocationTexts::LimitCrossedText(*Texts, Model) : std::string();
+}
+
+std::string TProvocation::GivenDoseText() const {
+  return Texts ? ProvocationTexts::GivenDoseText(*Texts, Model) : std::string();
 }
 
 void TProvocation::StartNebulizer() {
@@ -226,6 +235,7 @@ TResult TProvocation::CmReady(TParam1 hundredths, TParam2 mouthPressure) {
   }
   if (ready.Stopped) {
     Countdown.clear();
+    FillList();
     update();
   }
   if (ready.StepDone)
@@ -238,6 +248,7 @@ void TProvocation::CmStop() {
   if (stopped == TNebulizerRun::TStopped::NotRunning)
     return;
   Countdown.clear();
+  FillList();
   update();
   if (stopped == TNebulizerRun::TStopped::Complete)
     StepToClient();
@@ -326,14 +337,20 @@ TRect TProvocation::InWindow(const QRect& inViewport) const {
 TRect TProvocation::ListViewport() const { return InWindow(List->viewport()->rect()); }
 
 void TProvocation::PaintStepRow(TDrawSurface& surface, int row, const TRect& band, bool selected) {
-  if (!Texts || row < 0 || static_cast<std::size_t>(row) >= Model.StepList().size())
+  if (!Texts || row < 0)
     return;
+  // The rows are the steps, then the dose given since the last of them.
+  const std::vector<TProvStep>& steps = Model.StepList();
+  const auto index = static_cast<std::size_t>(row);
+  const std::optional<TProvStep> given = index == steps.size() ? Model.GivenDose() : std::nullopt;
+  if (index > steps.size() || (index == steps.size() && !given))
+    return;
+  const TProvStep& step = given ? *given : steps[index];
   const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::Text;
   const QColor colour = List->palette().color(role);
   const TColor text(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
                     static_cast<std::uint8_t>(colour.blue()));
-  ProvocationPainter::WriteStepRow(surface, PaintContext(), Model.StepList()[static_cast<std::size_t>(row)], band.Top,
-                                   band.Bottom, text);
+  ProvocationPainter::WriteStepRow(surface, PaintContext(), step, band.Top, band.Bottom, text);
 }
 
 void TProvocation::PaintStepRows(TDrawSurface& surface) {

@@ -62,6 +62,7 @@ public:
   void GetConcAndDose(double& concentration, double& dose) override { Model.GetConcAndDose(concentration, dose); }
   std::string GetAgent() const override { return Model.Setup().Material; }
   std::string DoseStepsText() const override { return Model.DoseStepsText(); }
+  std::string GivenDoseText() const override;
   std::string LimitCrossedText() const override;
   TProvocationSeries Series() const override { return Model.Series(); }
   TProvocationSeries KeptSeries() const override { return Model.KeptSeries(); }
@@ -131,6 +132,8 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // The list's rows: a line per step, and the dose given since the last
+  // one until its measurement is filed.
   void FillList();
   TProvPaintContext PaintContext() const;
   // A rectangle of the list's viewport in the window's pixels.
