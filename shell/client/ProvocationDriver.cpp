@@ -379,6 +379,10 @@ void TProvocationDriver::Resume(const TProvocationSeries& series) {
     NextMeasurement(*provocation);
     // Unless a dose awaits its measurement, the last one is filed.
     steps.UnsavedCopy = !measurementDue;
+    // The measurement after a dose waits for its zero, as the window
+    // switched to it after the dose did before the program ended.
+    if (TMeasureWindow* measure = Host.MeasureWindow(); measure && measurementDue)
+      measure->SetZeroPending();
   }
   Host.OpenProvocation();
 }

@@ -13,6 +13,14 @@
 //   fvc    the FVC window, its demonstration recording played
 //   box    the body box's window, its demonstration recording played
 //   save   Save, as the menu presses it
+//   provocation
+//          the provocation window, set up as the settings file says, and
+//          its first step: the measurement window opens for the baseline
+//   measure
+//          the demonstration recording of the test the measurement window
+//          shows, played, then filed into the provocation's list by the step
+//   dose D the provocation's next dose, D typed into its dose dialog: the
+//          measurement window opens for it
 //   quit   the program ends
 // Each command is answered with the messages the program showed, a line
 // "message <text>" each (answered as Enter answers them), then "unsaved"
@@ -31,13 +39,16 @@
 #include "platform/framework/ui/CommandActions.h"
 #include "shell/app/HalvetraApp.h"
 #include "shell/app/MdiClient.h"
+#include "shell/app/MdiChild.h"
 #include "shell/app/ProgramWindows.h"
+#include "special/provocation/ui/Provocation.h"
 
 #include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -80,22 +91,45 @@ public:
     return routed;
   }
   TMeasure* Window() const { return dynamic_cast<TMeasure*>(App.GetClient()->GetMeasureWidget()); }
+  // The provocation window brought to the front, as a click on it does.
+  TProvocation* Provocation() {
+    THalvetraMDIClient& client = *App.GetClient();
+    if (!client.GetProvocationFrame())
+      return nullptr;
+    client.setActiveSubWindow(client.GetProvocationFrame());
+    QApplication::processEvents();
+    return dynamic_cast<TProvocation*>(client.GetProvocation());
+  }
 
   THalvetraApp App;
 };
 
 int Steer(TWorkstation& station, TLineSink& sink) {
+  const TDemoControls controls{[&station](unsigned id) { return station.Route(id); },
+                               [&station](unsigned id) { return station.Enabled(id); },
+                               [&sink](int answer) { sink.Answer = answer; }};
   for (std::string command; std::getline(std::cin, command);) {
     if (command == "quit")
       return 0;
     const short kind = command == "fvc" ? MEASURE_FVC : command == "box" ? MEASURE_PLETHY : -1;
     if (kind >= 0 && station.Route(KindTraits(kind).Command) && station.Window()) {
-      const TDemoControls controls{[&station](unsigned id) { return station.Route(id); },
-                                   [&station](unsigned id) { return station.Enabled(id); },
-                                   [&sink](int answer) { sink.Answer = answer; }};
       PlayDemonstration(*station.Window(), kind, 100000, controls);
     } else if (command == "save") {
       station.Route(CM_SAVE_MEASUREMENT);
+    } else if (command == "provocation") {
+      if (station.Route(CM_PROVOCATION) && station.Provocation())
+        station.Route(CM_PROVOCATION_STEP);
+    } else if (command == "measure") {
+      if (TMeasure* window = station.Window()) {
+        PlayDemonstration(*window, window->GetShownKind(), 100000, controls);
+        station.Route(CM_PROVOCATION_STEP);
+      }
+    } else if (command.starts_with("dose ")) {
+      const float dose = std::strtof(command.substr(5).c_str(), nullptr);
+      if (TProvocation* provocation = station.Provocation()) {
+        provocation->RunDoseDialog = [dose](float, float, bool, short) { return std::optional<float>(dose); };
+        station.Route(CM_PROVOCATION_STEP);
+      }
     }
     const TMeasure* window = station.Window();
     std::cout << (window && window->HasUnsavedResults() ? "unsaved" : "saved") << "\ndone" << std::endl;
