@@ -12,6 +12,7 @@
 #include "patients/PatientSheet.h"
 #include "patients/PatientTable.h"
 #include "patients/SheetEngines.h"
+#include "patients/tests/EnteringDoctorView.h"
 #include "platform/dbkit/Engine.h"
 #include "platform/dbkit/ServerSettings.h"
 #include "testing/CommitCutProxy.h"
@@ -20,7 +21,6 @@
 
 #include "common/ProvocationSeries.h"
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -258,20 +258,6 @@ protected:
 
   // The doctors' list of the folder, through the proxy, entering the
   // doctors given to it as the input dialog would.
-  class TEnteringView final : public TDoctorListView {
-  public:
-    bool EditDoctor(TDoctorEntry& entry) override {
-      if (Entries.empty())
-        return false;
-      entry = Entries.front();
-      Entries.pop_front();
-      return true;
-    }
-    void ProgressBegin() override {}
-    void ProgressStep() override {}
-    void ProgressEnd() override {}
-    std::deque<TDoctorEntry> Entries;
-  };
   TDoctorList& OpenDoctors() {
     if (!Doctors) {
       Doctors = std::make_unique<TDoctorList>(
