@@ -14,10 +14,12 @@ using namespace PatientControl;
 
 namespace {
 
-// The other program gives whole centimetres and kilograms; 0, or a value
-// beyond the sheet's own range for it (its up-down's), means it gave none.
-std::optional<int> Given(std::int32_t value, int upDownId) {
-  if (value <= 0 || value > FindPatientControl(upDownId)->Limit)
+// The other program gives whole centimetres and kilograms; 0 means it gave
+// none. A value it gives is shown as given, and the sheet's checks judge it
+// as they judge a typed one, naming it when they refuse it; only a value no
+// field holds is not taken.
+std::optional<int> Given(std::int32_t value) {
+  if (value <= 0 || value > BodyMeasures::MaximumValue)
     return std::nullopt;
   return value;
 }
@@ -72,11 +74,11 @@ void TPatientSheet::SetNewPatientData(const TTPatientRecord& patient) {
       SetSex(patient.Sex);
     // The other program measures in centimetres and kilograms; a value it
     // did not give keeps the lab's default in the lab's unit.
-    if (const auto height = Given(patient.HeightCm, HeightUpDown)) {
+    if (const auto height = Given(patient.HeightCm)) {
       HeightUnit = TUnitSystem::Metric;
       SetHeight(*height, true);
     }
-    if (const auto weight = Given(patient.WeightKg, WeightUpDown)) {
+    if (const auto weight = Given(patient.WeightKg)) {
       WeightUnit = TUnitSystem::Metric;
       SetWeight(*weight, true);
     }
@@ -105,11 +107,11 @@ void TPatientSheet::SetNewPatientData(const TTPatientRecord& patient) {
 
 void TPatientSheet::SetHandedOverMeasures(std::optional<int> heightCm, std::optional<int> weightKg) {
   // Shown in the units the patient's height and weight were entered in.
-  if (weightKg && Given(*weightKg, WeightUpDown)) {
+  if (weightKg && Given(*weightKg)) {
     const bool pounds = WeightUnit == TUnitSystem::Imperial;
     SetWeight(pounds ? Rounded(TConvert::kgTOlb(static_cast<float>(*weightKg))) : *weightKg, true);
   }
-  if (heightCm && Given(*heightCm, HeightUpDown)) {
+  if (heightCm && Given(*heightCm)) {
     const bool inches = HeightUnit == TUnitSystem::Imperial;
     SetHeight(inches ? Rounded(TConvert::cmTOin(static_cast<float>(*heightCm))) : *heightCm, true);
   }

@@ -1,12 +1,12 @@
 #include "records/SaveAttempt.h"
 
-#include <QUuid>
+#include "platform/dbkit/ServerSaves.h"
 
 #include <cstring>
 
 namespace SaveAttempt {
 
-std::string NewIdentity() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
+std::string NewIdentity() { return ServerSaves::NewIdentity(); }
 
 namespace {
 

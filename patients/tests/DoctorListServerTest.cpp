@@ -3,6 +3,7 @@
 // this computer) every time after.
 
 #include "patients/DoctorList.h"
+#include "patients/tests/EnteringDoctorView.h"
 #include "patients/tests/StoredRows.h"
 
 #include "platform/basekit/Message.h"
@@ -11,28 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 
 namespace {
-
-// Enters the prepared doctors in the input dialog, one a time.
-class TEnteringView final : public TDoctorListView {
-public:
-  bool EditDoctor(TDoctorEntry& entry) override {
-    if (Entries.empty())
-      return false;
-    entry = Entries.front();
-    Entries.pop_front();
-    return true;
-  }
-  void ProgressBegin() override {}
-  void ProgressStep() override {}
-  void ProgressEnd() override {}
-
-  std::deque<TDoctorEntry> Entries;
-};
 
 TDoctorEntry Doctor(std::string name, std::string code) {
   TDoctorEntry entry;

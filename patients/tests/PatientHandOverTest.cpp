@@ -123,9 +123,10 @@ TEST_F(PatientHandOverTest, WhatTheBlockLeavesOutStaysAsTheClearingLeftIt) {
       {"no height", [](TTPatientRecord& r) { r.HeightCm = 0; }, Height, "170 cm"},
       {"no weight", [](TTPatientRecord& r) { r.WeightKg = 0; }, Weight, "70 kg"},
       {"a height no field holds", [](TTPatientRecord& r) { r.HeightCm = 70000; }, Height, "170 cm"},
-      // The sheet's own range: 300 cm and 200 kg at most.
-      {"a height beyond the sheet's range", [](TTPatientRecord& r) { r.HeightCm = 301; }, Height, "170 cm"},
-      {"a weight beyond the sheet's range", [](TTPatientRecord& r) { r.WeightKg = 201; }, Weight, "70 kg"},
+      // Beyond the arrows' range the value is shown as given, for the
+      // sheet's checks to judge (below).
+      {"a height beyond the arrows' range", [](TTPatientRecord& r) { r.HeightCm = 301; }, Height, "301 cm"},
+      {"a weight beyond the arrows' range", [](TTPatientRecord& r) { r.WeightKg = 201; }, Weight, "201 kg"},
       {"the tallest height", [](TTPatientRecord& r) { r.HeightCm = 300; }, Height, "300 cm"},
   };
   for (const auto& c : cases) {
@@ -146,6 +147,40 @@ TEST_F(PatientHandOverTest, WhatTheBlockLeavesOutStaysAsTheClearingLeftIt) {
   sheet.SetNewPatientData(block);
   EXPECT_EQ(sheet.GetText(Age), "");
   EXPECT_FALSE(SaveEnabled());
+}
+
+// The sheet takes a handed-over weight as it takes a typed one, 1 to 400
+// kg, and refuses one beyond, naming it; the file's 0 (a weight left out
+// or no number) gives none, and the lab's default stays.
+TEST_F(PatientHandOverTest, AHandedOverWeightIsTakenWithinTheSheetsLimitsAndNamedWhenRefused) {
+  const struct {
+    int WeightKg;
+    const char* Shown;
+    bool Saves;
+  } cases[] = {
+      {0, "70 kg", true},    {1, "1 kg", true},     {200, "200 kg", true},
+      {201, "201 kg", true}, {400, "400 kg", true}, {401, "401 kg", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.WeightKg);
+    Database = {};
+    Sink.Messages.clear();
+    TPatientSheet& sheet = NewPatientSheet({.DefaultHeight = 170, .DefaultWeight = 70});
+    TTPatientRecord block = Block();
+    block.WeightKg = c.WeightKg;
+    sheet.SetNewPatientData(block);
+    EXPECT_EQ(sheet.GetText(Weight), c.Shown);
+    ASSERT_TRUE(SaveEnabled());
+    sheet.CmPatientSave();
+    EXPECT_EQ(sheet.IsModified(), !c.Saves);
+    if (c.Saves) {
+      EXPECT_EQ(Stored("Ödön Szabó").Weight, c.WeightKg == 0 ? 70 : c.WeightKg);
+      EXPECT_TRUE(Shown().empty());
+    } else {
+      EXPECT_EQ(Database.Rows.size(), 1u) << "nothing stored";
+      EXPECT_EQ(Shown(), std::vector<std::string>{Texts.Format(6215, {Text(211), "401 kg", "1", "400", "kg"})});
+    }
+  }
 }
 
 TEST_F(PatientHandOverTest, ADoctorTheListDoesNotBeginWithChoosesNobody) {

@@ -436,7 +436,7 @@ void TDatabase::RollbackConnections() {
   }
 }
 
-TDbError TDatabase::BeginWrite(const TAttached& table) {
+TDbError TDatabase::BeginWrite(const TAttached& table, std::string_view) {
   if (!Find(table))
     return {DbResult::NotOpen, "no such attachment"};
   TConnection& connection = *Connections[static_cast<std::size_t>(table.Connection)];
@@ -606,7 +606,7 @@ TStoreTable TDatabase::OpenTable(std::string_view fileName, const TTableSchema* 
     return {};
   }
   if (created) {
-    if (!(error = BeginWrite(table))) {
+    if (!(error = BeginWrite(table, {}))) {
       for (const std::string& sql : created->CreateStatements(table.Schema, collation))
         if ((error = Execute(table, sql)))
           break;

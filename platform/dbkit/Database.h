@@ -81,7 +81,8 @@ public:
   // Inside an explicit transaction a failed write that made SQLite undo
   // the transaction marks it failed, so that no later step of the same save
   // is committed on its own.
-  TDbError BeginWrite(const TAttached& table) override;
+  // A local commit's outcome is always known: the identity is not kept.
+  TDbError BeginWrite(const TAttached& table, std::string_view saveIdentity) override;
   TDbError EndWrite(const TAttached& table, bool succeeded) override;
 
   // A read scope runs several reads together under one shared lock of the

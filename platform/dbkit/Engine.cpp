@@ -73,15 +73,8 @@ std::string TEngine::Subject() const { return TableName.empty() ? Folder : Table
 short TEngine::Report(const TDbError& error, bool showAlways) {
   if (!error.Code || (!showAlways && DbResult::IsSilent(error.Code)))
     return error.Code;
-  const int number = DbResult::TextNumber(error.Code);
-  const std::string subject = error.File.empty() ? Subject() : error.File;
-  std::string meaning;
-  if (Messages) {
-    meaning = Messages->LoadStringA(number);
-    if (meaning.find("%1") != std::string::npos)
-      meaning = Messages->Format(number, {subject});
-  } else
-    meaning = "#" + std::to_string(number) + " " + subject;
+  const std::string meaning =
+      Meaning(DbResult::TextNumber(error.Code), error.File.empty() ? Subject() : error.File);
   // The database-engine error box of the system: meaning, category and
   // code, and SQLite's own words on the second line.
   const std::string text = "        ERROR - " + meaning + "  Cat:Code [" + Hex(DbResult::Category(error.Code)) +
@@ -89,6 +82,13 @@ short TEngine::Report(const TDbError& error, bool showAlways) {
                            error.Detail;
   WinMsg(text, 16);
   return error.Code;
+}
+
+std::string TEngine::Meaning(int number, const std::string& subject) const {
+  if (!Messages)
+    return "#" + std::to_string(number) + " " + subject;
+  const std::string meaning = Messages->LoadStringA(number);
+  return meaning.find("%1") == std::string::npos ? meaning : Messages->Format(number, {subject});
 }
 
 int TEngine::WinMsg(std::string_view text, int flags, int captionNumber) {

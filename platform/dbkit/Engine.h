@@ -47,6 +47,7 @@ struct TTableSchema;
 class TRowValues;
 class TStatement;
 struct TColumnValues;
+struct TWriteMark;
 
 // The lock a read asks for: none, or that no other user holds the row or
 // the table (the read itself keeps no lock; LockRecord does).
@@ -314,6 +315,8 @@ private:
   // Shows the error box unless the code is one the callers handle (or
   // `showAlways`), and answers the code.
   short Report(const TDbError& error, bool showAlways = false);
+  // The language text of that number, naming `subject` where it takes one.
+  std::string Meaning(int number, const std::string& subject) const;
   std::string Subject() const;
   // Where the open table is, as the messages name it.
   std::string TablePath() const;
@@ -332,9 +335,21 @@ private:
   void NoteChangesSeen();
   void NoteOwnChange();
   // Runs `statements` as one write of the open table under the lease of
-  // the row it changes (0: the table): committed whole or not at all, a
-  // failure reported, a success noted for the other engines.
-  short WriteUnderLease(std::int64_t changedRowKey, const std::function<TDbError()>& statements);
+  // the row it changes (the mark's key; 0: the table): committed whole or
+  // not at all, a failure reported, a success noted for the other engines.
+  short WriteUnderLease(const TWriteMark& write, const std::function<TDbError()>& statements);
+  // A write outside a transaction is a save of its own, with an identity
+  // (EngineWriteOutcome.cpp): when its commit's answer is lost and the
+  // server cannot be asked then whether it kept it, the engine keeps the
+  // write as unsettled, and its next write asks first. Nothing when the
+  // write goes on; otherwise what it answers: the failure to ask, or Ok
+  // when the earlier write was kept and is this very one (an insert's key
+  // in `key`, the cursor on its row).
+  std::string WriteIdentity() const;
+  std::optional<short> SettleEarlierWrite(const TWriteMark& write, std::int64_t& key);
+  void KeepUnsettledWrite(std::string identity, const TWriteMark& write, std::int64_t written, TRowValues stored);
+  // Whether the unsettled write deletes the row of that key.
+  bool UnsettledDeleteOf(std::int64_t key) const;
   // The answer of a lock call: another user's lock and success as they
   // are; a lock that could not be asked for (the server's link is down) is
   // reported as what it is, never as another user's.

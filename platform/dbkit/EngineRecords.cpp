@@ -304,10 +304,6 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
       return Report({DbResult::NoCurrentRow, "There is no row under the cursor to rewrite."}, true);
     }
   }
-  const TLockSet::TWriteLease lease = Locks->LeaseForWrite(rowKey);
-  if (lease.Result())
-    return Report({lease.Result(), {}});
-
   // A table of an older layout lacks an optional column: an empty value
   // is no loss, any other is refused rather than dropped.
   TColumnValues kept;
@@ -325,6 +321,12 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
                                                    "where it may be written, to bring it to the current layout."},
                     true);
   }
+  const TWriteMark write{insert ? TWriteMark::TKind::Insert : TWriteMark::TKind::Rewrite, insert ? key : rowKey, kept};
+  if (const std::optional<short> settled = SettleEarlierWrite(write, key))
+    return *settled;
+  const TLockSet::TWriteLease lease = Locks->LeaseForWrite(rowKey);
+  if (lease.Result())
+    return Report({lease.Result(), {}});
   const std::string& table = State->Table.Name;
   std::string sql;
   if (insert) {
@@ -346,7 +348,8 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
           Schema->KeyColumn;
   }
 
-  if (TDbError error = Database->BeginWrite(State->Table))
+  const std::string identity = WriteIdentity();
+  if (TDbError error = Database->BeginWrite(State->Table, identity))
     return Report(error);
   // A rewrite goes only over the row as this engine read it.
   TDbError error = insert ? TDbError{} : CheckRowAsRead(rowKey, &kept);
@@ -382,6 +385,8 @@ short TEngine::WriteRow(const TColumnValues& values, bool insert, std::int64_t& 
   const TDbError ended = Database->EndWrite(State->Table, !error);
   if (!error)
     error = ended;
+  if (error.Code == DbResult::SaveOutcomeUnknown)
+    KeepUnsettledWrite(identity, write, written, std::move(stored));
   if (error)
     return Report(error, error.Code == DbResult::NoCurrentRow);
 
@@ -509,11 +514,17 @@ short TEngine::GetMeetRecords(long patientKey, std::vector<MeetRecordType>& reco
 
 short TEngine::DeleteRec() {
   std::int64_t key = 0;
-  if (const short code = NeedRow(key))
-    return code;
+  short row = NeedRow(key);
+  // The row of a delete whose outcome was not known is gone once it was kept.
+  if (row == DbResult::NoCurrentRow && UnsettledDeleteOf(State->Position.RowKey)) {
+    key = State->Position.RowKey;
+    row = DbResult::Ok;
+  }
+  if (row)
+    return row;
   if (ReadOnlyTable)
     return Report({DbResult::ReadOnly, TablePath()}, true);
-  if (const short code = WriteUnderLease(key, [&] {
+  if (const short code = WriteUnderLease({TWriteMark::TKind::Delete, key, {}}, [&] {
         if (TDbError changed = CheckRowAsRead(key, nullptr))
           return changed;
         return Database->Execute(State->Table, "DELETE FROM " + State->Table.Name + " WHERE " + Schema->KeyColumn + " = ?",
@@ -533,7 +544,7 @@ short TEngine::AddMissingFields() {
   // stands, and nothing is stored in it anyway.
   if (State->AbsentColumns.empty() || ReadOnlyTable)
     return DbResult::Ok;
-  if (const short code = WriteUnderLease(0, [&] {
+  if (const short code = WriteUnderLease({TWriteMark::TKind::Layout, 0, {}}, [&] {
         TDbError error;
         for (const TTableColumn& column : Schema->OptionalColumns())
           if (!error && std::find(State->AbsentColumns.begin(), State->AbsentColumns.end(), column.Name) !=
@@ -546,16 +557,22 @@ short TEngine::AddMissingFields() {
   return DbResult::Ok;
 }
 
-short TEngine::WriteUnderLease(std::int64_t changedRowKey, const std::function<TDbError()>& statements) {
-  const TLockSet::TWriteLease lease = Locks->LeaseForWrite(changedRowKey);
+short TEngine::WriteUnderLease(const TWriteMark& write, const std::function<TDbError()>& statements) {
+  std::int64_t key = write.Key;
+  if (const std::optional<short> settled = SettleEarlierWrite(write, key))
+    return *settled;
+  const TLockSet::TWriteLease lease = Locks->LeaseForWrite(write.Key);
   if (lease.Result())
     return LockAnswer(lease.Result());
-  if (TDbError error = Database->BeginWrite(State->Table))
+  const std::string identity = WriteIdentity();
+  if (TDbError error = Database->BeginWrite(State->Table, identity))
     return Report(error);
   TDbError error = statements();
   const TDbError ended = Database->EndWrite(State->Table, !error);
   if (!error)
     error = ended;
+  if (error.Code == DbResult::SaveOutcomeUnknown)
+    KeepUnsettledWrite(identity, write, write.Key, {});
   if (error)
     return Report(error);
   NoteOwnChange();

@@ -34,6 +34,10 @@ struct TEngine::TState {
   // row is written only over these values (EngineRowCheck.cpp).
   struct TRowAsRead;
   std::unique_ptr<TRowAsRead> RowAsRead;
+  // The write whose commit's answer was lost and whose outcome the server
+  // could not tell then (EngineWriteOutcome.cpp).
+  struct TUnsettledWrite;
+  std::unique_ptr<TUnsettledWrite> Unsettled;
 };
 
 // One row of a table by column name, as SELECT * reads it. A row has a few
@@ -92,6 +96,24 @@ struct TEngine::TState::TRowAsRead {
 // Columns and the values to write into them.
 struct TColumnValues : std::vector<std::pair<std::string, TSqlValue>> {
   void Add(std::string column, TSqlValue value) { emplace_back(std::move(column), std::move(value)); }
+};
+
+// What a write of the engine changes, so that a later write tells whether
+// it is the same one: a row inserted (the key the caller gives, 0 for one
+// the engine gives) or rewritten with these values, a row deleted, or the
+// table brought to the current layout.
+struct TWriteMark {
+  enum class TKind { Insert, Rewrite, Delete, Layout };
+  TKind Kind = TKind::Insert;
+  std::int64_t Key = 0;
+  TColumnValues Values;
+};
+
+struct TEngine::TState::TUnsettledWrite {
+  std::string Identity;
+  TWriteMark Write;
+  std::int64_t Written = 0;  // the key an insert gave its row
+  TRowValues Stored;         // a rewrite's row as it stored it
 };
 
 // The value a search compares for a field (the folded key of a text, the

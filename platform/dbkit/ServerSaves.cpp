@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <QUuid>
+
 namespace ServerSaves {
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 std::string Qualified(std::string_view schema) { return ServerIdentifier(schema) + "." + std::string(Table); }
 
 }  // namespace
+
+std::string NewIdentity() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 
 std::string CreateStatement(std::string_view schema) {
   return "CREATE TABLE IF NOT EXISTS " + Qualified(schema) +

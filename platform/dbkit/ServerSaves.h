@@ -18,6 +18,9 @@ namespace ServerSaves {
 
 inline constexpr std::string_view Table = "halvetra_saves";
 
+// A new identity for a save: 128 random bits as text.
+std::string NewIdentity();
+
 // The statement that makes the table (a folder's creation runs it too).
 std::string CreateStatement(std::string_view schema);
 // Makes the table when a folder of an older layout lacks it.

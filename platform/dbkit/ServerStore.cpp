@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <map>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -389,16 +390,22 @@ TDbError TServerStore::Announce() {
   return {};
 }
 
+TDbError TServerStore::EnsureSavesTable() {
+  if (SavesTableReady)
+    return {};
+  StopReading();
+  if (TDbError error = ServerSaves::Ensure(*Connection, Schema))
+    return error;
+  SavesTableReady = true;
+  return {};
+}
+
 TDbError TServerStore::BeginTransaction(std::string_view saveIdentity) {
   if (Explicit)
     return {DbResult::InvalidRequest, "A transaction is open already."};
-  if (!saveIdentity.empty() && !SavesTableReady) {
-    // Made outside any transaction, before the save's first write.
-    StopReading();
-    if (TDbError error = ServerSaves::Ensure(*Connection, Schema))
+  if (!saveIdentity.empty())
+    if (TDbError error = EnsureSavesTable())
       return error;
-    SavesTableReady = true;
-  }
   Explicit = true;
   ExplicitFailed = false;
   SaveIdentity = std::string(saveIdentity);
@@ -412,9 +419,9 @@ TDbError TServerStore::WasSaved(std::string_view saveIdentity, bool& saved) {
   return ServerSaves::Find(*Connection, Schema, saveIdentity, saved);
 }
 
-TDbError TServerStore::SettleLostCommit(int backend, const TDbError& lost) {
+TDbError TServerStore::SettleLostCommit(int backend, const TDbError& lost, const std::string& identity) {
   const std::string next =
-      SaveIdentity.empty()
+      identity.empty()
           ? "Whether the change was kept shows once the server answers again."
           : "Save again when the server answers: the save finds out whether it was kept and stores nothing twice.";
   const auto unknown = [&next](const TDbError& why) {
@@ -424,7 +431,7 @@ TDbError TServerStore::SettleLostCommit(int backend, const TDbError& lost) {
     return TDbError{DbResult::SaveOutcomeUnknown, detail + ". " + next};
   };
   // Without an identity nothing tells this save from another.
-  if (SaveIdentity.empty())
+  if (identity.empty())
     return unknown(lost);
   // A fresh session asks; the broken one's process must be gone first, or
   // it could still commit after the answer "not kept".
@@ -432,44 +439,51 @@ TDbError TServerStore::SettleLostCommit(int backend, const TDbError& lost) {
   if (TDbError error = ServerSaves::EndSession(*Connection, backend, Deadline))
     return unknown(error);
   bool saved = false;
-  if (TDbError error = ServerSaves::Find(*Connection, Schema, SaveIdentity, saved))
+  if (TDbError error = ServerSaves::Find(*Connection, Schema, identity, saved))
     return unknown(error);
   if (saved)
     return {DbResult::Ok, "The server's answer to the commit was lost; the save was found kept."};
   return lost;
 }
 
+TDbError TServerStore::Commit(const std::string& identity) {
+  TDbError error;
+  if (!identity.empty() && (error = ServerSaves::Record(*Connection, Schema, identity)) &&
+      error.Code == DbResult::DuplicateKey)
+    error.Detail = "This save was stored already by an earlier attempt; it is not stored twice.";
+  if (!error)
+    error = Announce();
+  bool answerLost = false;
+  int backend = 0;
+  if (!error) {
+    backend = Connection->BackendPid();
+    const bool brokenBefore = Connection->LostInTransaction;
+    error = Connection->Command("COMMIT");
+    // A COMMIT that left on a link that then broke, or whose answer was
+    // given up on, may have been kept.
+    answerLost = (error.Code == DbResult::ServerLost || error.Code == DbResult::ServerNoAnswer) && !brokenBefore;
+  }
+  if (error)
+    Abandon();
+  TransactionOpen = false;
+  Written.clear();
+  return answerLost ? SettleLostCommit(backend, error, identity) : error;
+}
+
 TDbError TServerStore::CommitTransaction() {
   if (!Explicit)
     return {DbResult::InvalidRequest, "No transaction is open."};
   TDbError error;
-  bool answerLost = false;
-  int backend = 0;
   if (ExplicitFailed) {
     error = {DbResult::TransactionFailed, "An earlier step failed; nothing of the save was kept."};
-  } else if (TransactionOpen) {
-    if (!SaveIdentity.empty() && (error = ServerSaves::Record(*Connection, Schema, SaveIdentity)) &&
-        error.Code == DbResult::DuplicateKey)
-      error.Detail = "This save was stored already by an earlier attempt; it is not stored twice.";
-    if (!error)
-      error = Announce();
-    if (!error) {
-      backend = Connection->BackendPid();
-      const bool brokenBefore = Connection->LostInTransaction;
-      error = Connection->Command("COMMIT");
-      // A COMMIT that left on a link that then broke, or whose answer was
-      // given up on, may have been kept.
-      answerLost = (error.Code == DbResult::ServerLost || error.Code == DbResult::ServerNoAnswer) && !brokenBefore;
-    }
-  }
-  if (error || ExplicitFailed)
     Abandon();
+  } else if (TransactionOpen) {
+    error = Commit(SaveIdentity);
+  }
   TransactionOpen = false;
   Written.clear();
   Explicit = false;
   ExplicitFailed = false;
-  if (answerLost)
-    error = SettleLostCommit(backend, error);
   SaveIdentity.clear();
   return error;
 }
@@ -481,7 +495,7 @@ void TServerStore::RollbackTransaction() {
   SaveIdentity.clear();
 }
 
-TDbError TServerStore::BeginWrite(const TStoreTable& table) {
+TDbError TServerStore::BeginWrite(const TStoreTable& table, std::string_view saveIdentity) {
   const TTableEntry* entry = Find(table);
   if (!entry)
     return {DbResult::NotOpen, "no such table"};
@@ -493,12 +507,16 @@ TDbError TServerStore::BeginWrite(const TStoreTable& table) {
   StopReading();
   if (!TransactionOpen) {
     TDbError error = ClaimSession();
+    if (!error && !Explicit && !saveIdentity.empty())
+      error = EnsureSavesTable();
     if (error || (error = Connection->Command("BEGIN"))) {
       if (Explicit)
         ExplicitFailed = true;
       return error;
     }
     TransactionOpen = true;
+    if (!Explicit)
+      WriteIdentity = std::string(saveIdentity);
   }
   if (Explicit)
     if (TDbError error = Connection->Command("SAVEPOINT engine_write")) {
@@ -522,17 +540,11 @@ TDbError TServerStore::EndWrite(const TStoreTable& table, bool succeeded) {
       ExplicitFailed = true;
     return succeeded ? ended : TDbError{};
   }
-  TDbError error;
-  if (succeeded) {
-    error = Announce();
-    if (!error)
-      error = Connection->Command("COMMIT");
-  }
-  if (!succeeded || error)
-    Abandon();
-  TransactionOpen = false;
-  Written.clear();
-  return error;
+  const std::string identity = std::exchange(WriteIdentity, {});
+  if (succeeded)
+    return Commit(identity);
+  Abandon();
+  return {};
 }
 
 // --- The change notice

@@ -72,7 +72,7 @@ public:
   // Outside an explicit transaction a write is a transaction of its own;
   // inside one, a savepoint, so that a step that fails (a duplicate key)
   // is undone alone, as on the local store.
-  TDbError BeginWrite(const TStoreTable& table) override;
+  TDbError BeginWrite(const TStoreTable& table, std::string_view saveIdentity) override;
   TDbError EndWrite(const TStoreTable& table, bool succeeded) override;
 
   // A read scope outside any write is one transaction that sees one
@@ -117,9 +117,16 @@ private:
   // The notices of the tables written, sent with the commit.
   TDbError Announce();
   void ReadNotices();
+  // Makes the folder's table of save identities where it lacks one
+  // (outside any transaction, before a save's first write).
+  TDbError EnsureSavesTable();
+  // Commits the open transaction, a save of that identity (empty: none),
+  // and ends it however it went; a commit whose answer was lost is
+  // settled (SettleLostCommit).
+  TDbError Commit(const std::string& identity);
   // What a save whose COMMIT reached the link, and whose answer did not
   // come back, did: `backend` is the server's process of the broken session.
-  TDbError SettleLostCommit(int backend, const TDbError& lost);
+  TDbError SettleLostCommit(int backend, const TDbError& lost, const std::string& identity);
   // Ends the transaction on the session however it stands.
   void Abandon();
   // Ends a read scope's transaction (before a write, or at the scope's end).
@@ -137,6 +144,7 @@ private:
   bool Explicit = false;
   bool ExplicitFailed = false;
   std::string SaveIdentity;  // of the explicit transaction; empty: none
+  std::string WriteIdentity;  // of the write under way outside one; empty: none
   bool SavesTableReady = false;
   bool TransactionOpen = false;  // a transaction is open on the session
   bool Writing = false;   // one engine's write is under way

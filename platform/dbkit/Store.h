@@ -91,7 +91,12 @@ public:
   virtual void RollbackTransaction() = 0;
   virtual bool InTransaction() const = 0;
   // One engine's write: opened before its statements, closed after them.
-  virtual TDbError BeginWrite(const TStoreTable& table) = 0;
+  // Outside an explicit transaction the write is a save of its own, and
+  // carries its identity as a transaction's save does (empty: none): when
+  // its commit's answer is lost, EndWrite answers as CommitTransaction
+  // does, and WasSaved tells later. Inside one, the transaction's identity
+  // stands for it.
+  virtual TDbError BeginWrite(const TStoreTable& table, std::string_view saveIdentity) = 0;
   virtual TDbError EndWrite(const TStoreTable& table, bool succeeded) = 0;
   // The words a SELECT inside a write ends with to hold the rows it read
   // until the write ends; none where the write holds the table already.

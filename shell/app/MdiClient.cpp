@@ -17,6 +17,8 @@
 #include "patients/WaitingDialog.h"
 #include "platform/basekit/ui/WaitCursor.h"
 #include "platform/basekit/Message.h"
+#include "platform/dbkit/Engine.h"
+#include "platform/dbkit/TableSchema.h"
 #include "common/Utf8.h"
 #include "common/KindTraits.h"
 #include "platform/framework/Profile.h"
@@ -453,6 +455,18 @@ bool THalvetraMDIClient::OpenPatientFrame() {
   const TAppSettings& settings = App.GetSettings();
   TMessage& texts = App.GetMessages();
   const TSheetFrame frame = SheetFrameForPageType(settings.PageType);
+  // On the database server the patients' folder is reached first: a server
+  // that cannot be reached, or has no free connection, is told for the
+  // patients' table the user asked for, not for a table checked on the
+  // way; and the checks and the sheet below share its session.
+  TEngine patients;
+  if (ServerFolder::IsServerFolder(settings.DatabaseDir)) {
+    SheetEngines::Prepare(patients, &texts, settings.DatabaseDir, TTableSchema::ForKind(TableKind::Names)->FileName,
+                          settings.Server);
+    std::uint32_t database = 0;
+    if (patients.OpenDB(database) != DbResult::Ok)
+      return false;
+  }
   // A test table of a layout this program does not keep stops the sheet
   // before it opens; the engine has named the table.
   // An older VC table is brought to the current layout first.

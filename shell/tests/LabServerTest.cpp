@@ -19,11 +19,14 @@
 #include "patients/tests/DialogTesting.h"
 #include "patients/tests/StoredRows.h"
 #include "platform/framework/Profile.h"
+#include "shell/app/MainFrame.h"
 #include "shell/app/ProgramWindows.h"
 #include "shell/settings/WorkFolderSetup.h"
 #include "testing/TestServer.h"
 
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTimer>
 
@@ -193,6 +196,33 @@ protected:
     return Route(CM_DATABASE_LOCATION);
   }
 
+  // Whether the menu bar has the item of a path ("File > Settings > Doctors"),
+  // as a text names it: without the dots of an item that opens a dialog.
+  bool MenuHas(const std::string& path) {
+    QList<QAction*> items = App->GetFrame()->menuBar()->actions();
+    std::size_t from = 0;
+    const auto named = [](const QAction* action) {
+      QString text = action->text().remove('&');
+      while (text.endsWith('.') || text.endsWith(QChar(0x2026)))
+        text.chop(1);
+      return text;
+    };
+    for (;;) {
+      const std::size_t end = path.find(" > ", from);
+      const QString part = QString::fromStdString(path.substr(from, end - from));
+      const auto item = std::find_if(items.begin(), items.end(),
+                                     [&](const QAction* action) { return named(action) == part; });
+      if (item == items.end())
+        return false;
+      if (end == std::string::npos)
+        return true;
+      if (!(*item)->menu())
+        return false;
+      items = (*item)->menu()->actions();
+      from = end + 3;
+    }
+  }
+
   std::string ServerName() const {
     return "host 127.0.0.1, port " + std::to_string(Server->Port) + ", database halvetra, user halvetra";
   }
@@ -205,6 +235,15 @@ protected:
 TEST_F(LabServer, FromAnEmptyServerByTheReadmesStepsToTheFirstSavedPatientAndTest) {
   WriteTheReadmesSettings(PasswordLine());
   Start("-d");
+  // The menu items the steps name are the program's.
+  std::string steps;
+  for (const std::string& line : ReadmeRoad::Section("## Several workstations"))
+    steps += line.substr(std::min(line.find_first_not_of(' '), line.size())) + " ";
+  for (const char* path : {"File > Settings > Database location", "File > Settings > Doctors", "File > Open patient",
+                           "File > Examination > Save", "File > Database > New database"}) {
+    EXPECT_NE(steps.find(path), std::string::npos) << path;
+    EXPECT_TRUE(MenuHas(path)) << path;
+  }
 
   // Step 3: the network; the server's new folders lack every table, and
   // the offer to make them is accepted.
@@ -336,6 +375,31 @@ TEST_F(LabServer, TheLocationsFailedConnectionNamesTheServer) {
     EXPECT_EQ(TProfile("Path", ini).GetInt("LocalNet", 0), 0);
     EXPECT_EQ(TProfile("Path", ini).GetString("NetCommon", ""), "");
   }
+
+  // The server's certificate checked as the README says: refused without
+  // the lab's root certificate (here the server's own, which signed
+  // itself), the network chosen with it.
+  TProfile server("Server", ini);
+  ASSERT_TRUE(server.WriteString("Port", std::to_string(Server->Port)));
+  ASSERT_TRUE(server.WriteString("Database", "halvetra"));
+  ASSERT_TRUE(server.WriteString("SslMode", "verify-full"));
+  std::ofstream(Folder / "pgpass") << PasswordLine() << '\n';
+  {
+    const TScopedVariable root("PGSSLROOTCERT", (Folder / "no-root.crt").string());
+    ASSERT_TRUE(ChooseTheNetwork());
+    ASSERT_EQ(Sink.Messages.size(), 1u) << ::testing::PrintToString(Sink.Texts());
+    const std::string& said = Sink.Messages[0].Text;
+    EXPECT_NE(said.find("ERROR - " + App->GetMessages().Format(8024, {ServerName()})), std::string::npos) << said;
+    EXPECT_NE(said.find("root certificate file"), std::string::npos) << said;
+    Sink.Messages.clear();
+    EXPECT_EQ(TProfile("Path", ini).GetInt("LocalNet", 0), 0);
+  }
+  const TScopedVariable root("PGSSLROOTCERT", Server->Folder + "/data/server.crt");
+  Sink.Answer = IDNO;  // the empty server's tables are not made here
+  ASSERT_TRUE(ChooseTheNetwork());
+  ASSERT_EQ(Sink.Messages.size(), 1u) << ::testing::PrintToString(Sink.Texts());
+  Sink.Messages.clear();
+  EXPECT_EQ(TProfile("Path", ini).GetInt("LocalNet", 0), 1);
 }
 
 }  // namespace

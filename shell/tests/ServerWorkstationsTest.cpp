@@ -12,24 +12,51 @@
 #include "shell/tests/ServerWorkstation.h"
 
 #include "common/CommandNumbers.h"
+#include "patients/Patient.h"
 #include "patients/PatientTransfer.h"
 #include "platform/dbkit/ResultCodes.h"
 #include "platform/dbkit/ServerSettings.h"
+#include "platform/dbkit/ServerStore.h"
+#include "shell/app/MainFrame.h"
 #include "shell/app/ProgramWindows.h"
+#include "shell/settings/WorkFolderSetup.h"
 #include "testing/TemporaryFolder.h"
+#include "testing/TestCluster.h"
 #include "testing/ListViewRows.h"
 #include "testing/TestServer.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QEventLoop>
 #include <QTableView>
 #include <QTimer>
+
+#include <libpq-fe.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 namespace {
+
+// Runs the event loop until `done` holds, re-asked whenever `signal` of
+// `sender` comes, or until the deadline.
+template <class TSender, class TSignal>
+bool RunUntil(TSender* sender, TSignal signal, const std::function<bool()>& done) {
+  if (done())
+    return true;
+  QEventLoop loop;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(sender, signal, &loop, [&] {
+    if (done())
+      loop.quit();
+  });
+  deadline.start(10000);
+  loop.exec();
+  return done();
+}
 
 class ServerWorkstations : public TAppFixture {
 protected:
@@ -106,24 +133,6 @@ protected:
                        ".\"fvc.db\" f WHERE f.meet_key = m.key))");
   }
 
-  // Runs the event loop until `done` holds, re-asked whenever `signal` of
-  // `sender` comes, or until the deadline.
-  template <class TSender, class TSignal>
-  static bool RunUntil(TSender* sender, TSignal signal, const std::function<bool()>& done) {
-    if (done())
-      return true;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(sender, signal, &loop, [&] {
-      if (done())
-        loop.quit();
-    });
-    deadline.start(10000);
-    loop.exec();
-    return done();
-  }
 
   std::optional<TTestServerFolder> Server;
   std::optional<TOtherWorkstation> Other;
@@ -346,6 +355,123 @@ TEST_F(ServerWorkstations, ALinkSettingNoLinkCanHaveIsNamedAtStart) {
   App->InitMainWindow();
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   EXPECT_TRUE(ServerFolder::IsServerFolder(App->GetSettings().DatabaseDir));
+}
+
+// A workstation on a database server of the test's own, whose connections
+// the test may take up to the server's limit; its folder is made there as
+// the first workstation makes one: the tables and the example doctor.
+class WorkstationOnItsServer : public TAppFixture {
+protected:
+  static constexpr int Connections = 6;
+  static void SetUpTestSuite() { Cluster = std::make_unique<TTestCluster>(Connections); }
+  static void TearDownTestSuite() { Cluster.reset(); }
+
+  void SetUp() override {
+    if (!Cluster->Running()) {
+      if (TestServerRequired())
+        FAIL() << "No cluster of the test's own: " << Cluster->Why();
+      GTEST_SKIP() << "No cluster of the test's own: " << Cluster->Why();
+    }
+    static int folders = 0;
+    Location = "server:lab" + std::to_string(++folders);
+    TMessage texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+    TRecordingSink prepareSink;
+    texts.SetSink(&prepareSink);
+    const std::vector<std::string> failures = PrepareServerWorkstation(Location, texts);
+    ASSERT_TRUE(failures.empty()) << failures.front();
+    ASSERT_TRUE(Cluster->Settings().Write((Folder / "Halvetra.ini").string()));
+    ASSERT_FALSE(TServerStore::CreateFolder(Cluster->FixtureSettings(), Location));
+    const WorkFolderSetup::TReport made =
+        WorkFolderSetup::MakeDatabase(Location, Location, "", Cluster->FixtureSettings(), texts);
+    ASSERT_TRUE(made.Failures.empty()) << made.Failures.front();
+  }
+  void TearDown() override {
+    for (PGconn* connection : Others)
+      PQfinish(connection);
+    TAppFixture::TearDown();
+  }
+
+  // The first value of a query on a table of the folder.
+  std::string Query(std::string_view table, const std::string& what) const {
+    return Cluster->Query("SELECT " + what + " FROM \"" + ServerFolder::Name(Location) + "\".\"" +
+                          std::string(table) + "\"");
+  }
+  // Takes the server's connections that are free, as other programs do.
+  void TakeTheFreeConnections() {
+    const int held = std::stoi(Cluster->Query("SELECT count(*) FROM pg_stat_activity WHERE backend_type = "
+                                              "'client backend' AND pid <> pg_backend_pid()"));
+    const std::string keys = "host=" + Cluster->Folder() + " user=halvetra dbname=halvetra";
+    // A session that just ended may hold its slot a moment longer.
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (static_cast<int>(Others.size()) + held < Connections && std::chrono::steady_clock::now() < patience) {
+      PGconn* connection = PQconnectdb(keys.c_str());
+      if (PQstatus(connection) == CONNECTION_OK)
+        Others.push_back(connection);
+      else
+        PQfinish(connection);
+    }
+    ASSERT_EQ(static_cast<int>(Others.size()) + held, Connections);
+  }
+  void GiveTheConnectionsBack() {
+    for (PGconn* connection : Others)
+      PQfinish(connection);
+    Others.clear();
+  }
+
+  static std::unique_ptr<TTestCluster> Cluster;
+  std::string Location;
+  std::vector<PGconn*> Others;
+};
+
+std::unique_ptr<TTestCluster> WorkstationOnItsServer::Cluster;
+
+// Started as a workstation starts with another program's patient (no
+// "-d"), the doctor the file names chosen: Save is offered as soon as the
+// sheet shows him, with nothing typed, and stores him on the server.
+TEST_F(WorkstationOnItsServer, AHandedOverPatientIsSavedAsOnALocalFolder) {
+  Folder.Write("Patient.ini", "[Patient]\nName=Szabo Odon\nID=SZ-1950\nBorn=1950-3-7\nHeight=172\nWeight=250\n"
+                              "Sex=1\n[Institute]\nDoctor=Dr. Example\n");
+  Construct("-pPatient.ini");
+  App->InitMainWindow();
+  QAction* save = nullptr;
+  for (QAction* action : App->GetFrame()->findChildren<QAction*>())
+    if (TCommandActions::CommandOf(action) == CM_PATIENT_SAVE)
+      save = action;
+  ASSERT_NE(save, nullptr);
+  // The greyed state the user sees, once the posted open has run.
+  EXPECT_TRUE(RunUntil(save, &QAction::changed, [&] { return Client().GetPatient() && save->isEnabled(); }))
+      << "File > Examination > Save is offered";
+  TPatient* sheet = Client().GetPatient();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->IsNewRecord());
+  EXPECT_EQ(sheet->GetDoctorName(), "Dr. Example");
+  ASSERT_TRUE(Route(CM_PATIENT_SAVE));
+  EXPECT_FALSE(sheet->IsModified());
+  EXPECT_EQ(Query("names.db", "name || ' ' || weight"), "Szabo Odon 250");
+  EXPECT_FALSE(std::filesystem::exists(Folder / "Patient.ini"));
+  EXPECT_TRUE(Sink.Texts().empty()) << ::testing::PrintToString(Sink.Texts());
+}
+
+// The server has no free connection when the user opens the patient: the
+// message names the patients' table he asked for, and the sheet opens once
+// connections are free again.
+TEST_F(WorkstationOnItsServer, OpenedAtTheServersLimitThePatientsTableIsNamed) {
+  Start("");
+  TakeTheFreeConnections();
+  ASSERT_FALSE(HasFatalFailure());
+  Route(CM_OPEN_PATIENT);
+  EXPECT_EQ(Client().GetPatient(), nullptr);
+  ASSERT_EQ(Sink.Messages.size(), 1u) << ::testing::PrintToString(Sink.Texts());
+  const std::string said = Sink.Messages.front().Text;
+  const std::string full = App->GetMessages().Format(8030, {"names.db"});
+  EXPECT_NE(said.find(full), std::string::npos) << said;
+  EXPECT_EQ(said.find("vc.db"), std::string::npos) << said;
+  Sink.Messages.clear();
+
+  GiveTheConnectionsBack();
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  EXPECT_NE(Client().GetPatient(), nullptr);
+  EXPECT_TRUE(Sink.Texts().empty()) << ::testing::PrintToString(Sink.Texts());
 }
 
 }  // namespace

@@ -167,7 +167,14 @@ bool TCommandActions::eventFilter(QObject* watched, QEvent* event) {
   // second do not ask every enabler a hundred times.
   if (IsInput(event->type()))
     ScheduleUpdate();
-  else if (IsPostedMessage(*event))
+  if (IsPostedMessage(*event)) {
+    // Its handler may let the loop run (a progress window while tables
+    // open), and an update due then sees the windows half-way: the actions
+    // follow the state the handler leaves, asked after it returned. The
+    // message goes nowhere else.
+    watched->event(event);
     ScheduleStateUpdate();
+    return true;
+  }
   return QObject::eventFilter(watched, event);
 }

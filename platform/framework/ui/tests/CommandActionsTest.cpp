@@ -14,6 +14,7 @@ constexpr unsigned CM_TOGGLE = 4003;
 constexpr unsigned CM_NOBODY = 4004;
 constexpr unsigned CM_RUN_STOP = 4005;
 constexpr unsigned WM_RUN_ENDED = 4100;
+constexpr unsigned WM_SLOW_START = 4101;
 
 class TTarget : public TEventHandler {
 public:
@@ -38,6 +39,14 @@ public:
     Running = false;
     return 1;
   }
+  // A start that lets the event loop run before it is done, as a progress
+  // window does while tables open.
+  TResult EvSlowStart(TParam1, TParam2) {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    Running = true;
+    return 1;
+  }
 
   int Runs = 0;
   bool On = false;
@@ -55,6 +64,7 @@ const TResponseTable& TTarget::ResponseTable() {
       Response::Command<&TTarget::CmRunStop>(CM_RUN_STOP),
       Response::Enabler<&TTarget::CmRunStopEnable>(CM_RUN_STOP),
       Response::Message<&TTarget::EvRunEnded>(WM_RUN_ENDED),
+      Response::Message<&TTarget::EvSlowStart>(WM_SLOW_START),
   };
   static const TResponseTable table{entries, &TEventHandler::ResponseTable()};
   return table;
@@ -143,6 +153,25 @@ TEST(CommandActions, AnActionNeverRunsACommandItsEnablerRefuses) {
   EXPECT_EQ(worked, 0);
   EXPECT_FALSE(owned->isChecked());
   EXPECT_FALSE(owned->isEnabled());
+}
+
+// A posted message whose handler lets the event loop run: an update due
+// meanwhile sees the state half-way, and the actions follow the state the
+// handler leaves once it is done, with no input after it.
+TEST(CommandActions, ActionsFollowAPostedMessageThatRanTheLoopOnceItIsDone) {
+  TTarget target;
+  target.Running = false;
+  TCommandActions actions(TCommandChain([&] { return std::vector<TEventHandler*>{&target}; }), nullptr);
+  QMenu menu;
+  QAction* stop = menu.addAction("Stop");
+  actions.Bind(stop, CM_RUN_STOP);
+  ASSERT_FALSE(stop->isEnabled());
+  actions.SetStateUpdateMs(0);  // the test's event loop has no clock to wait for
+  PostMessage(&target, WM_SLOW_START);
+  QCoreApplication::processEvents();  // the message, and the loop it runs
+  QCoreApplication::processEvents();  // the update after it
+  ASSERT_TRUE(target.Running);
+  EXPECT_TRUE(stop->isEnabled());
 }
 
 }  // namespace
