@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,6 +45,12 @@ public:
   // The values of the row of a spirometric kind (0 FVC ... 5 SHUTTER,
   // `count` values) of one of the examinations the history knows.
   TAnswer<TValues> Values(TEngine& table, int kind, short count, std::int32_t meetKey);
+  // What the row of a test table (a stored kind's, the audiograms', the
+  // rhinomanometries') of one of the examinations the history knows keeps
+  // of when it was measured, as stored (empty for a row stored without
+  // it); the table is asked once for every examination, without a row's
+  // values or curve.
+  TAnswer<std::string> Moment(TEngine& table, std::int32_t meetKey);
 
 private:
   void ReadExaminations(TEngine& meet, std::int32_t patientKey, std::uint64_t stamp);
@@ -64,7 +71,21 @@ private:
     bool Whole = false;
     std::map<std::int32_t, TValues> ByMeetKey;
   };
+  struct TTableMoments {
+    std::uint64_t Stamp = 0;
+    std::uint64_t Examinations = 0;  // the reading of the examinations they belong to
+    bool Whole = false;
+    std::unordered_map<std::int32_t, std::string> ByMeetKey;
+  };
+  // The rows of one table read at once for the examinations known, or
+  // null (Known false) where the history cannot answer; `read` asks the
+  // table for the keys given.
+  template <typename TTable>
+  bool ReadAtOnce(TTable& held, TEngine& table, const std::function<bool(const std::vector<std::int32_t>&)>& read);
+
   TExaminations Meets;
   std::uint64_t Readings = 0;  // of the examinations, counted
   std::array<TKindValues, StoredKindCount> Kinds;
+  // By the test table asked; the engines outlast the hold the history lives in.
+  std::map<const TEngine*, TTableMoments> Moments;
 };
