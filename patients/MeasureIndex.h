@@ -77,7 +77,8 @@ public:
   // when its test was measured, as stored (empty for a row stored without
   // it), never its values or curve: while the tables are held, from the
   // table read once for the whole history, else from that row alone. The
-  // engine's result; NotFound when the examination has no row there.
+  // engine's result; NotFound when the examination has no row there, or
+  // the table's layout keeps no moments.
   short ReadMoment(TEngine& table, std::int32_t meetKey, std::string& measured);
   // The actual and reference values of a spirometric kind's row (its count
   // of values) of the current meet key; the engine's result.

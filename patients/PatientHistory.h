@@ -1,9 +1,10 @@
 #pragma once
 
-// The shown patient's examinations and the values of their spirometric
-// rows, read at once while a hold of the measure tables lasts (one
-// TEngine::ReadStamp): a view that reads one examination after another
-// (the trend's lines) asks each table once for the whole history, not once
+// The shown patient's examinations, the values of their spirometric rows
+// and the moments their test rows keep, read at once while a hold of the
+// measure tables lasts (one TEngine::ReadStamp): a view that reads one
+// examination after another (the trend's lines, the browser's list) asks
+// each table once for the whole history, not once
 // per examination, on the database server as on the local tables. Outside
 // a hold, or where the read at once was refused (another user's lock, a
 // damaged row), it knows nothing and the caller reads the tables itself.
@@ -77,9 +78,9 @@ private:
     bool Whole = false;
     std::unordered_map<std::int32_t, std::string> ByMeetKey;
   };
-  // The rows of one table read at once for the examinations known, or
-  // null (Known false) where the history cannot answer; `read` asks the
-  // table for the keys given.
+  // Whether `held` answers for the examinations known: `read` asks the
+  // table for all their keys at once, again when the hold's stamp or the
+  // examinations read changed; false where the history cannot answer.
   template <typename TTable>
   bool ReadAtOnce(TTable& held, TEngine& table, const std::function<bool(const std::vector<std::int32_t>&)>& read);
 
