@@ -110,22 +110,48 @@ void TMeasureIndex::GetMeetInformation(std::string& date, std::string& time, MEE
 }
 
 void TMeasureIndex::ReadExamination(std::string& date, std::string& time, MEET_INFORMATION* information) {
-  TEngine* meet = Meet();
-  TPatientHistory::TAnswer<MeetRecordType> found;
-  if (meet)
-    found = History.Examination(*meet, PatientKey(), date, time);
-  if (!found.Known) {
-    GetMeetInformation(date, time, information, 0);
-    return;
-  }
   // As the table's read: nothing changes when the patient has no such examination.
-  if (!found.Row || !information)
+  const std::optional<MeetRecordType> found = FindExamination(date, time);
+  if (!found || !information)
     return;
-  *information = MEET_INFORMATION::From(*found.Row);
-  CurrentMeetKey = found.Row->MeetKey;
-  LastReadPatientKey = found.Row->PatientKey;
-  date = FieldText(found.Row->Date);
-  time = FieldText(found.Row->Time);
+  *information = MEET_INFORMATION::From(*found);
+  CurrentMeetKey = found->MeetKey;
+  LastReadPatientKey = found->PatientKey;
+  date = FieldText(found->Date);
+  time = FieldText(found->Time);
+}
+
+std::optional<MeetRecordType> TMeasureIndex::FindExamination(std::string_view date, std::string_view time) {
+  TEngine* meet = Meet();
+  if (!meet)
+    return std::nullopt;
+  const TPatientHistory::TAnswer<MeetRecordType> held = History.Examination(*meet, PatientKey(), date, time);
+  if (held.Known)
+    return held.Row ? std::optional(*held.Row) : std::nullopt;
+  MeetRecordType record;
+  if (Locate(date, time) != 0 || meet->GetData(record, dbiWRITELOCK) != 0)
+    return std::nullopt;
+  return record;
+}
+
+short TMeasureIndex::ReadMoment(TEngine& table, std::int32_t meetKey, std::string& measured) {
+  const TPatientHistory::TAnswer<std::string> held = History.Moment(table, meetKey);
+  if (held.Known) {
+    if (!held.Row)
+      return DbResult::NotFound;
+    measured = *held.Row;
+    return DbResult::Ok;
+  }
+  bool found = false;
+  const std::array<std::int32_t, 1> key{meetKey};
+  const short result = table.GetMoments(
+      key,
+      [&](std::int32_t, std::string_view stored) {
+        measured = std::string(stored);
+        found = true;
+      },
+      dbiNOLOCK);
+  return result != 0 ? result : found ? DbResult::Ok : DbResult::NotFound;
 }
 
 short TMeasureIndex::ReadSpiroValues(int kind, std::span<float> actual, std::span<float> reference,

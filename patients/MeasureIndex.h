@@ -68,6 +68,18 @@ public:
   // tables one row at a time. The summary as GetMeetInformation without a
   // step gives it; the meet cursor may stay where it was.
   void ReadExamination(std::string& date, std::string& time, MEET_INFORMATION* information);
+  // The patient's examination of the texts, as a look: the keys the index
+  // carries stay as they are. While the tables are held, from the history;
+  // else from the table (the meet cursor moves to it). Nothing when it is
+  // not found.
+  std::optional<MeetRecordType> FindExamination(std::string_view date, std::string_view time);
+  // What the row of `meetKey` in a test table (Test, Audio, Rhino) keeps of
+  // when its test was measured, as stored (empty for a row stored without
+  // it), never its values or curve: while the tables are held, from the
+  // table read once for the whole history, else from that row alone. The
+  // engine's result; NotFound when the examination has no row there, or
+  // the table's layout keeps no moments.
+  short ReadMoment(TEngine& table, std::int32_t meetKey, std::string& measured);
   // The actual and reference values of a spirometric kind's row (its count
   // of values) of the current meet key; the engine's result.
   // `measured`, where given, gets the row's stored moment and room when the

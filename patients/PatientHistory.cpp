@@ -48,32 +48,61 @@ void TPatientHistory::ReadExaminations(TEngine& meet, std::int32_t patientKey, s
   Meets.Whole = meet.GetMeetRecords(patientKey, Meets.Rows, dbiWRITELOCK) == 0;
 }
 
-TPatientHistory::TAnswer<TPatientHistory::TValues> TPatientHistory::Values(TEngine& table, int kind, short count,
-                                                                          std::int32_t meetKey) {
+template <typename TTable>
+bool TPatientHistory::ReadAtOnce(TTable& held, TEngine& table,
+                                 const std::function<bool(const std::vector<std::int32_t>&)>& read) {
   const std::uint64_t stamp = table.ReadStamp();
-  if (stamp == 0 || !Meets.Whole || !IsStoredKind(static_cast<short>(kind)))
-    return {};
-  TKindValues& values = Kinds[StoredIndex(static_cast<short>(kind))];
-  if (values.Stamp != stamp || values.Examinations != Readings) {
-    values = {};
-    values.Stamp = stamp;
-    values.Examinations = Readings;
+  if (stamp == 0 || !Meets.Whole)
+    return false;
+  if (held.Stamp != stamp || held.Examinations != Readings) {
+    held = {};
+    held.Stamp = stamp;
+    held.Examinations = Readings;
     std::vector<std::int32_t> keys;
     keys.reserve(Meets.Rows.size());
     for (const MeetRecordType& row : Meets.Rows)
       keys.push_back(row.MeetKey);
-    values.Whole = table.GetSpiroValues(
-                       keys, count,
-                       [&values](std::int32_t key, std::span<const float> actual, std::span<const float> reference,
-                                 std::string_view measured) {
-                         values.ByMeetKey[key] = {{actual.begin(), actual.end()},
-                                                  {reference.begin(), reference.end()},
-                                                  std::string(measured)};
-                       },
-                       dbiREADLOCK) == 0;
+    held.Whole = read(keys);
   }
-  if (!values.Whole)
+  return held.Whole;
+}
+
+TPatientHistory::TAnswer<TPatientHistory::TValues> TPatientHistory::Values(TEngine& table, int kind, short count,
+                                                                          std::int32_t meetKey) {
+  if (!IsStoredKind(static_cast<short>(kind)))
+    return {};
+  TKindValues& values = Kinds[StoredIndex(static_cast<short>(kind))];
+  const bool known = ReadAtOnce(values, table, [&](const std::vector<std::int32_t>& keys) {
+    return table.GetSpiroValues(
+               keys, count,
+               [&values](std::int32_t key, std::span<const float> actual, std::span<const float> reference,
+                         std::string_view measured) {
+                 values.ByMeetKey[key] = {{actual.begin(), actual.end()},
+                                          {reference.begin(), reference.end()},
+                                          std::string(measured)};
+               },
+               dbiREADLOCK) == 0;
+  });
+  if (!known)
     return {};
   const auto found = values.ByMeetKey.find(meetKey);
   return {true, found == values.ByMeetKey.end() ? nullptr : &found->second};
+}
+
+TPatientHistory::TAnswer<std::string> TPatientHistory::Moment(TEngine& table, std::int32_t meetKey) {
+  TTableMoments& moments = Moments[&table];
+  // A moment is written once with its test's row, and no edit locks a test
+  // row: it is read without a look at other users' locks.
+  const bool known = ReadAtOnce(moments, table, [&](const std::vector<std::int32_t>& keys) {
+    return table.GetMoments(
+               keys,
+               [&moments](std::int32_t key, std::string_view measured) {
+                 moments.ByMeetKey[key] = std::string(measured);
+               },
+               dbiNOLOCK) == 0;
+  });
+  if (!known)
+    return {};
+  const auto found = moments.ByMeetKey.find(meetKey);
+  return {true, found == moments.ByMeetKey.end() ? nullptr : &found->second};
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The shown patient's examinations and the values of their spirometric
-// rows, read at once while a hold of the measure tables lasts (one
-// TEngine::ReadStamp): a view that reads one examination after another
-// (the trend's lines) asks each table once for the whole history, not once
+// The shown patient's examinations, the values of their spirometric rows
+// and the moments their test rows keep, read at once while a hold of the
+// measure tables lasts (one TEngine::ReadStamp): a view that reads one
+// examination after another (the trend's lines, the browser's list) asks
+// each table once for the whole history, not once
 // per examination, on the database server as on the local tables. Outside
 // a hold, or where the read at once was refused (another user's lock, a
 // damaged row), it knows nothing and the caller reads the tables itself.
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,6 +46,12 @@ public:
   // The values of the row of a spirometric kind (0 FVC ... 5 SHUTTER,
   // `count` values) of one of the examinations the history knows.
   TAnswer<TValues> Values(TEngine& table, int kind, short count, std::int32_t meetKey);
+  // What the row of a test table (a stored kind's, the audiograms', the
+  // rhinomanometries') of one of the examinations the history knows keeps
+  // of when it was measured, as stored (empty for a row stored without
+  // it); the table is asked once for every examination, without a row's
+  // values or curve.
+  TAnswer<std::string> Moment(TEngine& table, std::int32_t meetKey);
 
 private:
   void ReadExaminations(TEngine& meet, std::int32_t patientKey, std::uint64_t stamp);
@@ -64,7 +72,21 @@ private:
     bool Whole = false;
     std::map<std::int32_t, TValues> ByMeetKey;
   };
+  struct TTableMoments {
+    std::uint64_t Stamp = 0;
+    std::uint64_t Examinations = 0;  // the reading of the examinations they belong to
+    bool Whole = false;
+    std::unordered_map<std::int32_t, std::string> ByMeetKey;
+  };
+  // Whether `held` answers for the examinations known: `read` asks the
+  // table for all their keys at once, again when the hold's stamp or the
+  // examinations read changed; false where the history cannot answer.
+  template <typename TTable>
+  bool ReadAtOnce(TTable& held, TEngine& table, const std::function<bool(const std::vector<std::int32_t>&)>& read);
+
   TExaminations Meets;
   std::uint64_t Readings = 0;  // of the examinations, counted
   std::array<TKindValues, StoredKindCount> Kinds;
+  // By the test table asked; the engines outlast the hold the history lives in.
+  std::map<const TEngine*, TTableMoments> Moments;
 };

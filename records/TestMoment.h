@@ -6,24 +6,33 @@
 // minutes later; every list that names a test names it by this moment, so
 // that the list, the screens and the papers of one test agree.
 
+#include "patients/MeetRow.h"
 #include "records/MeasuredConditions.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class TEngine;
 class TMeasureIndex;
-struct TMeetRow;
 
 namespace TestMoment {
 
 // The moment of the examination's first test (the stored kinds in the
 // order of their numbers, then the nasal test and the audiogram) whose row
 // keeps one; nothing for an examination whose rows were stored before the
-// moment was kept, or that is not found.
+// moment was kept, or that is not found. Only the moments are read, never
+// a row's values or curve; while the index's tables are held, from each
+// table read once for the whole history.
 std::optional<TMeasuredConditions> Of(TMeasureIndex& index, std::string_view date, std::string_view time);
+
+// Every examination of the index's patient as the index lists them, each
+// named by its test's moment: under a hold of the index's tables
+// (TMeasureIndex::HoldForReading) a statement per table, however long the
+// history.
+std::vector<TMeetRow> Examinations(TMeasureIndex& index, bool newestFirst);
 
 // The row's measured date and time, in the meet table's pictures, from its
 // test's moment; left empty where the rows keep none.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +35,8 @@ std::string Quoted(const std::string& text) {
 
 }  // namespace
 
-TTestCluster::TTestCluster(int maxConnections) : BinFolder(FindBinFolder()), MaxConnections(maxConnections) {
+TTestCluster::TTestCluster(int maxConnections, std::vector<std::string> settings)
+    : BinFolder(FindBinFolder()), MaxConnections(maxConnections), ExtraSettings(std::move(settings)) {
   char folder[] = "/tmp/halvetra-cluster.XXXXXX";
   if (!::mkdtemp(folder)) {
     Failure = "no temporary folder";
@@ -51,8 +53,8 @@ TTestCluster::TTestCluster(int maxConnections) : BinFolder(FindBinFolder()), Max
     return;
   }
   // The script's own limit gives way to the test's.
-  if (!RunAsOwner("pg_ctl", "--pgdata=" + Quoted(Path + "/data") + " --wait --silent --mode=fast -o " +
-                                Quoted(ServerOptions()) + " restart"))
+  if (!RunAsOwner("pg_ctl", "--pgdata=" + Quoted(Path + "/data") + " --wait --silent --mode=fast --log=" +
+                                Quoted(LogPath()) + " -o " + Quoted(ServerOptions()) + " restart"))
     Failure = "the cluster did not take its settings";
 }
 
@@ -67,8 +69,26 @@ TTestCluster::~TTestCluster() {
 }
 
 std::string TTestCluster::ServerOptions() const {
-  return "-c listen_addresses='' -c unix_socket_directories='" + Path +
-         "' -c fsync=off -c superuser_reserved_connections=0 -c max_connections=" + std::to_string(MaxConnections);
+  std::string options = "-c listen_addresses='' -c unix_socket_directories='" + Path +
+                        "' -c fsync=off -c superuser_reserved_connections=0 -c max_connections=" +
+                        std::to_string(MaxConnections);
+  for (const std::string& setting : ExtraSettings)
+    options += " -c " + setting;
+  return options;
+}
+
+std::string TTestCluster::LogPath() const { return Path + "/server.log"; }
+
+std::size_t TTestCluster::StatementsLogged() const {
+  // The server's own words for a statement it received: "statement: " for
+  // a simple query, "execute <name>: " for a prepared one (its preparing
+  // and describing are not statements and are not logged).
+  std::ifstream log(LogPath());
+  std::size_t statements = 0;
+  for (std::string line; std::getline(log, line);)
+    if (line.find("LOG:  statement: ") != std::string::npos || line.find("LOG:  execute ") != std::string::npos)
+      ++statements;
+  return statements;
 }
 
 bool TTestCluster::RunAsOwner(const std::string& program, const std::string& arguments) {
@@ -116,13 +136,14 @@ std::string TTestCluster::Query(const std::string& sql, std::string* error) cons
 }
 
 bool TTestCluster::Restart() {
-  return RunAsOwner("pg_ctl", "--pgdata=" + Quoted(Path + "/data") + " --wait --silent --mode=fast restart");
+  return RunAsOwner("pg_ctl", "--pgdata=" + Quoted(Path + "/data") + " --wait --silent --mode=fast --log=" +
+                                  Quoted(LogPath()) + " restart");
 }
 
 bool TTestCluster::Crash() {
   return RunAsOwner("pg_ctl", "--pgdata=" + Quoted(Path + "/data") + " --wait --silent --mode=immediate stop") &&
          RunAsOwner("pg_ctl", "--pgdata=" + Quoted(Path + "/data") + " --wait --silent --log=" +
-                                  Quoted(Path + "/server.log") + " -o " + Quoted(ServerOptions()) + " start");
+                                  Quoted(LogPath()) + " -o " + Quoted(ServerOptions()) + " start");
 }
 
 std::vector<pid_t> TTestCluster::Processes() const {

@@ -15,8 +15,9 @@
 class TTestCluster {
 public:
   // The cluster allows `maxConnections` sessions (none reserved for its
-  // administrator, so that the program meets the limit itself).
-  explicit TTestCluster(int maxConnections = 40);
+  // administrator, so that the program meets the limit itself); `settings`
+  // are more of the server's own ("log_statement=all"), one each.
+  explicit TTestCluster(int maxConnections = 40, std::vector<std::string> settings = {});
   ~TTestCluster();
   TTestCluster(const TTestCluster&) = delete;
   TTestCluster& operator=(const TTestCluster&) = delete;
@@ -35,6 +36,13 @@ public:
   // first row, or "" (the failure in `error` when given).
   std::string Query(const std::string& sql, std::string* error = nullptr) const;
 
+  // The statements the server received so far, as its log names them:
+  // with "log_statement=all", every simple query (BEGIN, COMMIT, SET ...)
+  // and every execution of a prepared statement, whichever session sent
+  // it. A statement is logged before it runs, so one whose answer came is
+  // in the log already.
+  std::size_t StatementsLogged() const;
+
   // pg_ctl restart -m fast: every session is ended, the server back at once.
   bool Restart();
   // pg_ctl stop -m immediate, then start: the sessions die without a word.
@@ -49,11 +57,13 @@ private:
   // Runs a command of the server's programs as the cluster's owner.
   bool RunAsOwner(const std::string& program, const std::string& arguments);
   std::string ServerOptions() const;
+  std::string LogPath() const;
   std::vector<pid_t> Processes() const;
 
   std::string Path;
   std::string BinFolder;
   int MaxConnections = 40;
+  std::vector<std::string> ExtraSettings;
   std::string Failure;
   std::vector<pid_t> Stopped;
 };

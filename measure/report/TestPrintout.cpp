@@ -12,6 +12,7 @@
 #include "platform/framework/DatePicture.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using ReportLayout::TBlock;
@@ -58,6 +59,10 @@ bool TTestPrintout::HoldsResult(short kind) const {
   return Core.TrialSet().HoldsKind(kind) && Core.Trials(kind).HoldsAnyResult();
 }
 
+bool TTestPrintout::TablePrinted(short kind) const {
+  return HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind);
+}
+
 bool TTestPrintout::HaveToDraw() const {
   const short kind = Core.GetShownKind();
   if (!IsStoredKind(kind))
@@ -92,45 +97,47 @@ std::string TTestPrintout::CurrentTableRemark() const {
   return remark;
 }
 
+std::optional<TPrintedMoment> TTestPrintout::SlotMoment(short kind, short slot) const {
+  unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  Core.Stamp().GetMeasureDate(kind, slot, &year, &month, &day);
+  Core.Stamp().GetMeasureTime(kind, slot, &hour, &minute, &second);
+  // A slot with a date has a time, also in the first hour of the day.
+  if (year == 0)
+    return std::nullopt;
+  return TPrintedMoment{
+      DatePicture::Recode(CLocale::Format("%04d%02d%02d", year, month, day), "YYYYMMDD", Core.Stamp().GetDateFormatStr()),
+      DatePicture::Recode(CLocale::Format("%02d%02d%02d", hour, minute, second), "HHMMSS",
+                          Core.Stamp().GetTimeFormatStr())};
+}
+
+std::optional<TPrintedMoment> TTestPrintout::ActualMoment() const {
+  const short actual = Core.TrialOrder()[0];
+  return actual > 0 ? SlotMoment(Core.GetShownKind(), static_cast<short>(actual - 1)) : std::nullopt;
+}
+
 PrintedTables::TTitleTexts TTestPrintout::TitleTexts() const {
-  // The date and time of a slot: of the first kind that has one.
-  const auto dateOf = [&](short slot) {
-    for (const short mode : MeasureModes) {
-      unsigned short year = 0, month = 0, day = 0;
-      Core.Stamp().GetMeasureDate(mode, slot, &year, &month, &day);
-      if (year != 0)
-        return DatePicture::Recode(CLocale::Format("%04d%02d%02d", year, month, day), "YYYYMMDD",
-                                   Core.Stamp().GetDateFormatStr());
-    }
-    return std::string();  // an undated slot prints no date, not the date's picture
-  };
-  const auto timeOf = [&](short slot) {
-    for (const short mode : MeasureModes) {
-      unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-      Core.Stamp().GetMeasureDate(mode, slot, &year, &month, &day);
-      Core.Stamp().GetMeasureTime(mode, slot, &hour, &minute, &second);
-      // A slot with a date has a time, also in the first hour of the day.
-      if (year != 0)
-        return DatePicture::Recode(CLocale::Format("%02d%02d%02d", hour, minute, second), "HHMMSS",
-                                   Core.Stamp().GetTimeFormatStr());
-    }
-    return std::string();
+  // The date and time of a slot: of the first kind that has one; an
+  // undated slot prints no date, not the date's picture.
+  const auto momentOf = [&](short slot) {
+    for (const short mode : MeasureModes)
+      if (std::optional<TPrintedMoment> moment = SlotMoment(mode, slot))
+        return *moment;
+    return TPrintedMoment{};
   };
   PrintedTables::TTitleTexts title;
   title.BtpsLine = BtpsLine;
+  const auto set = [&momentOf](short slot, std::string& date, std::string& time) {
+    const TPrintedMoment moment = momentOf(slot);
+    date = moment.Date;
+    time = moment.Time;
+  };
   if (Provocation) {
-    title.Date1 = dateOf(0);
-    title.Time1 = timeOf(0);
-    title.Date2 = dateOf(1);
-    title.Time2 = timeOf(1);
-    title.Date3 = dateOf(2);
-    title.Time3 = timeOf(2);
+    set(0, title.Date1, title.Time1);
+    set(1, title.Date2, title.Time2);
+    set(2, title.Date3, title.Time3);
   } else {
-    const short actual = static_cast<short>(Core.TrialOrder()[0] - 1);
-    title.Date1 = dateOf(actual);
-    title.Time1 = timeOf(actual);
-    title.Date2 = dateOf(3);
-    title.Time2 = timeOf(3);
+    set(static_cast<short>(Core.TrialOrder()[0] - 1), title.Date1, title.Time1);
+    set(3, title.Date2, title.Time2);
   }
   return title;
 }
@@ -141,13 +148,22 @@ int TTestPrintout::CalculateMeasureHeight(TPrintCanvas& canvas, int pageHeight, 
   GraphHeight1 = GraphHeight2 = 0;
   const short mode = Core.GetShownKind();
   int h = PrintedTables::TitleHeight;
+  // The lines under the tables wait for every printed test's moment.
+  TPrintedMoments moments;
+  std::array<std::optional<std::string>, StoredKindCount> remarks{};
   for (const short kind : StoredKinds) {
     ChangeShownKind(kind, 0);
-    if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) &&
-        (!Provocation || KindPresentation(kind).PrintedInProvocation()))
-      h += PrintedTables::TableHeight(CurrentTable()) +
-           (Provocation ? 0 : PrintedTables::RemarkHeight(CurrentTableRemark()));
+    if (!TablePrinted(kind) || (Provocation && !KindPresentation(kind).PrintedInProvocation()))
+      continue;
+    h += PrintedTables::TableHeight(CurrentTable());
+    if (Provocation)
+      continue;
+    moments.Note(kind, ActualMoment());
+    remarks[StoredIndex(kind)] = CurrentTableRemark();
   }
+  for (const short kind : StoredKinds)
+    if (const std::optional<std::string>& remark = remarks[StoredIndex(kind)])
+      h += PrintedTables::RemarkHeight(moments.Remark(Texts, kind, *remark));
   h += Provocation ? PrintedTables::ProvocationStepsHeightOf(Steps) : PrintedTables::DiagnosisHeight(canvas, Notes);
   TextHeight = h;
 
@@ -199,12 +215,15 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
   SendProgress();
   PrintedTables::TTitleTexts title = TitleTexts();
   title.Previous = false;
+  TPrintedMoments moments;
   for (const short kind : StoredKinds) {
     if (Provocation)
       break;
     ChangeShownKind(kind, 0);
-    if (HaveToDraw() && Selected(PartOf(kind).TableEntry) && KindIncluded(kind) && CurrentTable().PreHasResult)
-      title.Previous = true;
+    if (!TablePrinted(kind))
+      continue;
+    title.Previous = title.Previous || CurrentTable().PreHasResult;
+    moments.Note(kind, ActualMoment());
   }
   if (Provocation)
     PrintedTables::DrawProvocationTitle(canvas, Texts, title, Steps.SecondStage);
@@ -214,11 +233,11 @@ void TTestPrintout::PrintText(TPrintCanvas& canvas) {
   short rows = 0;
   for (const short kind : StoredKinds) {
     ChangeShownKind(kind, 0);
-    if (!HaveToDraw() || !Selected(PartOf(kind).TableEntry) || !KindIncluded(kind))
+    if (!TablePrinted(kind))
       continue;
     if (!Provocation) {
       PrintedTables::DrawPrePostTable(canvas, CurrentTable(), rows, title.Previous);
-      PrintedTables::DrawRemark(canvas, CurrentTableRemark());
+      PrintedTables::DrawRemark(canvas, moments.Remark(Texts, kind, CurrentTableRemark()));
     } else if (KindPresentation(kind).PrintedInProvocation())
       PrintedTables::DrawProvocationTable(canvas, CurrentTable(), Steps.SecondStage, rows);
   }

@@ -10,6 +10,7 @@
 // The curves and axes are the window's painting: they come in through
 // TPrintedCurves. The titles, the legend and the placement are here.
 
+#include "measure/report/PrintedMoments.h"
 #include "measure/report/PrintedTables.h"
 #include "measure/report/ReportLayout.h"
 #include "platform/basekit/PrintCanvas.h"
@@ -112,6 +113,12 @@ public:
 
 private:
   void SendProgress() const;
+  // The date and time a kind's slot was measured, when it is dated.
+  std::optional<TPrintedMoment> SlotMoment(short kind, short slot) const;
+  // The moment of the shown kind's actual test.
+  std::optional<TPrintedMoment> ActualMoment() const;
+  // The shown kind's table is printed.
+  bool TablePrinted(short kind) const;
   PrintedTables::TTitleTexts TitleTexts() const;
   void PrintText(TPrintCanvas& canvas);
   void PrintGraphs(TPrintCanvas& canvas, short page);

@@ -248,6 +248,14 @@ public:
                                                std::span<const float> reference, std::string_view measured)>;
   short GetSpiroValues(std::span<const std::int32_t> meetKeys, short count, const TSpiroValuesTaker& take,
                        short lockType = dbiNOLOCK);
+  // What the rows of many meet keys of a test table (a spirometric kind's,
+  // the audiograms', the rhinomanometries') keep of when they were
+  // measured (`measured` as stored; empty where the row keeps none), read
+  // as GetSpiroValues reads, without the values and the curves: a list
+  // that names each test by its moment reads its table once. A table of an
+  // older layout keeps none: `take` is never called.
+  using TMomentTaker = std::function<void(std::int32_t meetKey, std::string_view measured)>;
+  short GetMoments(std::span<const std::int32_t> meetKeys, const TMomentTaker& take, short lockType = dbiNOLOCK);
   short AddAudioRecord(std::span<const int> firstThresholds, std::span<const int> secondThresholds,
                        std::span<const bool> firstFlags, std::span<const bool> secondFlags, short count, long meetKey,
                        int insert, std::string_view measured = {});
@@ -330,6 +338,14 @@ private:
   short Refuse(std::string_view operation);
   // Ok for a spirometric table whose value count the call and its arrays match.
   short NeedSpirometric(short count, std::initializer_list<std::size_t> arraySizes);
+  // The rows of many meet keys of a test table, each once, in statements
+  // of at most some thousand keys under one read scope; `take` gets each
+  // row found (the key in column 0, `columns` after it). A refused lock
+  // test stops the read with its code.
+  short ReadByMeetKeys(std::span<const std::int32_t> meetKeys, std::string_view columns, short lockType,
+                       const std::function<void(std::int32_t meetKey, const TStatement& row)>& take);
+  // Whether the open table keeps the test's moment (a layout from before it was kept does not).
+  bool HasMeasured() const;
   // The change notice: every change made so far counts as seen; a write of
   // this engine is noted for the other engines but is no news to this one.
   void NoteChangesSeen();

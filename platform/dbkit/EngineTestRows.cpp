@@ -173,14 +173,8 @@ short TEngine::GetSpiroRecOnlyData(std::span<float> actual, std::span<float> ref
   });
 }
 
-short TEngine::GetSpiroValues(std::span<const std::int32_t> meetKeys, short count, const TSpiroValuesTaker& take,
-                              short lockType) {
-  if (const short code = NeedSpirometric(count, {}))
-    return code;
-  const auto values = static_cast<std::size_t>(Schema->ValueCount);
-  const auto& absent = State->AbsentColumns;
-  const bool hasMeasured = std::find(absent.begin(), absent.end(), "measured") == absent.end();
-  const std::string columns = ValueColumns(State->ValueColumns, values) + (hasMeasured ? ", measured" : "");
+short TEngine::ReadByMeetKeys(std::span<const std::int32_t> meetKeys, std::string_view columns, short lockType,
+                              const std::function<void(std::int32_t, const TStatement&)>& take) {
   // One scope: the rows and other users' locks are looked at once.
   const TStore::TReadScope read(*Database, State->Table);
   const std::uint64_t stamp = Database->ReadStamp(State->Table);
@@ -188,7 +182,6 @@ short TEngine::GetSpiroValues(std::span<const std::int32_t> meetKeys, short coun
   std::vector<std::int32_t> wanted(meetKeys.begin(), meetKeys.end());
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-  std::vector<float> actual(values), reference(values);
   for (std::size_t first = 0; first < wanted.size(); first += MostKeysPerStatement) {
     const std::span<const std::int32_t> keys =
         std::span(wanted).subspan(first, std::min(MostKeysPerStatement, wanted.size() - first));
@@ -197,11 +190,11 @@ short TEngine::GetSpiroValues(std::span<const std::int32_t> meetKeys, short coun
     for (std::size_t i = 1; i < slots; ++i)
       placeholders += ", ?";
     TDbError error;
-    TStatement statement = Database->Prepare(State->Table,
-                                             "SELECT " + Schema->KeyColumn + ", " + columns + " FROM " +
-                                                 State->Table.Name + " WHERE " + Schema->KeyColumn + " IN (" +
-                                                 placeholders + ")",
-                                             error);
+    TStatement statement =
+        Database->Prepare(State->Table,
+                          "SELECT " + Schema->KeyColumn + ", " + std::string(columns) + " FROM " + State->Table.Name +
+                              " WHERE " + Schema->KeyColumn + " IN (" + placeholders + ")",
+                          error);
     if (error)
       return Report(error);
     for (std::size_t i = 0; i < slots; ++i)
@@ -216,15 +209,44 @@ short TEngine::GetSpiroValues(std::span<const std::int32_t> meetKeys, short coun
       if (lockType != dbiNOLOCK)
         if (const short code = Locks->TestRow(key, stamp))
           return code;
-      for (std::size_t i = 0; i < values; ++i) {
-        actual[i] = statement.Float(static_cast<int>(i) + 1);
-        reference[i] = statement.Float(static_cast<int>(values + i) + 1);
-      }
-      const std::string measured = hasMeasured ? statement.Blob(static_cast<int>(2 * values) + 1) : std::string();
-      take(static_cast<std::int32_t>(key), actual, reference, measured);
+      take(static_cast<std::int32_t>(key), statement);
     }
   }
   return DbResult::Ok;
+}
+
+bool TEngine::HasMeasured() const {
+  const auto& absent = State->AbsentColumns;
+  return std::find(absent.begin(), absent.end(), "measured") == absent.end();
+}
+
+short TEngine::GetSpiroValues(std::span<const std::int32_t> meetKeys, short count, const TSpiroValuesTaker& take,
+                              short lockType) {
+  if (const short code = NeedSpirometric(count, {}))
+    return code;
+  const auto values = static_cast<std::size_t>(Schema->ValueCount);
+  const bool hasMeasured = HasMeasured();
+  const std::string columns = ValueColumns(State->ValueColumns, values) + (hasMeasured ? ", measured" : "");
+  std::vector<float> actual(values), reference(values);
+  return ReadByMeetKeys(meetKeys, columns, lockType, [&](std::int32_t key, const TStatement& row) {
+    for (std::size_t i = 0; i < values; ++i) {
+      actual[i] = row.Float(static_cast<int>(i) + 1);
+      reference[i] = row.Float(static_cast<int>(values + i) + 1);
+    }
+    take(key, actual, reference, hasMeasured ? row.Blob(static_cast<int>(2 * values) + 1) : std::string());
+  });
+}
+
+short TEngine::GetMoments(std::span<const std::int32_t> meetKeys, const TMomentTaker& take, short lockType) {
+  if (const short code = NeedTable())
+    return code;
+  if (Schema->KeyColumn != "meet_key")
+    return Refuse("A test row's moment");
+  // A table of an older layout keeps no moments: nothing to ask.
+  if (!HasMeasured())
+    return DbResult::Ok;
+  return ReadByMeetKeys(meetKeys, "measured", lockType,
+                        [&take](std::int32_t key, const TStatement& row) { take(key, row.Blob(1)); });
 }
 
 short TEngine::AddAudioRecord(std::span<const int> firstThresholds, std::span<const int> secondThresholds,

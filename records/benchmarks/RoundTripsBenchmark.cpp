@@ -16,6 +16,7 @@
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
 #include "platform/dbkit/ServerSettings.h"
+#include "records/TestMoment.h"
 #include "records/TrendReader.h"
 #include "records/tests/FakeMeasure.h"
 #include "records/window/PatientList.h"
@@ -152,9 +153,10 @@ void Measure(benchmark::State& state, bool server, TView view) {
 }
 
 bool OpenBrowser(THistory& history) {
-  // As the browser fills itself: under one hold of the tables.
+  // As the browser fills itself: under one hold of the tables, its lines
+  // named by their tests' moments.
   const std::shared_ptr<void> held = history.Index.HoldForReading();
-  const std::vector<TMeetRow> rows = history.Index.GetAllMeasure(true);
+  const std::vector<TMeetRow> rows = TestMoment::Examinations(history.Index, true);
   if (rows.empty())
     return false;
   std::string date = rows[0].Date, time = rows[0].Time;

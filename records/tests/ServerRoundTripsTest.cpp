@@ -1,7 +1,9 @@
-// How many round trips to the database server the browser's list, the
-// trend's lines and the patient list take: a patient of 1,000 examinations
-// costs as many as one of 10, a repainted list nothing more, and every
-// line comes with its values.
+// How many round trips to the database server the index's list and panel,
+// the trend's lines and the patient list take: a patient of 1,000
+// examinations costs as many as one of 10, a repainted list nothing more,
+// and every line comes with its values. These count the calls named here
+// on the program's session; the browser's own opening, with the moments
+// its lines are named by, is counted in the server's log (BrowserTest.cpp).
 
 #include "patients/MeasureIndex.h"
 #include "patients/MeasureTables.h"

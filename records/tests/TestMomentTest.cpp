@@ -10,6 +10,7 @@
 #include "records/TrendReader.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -99,6 +100,39 @@ TEST_F(TestMoments, AnOlderRowIsNamedByItsExaminationsMoment) {
   EXPECT_TRUE(row.MeasuredDate.empty());
   EXPECT_TRUE(row.MeasuredTime.empty());
   EXPECT_EQ(row.Text(), "SPIRO 2026.11.02. 08:15:00  ");
+  Sink.ExpectAllTaken();
+}
+
+// A nasal test and an audiogram are named by their own moments, and every
+// line is named alike whether the index's tables are held (each table
+// read once for the whole history) or each line is looked up alone.
+TEST_F(TestMoments, EveryKindOfTestIsNamedAlikeWithTheTablesHeldOrNot) {
+  StoreRows(MeetFlag::Vc, "vc.db", 5, std::vector<float>(10, 2.0f), "08:15:00");
+  MeasureRhinoBaseline();
+  Window.SetMeasureDate(MEASURE_RHINO, 0, 2026, 12, 10);
+  Window.SetMeasureTime(MEASURE_RHINO, 0, 9, 30, 15);
+  Window.SetMeasureDate(MEASURE_RHINO, 1, 2026, 12, 10);
+  Window.SetMeasureTime(MEASURE_RHINO, 1, 9, 31, 40);
+  ASSERT_EQ(Store.SaveMeasurement(), 0);
+  // An audiogram run at 18:58:36, saved later.
+  Now.Hour = 19;
+  Windows.AudioOpen = true;
+  Windows.AudioWindow.State().NewAudiogram = true;
+  Windows.AudioWindow.Measured[0] = TMeasuredConditions{2026, 12, 10, 18, 58, 36, {}};
+  ASSERT_EQ(Store.SaveAudiogram(), 0);
+
+  const std::vector<TMeetRow> alone = TestMoment::Examinations(Index, false);
+  std::vector<TMeetRow> held;
+  {
+    const std::shared_ptr<void> hold = Index.HoldForReading();
+    held = TestMoment::Examinations(Index, false);
+  }
+  std::vector<std::string> lines;
+  for (const TMeetRow& row : held)
+    lines.push_back(row.Text());
+  EXPECT_EQ(lines, (std::vector<std::string>{"SPIRO 2026.11.02. 08:15:00  ", "RINOA 2026.12.10. 09:30:15 B",
+                                             "AUDIO 2026.12.10. 18:58:36  "}));
+  EXPECT_EQ(held, alone);
   Sink.ExpectAllTaken();
 }
 

@@ -235,11 +235,8 @@ void TPatientBrowseMeet::Refresh() {
 }
 
 void TPatientBrowseMeet::ListExaminations() {
-  std::vector<TMeetRow> rows = Index.GetAllMeasure(DateOrder != 0);
   // Each line names its test by the moment it was measured.
-  for (TMeetRow& row : rows)
-    TestMoment::Fill(Index, row);
-  Rows->SetRows(std::move(rows));
+  Rows->SetRows(TestMoment::Examinations(Index, DateOrder != 0));
 }
 
 std::vector<BrowsePlan::TLine> TPatientBrowseMeet::Lines() const {

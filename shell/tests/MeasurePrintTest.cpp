@@ -8,10 +8,12 @@
 #include "shell/tests/PrintedPages.h"
 #include "shell/tests/ProgramPrint.h"
 
+#include "measure/core/CalibrationClock.h"
 #include "measure/run/diffusion/DiffusionSequence.h"
 #include "measure/window/MeasureFrameScreen.h"
 #include "platform/basekit/CLocaleFormat.h"
 #include "platform/basekit/ui/PrintOptionsDialog.h"
+#include "records/MeasuredConditions.h"
 #include "records/window/ApxPreviewWin.h"
 #include "records/window/OwnPrinter.h"
 #include "shell/app/MdiChild.h"
@@ -449,8 +451,9 @@ TEST_F(MeasurePrint, TheCalibrationPageOfTheDiffusionUnit) {
 // loaded, printed and their window closed again.
 class BrowserPrint : public MeasurePrint {
 protected:
-  // Prints the chosen lines of the browser into `pdf`.
-  void PrintFromBrowser(int lines, int chosen, const std::filesystem::path& pdf) {
+  // Prints the chosen lines of the browser into `pdf`; `firstLine`, where
+  // given, takes the text of the list's first line.
+  void PrintFromBrowser(int lines, int chosen, const std::filesystem::path& pdf, std::string* firstLine = nullptr) {
     Client().PrintPrompt = false;
     TOwnPrinter& printer = Client().GetPrinter();
     printer.ShowAbortDialog = false;
@@ -464,6 +467,8 @@ protected:
         return;
       }
       EXPECT_EQ(ListedRows(*list), lines);
+      if (firstLine != nullptr && lines > 0)
+        *firstLine = ListedText(*list, 0).toStdString();
       list->clearSelection();
       for (int row = 0; row < chosen; ++row)
         ChooseRow(*list, row);
@@ -519,6 +524,48 @@ TEST_F(BrowserPrint, AStoredTestAndAPrePostPair) {
   EXPECT_TRUE(PdfPageToPng(pair));
   EXPECT_NE(LineOf(text, "FVC").find(CLocale::Format("%.2f", static_cast<double>(first))), std::string::npos)
       << LineOf(text, "FVC");
+}
+
+// An examination holding an FVC measured at 10:29:47 and a diffusion test
+// measured at 10:25:16 (stored into it by another workstation's save):
+// the browser's line names the FVC's moment, and the page printed from the
+// browser names each test's own, the line's among them.
+TEST_F(BrowserPrint, AnExaminationOfTwoTestsNamesEachTestsMomentOnItsPage) {
+  TMeasure& window = OpenTest(CM_MEASURE_FVC);
+  window.CalibrationRecord().SetClock([] { return TLocalMoment{2025, 3, 14, 10, 29, 47}; });
+  RunTrial(window);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  {
+    std::unique_ptr<TEngine> meet = OpenTestTable(Folder / "Database/Data", "meet.db", &App->GetMessages());
+    MeetRecordType stored;
+    ASSERT_EQ(meet->GoTop(), 0);
+    ASSERT_EQ(meet->GetData(stored, dbiWRITELOCK), 0);
+    stored.Flags |= KindTraits(MEASURE_DFC).MeetFlag;
+    ASSERT_EQ(meet->AddMeetRecord(stored, 0), 0);
+    const short count = ParameterCount(MEASURE_DFC);
+    std::vector<float> values(static_cast<std::size_t>(count), 1.0f);
+    values[0] = 5.91f;  // TLC
+    values[1] = 4.28f;  // VI
+    const std::vector<float> curve(40, 0.5f);
+    const TMeasuredConditions measured{2025, 3, 14, 10, 25, 16, {}};
+    ASSERT_EQ(OpenTestTable(Folder / "Database/Data", "dfc.db", &App->GetMessages())
+                  ->AddSpiroRecord(values, values, values, count, curve, static_cast<long>(curve.size()),
+                                   stored.MeetKey, 1, measured.ToBytes()),
+              0);
+  }
+  const std::filesystem::path artifacts = std::filesystem::path(HALVETRA_BINARY_DIR) / "artifacts";
+  std::filesystem::create_directories(artifacts);
+  const std::filesystem::path pdf = artifacts / "browser-two-moments-printout.pdf";
+  std::filesystem::remove(pdf);
+  std::string line;
+  PrintFromBrowser(1, 1, pdf, &line);
+  EXPECT_EQ(line, "SPIRO 2025.03.14. 10:29:47  ");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string text = Poppler("pdftotext", pdf, {"-layout"});
+  for (const char* own : {"FVC measured 2025.03.14. 10:29:47", "Diffusion capacity measured 2025.03.14. 10:25:16"})
+    EXPECT_NE(text.find(own), std::string::npos) << own << "\n" << text;
+  EXPECT_TRUE(PdfPageToPng(pdf));
 }
 
 // A provocation's baseline and provoked stages stored in the database

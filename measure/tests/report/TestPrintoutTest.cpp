@@ -202,6 +202,44 @@ TEST_F(TestPrintoutTest, ATrialTheLinkCutShortSaysSoUnderItsTable) {
   EXPECT_EQ(std::count(later.begin(), later.end(), remark), 0);
 }
 
+// An FVC measured at 00:30:05 and a diffusion test measured at 00:27:40
+// printed together: the head names the FVC's moment, and each table its
+// own test's, a line under it that the page's height counts. Tests of one
+// moment print no such lines.
+TEST_F(TestPrintoutTest, TestsOfDifferentMomentsEachNameTheirOwn) {
+  Printout.PrintSelection[0] = 1;  // the FVC table
+  Printout.PrintSelection[3] = 1;  // the DFC table
+  // A diffusion manoeuvre the ranking keeps as trial 1.
+  float* dfc = Core.Buffers().GetActualBuffer(MEASURE_DFC, 0);
+  dfc[0] = 5.91f;   // TLC
+  dfc[1] = 4.28f;   // VI
+  dfc[10] = 1.43f;  // Klco
+  const auto print = [this] {
+    const int height = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
+    Surface.Calls.clear();
+    Canvas.PrintY = 128;
+    Printout.PrintMeasure(Canvas, 1);
+    EXPECT_EQ(Canvas.PrintY, 128 + height);
+    return std::pair{height, Surface.Texts()};
+  };
+  const auto count = [](const std::vector<std::string>& texts, std::string_view part) {
+    return std::count_if(texts.begin(), texts.end(),
+                         [&](const std::string& t) { return t.find(part) != std::string::npos; });
+  };
+  Core.Stamp().SetMeasureDate(MEASURE_DFC, 0, 2026, 12, 10);
+  Core.Stamp().SetMeasureTime(MEASURE_DFC, 0, 0, 30, 5);
+  const auto [oneMoment, alike] = print();
+  EXPECT_EQ(count(alike, "measured"), 0);
+
+  Core.Stamp().SetMeasureTime(MEASURE_DFC, 0, 0, 27, 40);
+  const auto [twoMoments, texts] = print();
+  EXPECT_EQ(twoMoments, oneMoment + 2 * (11 + 2)) << "a line and its gap under each table";
+  EXPECT_EQ(count(texts, "FVC measured 2026.12.10. 00:30:05"), 1);
+  EXPECT_EQ(count(texts, "Diffusion capacity measured 2026.12.10. 00:27:40"), 1);
+  EXPECT_EQ(count(texts, "00:27:40"), 1) << "the head keeps the first test's moment";
+  EXPECT_EQ(count(texts, "00:30:05"), 2);
+}
+
 // A single test: no previous column, no change and no date pictures in the
 // title, nothing printed in the previous and change columns of the rows.
 TEST_F(TestPrintoutTest, ASingleTestPrintsNoPreviousColumnAndNoChange) {

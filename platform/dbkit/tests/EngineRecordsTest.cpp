@@ -323,6 +323,47 @@ TEST_F(TEngineRecords, APatientsExaminationsAndTheirValuesComeAtOnce) {
   EXPECT_EQ(taken, 3);
 }
 
+// The moments that the rows of every kind of test table keep, for many
+// meet keys at once: each row once, a row without a moment as empty, a
+// key without a row left out, and nothing from a table of a layout that
+// keeps none.
+TEST_F(TEngineRecords, TheMomentsOfManyTestRowsComeAtOnce) {
+  const std::vector<float> values(19, 2.5f), curve{1.0f, 2.0f};
+  auto fvc = Table("fvc.db", TableKind::Fvc);
+  for (const auto& [key, moment] : {std::pair{1L, "first"}, std::pair{2L, ""}, std::pair{5L, "fifth"}})
+    ASSERT_EQ(fvc->AddSpiroRecord(values, values, values, 19, curve, 2, key, 1, moment), 0);
+  const std::array<int, 11> thresholds{};
+  const std::array<bool, 11> flags{};
+  auto audio = Table("audio.db", TableKind::Audio);
+  ASSERT_EQ(audio->AddAudioRecord(thresholds, thresholds, flags, flags, 11, 3, 1, "heard"), 0);
+  auto rhino = Table("rhino.db", TableKind::Rhino);
+  ASSERT_EQ(rhino->AddRhinoRecord(curve, 2, 4, 1, "nasal"), 0);
+  auto vc = Table("vc.db", TableKind::Vc);
+  ASSERT_EQ(vc->AddSpiroRecord(values, values, values, 5, curve, 2, 6, 1, "older"), 0);
+  vc.reset();
+  DropColumn("vc.db", "vc", "measured");
+  vc = Table("vc.db");
+
+  const auto moments = [](TEngine& table, std::vector<std::int32_t> keys) {
+    std::map<std::int32_t, std::string> taken;
+    int calls = 0;
+    EXPECT_EQ(table.GetMoments(keys,
+                               [&](std::int32_t key, std::string_view measured) {
+                                 ++calls;
+                                 taken[key] = std::string(measured);
+                               }),
+              0);
+    EXPECT_EQ(calls, static_cast<int>(taken.size())) << "a row taken twice";
+    return taken;
+  };
+  using TMoments = std::map<std::int32_t, std::string>;
+  EXPECT_EQ(moments(*fvc, {5, 1, 2, 9, 1}), (TMoments{{1, "first"}, {2, ""}, {5, "fifth"}}));
+  EXPECT_EQ(moments(*audio, {3, 4}), (TMoments{{3, "heard"}}));
+  EXPECT_EQ(moments(*rhino, {4}), (TMoments{{4, "nasal"}}));
+  EXPECT_EQ(moments(*vc, {6}), TMoments{});
+  EXPECT_EQ(moments(*fvc, {}), TMoments{});
+}
+
 TEST_F(TEngineRecords, DatesAndTimesAreTextsInTheEnginesPictures) {
   TEngine engine;
   EXPECT_EQ(engine.GetDatePicture(), "YYYY.MM.DD.");
