@@ -75,19 +75,17 @@ short TEngine::Report(const TDbError& error, bool showAlways) {
     return error.Code;
   const int number = DbResult::TextNumber(error.Code);
   const std::string subject = error.File.empty() ? Subject() : error.File;
-  std::string meaning;
-  if (Messages) {
-    meaning = Messages->LoadStringA(number);
-    if (meaning.find("%1") != std::string::npos)
-      meaning = Messages->Format(number, {subject});
-  } else
-    meaning = "#" + std::to_string(number) + " " + subject;
+  const std::string meaning =
+      Messages ? Messages->Format(number, {subject}) : "#" + std::to_string(number) + " " + subject;
   // The database-engine error box of the system: meaning, category and
   // code, and SQLite's own words on the second line.
   const std::string text = "        ERROR - " + meaning + "  Cat:Code [" + Hex(DbResult::Category(error.Code)) +
                            "h:" + Hex(DbResult::CodeInCategory(error.Code)) + "h]\r\n                " +
                            error.Detail;
-  WinMsg(text, 16);
+  // A command given up when the server did not answer is told once; its
+  // other calls, refused at once, say nothing more.
+  TWaitPolicy::Tell(Messages ? Messages->GetWaitPolicy().get() : nullptr, error.Code == DbResult::ServerNoAnswer,
+                    [&] { WinMsg(text, 16); });
   return error.Code;
 }
 
@@ -150,9 +148,10 @@ short TEngine::OpenDB(std::uint32_t& database) {
   }
   TDbError error;
   if (ServerFolder::IsServerFolder(Folder)) {
-    std::shared_ptr<TServerStore> store = TServerStore::Open(GetServer(), Folder, error);
-    if (store && Messages)
-      store->UseWaitPolicy(Messages->GetWaitPolicy());
+    const std::shared_ptr<TWaitPolicy> policy = Messages ? Messages->GetWaitPolicy() : nullptr;
+    std::shared_ptr<TServerStore> store = TServerStore::Open(GetServer(), Folder, error, policy);
+    if (store)
+      store->UseWaitPolicy(policy);
     Database = std::move(store);
   } else {
     std::string reason;
@@ -296,6 +295,8 @@ std::uint64_t TEngine::ReadStamp() const {
 
 std::uint64_t TEngine::RoundTrips() const { return Database ? Database->RoundTrips() : 0; }
 
+std::uint64_t TEngine::ServerConnects() const { return Database ? Database->ServerConnects() : 0; }
+
 short TEngine::BeginTransaction() { return BeginTransaction({}); }
 
 short TEngine::BeginTransaction(std::string_view saveIdentity) {
@@ -418,7 +419,7 @@ short TEngine::GetNetDir(std::string& folder) {
   folder.clear();
   TDbError error;
   const TServerSettings server = GetServer();
-  if (!TServerConnection::Open(server, error)) {
+  if (!TServerConnection::Open(server, error, Messages ? Messages->GetWaitPolicy() : nullptr)) {
     // No table or folder is chosen yet: the message names the server as
     // the settings reach it.
     error.File = ConnectionName(server);
