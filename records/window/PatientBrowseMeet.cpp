@@ -239,7 +239,12 @@ void TPatientBrowseMeet::ListExaminations() {
   // Each line names its test by the moment it was measured.
   for (TMeetRow& row : rows)
     TestMoment::Fill(Index, row);
+  // A list the server did not give whole is no list of the patient's
+  // tests: the list shown stays as it was.
+  if (const std::shared_ptr<TWaitPolicy>& policy = Texts.GetWaitPolicy(); policy && policy->CommandGivenUp())
+    return;
   Rows->SetRows(std::move(rows));
+  ListRead = true;
 }
 
 std::vector<BrowsePlan::TLine> TPatientBrowseMeet::Lines() const {
