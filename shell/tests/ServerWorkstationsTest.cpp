@@ -383,6 +383,10 @@ public:
 // and, once the server goes on, the same command works.
 class HungServerWorkstation : public TAppFixture {
 protected:
+  // One cluster for the cases, each on a folder of its own.
+  static void SetUpTestSuite() { Shared = std::make_unique<TTestCluster>(); }
+  static void TearDownTestSuite() { Shared.reset(); }
+
   void SetUp() override {
     if (!Cluster.Running()) {
       if (TestServerRequired())
@@ -447,8 +451,10 @@ protected:
     Sink.Messages.clear();
   }
 
-  TTestCluster Cluster;
-  const std::string Location = "server:lab";
+  static inline std::unique_ptr<TTestCluster> Shared;
+  static inline int Folders = 0;
+  TTestCluster& Cluster = *Shared;
+  const std::string Location = "server:lab" + std::to_string(++Folders);
   std::shared_ptr<TCancellingUser> User = std::make_shared<TCancellingUser>();
   TCalls AtCancel;
 };
@@ -552,6 +558,32 @@ TEST_F(HungServerWorkstation, TheStartsCheckIsGivenUpAndRetryReachesTheServerOnc
   App->InitMainWindow();
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   EXPECT_TRUE(ServerFolder::IsServerFolder(App->GetSettings().DatabaseDir)) << App->GetSettings().DatabaseDir;
+}
+
+// The database location is confirmed while the server hangs: its folders
+// are made on the server after one wait for the first of them; the second
+// is not waited for, and the failures say that the server did not answer.
+TEST_F(HungServerWorkstation, TheLocationsFoldersAreGivenUpAtTheFirstAndMadeOnceTheServerGoesOn) {
+  Dialogs.DatabaseLocation = [] { return IDOK; };
+  Start("-d");
+  ASSERT_TRUE(Cluster.Hang());
+  ASSERT_TRUE(Route(CM_DATABASE_LOCATION));
+  EXPECT_EQ(User->Asked, 1);
+  ASSERT_EQ(Sink.Messages.size(), 1u) << ::testing::PrintToString(Sink.Texts());
+  // The workstation's common and data folders are the one folder.
+  const std::string said = Sink.Messages.front().Text;
+  const std::string failed = "\"" + Location + "\" on the database server: " + Cluster.Settings().Describe() +
+                             " did not answer";
+  const std::size_t first = said.find(failed);
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_NE(said.find(failed, first + 1), std::string::npos) << said;
+  Sink.Messages.clear();
+  EventLoopTurns();
+
+  Cluster.Resume();
+  ASSERT_TRUE(Route(CM_DATABASE_LOCATION));
+  EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+  EXPECT_EQ(User->Asked, 1);
 }
 
 }  // namespace
