@@ -376,17 +376,13 @@ public:
 };
 
 // A workstation on a server of the test's own, which hangs (every process
-// stopped) while the user works: the browser opening, a field of the open
-// patient typed, the start. The wait is given up (the user's Cancel) once,
-// after one short answer timeout: the command ends there with one message,
-// asks the server nothing more (its statements and connections counted),
-// and, once the server goes on, the same command works.
+// stopped) while the user works. The wait is given up (the user's Cancel)
+// once, after one short answer timeout: the command ends there with one
+// message, asks the server nothing more (its statements and connections
+// counted), and, once the server goes on, the same command works. One
+// cluster serves the roads, one after the other.
 class HungServerWorkstation : public TAppFixture {
 protected:
-  // One cluster for the cases, each on a folder of its own.
-  static void SetUpTestSuite() { Shared = std::make_unique<TTestCluster>(); }
-  static void TearDownTestSuite() { Shared.reset(); }
-
   void SetUp() override {
     if (!Cluster.Running()) {
       if (TestServerRequired())
@@ -438,8 +434,14 @@ protected:
     friend bool operator==(const TCalls&, const TCalls&) = default;
   };
   TCalls Now() { return {Sheet().RoundTrips(), Sheet().ServerConnects()}; }
-  void CountAtCancel() {
-    User->AtCancel = [this] { AtCancel = Now(); };
+  // A road begins: the user has not been asked yet, the server hangs.
+  void Hang() {
+    User->Asked = 0;
+    User->AtCancel = [this] {
+      if (App && App->GetClient() && App->GetClient()->GetPatient())
+        AtCancel = Now();
+    };
+    ASSERT_TRUE(Cluster.Hang());
   }
   // The command is over: the event loop turns.
   static void EventLoopTurns() { QCoreApplication::processEvents(); }
@@ -451,139 +453,154 @@ protected:
     Sink.Messages.clear();
   }
 
-  static inline std::unique_ptr<TTestCluster> Shared;
-  static inline int Folders = 0;
-  TTestCluster& Cluster = *Shared;
-  const std::string Location = "server:lab" + std::to_string(++Folders);
+  // The program starts while the server hangs: its check of the server is
+  // waited for under the same deadline and given up once; the box names
+  // the fault in words (no text number), and Retry, once the server goes
+  // on, starts on the server. The patient is opened there.
+  void Starting() {
+    Hang();
+    int boxes = 0;
+    Sink.Answering = [&](const TUserMessage& message) {
+      ++boxes;
+      EXPECT_EQ(message.Buttons, TMessageButtons::RetryCancel);
+      EXPECT_NE(message.Text.find("The database server does not answer;"), std::string::npos) << message.Text;
+      EXPECT_EQ(User->Asked, 1) << "the check's one wait";
+      // The box's own event loop turns while it stands.
+      EventLoopTurns();
+      Cluster.Resume();
+      return IDRETRY;
+    };
+    Construct("-d");
+    Sink.Answering = nullptr;
+    EXPECT_EQ(boxes, 1);
+    Sink.Messages.clear();
+    EXPECT_EQ(User->Asked, 1);
+    App->InitMainWindow();
+    ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+    EXPECT_TRUE(ServerFolder::IsServerFolder(App->GetSettings().DatabaseDir)) << App->GetSettings().DatabaseDir;
+    EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+  }
+
+  // The browser opens while the server hangs: its list is given up as a
+  // whole, and the browser does not open on a list the server did not
+  // give (it would read "0 / 0", as if the patient had no tests).
+  void OpeningTheBrowser() {
+    // Whatever browser opens is looked at and closed.
+    int opened = 0, listed = -1;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!browser || browser->objectName() != QString::number(TPatientBrowseMeet::DialogId))
+        return;
+      ++opened;
+      if (auto* list = browser->findChild<QTableView*>())
+        listed = ListedRows(*list);
+      browser->reject();
+    });
+    look.start(0);
+    Hang();
+    bool loopRan = false;
+    QTimer::singleShot(0, [&] { loopRan = true; });
+    ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
+    EXPECT_TRUE(loopRan) << "the event loop ran while the server was waited for";
+    EXPECT_EQ(User->Asked, 1);
+    EXPECT_EQ(Now(), AtCancel) << "nothing more was asked of the server";
+    ExpectOneNoAnswerMessage();
+    EventLoopTurns();
+    EXPECT_EQ(opened, 0) << "no browser on a list not given";
+
+    Cluster.Resume();
+    ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(listed, 1) << "the examination is listed";
+    EXPECT_EQ(User->Asked, 1);
+  }
+
+  // A field of the open patient is typed while the server hangs: the lock
+  // the first change takes is given up, the field goes back to the stored
+  // value without another look at the server, and once the server goes on
+  // the same keystroke starts the edit.
+  void TypingInTheSheet() {
+    auto* name = Client().GetPatient()->findChild<QLineEdit*>(QString::number(PatientControl::Name));
+    ASSERT_NE(name, nullptr);
+    const QString stored = name->text();
+    Hang();
+    bool loopRan = false;
+    QTimer::singleShot(0, [&] { loopRan = true; });
+    QTest::keyClick(name, Qt::Key_X);
+    EXPECT_TRUE(loopRan);
+    EXPECT_EQ(User->Asked, 1);
+    EXPECT_EQ(Now(), AtCancel) << "nothing more was asked of the server";
+    ExpectOneNoAnswerMessage();
+    EXPECT_EQ(name->text(), stored) << "the stored value is back";
+    EXPECT_FALSE(Client().GetPatient()->IsModified());
+    EventLoopTurns();
+
+    Cluster.Resume();
+    QTest::keyClick(name, Qt::Key_X);
+    EXPECT_TRUE(Client().GetPatient()->IsModified()) << "the edit began";
+    EXPECT_EQ(User->Asked, 1);
+    EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+    // The edit is dropped again (the question whether to is answered Yes).
+    Sink.Answer = IDYES;
+    ASSERT_TRUE(Route(CM_PATIENT_CANCEL));
+    Sink.Messages.clear();
+  }
+
+  // The database location is confirmed while the server hangs: its
+  // folders are made on the server after one wait for the first of them;
+  // the second is not waited for, and the failures say that the server
+  // did not answer.
+  void ConfirmingTheLocation() {
+    Dialogs.DatabaseLocation = [] { return IDOK; };
+    Start("-d");
+    Hang();
+    ASSERT_TRUE(Route(CM_DATABASE_LOCATION));
+    EXPECT_EQ(User->Asked, 1);
+    ASSERT_EQ(Sink.Messages.size(), 1u) << ::testing::PrintToString(Sink.Texts());
+    // The workstation's common and data folders are the one folder.
+    const std::string said = Sink.Messages.front().Text;
+    const std::string failed = "\"" + Location + "\" on the database server: " + Cluster.Settings().Describe() +
+                               " did not answer";
+    const std::size_t first = said.find(failed);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find(failed, first + 1), std::string::npos) << said;
+    Sink.Messages.clear();
+    EventLoopTurns();
+
+    Cluster.Resume();
+    ASSERT_TRUE(Route(CM_DATABASE_LOCATION));
+    EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+    EXPECT_EQ(User->Asked, 1);
+  }
+
+  TTestCluster Cluster;
+  const std::string Location = "server:lab";
   std::shared_ptr<TCancellingUser> User = std::make_shared<TCancellingUser>();
   TCalls AtCancel;
 };
 
-// The browser opens while the server hangs: its list is given up as a
-// whole, and the browser does not open on a list the server did not give
-// (it would read "0 / 0", as if the patient had no tests).
-TEST_F(HungServerWorkstation, TheBrowserOpeningIsGivenUpWholeAndOpensOnceTheServerGoesOn) {
-  Start("-d");
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  ASSERT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
-  // Whatever browser opens is looked at and closed.
-  int opened = 0, listed = -1;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!browser || browser->objectName() != QString::number(TPatientBrowseMeet::DialogId))
-      return;
-    ++opened;
-    if (auto* list = browser->findChild<QTableView*>())
-      listed = ListedRows(*list);
-    browser->reject();
-  });
-  look.start(0);
-  CountAtCancel();
-  ASSERT_TRUE(Cluster.Hang());
-  bool loopRan = false;
-  QTimer::singleShot(0, [&] { loopRan = true; });
-  ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
-  EXPECT_TRUE(loopRan) << "the event loop ran while the server was waited for";
-  EXPECT_EQ(User->Asked, 1);
-  EXPECT_EQ(Now(), AtCancel) << "nothing more was asked of the server";
-  ExpectOneNoAnswerMessage();
-  EventLoopTurns();
-  EXPECT_EQ(opened, 0) << "no browser on a list not given";
-
-  Cluster.Resume();
-  ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
-  EXPECT_EQ(opened, 1);
-  EXPECT_EQ(listed, 1) << "the examination is listed";
-  EXPECT_EQ(User->Asked, 1);
-}
-
-// A field of the open patient is typed while the server hangs: the lock
-// the first change takes is given up, the field goes back to the stored
-// value without another look at the server, and once the server goes on
-// the same keystroke starts the edit.
-TEST_F(HungServerWorkstation, ALockWhileTypingIsGivenUpWholeAndTakenOnceTheServerGoesOn) {
-  Start("-d");
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  ASSERT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
-  auto* name = Client().GetPatient()->findChild<QLineEdit*>(QString::number(PatientControl::Name));
-  ASSERT_NE(name, nullptr);
-  const QString stored = name->text();
-  CountAtCancel();
-  ASSERT_TRUE(Cluster.Hang());
-  bool loopRan = false;
-  QTimer::singleShot(0, [&] { loopRan = true; });
-  QTest::keyClick(name, Qt::Key_X);
-  EXPECT_TRUE(loopRan);
-  EXPECT_EQ(User->Asked, 1);
-  EXPECT_EQ(Now(), AtCancel) << "nothing more was asked of the server";
-  ExpectOneNoAnswerMessage();
-  EXPECT_EQ(name->text(), stored) << "the stored value is back";
-  EXPECT_FALSE(Client().GetPatient()->IsModified());
-  EventLoopTurns();
-
-  Cluster.Resume();
-  QTest::keyClick(name, Qt::Key_X);
-  EXPECT_TRUE(Client().GetPatient()->IsModified()) << "the edit began";
-  EXPECT_EQ(User->Asked, 1);
-  EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
-  // The edit is dropped again (the question whether to is answered Yes).
-  Sink.Answer = IDYES;
-  ASSERT_TRUE(Route(CM_PATIENT_CANCEL));
-  Sink.Messages.clear();
-}
-
-// The program starts while the server hangs: its check of the server is
-// waited for under the same deadline and given up once; the box names the
-// fault in words (no text number), and Retry, once the server goes on,
-// starts on the server.
-TEST_F(HungServerWorkstation, TheStartsCheckIsGivenUpAndRetryReachesTheServerOnceItGoesOn) {
-  ASSERT_TRUE(Cluster.Hang());
-  int boxes = 0;
-  Sink.Answering = [&](const TUserMessage& message) {
-    ++boxes;
-    EXPECT_EQ(message.Buttons, TMessageButtons::RetryCancel);
-    EXPECT_NE(message.Text.find("The database server does not answer;"), std::string::npos) << message.Text;
-    EXPECT_EQ(User->Asked, 1) << "the check's one wait";
-    // The box's own event loop turns while it stands.
-    EventLoopTurns();
-    Cluster.Resume();
-    return IDRETRY;
-  };
-  Construct("-d");
-  Sink.Answering = nullptr;
-  EXPECT_EQ(boxes, 1);
-  Sink.Messages.clear();
-  EXPECT_EQ(User->Asked, 1);
-  App->InitMainWindow();
-  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
-  EXPECT_TRUE(ServerFolder::IsServerFolder(App->GetSettings().DatabaseDir)) << App->GetSettings().DatabaseDir;
-}
-
-// The database location is confirmed while the server hangs: its folders
-// are made on the server after one wait for the first of them; the second
-// is not waited for, and the failures say that the server did not answer.
-TEST_F(HungServerWorkstation, TheLocationsFoldersAreGivenUpAtTheFirstAndMadeOnceTheServerGoesOn) {
-  Dialogs.DatabaseLocation = [] { return IDOK; };
-  Start("-d");
-  ASSERT_TRUE(Cluster.Hang());
-  ASSERT_TRUE(Route(CM_DATABASE_LOCATION));
-  EXPECT_EQ(User->Asked, 1);
-  ASSERT_EQ(Sink.Messages.size(), 1u) << ::testing::PrintToString(Sink.Texts());
-  // The workstation's common and data folders are the one folder.
-  const std::string said = Sink.Messages.front().Text;
-  const std::string failed = "\"" + Location + "\" on the database server: " + Cluster.Settings().Describe() +
-                             " did not answer";
-  const std::size_t first = said.find(failed);
-  ASSERT_NE(first, std::string::npos) << said;
-  EXPECT_NE(said.find(failed, first + 1), std::string::npos) << said;
-  Sink.Messages.clear();
-  EventLoopTurns();
-
-  Cluster.Resume();
-  ASSERT_TRUE(Route(CM_DATABASE_LOCATION));
-  EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
-  EXPECT_EQ(User->Asked, 1);
+TEST_F(HungServerWorkstation, EachRoadGivesUpItsWholeCommandAtCancelAndWorksOnceTheServerGoesOn) {
+  {
+    SCOPED_TRACE("the start");
+    Starting();
+  }
+  if (HasFatalFailure())
+    return;
+  {
+    SCOPED_TRACE("the browser opening");
+    OpeningTheBrowser();
+  }
+  {
+    SCOPED_TRACE("typing in the patient's field");
+    TypingInTheSheet();
+  }
+  // The location is chosen with no window open, in a program started anew.
+  App.reset();
+  {
+    SCOPED_TRACE("the database location");
+    ConfirmingTheLocation();
+  }
 }
 
 }  // namespace
