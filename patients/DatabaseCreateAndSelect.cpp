@@ -55,7 +55,7 @@ TDatabaseCreateAndSelect::TDatabaseCreateAndSelect(const TMessage& messages, con
 
 void TDatabaseCreateAndSelect::FillDirectoryList() {
   Folder->clear();
-  for (const std::string& name : DatabaseFolders::SubFolders(Folders.Common, Server))
+  for (const std::string& name : DatabaseFolders::SubFolders(Folders.Common, Server, &Messages))
     Folder->addItem(QString::fromStdString(name));
   if (Folder->count() == 0)
     return;
@@ -73,7 +73,7 @@ void TDatabaseCreateAndSelect::CmDirectoryChange() {
   Files->clear();
   if (Folder->currentIndex() < 0)
     return;
-  for (const std::string& file : DatabaseFolders::FilesIn(Folders.Common, Folder->currentText().toStdString(), Server))
+  for (const std::string& file : DatabaseFolders::FilesIn(Folders.Common, Folder->currentText().toStdString(), Server, &Messages))
     Files->addItem(QString::fromStdString(file));
 }
 

@@ -71,17 +71,29 @@ std::optional<std::string> WriteProblem(const std::string& nativeFolder) {
   return std::nullopt;
 }
 
+// What the database server's failure means for a folder, and its own
+// words; of a command given up, told once.
+void TellServerFailure(const TMessage& messages, const TDbError& error, const std::string& folder) {
+  TWaitPolicy::Tell(messages.GetWaitPolicy().get(), error.Code == DbResult::ServerNoAnswer, [&] {
+    messages.MessageBoxText(messages.Format(DbResult::TextNumber(error.Code), {folder}) + "\n" + error.Detail,
+                            ErrorCaption, TMessageIcon::Stop);
+  });
+}
+
 // A folder on the database server: there, or made after the user agreed.
 bool TestServerFolder(const std::string& folder, const TMessage& messages, const TServerSettings& server) {
   TDbError error;
-  if (TServerStore::FolderExists(server, folder, error))
+  if (TServerStore::FolderExists(server, folder, error, messages.GetWaitPolicy()))
     return true;
-  if (!error) {
-    if (messages.MessageBoxText(messages.Format(CreateQuestionText, {folder}), QuestionCaption,
-                                TMessageIcon::Question, TMessageButtons::YesNo) != IDYES)
-      return false;
-    error = TServerStore::CreateFolder(server, folder);
+  // The server did not say whether the folder is there.
+  if (error) {
+    TellServerFailure(messages, error, folder);
+    return false;
   }
+  if (messages.MessageBoxText(messages.Format(CreateQuestionText, {folder}), QuestionCaption, TMessageIcon::Question,
+                              TMessageButtons::YesNo) != IDYES)
+    return false;
+  error = TServerStore::CreateFolder(server, folder, messages.GetWaitPolicy());
   if (error)
     messages.MessageBoxText(messages.Format(CannotCreateText, {folder, error.Detail}), ErrorCaption,
                             TMessageIcon::Stop);
@@ -143,7 +155,8 @@ std::string SelectedName(std::string_view databaseFolder) {
                  SelectedNameSize);
 }
 
-std::vector<std::string> SubFolders(const std::string& commonFolder, const TServerSettings& server) {
+std::vector<std::string> SubFolders(const std::string& commonFolder, const TServerSettings& server,
+                                    const TMessage* messages) {
   if (!ServerFolder::IsServerFolder(commonFolder))
     return Entries(commonFolder, true);
   // The server's folders one level below the common folder.
@@ -151,7 +164,11 @@ std::vector<std::string> SubFolders(const std::string& commonFolder, const TServ
   const std::string prefix = common.empty() ? common : common + "/";
   TDbError error;
   std::vector<std::string> names;
-  for (const std::string& folder : TServerStore::Folders(server, error))
+  const std::vector<std::string> folders =
+      TServerStore::Folders(server, error, messages ? messages->GetWaitPolicy() : nullptr);
+  if (error && messages)
+    TellServerFailure(*messages, error, commonFolder);
+  for (const std::string& folder : folders)
     if (folder.size() > prefix.size() && folder.starts_with(prefix) &&
         folder.find('/', prefix.size()) == std::string::npos)
       names.push_back(folder.substr(prefix.size()));
@@ -159,14 +176,18 @@ std::vector<std::string> SubFolders(const std::string& commonFolder, const TServ
 }
 
 std::vector<std::string> FilesIn(const std::string& commonFolder, std::string_view name,
-                                 const TServerSettings& server) {
+                                 const TServerSettings& server, const TMessage* messages) {
   if (!IsFolderName(name))
     return {};
   const std::string folder = commonFolder + "\\" + std::string(name);
   if (!ServerFolder::IsServerFolder(commonFolder))
     return Entries(folder, false);
   TDbError error;
-  return TServerStore::FolderTables(server, folder, error);
+  std::vector<std::string> tables =
+      TServerStore::FolderTables(server, folder, error, messages ? messages->GetWaitPolicy() : nullptr);
+  if (error && messages)
+    TellServerFailure(*messages, error, folder);
+  return tables;
 }
 
 bool IsFolderName(std::string_view name) {

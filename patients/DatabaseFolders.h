@@ -63,11 +63,15 @@ bool SetDatabasePath(const std::string& iniPath, bool network, const TNetworkFol
 // The database folder's own name (after the last backslash), as the
 // creation dialog shows it.
 std::string SelectedName(std::string_view databaseFolder);
-// The folders under the common folder, in the order of their names.
-std::vector<std::string> SubFolders(const std::string& commonFolder, const TServerSettings& server = {});
-// What a database folder holds, in the order of the names.
+// The folders under the common folder, in the order of their names. With
+// the language texts given, the server is waited for under their wait
+// policy and its failure is told.
+std::vector<std::string> SubFolders(const std::string& commonFolder, const TServerSettings& server = {},
+                                    const TMessage* messages = nullptr);
+// What a database folder holds, in the order of the names (and the server
+// as for SubFolders).
 std::vector<std::string> FilesIn(const std::string& commonFolder, std::string_view name,
-                                 const TServerSettings& server = {});
+                                 const TServerSettings& server = {}, const TMessage* messages = nullptr);
 // A typed name is the name of one folder of the common folder: not empty,
 // not "." or "..", without a separator.
 bool IsFolderName(std::string_view name);

@@ -24,6 +24,8 @@ inline constexpr short InUse = DbResult::TableInUse;          // the table is in
 inline constexpr short Duplicate = DbResult::DuplicateKey;    // a patient of that name and identifier is stored
 inline constexpr short ChangedElsewhere = DbResult::ChangedElsewhere;  // the row changed or went since it was read
 inline constexpr short LockLost = DbResult::LockLost;  // a lock went with the link to the server
+// The database server did not answer, and waiting for it was given up.
+inline constexpr short NoAnswer = DbResult::ServerNoAnswer;
 inline constexpr short BadDirection = 12289;
 
 // Whether a result says that another user holds the row or the table.

@@ -229,6 +229,13 @@ bool TPatientSheet::BeginChange() {
   if (result == PatientDb::InUse)
     ShowTableInUse();
   const TFlagScope filling(Filling, true);
+  // A server that does not answer is asked nothing more for this change:
+  // the row goes back to its values as they were read.
+  if (result == PatientDb::NoAnswer) {
+    DispPatientRec(ShownRow);
+    Focus(Name);
+    return false;
+  }
   UpdateDisplay();
   return false;
 }

@@ -32,7 +32,7 @@ public:
     if (!ServerTables::IsFitName(Schema) || !ServerTables::IsFitName(File))
       return Fail("OpenTable", {DbResult::InvalidRequest, "\"" + Schema + "/" + File + "\" is no table of the server."});
     TDbError error;
-    Connection = TServerConnection::Open(server, error);
+    Connection = TServerConnection::Open(server, error, Texts ? Texts->GetWaitPolicy() : nullptr);
     if (!Connection)
       return Fail("OpenDatabase", error);
     std::vector<std::string> found, kinds;

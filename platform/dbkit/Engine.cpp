@@ -80,7 +80,10 @@ short TEngine::Report(const TDbError& error, bool showAlways) {
   const std::string text = "        ERROR - " + meaning + "  Cat:Code [" + Hex(DbResult::Category(error.Code)) +
                            "h:" + Hex(DbResult::CodeInCategory(error.Code)) + "h]\r\n                " +
                            error.Detail;
-  WinMsg(text, 16);
+  // A command given up when the server did not answer is told once; its
+  // other calls, refused at once, say nothing more.
+  TWaitPolicy::Tell(Messages ? Messages->GetWaitPolicy().get() : nullptr, error.Code == DbResult::ServerNoAnswer,
+                    [&] { WinMsg(text, 16); });
   return error.Code;
 }
 
@@ -150,9 +153,10 @@ short TEngine::OpenDB(std::uint32_t& database) {
   }
   TDbError error;
   if (ServerFolder::IsServerFolder(Folder)) {
-    std::shared_ptr<TServerStore> store = TServerStore::Open(GetServer(), Folder, error);
-    if (store && Messages)
-      store->UseWaitPolicy(Messages->GetWaitPolicy());
+    const std::shared_ptr<TWaitPolicy> policy = Messages ? Messages->GetWaitPolicy() : nullptr;
+    std::shared_ptr<TServerStore> store = TServerStore::Open(GetServer(), Folder, error, policy);
+    if (store)
+      store->UseWaitPolicy(policy);
     Database = std::move(store);
   } else {
     std::string reason;
@@ -296,6 +300,8 @@ std::uint64_t TEngine::ReadStamp() const {
 
 std::uint64_t TEngine::RoundTrips() const { return Database ? Database->RoundTrips() : 0; }
 
+std::uint64_t TEngine::ServerConnects() const { return Database ? Database->ServerConnects() : 0; }
+
 short TEngine::BeginTransaction() { return BeginTransaction({}); }
 
 short TEngine::BeginTransaction(std::string_view saveIdentity) {
@@ -418,7 +424,7 @@ short TEngine::GetNetDir(std::string& folder) {
   folder.clear();
   TDbError error;
   const TServerSettings server = GetServer();
-  if (!TServerConnection::Open(server, error)) {
+  if (!TServerConnection::Open(server, error, Messages ? Messages->GetWaitPolicy() : nullptr)) {
     // No table or folder is chosen yet: the message names the server as
     // the settings reach it.
     error.File = ConnectionName(server);

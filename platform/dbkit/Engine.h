@@ -154,6 +154,9 @@ public:
   // The round trips the engine's store made to the database server so far
   // (shared by the engines of one server folder); 0 on a local folder.
   std::uint64_t RoundTrips() const;
+  // The attempts its store made to open the session with the database
+  // server so far (the first one included); 0 on a local folder.
+  std::uint64_t ServerConnects() const;
 
   // --- Locks another user sees (lock type 1 is the only one the system uses)
   short LockTable(short lockType = dbiWRITELOCK);

@@ -54,7 +54,7 @@ int TextNumber(short code) {
   case NoServerDatabase: return 8026;
   case ServerLost: return 8027;
   case LockLost: return 8028;
-  case ServerNoAnswer: return 8029;
+  case ServerNoAnswer: return 8033;
   case ServerFull: return 8030;
   case SaveOutcomeUnknown: return 8031;
   case ChangedElsewhere: return 8032;

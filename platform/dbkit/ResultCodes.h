@@ -61,7 +61,9 @@ inline constexpr short ChangedElsewhere = 0x2908;
 // record changed.
 bool IsSilent(short code);
 
-// The number of the language text that says what the code means.
+// The number of the language text that says what the code means; each
+// takes one argument, what the failure is about (a table, a folder, the
+// server).
 int TextNumber(short code);
 
 // The code of a failed file operation by the system's error number: a file

@@ -115,7 +115,16 @@ public:
 
 }  // namespace
 
-pg_conn* TServerConnection::Connect(const TServerSettings& settings, TDbError& error) {
+TDbError ServerNoAnswerError(const TServerSettings& settings) {
+  return {DbResult::ServerNoAnswer, settings.Describe() + " did not answer, and waiting for it was given up"};
+}
+
+pg_conn* TServerConnection::Connect(const TServerSettings& settings, const std::shared_ptr<TWaitPolicy>& policy,
+                                    TDbError& error) {
+  if (policy && policy->CommandGivenUp()) {
+    error = ServerNoAnswerError(settings);
+    return nullptr;
+  }
   if (std::string missing; !Libpq::Load(missing)) {
     error = {DbResult::ServerUnreachable, missing};
     return nullptr;
@@ -129,30 +138,48 @@ pg_conn* TServerConnection::Connect(const TServerSettings& settings, TDbError& e
   names.push_back(nullptr);
   values.push_back(nullptr);
   // libpq honours connect_timeout only when it blocks; driven without
-  // blocking, the same bound is kept here.
+  // blocking, the same bound is kept here for the link itself.
   pg_conn* connection = PQconnectStartParams(names.data(), values.data(), 0);
   if (!connection) {
     error = {DbResult::OutOfMemory, "libpq"};
     return nullptr;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, settings.ConnectTimeoutS));
+  using std::chrono::milliseconds;
+  const auto begun = std::chrono::steady_clock::now();
+  const milliseconds linkTimeout = std::chrono::seconds(std::max(1, settings.ConnectTimeoutS));
+  const auto linkDeadline = begun + linkTimeout;
+  // A server that took the link and says nothing is late as with any
+  // answer: the user is asked after each period, as during a statement.
+  const milliseconds period = policy ? milliseconds(std::max(1, settings.AnswerTimeoutMs)) : linkTimeout;
+  auto nextQuestion = begun + period;
   PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
   while (PQstatus(connection) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED) {
+    const bool linking = PQstatus(connection) == CONNECTION_STARTED;
+    const auto until = linking ? std::min(linkDeadline, nextQuestion) : nextQuestion;
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        std::chrono::duration_cast<milliseconds>(until - std::chrono::steady_clock::now()).count();
     pollfd socket{PQsocket(connection), static_cast<short>(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
     const int ready = left > 0 ? ::poll(&socket, 1, static_cast<int>(left)) : 0;
     if (ready < 0 && errno == EINTR)
       continue;
-    if (ready <= 0) {
+    if (ready > 0) {
+      polling = PQconnectPoll(connection);
+      continue;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    bool givenUp = ready < 0 || (linking && now >= linkDeadline);
+    if (!givenUp && now >= nextQuestion) {
+      const auto waited = std::chrono::duration_cast<milliseconds>(now - begun);
+      givenUp = !policy || policy->Ask({PQsocket(connection), waited, period}) == TWaitPolicy::TAnswer::Cancel;
+      nextQuestion += period;
+    }
+    if (givenUp) {
       // A server that took the link and says nothing is hung, not absent.
-      const bool answered = PQstatus(connection) != CONNECTION_STARTED;
-      error = answered ? TDbError{DbResult::ServerNoAnswer, settings.Describe()}
-                       : ServerConnectError(settings, "timeout expired");
+      error = PQstatus(connection) != CONNECTION_STARTED ? ServerNoAnswerError(settings)
+                                                          : ServerConnectError(settings, "timeout expired");
       PQfinish(connection);
       return nullptr;
     }
-    polling = PQconnectPoll(connection);
   }
   if (PQstatus(connection) != CONNECTION_OK) {
     error = ServerConnectError(settings, PQerrorMessage(connection));
@@ -163,14 +190,24 @@ pg_conn* TServerConnection::Connect(const TServerSettings& settings, TDbError& e
   return connection;
 }
 
-std::unique_ptr<TServerConnection> TServerConnection::Open(const TServerSettings& settings, TDbError& error) {
-  pg_conn* connection = Connect(settings, error);
+std::unique_ptr<TServerConnection> TServerConnection::Open(const TServerSettings& settings, TDbError& error,
+                                                           const std::shared_ptr<TWaitPolicy>& policy) {
+  pg_conn* connection = Connect(settings, policy, error);
   if (!connection)
     return nullptr;
   std::unique_ptr<TServerConnection> opened(new TServerConnection(connection, settings));
+  opened->UseWaitPolicy(policy);
   if ((error = opened->Configure()))
     return nullptr;
   return opened;
+}
+
+bool TServerConnection::Refused(TDbError& error) const {
+  const std::shared_ptr<TWaitPolicy> policy = Policy.lock();
+  if (!policy || !policy->CommandGivenUp())
+    return false;
+  error = ServerNoAnswerError(Settings);
+  return true;
 }
 
 TDbError TServerConnection::Configure() {
@@ -215,7 +252,10 @@ bool TServerConnection::EnsureOpen(TDbError& error) {
     error = {DbResult::ServerLost, "The transaction was lost with the link to the server."};
     return false;
   }
-  pg_conn* fresh = Connect(Settings, error);
+  if (Refused(error))
+    return false;
+  ++ConnectCount;
+  pg_conn* fresh = Connect(Settings, Policy.lock(), error);
   if (!fresh)
     return false;
   PQfinish(Connection);
@@ -252,14 +292,13 @@ bool TServerConnection::Await(short events, const TExchangeStart& start, TDbErro
     if (ready == 0) {
       const auto waited =
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start.Time);
+      const TWaitPolicy::TLate late{socket.fd, waited, period};
       const std::shared_ptr<TWaitPolicy> policy = Policy.lock();
-      TBoundedWait bounded;
-      if ((policy ? *policy : static_cast<TWaitPolicy&>(bounded)).Late({socket.fd, waited, period}) ==
-          TWaitPolicy::TAnswer::Wait)
+      const TWaitPolicy::TAnswer answer = policy ? policy->Ask(late) : TBoundedWait().Late(late);
+      if (answer == TWaitPolicy::TAnswer::Wait)
         continue;
     }
-    error = {DbResult::ServerNoAnswer, Settings.Describe() + ": no answer in " +
-                                           std::to_string(Settings.AnswerTimeoutMs) + " ms"};
+    error = ServerNoAnswerError(Settings);
     Drop();
     if (start.InTransaction)
       LostInTransaction = true;
@@ -320,7 +359,8 @@ TServerResult TServerConnection::Exchange(const std::function<int(pg_conn*)>& se
 
 TServerResult TServerConnection::RunOnce(std::string_view sql, const std::vector<TSqlValue>* values,
                                          TDbError& error) {
-  if (!EnsureOpen(error))
+  // A command given up asks the server nothing more, not even whether it is there.
+  if (Refused(error) || !EnsureOpen(error))
     return nullptr;
   const bool wasInTransaction = InTransaction();
   const auto failedWith = [&](const pg_result* result) {

@@ -40,7 +40,10 @@ using TServerResult = std::unique_ptr<pg_result, TServerResultDeleter>;
 
 class TServerConnection {
 public:
-  static std::unique_ptr<TServerConnection> Open(const TServerSettings& settings, TDbError& error);
+  // A new session, connected and set up under the wait policy given (none:
+  // within the connect timeout, the headless default).
+  static std::unique_ptr<TServerConnection> Open(const TServerSettings& settings, TDbError& error,
+                                                 const std::shared_ptr<TWaitPolicy>& policy = nullptr);
   ~TServerConnection();
   TServerConnection(const TServerConnection&) = delete;
   TServerConnection& operator=(const TServerConnection&) = delete;
@@ -81,9 +84,13 @@ public:
   // found it broken runs on it.
   void OnReopened(std::function<void()> reopened) { Reopened = std::move(reopened); }
   // Who answers when the server is late; without one (or once it is gone)
-  // the call gives up after DefaultPatience.
+  // the call gives up after DefaultPatience. While the policy's command is
+  // given up, every call is refused at once, asking nothing of the server.
   void UseWaitPolicy(std::weak_ptr<TWaitPolicy> policy) { Policy = std::move(policy); }
   static constexpr std::chrono::milliseconds DefaultPatience{60000};
+  // The attempts to open the session, the first one included: what the
+  // tests count to see that a given-up command reaches the server no more.
+  std::uint64_t Connects() const { return ConnectCount; }
   // A call of this session waits for the server's answer (another call
   // made meanwhile, from the window's events, is refused).
   bool Busy() const { return Exchanging; }
@@ -101,8 +108,14 @@ public:
 private:
   explicit TServerConnection(pg_conn* connection, TServerSettings settings)
       : Connection(connection), Settings(std::move(settings)) {}
-  // A new session of libpq, connected within the connect timeout.
-  static pg_conn* Connect(const TServerSettings& settings, TDbError& error);
+  // A new session of libpq. The server takes the link within the connect
+  // timeout, or it is not reachable; then its answers are awaited as a
+  // statement's are, the policy asked after each period (without a policy
+  // the connect timeout bounds the whole).
+  static pg_conn* Connect(const TServerSettings& settings, const std::shared_ptr<TWaitPolicy>& policy,
+                          TDbError& error);
+  // Refuses a call of a command that was given up (and says why).
+  bool Refused(TDbError& error) const;
   // The session's settings on the server.
   TDbError Configure();
   // Opens the session again when it broke outside a transaction.
@@ -137,8 +150,12 @@ private:
   std::function<void()> Reopened;
   std::weak_ptr<TWaitPolicy> Policy;
   std::uint64_t StatementCount = 0;
+  std::uint64_t ConnectCount = 1;
   friend class TServerStore;
 };
+
+// A call given up because the server did not answer within its deadline.
+TDbError ServerNoAnswerError(const TServerSettings& settings);
 
 // The error of a failed connection attempt, named for the user: the server
 // not reachable, the authentication refused, the database missing, no

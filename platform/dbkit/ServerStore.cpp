@@ -64,7 +64,7 @@ bool HasFolder(TServerConnection& connection, const std::string& schema, TDbErro
 }  // namespace
 
 std::shared_ptr<TServerStore> TServerStore::Open(const TServerSettings& settings, std::string_view folder,
-                                                 TDbError& error) {
+                                                 TDbError& error, const std::shared_ptr<TWaitPolicy>& policy) {
   std::string schema;
   if ((error = FolderName(folder, schema)))
     return nullptr;
@@ -74,7 +74,7 @@ std::shared_ptr<TServerStore> TServerStore::Open(const TServerSettings& settings
       return shared;
   std::shared_ptr<TServerSession> session = SessionOf(settings);
   if (!session) {
-    auto connection = TServerConnection::Open(settings, error);
+    auto connection = TServerConnection::Open(settings, error, policy);
     if (!connection)
       return nullptr;
     session = std::make_shared<TServerSession>(settings, std::move(connection));
@@ -92,12 +92,13 @@ std::shared_ptr<TServerStore> TServerStore::Open(const TServerSettings& settings
   return store;
 }
 
-TDbError TServerStore::CreateFolder(const TServerSettings& settings, std::string_view folder) {
+TDbError TServerStore::CreateFolder(const TServerSettings& settings, std::string_view folder,
+                                    const std::shared_ptr<TWaitPolicy>& policy) {
   std::string schema;
   if (TDbError error = FolderName(folder, schema))
     return error;
   TDbError error;
-  auto connection = TServerConnection::Open(settings, error);
+  auto connection = TServerConnection::Open(settings, error, policy);
   if (!connection)
     return error;
   if (HasFolder(*connection, schema, error) || error)
@@ -115,17 +116,19 @@ TDbError TServerStore::CreateFolder(const TServerSettings& settings, std::string
   return error;
 }
 
-bool TServerStore::FolderExists(const TServerSettings& settings, std::string_view folder, TDbError& error) {
+bool TServerStore::FolderExists(const TServerSettings& settings, std::string_view folder, TDbError& error,
+                                const std::shared_ptr<TWaitPolicy>& policy) {
   std::string schema;
   if ((error = FolderName(folder, schema)))
     return false;
-  auto connection = TServerConnection::Open(settings, error);
+  auto connection = TServerConnection::Open(settings, error, policy);
   return connection && HasFolder(*connection, schema, error);
 }
 
-std::vector<std::string> TServerStore::Folders(const TServerSettings& settings, TDbError& error) {
+std::vector<std::string> TServerStore::Folders(const TServerSettings& settings, TDbError& error,
+                                               const std::shared_ptr<TWaitPolicy>& policy) {
   std::vector<std::string> folders;
-  auto connection = TServerConnection::Open(settings, error);
+  auto connection = TServerConnection::Open(settings, error, policy);
   if (connection)
     error = connection->Texts("SELECT schemaname::text FROM pg_catalog.pg_tables WHERE tablename = ? ORDER BY 1",
                               {std::string(ServerTables::Catalog)}, folders);
@@ -133,12 +136,12 @@ std::vector<std::string> TServerStore::Folders(const TServerSettings& settings, 
 }
 
 std::vector<std::string> TServerStore::FolderTables(const TServerSettings& settings, std::string_view folder,
-                                              TDbError& error) {
+                                                    TDbError& error, const std::shared_ptr<TWaitPolicy>& policy) {
   std::vector<std::string> tables;
   std::string schema;
   if ((error = FolderName(folder, schema)))
     return tables;
-  auto connection = TServerConnection::Open(settings, error);
+  auto connection = TServerConnection::Open(settings, error, policy);
   if (connection && HasFolder(*connection, schema, error))
     error = connection->Texts("SELECT name FROM " + ServerIdentifier(schema) + "." +
                                   std::string(ServerTables::Catalog) + " ORDER BY name",

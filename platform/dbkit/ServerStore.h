@@ -28,18 +28,23 @@ public:
 
   // The store of a server folder ("server:<name>"), shared with the
   // engines of this process that have it open. A folder the server lacks
-  // is NoSuchTable, as a missing folder is.
+  // is NoSuchTable, as a missing folder is. A session opened for it waits
+  // under the policy given, as every call of a short-lived session below
+  // does (none: the headless bounds).
   static std::shared_ptr<TServerStore> Open(const TServerSettings& settings, std::string_view folder,
-                                            TDbError& error);
+                                            TDbError& error, const std::shared_ptr<TWaitPolicy>& policy = nullptr);
   // Makes a folder on the server (a folder that exists stays as it is).
-  static TDbError CreateFolder(const TServerSettings& settings, std::string_view folder);
+  static TDbError CreateFolder(const TServerSettings& settings, std::string_view folder,
+                               const std::shared_ptr<TWaitPolicy>& policy = nullptr);
   // Whether the server has the folder.
-  static bool FolderExists(const TServerSettings& settings, std::string_view folder, TDbError& error);
+  static bool FolderExists(const TServerSettings& settings, std::string_view folder, TDbError& error,
+                           const std::shared_ptr<TWaitPolicy>& policy = nullptr);
   // The server's names of its folders (ServerFolder::Name), in order.
-  static std::vector<std::string> Folders(const TServerSettings& settings, TDbError& error);
+  static std::vector<std::string> Folders(const TServerSettings& settings, TDbError& error,
+                                          const std::shared_ptr<TWaitPolicy>& policy = nullptr);
   // The tables of a folder, in the order of their names.
   static std::vector<std::string> FolderTables(const TServerSettings& settings, std::string_view folder,
-                                               TDbError& error);
+                                               TDbError& error, const std::shared_ptr<TWaitPolicy>& policy = nullptr);
   ~TServerStore() override;
 
   const std::string& SchemaName() const { return Schema; }
@@ -88,6 +93,7 @@ public:
       Stamp = ++LastStamp;
   }
   std::uint64_t RoundTrips() const override { return Connection->Statements(); }
+  std::uint64_t ServerConnects() const override { return Connection->Connects(); }
 
   // The notices of other workstations' writes to the table read so far.
   std::int64_t DataVersion(const TStoreTable& table) override;

@@ -128,6 +128,8 @@ public:
   // The round trips to a database server so far (TServerConnection::
   // Statements); 0 for a store on this computer, where none is made.
   virtual std::uint64_t RoundTrips() const { return 0; }
+  // The attempts to open the session with the database server so far.
+  virtual std::uint64_t ServerConnects() const { return 0; }
 
   // --- The change notice: what changes other users (DataVersion) or other
   // engines of this process (LocalChanges) made to a table.

@@ -236,7 +236,13 @@ void TPatientBrowseMeet::Refresh() {
 
 void TPatientBrowseMeet::ListExaminations() {
   // Each line names its test by the moment it was measured.
-  Rows->SetRows(TestMoment::Examinations(Index, DateOrder != 0));
+  std::vector<TMeetRow> rows = TestMoment::Examinations(Index, DateOrder != 0);
+  // A list the server did not give whole is no list of the patient's
+  // tests: the list shown stays as it was.
+  if (const std::shared_ptr<TWaitPolicy>& policy = Texts.GetWaitPolicy(); policy && policy->CommandGivenUp())
+    return;
+  Rows->SetRows(std::move(rows));
+  ListRead = true;
 }
 
 std::vector<BrowsePlan::TLine> TPatientBrowseMeet::Lines() const {

@@ -64,6 +64,10 @@ public:
   bool PlanIsSeries() const { return PlanSeries; }
   bool PlanHasSolvent() const { return PlanSolvent; }
   QTableView* List() const { return ListBox; }
+  // Whether the examinations were read: not when the database server did
+  // not answer and waiting for it was given up (the browser then has
+  // nothing to show, and does not open).
+  bool Listed() const { return ListRead; }
 
   void Fill();
   // Another workstation changed the examinations: the list as the table
@@ -108,6 +112,7 @@ private:
   bool PlanSeries = false;
   bool PlanSolvent = false;
   bool Printing = false;  // a print from here is running
+  bool ListRead = false;
 
   TMeetListModel* Rows;
   QTableView* ListBox;

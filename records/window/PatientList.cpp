@@ -92,17 +92,22 @@ void TPatientNamesModel::ReadPage(long first) const {
   Page.clear();
   if (!IsOpen())
     return;
-  const std::shared_ptr<void> held = Names->HoldForReading();
-  if (Names->GoToRecord(first + 1) != 0)
-    return;
-  do {
-    // A row that cannot be read shows empty, as it always did.
-    PatientRecordType patient;
-    if (Names->GetData(patient) == 0)
-      Page.emplace_back(QString::fromStdString(FieldText(patient.Name)));
-    else
-      Page.emplace_back();
-  } while (static_cast<long>(Page.size()) < PageRows && Names->GetNextRec() == 0);
+  {
+    const std::shared_ptr<void> held = Names->HoldForReading();
+    if (Names->GoToRecord(first + 1) == 0)
+      do {
+        // A row that cannot be read shows empty, as it always did.
+        PatientRecordType patient;
+        if (Names->GetData(patient) == 0)
+          Page.emplace_back(QString::fromStdString(FieldText(patient.Name)));
+        else
+          Page.emplace_back();
+      } while (static_cast<long>(Page.size()) < PageRows && Names->GetNextRec() == 0);
+  }
+  // The rows of a page that could not be read (the server did not answer)
+  // show empty too, and are not asked for again at every paint: the list
+  // asks again when it is reloaded.
+  Page.resize(static_cast<std::size_t>(std::clamp(Count - first, 0L, PageRows)));
 }
 
 // --- The dialog --------------------------------------------------------------------

@@ -212,7 +212,9 @@ void THalvetraApp::ReadSettings() {
     OwnSink = std::make_unique<TMessageBoxSink>();
   Messages->SetSink(Options.Sink ? Options.Sink : OwnSink.get());
   // A program that shows its boxes asks the user when the server is late.
-  if (!Options.Sink)
+  if (Options.WaitPolicy)
+    Messages->SetWaitPolicy(Options.WaitPolicy);
+  else if (!Options.Sink)
     Messages->SetWaitPolicy(std::make_shared<TServerWaitDialog>(*Messages));
   if (!languageProblem.empty())
     Messages->MessageBoxText(
@@ -222,7 +224,7 @@ void THalvetraApp::ReadSettings() {
 
   ReachDatabaseServer();
   // A folder that cannot be made does not stop the start; the user is told.
-  if (const auto failures = Settings::MakeFolders(Settings); !failures.empty())
+  if (const auto failures = Settings::MakeFolders(Settings, Messages->GetWaitPolicy()); !failures.empty())
     Messages->MessageBoxText(Messages->Format(9008, {JoinLines(failures)}), 1, TMessageIcon::Warning);
 }
 
@@ -238,7 +240,8 @@ void THalvetraApp::ReachDatabaseServer() {
   constexpr int ServerDownText = 9775;
   for (;;) {
     TDbError error;
-    if (TServerConnection::Open(Settings.Server, error))
+    // The check waits as every call does: the user may cancel it.
+    if (TServerConnection::Open(Settings.Server, error, Messages->GetWaitPolicy()))
       return;
     const std::string meaning = Messages->Format(DbResult::TextNumber(error.Code), {Settings.Server.Describe()});
     const int answer = Messages->MessageBoxText(Messages->Format(ServerDownText, {meaning, error.Detail}), 1,
@@ -632,7 +635,8 @@ void THalvetraApp::CmDatabaseLocation() {
     TLocationDatabase location(*Messages, Settings.IniPath, Frame.get());
     return location.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
   };
-  const StartUpSettings::TOutcome outcome = StartUpSettings::RunDatabaseLocation(Settings, dialog);
+  const StartUpSettings::TOutcome outcome =
+      StartUpSettings::RunDatabaseLocation(Settings, dialog, Messages->GetWaitPolicy());
   ReportFailures(outcome.Failures);
   if (!Client)
     return;

@@ -79,6 +79,9 @@ struct TAppOptions {
   int ShowCommand = Screen::SW_SHOWNORMAL;
   TClock* Clock = nullptr;                    // the system's clock when null
   TMessageSink* Sink = nullptr;               // message boxes when null
+  // Answers when the database server is late; the Wait/Cancel box when
+  // null and the program shows its boxes itself.
+  std::shared_ptr<TWaitPolicy> WaitPolicy;
   std::filesystem::path LanguageFolder;       // "lang" beside the program when empty
   std::filesystem::path ProgramFolder;        // where the help folder is; beside the program when empty
   std::optional<TProjectRCVersion> Version;   // the build's when not given

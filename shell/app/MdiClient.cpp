@@ -722,7 +722,8 @@ void THalvetraMDIClient::CmBrowseMeasurements() {
     PrintFromBrowser(plan, series, solvent);
   };
   TPatientBrowseMeet browser(App.GetMessages(), sheet->GetMeasureIndex(), std::move(setup), this);
-  if (browser.exec() != QDialog::Accepted)
+  // Tests the server did not list are not shown as none.
+  if (!browser.Listed() || browser.exec() != QDialog::Accepted)
     return;
   EvCloseAllTempFiles();
   LoadBrowserPlan(browser.GetPlan(), browser.PlanIsSeries(), browser.PlanHasSolvent());

@@ -20,7 +20,7 @@ bool OffersServer(const TAppSettings& settings) {
 std::string Choose(QWidget* parent, const TMessage& messages, const TAppSettings& settings) {
   if (OffersServer(settings)) {
     TDbError error;
-    const std::vector<std::string> folders = TServerStore::Folders(settings.Server, error);
+    const std::vector<std::string> folders = TServerStore::Folders(settings.Server, error, messages.GetWaitPolicy());
     // A server that does not answer leaves the folders of this computer.
     if (!error && !folders.empty()) {
       TDatabaseFolderChoice choice(messages, settings.Server, folders, parent);

@@ -22,11 +22,12 @@ namespace {
 
 // One level, like the system's _mkdir: a missing parent is not made. A
 // folder of the network mode is made on the database server.
-void MakeFolder(const TAppSettings& s, const std::string& systemPath, std::vector<std::string>& failures) {
+void MakeFolder(const TAppSettings& s, const std::string& systemPath, std::vector<std::string>& failures,
+                const std::shared_ptr<TWaitPolicy>& policy) {
   if (systemPath.empty())
     return;
   if (ServerFolder::IsServerFolder(systemPath)) {
-    if (const TDbError error = TServerStore::CreateFolder(s.Server, systemPath))
+    if (const TDbError error = TServerStore::CreateFolder(s.Server, systemPath, policy))
       failures.push_back("Cannot make the folder \"" + systemPath + "\" on the database server: " + error.Detail);
     return;
   }
@@ -128,21 +129,21 @@ void UseLocalFolders(TAppSettings& s) {
   s.CommonDir = folders.Common;
 }
 
-std::vector<std::string> MakeFolders(const TAppSettings& s) {
+std::vector<std::string> MakeFolders(const TAppSettings& s, const std::shared_ptr<TWaitPolicy>& policy) {
   std::vector<std::string> failures;
   // With the defaults the common folder is the parent of the database
   // folder, so this order makes both.
   for (const std::string* folder : {&s.CommonDir, &s.DatabaseDir, &s.PrivateDir, &s.EmailDir})
-    MakeFolder(s, *folder, failures);
+    MakeFolder(s, *folder, failures, policy);
   if (TProfile("Creating Measure Log", s.IniPath).GetInt("WriteEnable", 0) != 0)
-    MakeFolder(s, s.ProgramDir + "\\Bad", failures);
+    MakeFolder(s, s.ProgramDir + "\\Bad", failures, policy);
   return failures;
 }
 
-std::vector<std::string> MakeDatabaseFolders(const TAppSettings& s) {
+std::vector<std::string> MakeDatabaseFolders(const TAppSettings& s, const std::shared_ptr<TWaitPolicy>& policy) {
   std::vector<std::string> failures;
-  MakeFolder(s, s.CommonDir, failures);
-  MakeFolder(s, s.DatabaseDir, failures);
+  MakeFolder(s, s.CommonDir, failures, policy);
+  MakeFolder(s, s.DatabaseDir, failures, policy);
   return failures;
 }
 

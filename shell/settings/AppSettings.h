@@ -10,10 +10,13 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <string>
 #include <vector>
+
+class TWaitPolicy;
 
 // Capacities of the text fields, the terminating zero included.
 inline constexpr std::size_t PathFieldSize = 255;
@@ -99,13 +102,16 @@ void ReadDatabaseFolders(TAppSettings& settings);
 // Makes the missing folders one level each, in the order common, database,
 // private, e-mail, and the measure-log folder "Bad" when [Creating Measure
 // Log] WriteEnable is set. A folder that cannot be made does not stop the
-// start; the answer lists them with the reason.
-std::vector<std::string> MakeFolders(const TAppSettings& settings);
+// start; the answer lists them with the reason. A folder on the database
+// server is made under the wait policy given, as every call of the user's.
+std::vector<std::string> MakeFolders(const TAppSettings& settings,
+                                     const std::shared_ptr<TWaitPolicy>& policy = nullptr);
 // For this run only: the local database folders ([Path] Database and
 // Common) in place of the network's, the settings file unchanged.
 void UseLocalFolders(TAppSettings& settings);
 // Makes the common and then the database folder, for a changed location.
-std::vector<std::string> MakeDatabaseFolders(const TAppSettings& settings);
+std::vector<std::string> MakeDatabaseFolders(const TAppSettings& settings,
+                                             const std::shared_ptr<TWaitPolicy>& policy = nullptr);
 
 // The folders of the settings that name a Windows drive, which has no
 // meaning here.

@@ -32,7 +32,8 @@ bool Create(TEngine& engine, const std::string& folder, const TTable& table, std
 // The tables of one folder that it lacks. A folder on the database server
 // is asked there in one question; a folder the server lacks holds none.
 std::vector<TPlace> MissingIn(const std::string& folder, std::span<const TTable> tables,
-                              const TServerSettings& server, TDbError& error) {
+                              const TServerSettings& server, TDbError& error,
+                              const std::shared_ptr<TWaitPolicy>& policy) {
   std::vector<TPlace> missing;
   if (!ServerFolder::IsServerFolder(folder)) {
     for (const TTable& table : tables)
@@ -40,7 +41,7 @@ std::vector<TPlace> MissingIn(const std::string& folder, std::span<const TTable>
         missing.push_back({folder, table});
     return missing;
   }
-  const std::vector<std::string> there = TServerStore::FolderTables(server, folder, error);
+  const std::vector<std::string> there = TServerStore::FolderTables(server, folder, error, policy);
   if (error)
     return missing;
   for (const TTable& table : tables)
@@ -53,11 +54,13 @@ std::vector<TPlace> MissingIn(const std::string& folder, std::span<const TTable>
 }  // namespace
 
 std::vector<TPlace> Missing(const std::string& commonFolder, const std::string& databaseFolder,
-                            const TServerSettings& server, TDbError& error) {
-  std::vector<TPlace> missing = MissingIn(commonFolder, std::span<const TTable>(&DoctorTable, 1), server, error);
+                            const TServerSettings& server, TDbError& error,
+                            const std::shared_ptr<TWaitPolicy>& policy) {
+  std::vector<TPlace> missing =
+      MissingIn(commonFolder, std::span<const TTable>(&DoctorTable, 1), server, error, policy);
   if (error)
     return {};
-  const std::vector<TPlace> data = MissingIn(databaseFolder, DataTables, server, error);
+  const std::vector<TPlace> data = MissingIn(databaseFolder, DataTables, server, error, policy);
   if (error)
     return {};
   missing.insert(missing.end(), data.begin(), data.end());

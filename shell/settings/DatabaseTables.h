@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class TWaitPolicy;
 
 class TMessage;
 
@@ -42,10 +45,12 @@ struct TPlace {
 // The tables of the database that are not there, in the order they are
 // made: doctor.db in the common folder, then the tables of the database
 // folder. A folder of this computer is looked at on disk, a folder on the
-// database server is asked there (its store's list of tables). A server
-// that cannot be asked sets `error`, and nothing is answered.
+// database server is asked there (its store's list of tables), under the
+// wait policy given (none: the headless bounds, for the menus' look). A
+// server that cannot be asked sets `error`, and nothing is answered.
 std::vector<TPlace> Missing(const std::string& commonFolder, const std::string& databaseFolder,
-                            const TServerSettings& server, TDbError& error);
+                            const TServerSettings& server, TDbError& error,
+                            const std::shared_ptr<TWaitPolicy>& policy = nullptr);
 // Whether the places hold the doctors' table.
 bool HoldsDoctors(const std::vector<TPlace>& places);
 // A place as a person reads its path; places one a line.

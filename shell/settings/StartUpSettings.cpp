@@ -57,12 +57,13 @@ TOutcome RunStartUp(TAppSettings& settings, const TStartUpDialog& dialog) {
   return outcome;
 }
 
-TOutcome RunDatabaseLocation(TAppSettings& settings, const TLocationDialog& dialog) {
+TOutcome RunDatabaseLocation(TAppSettings& settings, const TLocationDialog& dialog,
+                             const std::shared_ptr<TWaitPolicy>& policy) {
   TOutcome outcome{dialog(), {}};
   if (outcome.Result != IDOK)
     return outcome;
   Settings::ReadDatabaseFolders(settings);
-  outcome.Failures = Settings::MakeDatabaseFolders(settings);
+  outcome.Failures = Settings::MakeDatabaseFolders(settings, policy);
   return outcome;
 }
 

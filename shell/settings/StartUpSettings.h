@@ -36,6 +36,7 @@ TOutcome RunStartUp(TAppSettings& settings, const TStartUpDialog& dialog);
 
 // Only on IDOK: reads the database folders again and makes the common and
 // the database folder when missing.
-TOutcome RunDatabaseLocation(TAppSettings& settings, const TLocationDialog& dialog);
+TOutcome RunDatabaseLocation(TAppSettings& settings, const TLocationDialog& dialog,
+                             const std::shared_ptr<TWaitPolicy>& policy = nullptr);
 
 }  // namespace StartUpSettings

@@ -31,7 +31,7 @@ bool Accepted(const TAppSettings& settings, TMessage& messages) {
     return false;
   TDbError error;
   const std::vector<DatabaseTables::TPlace> missing =
-      DatabaseTables::Missing(settings.CommonDir, settings.DatabaseDir, settings.Server, error);
+      DatabaseTables::Missing(settings.CommonDir, settings.DatabaseDir, settings.Server, error, messages.GetWaitPolicy());
   if (error) {
     // The server as the settings reach it is what failed, not a table.
     error.File = ConnectionName(settings.Server);

@@ -2,6 +2,7 @@
 
 #include "patients/DoctorEntry.h"
 #include "patients/StartUpChoices.h"
+#include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
 #include "platform/framework/Paths.h"
 #include "platform/framework/Profile.h"
@@ -82,7 +83,7 @@ TReport MakeDatabase(const std::string& commonFolder, const std::string& databas
   TReport report;
   TDbError error;
   const std::vector<DatabaseTables::TPlace> missing =
-      DatabaseTables::Missing(commonFolder, databaseFolder, server, error);
+      DatabaseTables::Missing(commonFolder, databaseFolder, server, error, messages.GetWaitPolicy());
   if (error) {
     report.Failures.push_back("The database server could not be asked for the tables of " +
                               Paths::Shown(databaseFolder) + ": " + error.Detail);

@@ -46,6 +46,7 @@ protected:
     options.ShowCommand = showCommand;
     options.Clock = &Clock;
     options.Sink = &Sink;
+    options.WaitPolicy = WaitPolicy;
     options.ProgramFolder = Folder.Path();
     options.LanguageFolder = LanguageFolder;
     options.Dialogs = Dialogs;
@@ -109,6 +110,7 @@ protected:
   TWorkingFolder Folder;
   TFakeClock Clock;
   TRecordingSink Sink;
+  std::shared_ptr<TWaitPolicy> WaitPolicy;  // none: a late server is given up after the headless bound
   TAppDialogs Dialogs = QuietSheets();
   TComponentFactories Windows;
   TExaminationStore* Store = nullptr;

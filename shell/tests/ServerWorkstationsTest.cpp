@@ -1,7 +1,7 @@
 // The network mode as a lab meets it: the whole program on a folder of the
 // database server, a second workstation beside it in a process of its own,
 // the server's faults as they come (a save's connection killed, the
-// server down at the start). Every command is pressed as the menu presses
+// server down at the start, the server hung on a cluster of the test's own). Every command is pressed as the menu presses
 // it; no test waits for time to pass: the event loop runs until what it
 // waits for happened, or a deadline says it never came.
 
@@ -13,7 +13,9 @@
 
 #include "common/CommandNumbers.h"
 #include "patients/Patient.h"
+#include "patients/PatientControls.h"
 #include "patients/PatientTransfer.h"
+#include "records/window/PatientBrowseMeet.h"
 #include "platform/dbkit/ResultCodes.h"
 #include "platform/dbkit/ServerSettings.h"
 #include "platform/dbkit/ServerStore.h"
@@ -28,7 +30,9 @@
 #include <QAction>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -472,6 +476,254 @@ TEST_F(WorkstationOnItsServer, OpenedAtTheServersLimitThePatientsTableIsNamed) {
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   EXPECT_NE(Client().GetPatient(), nullptr);
   EXPECT_TRUE(Sink.Texts().empty()) << ::testing::PrintToString(Sink.Texts());
+}
+
+}  // namespace
+
+namespace {
+
+// Answers a late server as the user does in the Wait/Cancel box: the event
+// loop runs while it is asked; Cancel, then what the counters read at that
+// moment is kept.
+class TCancellingUser final : public TWaitPolicy {
+public:
+  TAnswer Late(const TLate&) override {
+    ++Asked;
+    QCoreApplication::processEvents();
+    if (AtCancel)
+      AtCancel();
+    return TAnswer::Cancel;
+  }
+  int Asked = 0;
+  std::function<void()> AtCancel;
+};
+
+// A workstation on a server of the test's own, which hangs (every process
+// stopped) while the user works. The wait is given up (the user's Cancel)
+// once, after one short answer timeout: the command ends there with one
+// message, asks the server nothing more (its statements and connections
+// counted), and, once the server goes on, the same command works. One
+// cluster serves the roads, one after the other.
+class HungServerWorkstation : public TAppFixture {
+protected:
+  void SetUp() override {
+    if (!Cluster.Running()) {
+      if (TestServerRequired())
+        FAIL() << "No cluster of the test's own: " << Cluster.Why();
+      GTEST_SKIP() << "No cluster of the test's own: " << Cluster.Why();
+    }
+    Windows = ProgramWindows();
+    WaitPolicy = User;
+    TMessage texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+    TRecordingSink prepareSink;
+    texts.SetSink(&prepareSink);
+    ASSERT_FALSE(TServerStore::CreateFolder(Cluster.FixtureSettings(), Location));
+    const std::vector<std::string> failures = PrepareServerWorkstation(Location, texts);
+    ASSERT_TRUE(failures.empty()) << failures.front();
+    const std::string ini = (Folder / "Halvetra.ini").string();
+    ASSERT_TRUE(Cluster.Settings().Write(ini));
+    ASSERT_TRUE(TProfile("Server", ini).WriteString("AnswerTimeout", "0.2"));
+    // The patient with one examination, and the doctors' table.
+    TFolderTables tables;
+    ASSERT_EQ(tables.Open(Location, &texts, TFolderTables::TMode::Create, Cluster.FixtureSettings()), 0);
+    PatientRecordType man = ManOfForty();
+    ASSERT_EQ(tables.Set().Names->AddPatientRecord(man, 1), 0);
+    MeetRecordType examination;
+    examination.PatientKey = man.Key;
+    SetFieldText(examination.Date, "2026.12.13.");
+    SetFieldText(examination.Time, "10:00:00");
+    SetFieldText(examination.Version, "V1.000");
+    examination.Flags = MeetFlag::Fvc;
+    ASSERT_EQ(tables.Set().Meet->AddMeetRecord(examination, 1), 0);
+    TEngine doctors;
+    doctors.SetServer(Cluster.FixtureSettings());
+    doctors.SetFolder(Location);
+    doctors.SetTableName("doctor.db");
+    doctors.SetMessages(&texts);
+    std::uint32_t database = 0, cursor = 0;
+    ASSERT_EQ(doctors.OpenDB(database), 0);
+    ASSERT_EQ(doctors.CreateTable(cursor, TableKind::Doctor, ""), 0);
+  }
+  void TearDown() override {
+    TAppFixture::TearDown();
+    Cluster.Resume();
+  }
+
+  TEngine& Sheet() { return *Client().GetPatient(); }
+  // The statements and connection attempts of the workstation's session
+  // when the user cancelled, and the same now.
+  struct TCalls {
+    std::uint64_t Statements = 0, Connects = 0;
+    friend bool operator==(const TCalls&, const TCalls&) = default;
+  };
+  TCalls Now() { return {Sheet().RoundTrips(), Sheet().ServerConnects()}; }
+  // A road begins: the user has not been asked yet, the server hangs.
+  void Hang() {
+    User->Asked = 0;
+    User->AtCancel = [this] {
+      if (App && App->GetClient() && App->GetClient()->GetPatient())
+        AtCancel = Now();
+    };
+    ASSERT_TRUE(Cluster.Hang());
+  }
+  // The command is over: the event loop turns.
+  static void EventLoopTurns() { QCoreApplication::processEvents(); }
+  // The one message a given-up command shows.
+  void ExpectOneNoAnswerMessage() {
+    ASSERT_EQ(Sink.Messages.size(), 1u) << ::testing::PrintToString(Sink.Texts());
+    const std::string said = Sink.Messages.front().Text;
+    EXPECT_NE(said.find("The database server does not answer;"), std::string::npos) << said;
+    Sink.Messages.clear();
+  }
+
+  // The program starts while the server hangs: its check of the server is
+  // waited for under the same deadline and given up once; the box names
+  // the fault in words (no text number), and Retry, once the server goes
+  // on, starts on the server. The patient is opened there.
+  void Starting() {
+    Hang();
+    int boxes = 0;
+    Sink.Answering = [&](const TUserMessage& message) {
+      ++boxes;
+      EXPECT_EQ(message.Buttons, TMessageButtons::RetryCancel);
+      EXPECT_NE(message.Text.find("The database server does not answer;"), std::string::npos) << message.Text;
+      EXPECT_EQ(User->Asked, 1) << "the check's one wait";
+      // The box's own event loop turns while it stands.
+      EventLoopTurns();
+      Cluster.Resume();
+      return IDRETRY;
+    };
+    Construct("-d");
+    Sink.Answering = nullptr;
+    EXPECT_EQ(boxes, 1);
+    Sink.Messages.clear();
+    EXPECT_EQ(User->Asked, 1);
+    App->InitMainWindow();
+    ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+    EXPECT_TRUE(ServerFolder::IsServerFolder(App->GetSettings().DatabaseDir)) << App->GetSettings().DatabaseDir;
+    EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+  }
+
+  // The browser opens while the server hangs: its list is given up as a
+  // whole, and the browser does not open on a list the server did not
+  // give (it would read "0 / 0", as if the patient had no tests).
+  void OpeningTheBrowser() {
+    // Whatever browser opens is looked at and closed.
+    int opened = 0, listed = -1;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!browser || browser->objectName() != QString::number(TPatientBrowseMeet::DialogId))
+        return;
+      ++opened;
+      if (auto* list = browser->findChild<QTableView*>())
+        listed = ListedRows(*list);
+      browser->reject();
+    });
+    look.start(0);
+    Hang();
+    bool loopRan = false;
+    QTimer::singleShot(0, [&] { loopRan = true; });
+    ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
+    EXPECT_TRUE(loopRan) << "the event loop ran while the server was waited for";
+    EXPECT_EQ(User->Asked, 1);
+    EXPECT_EQ(Now(), AtCancel) << "nothing more was asked of the server";
+    ExpectOneNoAnswerMessage();
+    EventLoopTurns();
+    EXPECT_EQ(opened, 0) << "no browser on a list not given";
+
+    Cluster.Resume();
+    ASSERT_TRUE(Route(CM_BROWSE_MEASUREMENTS));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(listed, 1) << "the examination is listed";
+    EXPECT_EQ(User->Asked, 1);
+  }
+
+  // A field of the open patient is typed while the server hangs: the lock
+  // the first change takes is given up, the field goes back to the stored
+  // value without another look at the server, and once the server goes on
+  // the same keystroke starts the edit.
+  void TypingInTheSheet() {
+    auto* name = Client().GetPatient()->findChild<QLineEdit*>(QString::number(PatientControl::Name));
+    ASSERT_NE(name, nullptr);
+    const QString stored = name->text();
+    Hang();
+    bool loopRan = false;
+    QTimer::singleShot(0, [&] { loopRan = true; });
+    QTest::keyClick(name, Qt::Key_X);
+    EXPECT_TRUE(loopRan);
+    EXPECT_EQ(User->Asked, 1);
+    EXPECT_EQ(Now(), AtCancel) << "nothing more was asked of the server";
+    ExpectOneNoAnswerMessage();
+    EXPECT_EQ(name->text(), stored) << "the stored value is back";
+    EXPECT_FALSE(Client().GetPatient()->IsModified());
+    EventLoopTurns();
+
+    Cluster.Resume();
+    QTest::keyClick(name, Qt::Key_X);
+    EXPECT_TRUE(Client().GetPatient()->IsModified()) << "the edit began";
+    EXPECT_EQ(User->Asked, 1);
+    EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+    // The edit is dropped again (the question whether to is answered Yes).
+    Sink.Answer = IDYES;
+    ASSERT_TRUE(Route(CM_PATIENT_CANCEL));
+    Sink.Messages.clear();
+  }
+
+  // The database location is confirmed while the server hangs: its
+  // folders are made on the server after one wait for the first of them;
+  // the second is not waited for, and the failures say that the server
+  // did not answer.
+  void ConfirmingTheLocation() {
+    Dialogs.DatabaseLocation = [] { return IDOK; };
+    Start("-d");
+    Hang();
+    ASSERT_TRUE(Route(CM_DATABASE_LOCATION));
+    EXPECT_EQ(User->Asked, 1);
+    ASSERT_EQ(Sink.Messages.size(), 1u) << ::testing::PrintToString(Sink.Texts());
+    // The workstation's common and data folders are the one folder.
+    const std::string said = Sink.Messages.front().Text;
+    const std::string failed = "\"" + Location + "\" on the database server: " + Cluster.Settings().Describe() +
+                               " did not answer";
+    const std::size_t first = said.find(failed);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find(failed, first + 1), std::string::npos) << said;
+    Sink.Messages.clear();
+    EventLoopTurns();
+
+    Cluster.Resume();
+    ASSERT_TRUE(Route(CM_DATABASE_LOCATION));
+    EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+    EXPECT_EQ(User->Asked, 1);
+  }
+
+  TTestCluster Cluster;
+  const std::string Location = "server:lab";
+  std::shared_ptr<TCancellingUser> User = std::make_shared<TCancellingUser>();
+  TCalls AtCancel;
+};
+
+TEST_F(HungServerWorkstation, EachRoadGivesUpItsWholeCommandAtCancelAndWorksOnceTheServerGoesOn) {
+  {
+    SCOPED_TRACE("the start");
+    Starting();
+  }
+  if (HasFatalFailure())
+    return;
+  {
+    SCOPED_TRACE("the browser opening");
+    OpeningTheBrowser();
+  }
+  {
+    SCOPED_TRACE("typing in the patient's field");
+    TypingInTheSheet();
+  }
+  // The location is chosen with no window open, in a program started anew.
+  App.reset();
+  {
+    SCOPED_TRACE("the database location");
+    ConfirmingTheLocation();
+  }
 }
 
 }  // namespace

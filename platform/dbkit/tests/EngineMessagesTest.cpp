@@ -11,6 +11,21 @@ namespace {
 
 using TEngineMessages = TEngineTest;
 
+// Every code's meaning names what failed: the engine and its callers
+// (the start's server check, the tables' check, a refused save) format it
+// with that one argument, so a text that takes another count would show
+// as its bare number.
+TEST_F(TEngineMessages, EveryCodesMeaningTakesTheOneArgumentItsCallersGive) {
+  for (int code = 0x2000; code < 0x3000; ++code) {
+    const int number = DbResult::TextNumber(static_cast<short>(code));
+    if (number == 8000 && code != 0x2000)
+      continue;  // no code of the engine's: the general meaning, checked once
+    const std::string filled = Texts.Format(number, {"names.db"});
+    EXPECT_NE(filled.find("names.db"), std::string::npos) << "text " << number << ": " << filled;
+    EXPECT_FALSE(filled.starts_with("#")) << "text " << number << " of code " << code << ": " << filled;
+  }
+}
+
 TEST_F(TEngineMessages, AnEngineErrorShowsInTheSystemsFormatWithSQLitesText) {
   SKIP_ON_SERVER("A damaged local table file.");
   Folder.Write("names.db", "not a database, but long enough to be read as one page at least");

@@ -218,6 +218,9 @@ TEST_F(TServerFaults, ASaveAcrossARestartIsRefusedOnceTrulyOrGoesThrough) {
 // step, gives up after the answer timeout once the wait policy says so,
 // tells that the server does not answer, and the store works again when
 // the server does. The timeout is short here; the policy answers at once.
+// What the same command asks after the Cancel is refused at once and
+// silently, reaching the server no more (not even to connect); the
+// command ends when the event loop turns.
 TEST_F(TServerFaults, AHungServerIsGivenUpWithinTheDeadlineAndTheStoreWorksAfterIt) {
   AnswerTimeoutMs = 200;
   auto policy = std::make_shared<TTestWaitPolicy>();
@@ -237,7 +240,13 @@ TEST_F(TServerFaults, AHungServerIsGivenUpWithinTheDeadlineAndTheStoreWorksAfter
     const auto begun = std::chrono::steady_clock::now();
     const short code = inSave ? meets->AddMeetRecord(meet, 1) : names->GoBottom();
     const auto took = std::chrono::steady_clock::now() - begun;
+    const std::uint64_t statements = names->RoundTrips(), connects = names->ServerConnects();
+    EXPECT_EQ(names->GoTop(), DbResult::ServerNoAnswer) << "the rest of the command is refused";
+    EXPECT_EQ(fvc->Search(SearchEqual, 1, 1L), DbResult::ServerNoAnswer);
+    EXPECT_EQ(names->RoundTrips(), statements);
+    EXPECT_EQ(names->ServerConnects(), connects);
     Cluster.Resume();
+    QCoreApplication::processEvents();
     if (inSave)
       meets->RollbackTransaction();
     EXPECT_EQ(code, DbResult::ServerNoAnswer);
@@ -248,7 +257,7 @@ TEST_F(TServerFaults, AHungServerIsGivenUpWithinTheDeadlineAndTheStoreWorksAfter
     EXPECT_GE(policy->Asked[1].Waited, std::chrono::milliseconds(400));
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(Says(shown, "The database server does not answer.")) << shown[0];
+    EXPECT_TRUE(Says(shown, "The database server does not answer;")) << shown[0];
 
     EXPECT_EQ(names->GoTop(), 0);
     EXPECT_EQ(Save(*meets, *fvc, inSave ? "11:00:02" : "11:00:01"), 0);
