@@ -93,7 +93,7 @@ bool TMeasureRun::CalculateZero() {
 }
 
 void TMeasureRun::CmZero() {
-  if (!Core.IsIdle())
+  if (!Core.IsIdle() || !InstrumentAnswers())
     return;
   // A box that was never calibrated reads its pressures by the defaults:
   // the operator is reminded before the zero. The demonstration has no box

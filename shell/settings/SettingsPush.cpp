@@ -397,7 +397,12 @@ bool PushLink(TMeasureInterrupt& link, const TLinkPush& push, const std::string&
   ApplyLink(link, push.Link, iniPath);
   if (push.HasSpirometerKeys)
     link.SyringeVolume = push.Spirometer.PumpVolumeL;
-  return push.Check == TPortCheck::Verify ? link.VerifySerialPort(showMessages) : link.TestDemo();
+  switch (push.Check) {
+  case TPortCheck::Verify: return link.VerifySerialPort(showMessages);
+  case TPortCheck::Deferred: link.DeferPortCheck(); return false;
+  case TPortCheck::Demo: break;
+  }
+  return link.TestDemo();
 }
 
 bool FindNebulizerInstrument(TMeasureInterrupt& link, const std::string& iniPath, bool showMessages) {

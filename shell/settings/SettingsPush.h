@@ -23,7 +23,10 @@ struct TLinkSettings {
   short StatusWord = 1;  // 0 live settings, 1 demonstration
 };
 
-enum class TPortCheck { Verify, Demo };
+// Verify: the port is checked now. Demo: the demonstration replay. Deferred:
+// a window that shows a stored test checks its port when a command first
+// needs the instrument.
+enum class TPortCheck { Verify, Demo, Deferred };
 
 // A link of the measurement window with the check it takes.
 struct TLinkPush {
