@@ -184,6 +184,27 @@ TEST_F(StoredExaminations, AReopenedTestSaysItsPanelHoldsTheNextTrialsRoom) {
   Sink.Messages.clear();
 }
 
+// A test stored, the window switched to the next test: the zero there is
+// what the status line says, no longer that the test was stored.
+TEST_F(StoredExaminations, AZeroAfterTheSaveSaysItWasRead) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(window, nullptr);
+  Play(*window, MEASURE_FVC, 100000);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  const auto statusLine = [this] {
+    App->GetActions()->UpdateAll();
+    return Client().GetStatusLine();
+  };
+  EXPECT_EQ(statusLine(), App->GetMessages().LoadStringA(9703));
+  ASSERT_TRUE(Route(CM_MEASURE_VC));
+  EXPECT_EQ(statusLine(), App->GetMessages().LoadStringA(9450));
+  Sink.Answer = IDOK;
+  ASSERT_TRUE(Route(CM_ZERO));
+  EXPECT_TRUE(Shown(4)) << "the sensor at rest";
+  EXPECT_EQ(statusLine(), App->GetMessages().LoadStringA(9451));
+}
+
 // A laboratory whose spirometer is live, with its simulator not running:
 // the stored FVC opened from the browser says nothing of the port until a
 // command needs the instrument. Its status line names the test's moment at
