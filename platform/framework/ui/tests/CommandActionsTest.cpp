@@ -1,8 +1,12 @@
 #include "platform/framework/ui/CommandActions.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +37,11 @@ public:
   // A run that ends by a message the window posts to itself, as a sample
   // ends a trial: no input comes with it.
   void CmRunStop() { ++Stops; }
-  void CmRunStopEnable(TCommandEnabler& ce) { ce.Enable(Running); }
+  void CmRunStopEnable(TCommandEnabler& ce) {
+    ce.Enable(Running);
+    if (!Running)
+      ce.SetReason("Nothing runs.");
+  }
   TResult EvRunEnded(TParam1, TParam2) {
     Running = false;
     return 1;
@@ -143,6 +151,46 @@ TEST(CommandActions, AnActionNeverRunsACommandItsEnablerRefuses) {
   EXPECT_EQ(worked, 0);
   EXPECT_FALSE(owned->isChecked());
   EXPECT_FALSE(owned->isEnabled());
+}
+
+// The key of a greyed command, which no widget of its window takes, says
+// why nothing happens on the status line, as pointing at its item does,
+// for the main keyboard's key and the keypad's alike; another key says
+// nothing. Once the window's state allows the command, its key runs it,
+// though the item was not asked again yet.
+TEST(CommandActions, AGreyedCommandsKeySaysWhyOnTheStatusLine) {
+  TTarget target;
+  target.Running = false;
+  TCommandActions actions(TCommandChain([&] { return std::vector<TEventHandler*>{&target}; }), nullptr);
+  QMainWindow window;
+  QAction* stop = window.menuBar()->addMenu("Run")->addAction("Stop");
+  stop->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  actions.Bind(stop, CM_RUN_STOP);
+  window.show();
+  window.activateWindow();
+  QApplication::processEvents();
+  ASSERT_FALSE(stop->isEnabled());
+  QStatusBar& status = *window.statusBar();
+
+  struct Press {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* said;
+  };
+  const Press presses[] = {{Qt::Key_Return, Qt::NoModifier, "Nothing runs."},
+                           {Qt::Key_Enter, Qt::KeypadModifier, "Nothing runs."},
+                           {Qt::Key_Escape, Qt::NoModifier, ""}};
+  for (const Press& press : presses) {
+    SCOPED_TRACE(press.key);
+    status.clearMessage();
+    QTest::keyClick(&window, press.key, press.modifiers);
+    EXPECT_EQ(status.currentMessage().toStdString(), press.said);
+    EXPECT_EQ(target.Stops, 0);
+  }
+
+  target.Running = true;  // behind the greyed item's back
+  QTest::keyClick(&window, Qt::Key_Return);
+  EXPECT_EQ(target.Stops, 1);
 }
 
 }  // namespace
