@@ -211,9 +211,9 @@ protected:
   // quiet expiration, 2.4 s, five more breaths of 4 s follow, then 1.5 s
   // of the ERV: half way through it), and the events until the analysis
   // has ended the test.
-  // Enter while the gas path is washed out, after the status line was
-  // blanked (as the pointer leaving a menu blanks it): the gas command is
-  // not taken, and the status line says why.
+  // Enter while the gas path is washed out: the item is greyed, and the
+  // trial refuses the command with a word on the status line instead of
+  // the wash-out's.
   void PressEnterDuringTheWashOut(TMeasure& window) {
     TProgressDeadline deadline(20000);
     while (window.IsRunning() && window.Data().TestMode != StepWashOutFast && deadline.Alive(Progress()))
@@ -221,11 +221,12 @@ protected:
     ASSERT_EQ(window.Data().TestMode, StepWashOutFast) << "the wash-out";
     App->GetActions()->UpdateAll();
     ASSERT_FALSE(Enabled(CM_GAS));
-    QStatusBar& status = *App->GetFrame()->statusBar();
-    status.clearMessage();
-    QTest::keyClick(App->GetFrame()->windowHandle(), Qt::Key_Return);
-    EXPECT_FALSE(window.KindSequence<TDiffusionSequence>().Gas.GasRequest) << "not taken";
+    const QStatusBar& status = *App->GetFrame()->statusBar();
     EXPECT_EQ(status.currentMessage().toStdString(), App->GetMessages().LoadStringA(9218));
+    QTest::keyClick(App->GetFrame()->windowHandle(), Qt::Key_Return);
+    App->GetActions()->UpdateAll();
+    EXPECT_FALSE(window.KindSequence<TDiffusionSequence>().Gas.GasRequest) << "not taken";
+    EXPECT_EQ(status.currentMessage().toStdString(), App->GetMessages().LoadStringA(9219));
   }
 
   void BreatheTestGas(TMeasure& window, short slot) {

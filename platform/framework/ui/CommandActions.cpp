@@ -149,8 +149,11 @@ bool TCommandActions::AnswerGreyedKey(QWidget& window, const QKeyEvent& key) {
     return false;
   QAction* action = *greyed;
   const unsigned id = CommandOf(action);
-  // The window's state moved on since the item was greyed: the command runs.
-  if (MayRun(id)) {
+  TCommandEnabler enabler(id);
+  CommandChain.Enable(enabler);
+  // The window's state moved on since the item was greyed, or its handler
+  // answers the key itself: the command goes to it.
+  if (enabler.GetEnabled() || enabler.IsKeyLetThrough()) {
     CommandChain.Route(id);
     ScheduleUpdate();
     return true;

@@ -6,7 +6,8 @@
 // the event loop goes idle after input or a posted message, every bound
 // action asks the chain's enablers for its enabled and checked state. The
 // key of a greyed command, which no widget of its window took, says why
-// the command is off on the status line, as pointing at its item does.
+// the command is off on the status line, as pointing at its item does,
+// unless its enabler lets the key through to a handler that answers it.
 
 #include "platform/framework/CommandChain.h"
 
@@ -62,9 +63,9 @@ private:
   // The reason of a greyed item pointed at in `menu`, on the status line.
   void ShowReason(QMenu& menu, QAction* action) const;
   // A key pressed in `window` that no widget took: when it is the key of a
-  // greyed command there, the command runs if the enablers allow it by now,
-  // else its reason goes to the status line. True when the key was the
-  // command's.
+  // greyed command there, the command goes along the chain if the enablers
+  // allow it by now or let the key through, else its reason goes to the
+  // status line. True when the key was the command's.
   bool AnswerGreyedKey(QWidget& window, const QKeyEvent& key);
   // What the enablers say of the command now.
   bool MayRun(unsigned id) const;

@@ -17,6 +17,7 @@ constexpr unsigned CM_DISABLED = 4002;
 constexpr unsigned CM_TOGGLE = 4003;
 constexpr unsigned CM_NOBODY = 4004;
 constexpr unsigned CM_RUN_STOP = 4005;
+constexpr unsigned CM_STEP = 4006;
 constexpr unsigned WM_RUN_ENDED = 4100;
 
 class TTarget : public TEventHandler {
@@ -47,7 +48,17 @@ public:
     return 1;
   }
 
+  // A step a run takes only at its moment: greyed, its key still reaches
+  // the handler, which refuses it with a word of its own.
+  void CmStep() { ++StepsHeard; }
+  void CmStepEnable(TCommandEnabler& ce) {
+    ce.Enable(false);
+    ce.SetReason("Not yet.");
+    ce.LetKeyThrough();
+  }
+
   int Runs = 0;
+  int StepsHeard = 0;
   bool On = false;
   bool Running = true;
   int Stops = 0;
@@ -63,6 +74,8 @@ const TResponseTable& TTarget::ResponseTable() {
       Response::Command<&TTarget::CmRunStop>(CM_RUN_STOP),
       Response::Enabler<&TTarget::CmRunStopEnable>(CM_RUN_STOP),
       Response::Message<&TTarget::EvRunEnded>(WM_RUN_ENDED),
+      Response::Command<&TTarget::CmStep>(CM_STEP),
+      Response::Enabler<&TTarget::CmStepEnable>(CM_STEP),
   };
   static const TResponseTable table{entries, &TEventHandler::ResponseTable()};
   return table;
@@ -157,7 +170,8 @@ TEST(CommandActions, AnActionNeverRunsACommandItsEnablerRefuses) {
 // why nothing happens on the status line, as pointing at its item does,
 // for the main keyboard's key and the keypad's alike; another key says
 // nothing. Once the window's state allows the command, its key runs it,
-// though the item was not asked again yet.
+// though the item was not asked again yet; and a command whose enabler
+// lets its key through reaches its handler, greyed.
 TEST(CommandActions, AGreyedCommandsKeySaysWhyOnTheStatusLine) {
   TTarget target;
   target.Running = false;
@@ -191,6 +205,16 @@ TEST(CommandActions, AGreyedCommandsKeySaysWhyOnTheStatusLine) {
   target.Running = true;  // behind the greyed item's back
   QTest::keyClick(&window, Qt::Key_Return);
   EXPECT_EQ(target.Stops, 1);
+
+  QAction* step = window.menuBar()->addMenu("Step")->addAction("Step");
+  step->setShortcut(QKeySequence(Qt::Key_F5));
+  actions.Bind(step, CM_STEP);
+  ASSERT_FALSE(step->isEnabled());
+  status.clearMessage();
+  QTest::keyClick(&window, Qt::Key_F5);
+  EXPECT_EQ(target.StepsHeard, 1);
+  EXPECT_TRUE(status.currentMessage().isEmpty()) << "the handler says its own word";
+  EXPECT_FALSE(step->isEnabled());
 }
 
 }  // namespace
