@@ -398,7 +398,12 @@ bool PushLink(TMeasureInterrupt& link, const TLinkPush& push, const std::string&
   if (push.HasSpirometerKeys)
     link.SyringeVolume = push.Spirometer.PumpVolumeL;
   switch (push.Check) {
-  case TPortCheck::Verify: return link.VerifySerialPort(showMessages);
+  case TPortCheck::Verify:
+    // A check that waits for a command needing the instrument goes on
+    // waiting: the window still shows a stored test.
+    if (!link.IsPortCheckDeferred())
+      return link.VerifySerialPort(showMessages);
+    [[fallthrough]];
   case TPortCheck::Deferred: link.DeferPortCheck(); return false;
   case TPortCheck::Demo: break;
   }

@@ -75,7 +75,8 @@ bool ReadHardwareCheckMessages(const std::string& iniPath);
 // Puts the link settings into the link; the port's device names are read
 // from `iniPath`.
 void ApplyLink(TMeasureInterrupt& link, const TLinkSettings& settings, const std::string& iniPath);
-// ApplyLink, then the port check it takes; true when it passed.
+// ApplyLink, then the port check it takes; true when it passed. A link whose
+// check is deferred keeps it deferred.
 bool PushLink(TMeasureInterrupt& link, const TLinkPush& push, const std::string& iniPath, bool showMessages);
 
 // The nebulizer driven through the lung-function instrument: each hardware

@@ -207,10 +207,11 @@ TEST_F(StoredExaminations, AZeroAfterTheSaveSaysItWasRead) {
 
 // A laboratory whose spirometer is live, with its simulator not running:
 // the stored FVC opened from the browser says nothing of the port until a
-// command needs the instrument. Its status line names the test's moment at
-// once, with whose room the BTPS fields hold, as the demonstration does,
-// and that the zero comes next. Zero then names the missing port, once,
-// and the window goes on waiting for its zero.
+// command needs the instrument, nor when the window shows another test and
+// comes back. Its status line names the test's moment at once, with whose
+// room the BTPS fields hold, as the demonstration does, and that the zero
+// comes next. Zero then names the missing port, once, and the window goes
+// on waiting for its zero.
 TEST_F(StoredExaminations, AStoredTestOpensWithoutItsInstrument) {
   ASSERT_TRUE(Route(CM_MEASURE_FVC));
   auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
@@ -237,6 +238,8 @@ TEST_F(StoredExaminations, AStoredTestOpensWithoutItsInstrument) {
   TMeasure* loaded = LoadTheOnlyExamination();
   ASSERT_NE(loaded, nullptr);
   QApplication::processEvents();
+  ASSERT_TRUE(Route(CM_MEASURE_VC));
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
   for (const std::string& message : Sink.Texts())
     ADD_FAILURE() << "a message before any command needs the instrument: " << message;
   Sink.Messages.clear();
