@@ -92,12 +92,11 @@ std::optional<TEnableAnswer> CommandEnable(const TEnablerState& s, unsigned id, 
     // offers it in every test's window, but only a nasal test can take it.
     return Plain(RunsOnRhinomanometer(s.ShownKind) && !s.ZeroDue && idle && (s.Dirty || s.RhinoResults));
   case CM_GAS: {
+    const bool diffusionTrial = s.MeasureMode != MEASURE_CALIBRATION && RunsOnDiffusionUnit(s.ShownKind);
+    TEnableAnswer answer = Plain(diffusionTrial && s.GasCommandTaken);
     // Enter given too early is refused by the trial, which says so on the
     // status line: the key reaches it, though the item stays greyed.
-    TEnableAnswer answer =
-        Plain(s.MeasureMode != MEASURE_CALIBRATION && RunsOnDiffusionUnit(s.ShownKind) && s.GasCommandTaken);
-    answer.KeyThrough = !answer.Enabled && s.MeasureMode != MEASURE_CALIBRATION && RunsOnDiffusionUnit(s.ShownKind) &&
-                        s.GasCommandHeard;
+    answer.KeyThrough = diffusionTrial && s.GasCommandHeard && !answer.Enabled;
     return answer;
   }
   case CM_SHUTTER: return Shutter(s);

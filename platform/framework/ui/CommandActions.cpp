@@ -30,6 +30,7 @@ bool IsInput(QEvent::Type type) {
     return false;
   }
 }
+
 // The window whose keys are the action's: the one its menu or tool bar is
 // shown in.
 const QWidget* WindowOf(const QAction& action) {
