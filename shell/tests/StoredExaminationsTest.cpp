@@ -234,6 +234,8 @@ TEST_F(StoredExaminations, AStoredTestOpensWithoutItsInstrument) {
   ASSERT_TRUE(TProfile("Serial Ports", ini).WriteString("COM1", "halvetra-lung"));
   ASSERT_FALSE(std::filesystem::exists("halvetra-lung"));
   Start("");
+  App->GetFrame()->showNormal();
+  App->GetFrame()->setGeometry(QRect(0, 0, 1280, 800));
   ASSERT_TRUE(Route(CM_OPEN_PATIENT));
   TMeasure* loaded = LoadTheOnlyExamination();
   ASSERT_NE(loaded, nullptr);
@@ -248,6 +250,10 @@ TEST_F(StoredExaminations, AStoredTestOpensWithoutItsInstrument) {
   EXPECT_EQ(Client().GetStatusLine(),
             "Stored test of 2025.03.14. 08:15:30: its printout gives the room it was measured in; the BTPS fields "
             "hold the room of the next trial. Zero next, then Start gives a new trial.");
+  // Whole on the line of a 1280 x 800 screen.
+  const QStatusBar& status = *App->GetFrame()->statusBar();
+  EXPECT_EQ(status.currentMessage().toStdString(), Client().GetStatusLine());
+  EXPECT_LE(QFontMetrics(status.font()).horizontalAdvance(status.currentMessage()), status.contentsRect().width());
   EXPECT_FALSE(Enabled(CM_START)) << "Start waits for the zero";
 
   ASSERT_TRUE(Route(CM_ZERO));
