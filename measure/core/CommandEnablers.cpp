@@ -91,8 +91,14 @@ std::optional<TEnableAnswer> CommandEnable(const TEnablerState& s, unsigned id, 
     // A nasal provocation keeps a rhinomanometry as its base: the menu
     // offers it in every test's window, but only a nasal test can take it.
     return Plain(RunsOnRhinomanometer(s.ShownKind) && !s.ZeroDue && idle && (s.Dirty || s.RhinoResults));
-  case CM_GAS:
-    return Plain(s.MeasureMode != MEASURE_CALIBRATION && RunsOnDiffusionUnit(s.ShownKind) && s.GasCommandTaken);
+  case CM_GAS: {
+    const bool diffusionTrial = s.MeasureMode != MEASURE_CALIBRATION && RunsOnDiffusionUnit(s.ShownKind);
+    TEnableAnswer answer = Plain(diffusionTrial && s.GasCommandTaken);
+    // Enter given too early is refused by the trial, which says so on the
+    // status line: the key reaches it, though the item stays greyed.
+    answer.KeyThrough = diffusionTrial && s.GasCommandHeard && !answer.Enabled;
+    return answer;
+  }
   case CM_SHUTTER: return Shutter(s);
   case CM_RESISTANCE_LOOP1:
   case CM_RESISTANCE_LOOP2:
@@ -159,4 +165,6 @@ void Apply(const TEnableAnswer& answer, TCommandEnabler& enabler) {
   enabler.Enable(answer.Enabled);
   if (answer.Check)
     enabler.SetCheck(*answer.Check);
+  if (answer.KeyThrough)
+    enabler.LetKeyThrough();
 }

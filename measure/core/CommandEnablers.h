@@ -48,6 +48,9 @@ struct TEnablerState {
   // The running diffusion trial takes the gas command now: washed out, the
   // patient breathing, the command not given yet.
   bool GasCommandTaken = false;
+  // It answers the gas command now, taking it or refusing it with a word
+  // (a live trial before its gas phase).
+  bool GasCommandHeard = false;
   bool ShutterClosed = false;
   short ProgressCounter = 0;
   short StatusWord = 1;
@@ -61,6 +64,8 @@ struct TEnableAnswer {
   bool Enabled = false;
   std::optional<int> Check;
   std::optional<std::string> Text;
+  // Greyed, the command's key still reaches its handler, which answers it.
+  bool KeyThrough = false;
 };
 
 // The answer for a command of the window; nothing for a command it has no

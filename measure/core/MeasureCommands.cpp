@@ -304,6 +304,7 @@ TEnablerState TMeasureCommands::EnablerState() const {
   s.TestMode = Core.Data().TestMode;
   const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
   s.GasCommandTaken = Core.KindSequence<TDiffusionSequence>().TakesGasCommand();
+  s.GasCommandHeard = Core.KindSequence<TDiffusionSequence>().HearsGasCommand();
   s.GasAnalysis = gas.GasAnalysisPending && Core.IsRunning();
   s.RhinoZero = Core.Data().RhinoZeroEnabled;
   s.RhinoResults = Core.TrialSlots().WasRHINO();

@@ -22,7 +22,7 @@ struct TMeasureWindowState {
   bool Dirty = false;
   // A trial of the kind ended since its results were last stored.
   std::array<bool, KindTable.size()> NewResult{};
-  bool Stored = false;              // the results were stored, and no trial has run since
+  bool Stored = false;              // the results were stored, and no trial nor zero has run since
   bool StoredTest = false;          // the storage subsystem loaded a stored test
   // The BTPS record the loaded test was measured in; empty when unknown,
   // and once a trial of the window's own is run.

@@ -29,6 +29,7 @@ constexpr int RecordingText = 9586;
 constexpr int TrialDoneText = 9702;
 constexpr int StoredText = 9703;
 constexpr int StoredTestText = 9704;
+constexpr int StoredTestZeroNextText = 9951;
 constexpr int StartWaitsForIvcText = 9466;
 constexpr int StartWaitsForCalibrationText = 9467;
 constexpr int BigTableText = 9760;
@@ -70,10 +71,14 @@ std::string RunningStepText(const TMeasureCore& core) {
   return messages.LoadStringA(RecordingText);
 }
 
-// A test reopened from storage: when its shown trial was measured, as the
-// browser and the printout's head name it. Empty when that trial has no
-// moment.
-std::string StoredTestMoment(const TMeasureCore& core) {
+// A test reopened from storage, nothing measured or stored since: when its
+// shown trial was measured, as the browser and the printout's head name
+// it, in the text of that number, which goes on to what comes next. Empty
+// when that trial has no moment.
+std::string StoredTestMoment(const TMeasureCore& core, int textNumber) {
+  const TMeasureWindowState& flags = core.WindowState();
+  if (!flags.StoredTest || flags.Dirty || flags.Stored)
+    return {};
   const short kind = core.Data().MeasureMode;
   const short first = core.TrialOrder()[0];
   const short slot = first != 0 ? static_cast<short>(first - 1) : short{-1};
@@ -81,7 +86,7 @@ std::string StoredTestMoment(const TMeasureCore& core) {
     return {};
   std::string date, time;
   core.Stamp().Format(kind, slot, date, time);
-  return core.GetMessages()->Format(StoredTestText, {date, time});
+  return core.GetMessages()->Format(textNumber, {date, time});
 }
 
 }  // namespace
@@ -94,9 +99,12 @@ std::string TMeasureCore::NextStepText() const {
   // The enlarged table keeps Zero and Start off until it is left.
   if (ScreenSwitches.TableZoomed)
     return Messages->LoadStringA(BigTableText);
-  // The same condition that keeps the start commands off.
-  if (const TZeroState& zero = TestRun.Zero(); zero.ZeroPending || (InstrumentLink.HasInstrument && zero.ZeroNeeded))
-    return Messages->LoadStringA(ZeroNextText);
+  // The same condition that keeps the start commands off. A reopened test
+  // names its moment first, as it does once zeroed.
+  if (const TZeroState& zero = TestRun.Zero(); zero.ZeroPending || (InstrumentLink.HasInstrument && zero.ZeroNeeded)) {
+    const std::string stored = StoredTestMoment(*this, StoredTestZeroNextText);
+    return stored.empty() ? Messages->LoadStringA(ZeroNextText) : stored;
+  }
   // Start greyed for a reason of its own: the user is told what to do first.
   switch (StartHold(Commands().EnablerState())) {
   case TStartHold::Calibration: return Messages->LoadStringA(StartWaitsForCalibrationText);
@@ -113,8 +121,8 @@ std::string TMeasureCore::NextStepText() const {
   std::string text = WindowFlags.Dirty    ? Messages->LoadStringA(TrialDoneText)
                      : WindowFlags.Stored ? Messages->LoadStringA(StoredText)
                                           : std::string();
-  if (text.empty() && WindowFlags.StoredTest)
-    text = StoredTestMoment(*this);
+  if (text.empty())
+    text = StoredTestMoment(*this, StoredTestText);
   if (text.empty() && TestRun.Zero().ZeroDone)
     text = Messages->LoadStringA(ZeroReadText);
   // A nose measured anteriorly (a nostril) and posteriorly (the whole

@@ -130,7 +130,7 @@ void TParamList::FillParamList(std::span<const float> actual, std::span<const fl
     if (predicted != 0.0f) {
       referenceText = CLocale::Format(formats.Reference, predicted);
       if (trials[0] > 0 && ResultCells::Measured(a1))
-        percentText = CLocale::Format("%3.0f", Percent(a1, predicted));
+        percentText = ResultCells::FormatPercent(Percent(a1, predicted));
     }
     const std::string grade =
         ResultCells::Measured(a1) ? Equations.GetPredictedRSD(a1, predicted, At(rsd, i)) : std::string(3, ' ');
@@ -173,12 +173,12 @@ void TParamList::FillPrePostParamList(std::span<const float> actual, std::span<c
     if (predicted != 0.0f) {
       referenceText = CLocale::Format(formats.Reference, predicted);
       if (hasActual)
-        percentText = CLocale::Format("%3.0f", pct1);
+        percentText = ResultCells::FormatPercent(pct1);
     }
     if (prePredicted != 0.0f && hasPre) {
-      prePercentText = CLocale::Format("%3.0f", pct2);
+      prePercentText = ResultCells::FormatPercent(pct2);
       if (hasActual)
-        changeText = CLocale::Format("%+3.0f%%", change);
+        changeText = ResultCells::FormatPercent(change, 3, true) + "%";
     }
     const std::string name = NameOf(names, i);
     const std::string line =

@@ -16,10 +16,10 @@ namespace {
 // boundary, never inside an accented letter.
 std::string Fitted(const std::string& text) { return std::string(Utf8::Truncate(text, CellLength)); }
 
-// A formatted number whose digits are all zero but that carries a minus
-// sign ("-0", "-0.00") is the same number as its unsigned zero.
-bool IsNegativeZeroText(const std::string& text) {
-  if (text.find('-') == std::string::npos)
+// A formatted number whose digits are all zero is zero, whatever sign it
+// was given: "-0", "+0" and "-0.00" are the unsigned zero.
+bool IsSignedZeroText(const std::string& text) {
+  if (text.find_first_of("+-") == std::string::npos)
     return false;
   return std::none_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
 }
@@ -40,8 +40,9 @@ std::string FormatNumber(double value, int width, int decimals, bool sign) {
     return sign ? CLocale::Format("%+*.*f", width, decimals, v) : CLocale::Format("%*.*f", width, decimals, v);
   };
   std::string text = format(value);
-  if (IsNegativeZeroText(text))
-    text = format(0.0);
+  // A change that rounds to nothing is no rise and no fall.
+  if (IsSignedZeroText(text))
+    text = CLocale::Format("%*.*f", width, decimals, 0.0);
   return Fitted(text);
 }
 

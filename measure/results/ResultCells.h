@@ -8,7 +8,8 @@
 //
 // Formatting rules shared by every output:
 // - a value that is not finite gives an empty cell (never "nan" or "inf");
-// - a value that rounds to zero prints as zero, never as "-0" ("-0.00");
+// - a value that rounds to zero prints as an unsigned zero, never as "-0"
+//   ("-0.00") nor, in the signed forms, as "+0";
 // - every cell is bounded to the 24 characters the table cells hold.
 
 #include "measure/results/ProvocationBlock.h"
@@ -43,7 +44,9 @@ bool Measured(float value);
 // "%.0f" ... with width 0 (the text export). Empty when not finite.
 std::string FormatValue(float value, TValueFormat format, int width = 5);
 // A percentage: "%3.0f" (width 3) or "%.0f" (width 0); with `sign` the
-// signed forms "%+3.0f" and "%+.0f". Empty when not finite.
+// signed forms "%+3.0f" and "%+.0f", a zero unsigned. Empty when not
+// finite. The screen's list, the printed tables and the exports all take
+// their percentages from here.
 std::string FormatPercent(float value, int width = 3, bool sign = false);
 
 // Every "." of a text becomes "," (the spreadsheet export in the

@@ -29,7 +29,7 @@ constexpr TListPlacement ExtendedResult{320, 87, 742, 167};
 }  // namespace
 
 void TMeasureRun::CmCalibration() {
-  if (!Core.IsIdle())
+  if (!Core.IsIdle() || !InstrumentAnswers())
     return;
   // An instrument of another family has no calibration this window runs.
   const bool box = Core.IsPlethysmographInstrument();

@@ -30,8 +30,21 @@ constexpr int SettleMs = 200;  // the instrument settles after the start word be
 
 TMeasureRun::TMeasureRun(TMeasureCore& core) : Core(core), Link(core.Link()) {}
 
+bool TMeasureRun::InstrumentAnswers() {
+  if (!Link.HasInstrument || !Link.IsPortCheckDeferred())
+    return true;
+  const unsigned short type = Link.InstrumentType;
+  if (!Link.CheckDeferredPort())
+    return false;
+  // The instrument that answered may be of another type than the window
+  // assumed without it: its settings are read for it now.
+  if (Link.InstrumentType != type)
+    Core.Contract().SetMeasurementOfParameters();
+  return true;
+}
+
 void TMeasureRun::CmStart(unsigned id) {
-  if (!Core.IsIdle())
+  if (!Core.IsIdle() || !InstrumentAnswers())
     return;
   if (Btps().BtpsDevice)
     Btps().BtpsTimerActive = false;

@@ -120,6 +120,10 @@ public:
   void CmSkipNextPoint();
 
 private:
+  // The port check that a window showing a stored test leaves to its first
+  // command that needs the instrument, run now; false, once it has said
+  // why, when the instrument does not answer.
+  bool InstrumentAnswers();
   void UndoStart();
   void SettleThenPurge();
   void EndSettle(bool usb);

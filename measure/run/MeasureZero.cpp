@@ -93,7 +93,7 @@ bool TMeasureRun::CalculateZero() {
 }
 
 void TMeasureRun::CmZero() {
-  if (!Core.IsIdle())
+  if (!Core.IsIdle() || !InstrumentAnswers())
     return;
   // A box that was never calibrated reads its pressures by the defaults:
   // the operator is reminded before the zero. The demonstration has no box
@@ -123,6 +123,9 @@ void TMeasureRun::CmZero() {
     ZeroState.ZeroDone = true;
     ZeroState.ZeroNeeded = false;
     ZeroState.ZeroPending = false;
+    // The zero is newer than a save: the status line says it was read, in
+    // the window's test or in the one it was switched to since the save.
+    Core.WindowState().Stored = false;
     finish();
     return;
   }
@@ -134,8 +137,10 @@ void TMeasureRun::CmZero() {
   }
   Core.GetView().RedrawScreenBmp();
   Core.GetView().SetHourGlass(true);
-  if (ReadZero())
+  if (ReadZero()) {
     ZeroState.ZeroPending = false;
+    Core.WindowState().Stored = false;
+  }
   Core.GetView().SetHourGlass(false);
   finish();
 }

@@ -34,6 +34,11 @@ public:
   // at the greyed item; a command that is enabled says nothing.
   void SetReason(std::string reason) { Reason = std::move(reason); }
   const std::string& GetReason() const { return Reason; }
+  // The handler of the greyed command answers its key itself, with a word
+  // of its own (a step a running test takes only at its moment, refused
+  // and remembered before it): the key reaches the handler.
+  void LetKeyThrough() { KeyThrough = true; }
+  bool IsKeyLetThrough() const { return KeyThrough; }
 
   bool GetEnabled() const { return Enabled; }
   const std::optional<std::string>& GetText() const { return Text; }
@@ -48,6 +53,7 @@ private:
   int Check = Unchecked;
   bool Handled = false;
   bool CheckGiven = false;
+  bool KeyThrough = false;
   std::optional<std::string> Text;
   std::string Reason;
 };

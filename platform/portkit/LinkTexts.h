@@ -23,3 +23,4 @@ inline constexpr int TEXT_USB_MISSING = 8118;           // %1 description
 inline constexpr int TEXT_USB_NO_DESCRIPTION = 8119;
 inline constexpr int TEXT_PORT_DENIED = 8120;           // %1 port, %2 reason
 inline constexpr int TEXT_PORT_UNKNOWN = 8121;          // %1 port setting
+inline constexpr int TEXT_LINK_NO_FRAME = 9950;         // %1 port, %2 seconds, %3 bytes, none a frame

@@ -330,11 +330,14 @@ void TMeasureInterrupt::CheckSilence() {
   // who did not blow: the user is told what arrived.
   const std::string seconds = std::to_string(SilenceLimitMs / 1000);
   const std::uint64_t bytes = BytesRead - AtLastFrame.Bytes;
+  const std::uint64_t rejected = Decoder.RejectedFrames() - AtLastFrame.Rejected;
   if (bytes == 0)
     RaiseEnd(EndSilence, Text(TEXT_LINK_SILENT, {Device->Name(), seconds}));
+  else if (rejected == 0)  // not even the start of a frame among them
+    RaiseEnd(EndSilence, Text(TEXT_LINK_NO_FRAME, {Device->Name(), seconds, std::to_string(bytes)}));
   else
-    RaiseEnd(EndSilence, Text(TEXT_LINK_GARBLED, {Device->Name(), seconds, std::to_string(bytes),
-                                                  std::to_string(Decoder.RejectedFrames() - AtLastFrame.Rejected)}));
+    RaiseEnd(EndSilence,
+             Text(TEXT_LINK_GARBLED, {Device->Name(), seconds, std::to_string(bytes), std::to_string(rejected)}));
   if (pThis)
     NotifyWindow();
 }

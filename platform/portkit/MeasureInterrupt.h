@@ -56,6 +56,15 @@ public:
   bool TestConfiguration(short delayCycle, short port, bool showMessages);
   // The demonstration replay takes the instrument's place.
   bool TestDemo();
+  // A window that shows a stored test needs no instrument until a command
+  // asks for one: the port check of its settings waits until then, and no
+  // port is opened meanwhile.
+  void DeferPortCheck();
+  // The check that waits, if one does, saying why it failed: true when
+  // none waits or the instrument answered. A failed check waits on for the
+  // next command; any other port check ends the wait.
+  bool CheckDeferredPort();
+  bool IsPortCheckDeferred() const { return PortCheckDeferred; }
   // Stops the acquisition and closes the device, putting back its settings.
   void RestoreSerialPort();
 
@@ -151,6 +160,7 @@ private:
   std::vector<InstrumentProtocol::TSample> DemoSamples() const;
 
   const TEventHandler* Owner = nullptr;
+  bool PortCheckDeferred = false;
   TDeviceOpener OpenDevice;
   PORT_CONFIG OpenedWith;  // the settings the live device was opened with
   std::unique_ptr<TLinkCourier> Courier;

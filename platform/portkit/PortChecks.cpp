@@ -134,6 +134,7 @@ std::optional<TIdentity> TMeasureInterrupt::Identify() {
 }
 
 bool TMeasureInterrupt::Check(bool showMessages) {
+  PortCheckDeferred = false;
   CheckPassed = false;
   LastPortError.clear();
   bool found = OpenConfiguredDevice();
@@ -172,7 +173,23 @@ bool TMeasureInterrupt::TestConfiguration(short delayCycle, short port, bool sho
   return Check(showMessages);
 }
 
+void TMeasureInterrupt::DeferPortCheck() {
+  CloseDevice();
+  CheckPassed = false;
+  LastPortError.clear();
+  PortCheckDeferred = true;
+}
+
+bool TMeasureInterrupt::CheckDeferredPort() {
+  if (!PortCheckDeferred)
+    return true;
+  const bool passed = Check(true);
+  PortCheckDeferred = !passed;
+  return passed;
+}
+
 bool TMeasureInterrupt::TestDemo() {
+  PortCheckDeferred = false;
   CloseDevice();
   const auto version = static_cast<std::uint16_t>(PortConfig.VersionOfHardware);
   InstallDevice(std::make_unique<TDemoReplay>(*Clock, version, [this] { return DemoSamples(); }), false);

@@ -470,8 +470,12 @@ void THalvetraMDIClient::ReadMeasureSettings() {
     return;
   const std::string& ini = App.GetSettings().IniPath;
   HardwareCheckMessages = SettingsPush::ReadHardwareCheckMessages(ini);
-  const SettingsPush::TLinkPush link = SettingsPush::ReadMeasureLink(ini, window->GetOpenedKind(),
-                                                                      window->GetInstrumentKind(), App.GetSettings().Demo);
+  SettingsPush::TLinkPush link = SettingsPush::ReadMeasureLink(ini, window->GetOpenedKind(), window->GetInstrumentKind(),
+                                                                App.GetSettings().Demo);
+  // A stored test is shown without its instrument: the port is checked by
+  // the first command that needs it, not as the test opens.
+  if (QuietLoad && link.Check == SettingsPush::TPortCheck::Verify)
+    link.Check = SettingsPush::TPortCheck::Deferred;
   TMeasureInterrupt& measureLink = window->Link();
   SettingsPush::PushLink(measureLink, link, ini, HardwareCheckMessages);
   const TMeasureSettings settings = SettingsPush::ReadMeasureSettings(ini, window->GetOpenedKind(),

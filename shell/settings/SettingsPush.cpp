@@ -397,7 +397,17 @@ bool PushLink(TMeasureInterrupt& link, const TLinkPush& push, const std::string&
   ApplyLink(link, push.Link, iniPath);
   if (push.HasSpirometerKeys)
     link.SyringeVolume = push.Spirometer.PumpVolumeL;
-  return push.Check == TPortCheck::Verify ? link.VerifySerialPort(showMessages) : link.TestDemo();
+  switch (push.Check) {
+  case TPortCheck::Verify:
+    // A check that waits for a command needing the instrument goes on
+    // waiting: the window still shows a stored test.
+    if (!link.IsPortCheckDeferred())
+      return link.VerifySerialPort(showMessages);
+    [[fallthrough]];
+  case TPortCheck::Deferred: link.DeferPortCheck(); return false;
+  case TPortCheck::Demo: break;
+  }
+  return link.TestDemo();
 }
 
 bool FindNebulizerInstrument(TMeasureInterrupt& link, const std::string& iniPath, bool showMessages) {

@@ -23,7 +23,10 @@ struct TLinkSettings {
   short StatusWord = 1;  // 0 live settings, 1 demonstration
 };
 
-enum class TPortCheck { Verify, Demo };
+// Verify: the port is checked now. Demo: the demonstration replay. Deferred:
+// a window that shows a stored test checks its port when a command first
+// needs the instrument.
+enum class TPortCheck { Verify, Demo, Deferred };
 
 // A link of the measurement window with the check it takes.
 struct TLinkPush {
@@ -72,7 +75,8 @@ bool ReadHardwareCheckMessages(const std::string& iniPath);
 // Puts the link settings into the link; the port's device names are read
 // from `iniPath`.
 void ApplyLink(TMeasureInterrupt& link, const TLinkSettings& settings, const std::string& iniPath);
-// ApplyLink, then the port check it takes; true when it passed.
+// ApplyLink, then the port check it takes; true when it passed. A link whose
+// check is deferred keeps it deferred.
 bool PushLink(TMeasureInterrupt& link, const TLinkPush& push, const std::string& iniPath, bool showMessages);
 
 // The nebulizer driven through the lung-function instrument: each hardware

@@ -12,6 +12,7 @@
 #include "measure/window/Measure.h"
 #include "common/ParameterBlocks.h"
 #include "platform/framework/IniDocument.h"
+#include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/diffusion/DfcParameters.h"
 #include "platform/framework/Profile.h"
 #include "shell/app/AudioMeterFactory.h"
@@ -210,6 +211,24 @@ protected:
   // quiet expiration, 2.4 s, five more breaths of 4 s follow, then 1.5 s
   // of the ERV: half way through it), and the events until the analysis
   // has ended the test.
+  // Enter while the gas path is washed out: the item is greyed, and the
+  // trial refuses the command with a word on the status line instead of
+  // the wash-out's.
+  void PressEnterDuringTheWashOut(TMeasure& window) {
+    TProgressDeadline deadline(20000);
+    while (window.IsRunning() && window.Data().TestMode != StepWashOutFast && deadline.Alive(Progress()))
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(window.Data().TestMode, StepWashOutFast) << "the wash-out";
+    App->GetActions()->UpdateAll();
+    ASSERT_FALSE(Enabled(CM_GAS));
+    const QStatusBar& status = *App->GetFrame()->statusBar();
+    EXPECT_EQ(status.currentMessage().toStdString(), App->GetMessages().LoadStringA(9218));
+    QTest::keyClick(App->GetFrame()->windowHandle(), Qt::Key_Return);
+    App->GetActions()->UpdateAll();
+    EXPECT_FALSE(window.KindSequence<TDiffusionSequence>().Gas.GasRequest) << "not taken";
+    EXPECT_EQ(status.currentMessage().toStdString(), App->GetMessages().LoadStringA(9219));
+  }
+
   void BreatheTestGas(TMeasure& window, short slot) {
     QWidget* frame = App->GetFrame();
     bool gasGiven = false;
@@ -433,6 +452,7 @@ TEST_F(LiveRoad, ADiffusionTestOnTheSimulatorAsTheReadmeTellsIt) {
   ASSERT_NE(window, nullptr);
   ZeroAndStart(*window);
   ASSERT_FALSE(HasFailure());
+  PressEnterDuringTheWashOut(*window);
   BreatheTestGas(*window, 0);
   ASSERT_FALSE(HasFatalFailure());
   for (const std::string& message : Sink.Texts())

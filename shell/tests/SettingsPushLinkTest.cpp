@@ -59,6 +59,33 @@ TEST_F(SettingsPushLink, TheSpirometersLinkIsCheckedOnItsPort) {
   link.RestoreSerialPort();
 }
 
+// The link of a window that shows a stored test: its check waits, through
+// every push of the settings (another test shown, a sheet confirmed), until
+// a command needs the instrument; nothing is opened or asked before.
+TEST_F(SettingsPushLink, AStoredTestsLinkIsCheckedByItsFirstCommandOnly) {
+  const auto simulator = Start({}, "com2");
+  const std::string ini = Folder.Write("Halvetra.ini", "[Serial Ports]\nCOM2=" + simulator->Path +
+                                                           "\n[Hardware]\nInstall=1\nDemo=0\nPort=1\n")
+                              .string();
+  TMeasureInterrupt link(MEASURE_FVC, &Texts);
+  SettingsPush::TLinkPush push = SettingsPush::ReadSpirometerPort(ini, false);
+  ASSERT_EQ(push.Check, SettingsPush::TPortCheck::Verify);
+  push.Check = SettingsPush::TPortCheck::Deferred;
+  EXPECT_FALSE(SettingsPush::PushLink(link, push, ini, true));
+  EXPECT_FALSE(SettingsPush::PushLink(link, SettingsPush::ReadSpirometerPort(ini, false), ini, true));
+  EXPECT_TRUE(link.IsPortCheckDeferred());
+  EXPECT_FALSE(link.PortInUse);
+  EXPECT_EQ(link.PortConfig.Port, 1) << "the settings are the link's";
+  EXPECT_FALSE(Identified(*simulator));
+  EXPECT_TRUE(Sink.Messages.empty());
+
+  EXPECT_TRUE(link.CheckDeferredPort()) << link.LastPortError;
+  EXPECT_TRUE(link.PortInUse);
+  EXPECT_TRUE(Identified(*simulator));
+  EXPECT_TRUE(Sink.Messages.empty());
+  link.RestoreSerialPort();
+}
+
 TEST_F(SettingsPushLink, TheNebulizerIsLookedForSectionBySectionUntilAnInstrumentDrivesOne) {
   const auto spirometer = Start({"--capabilities", "0"}, "hardware");
   const auto plethysmograph = Start({"--instrument", "plethysmograph", "--capabilities", "2"}, "plethysmograph");

@@ -13,6 +13,7 @@
 #include "measure/core/CalibrationClock.h"
 #include "measure/screen/MeasurePainter.h"
 #include "measure/window/MeasureFrameScreen.h"
+#include "platform/framework/Profile.h"
 #include "shell/app/MdiChild.h"
 #include "shell/tests/ProgramPrint.h"
 #include "testing/RecordingSurface.h"
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -176,6 +178,92 @@ TEST_F(StoredExaminations, AReopenedTestSaysItsPanelHoldsTheNextTrialsRoom) {
   Play(*loaded, MEASURE_FVC, 100000, CM_START2, 1);
   App->GetActions()->UpdateAll();
   EXPECT_EQ(status.currentMessage().toStdString().find(room), std::string::npos);
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  Sink.Messages.clear();
+}
+
+// A test stored, the window switched to the next test: the zero there is
+// what the status line says, no longer that the test was stored.
+TEST_F(StoredExaminations, AZeroAfterTheSaveSaysItWasRead) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(window, nullptr);
+  Play(*window, MEASURE_FVC, 100000);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  const auto statusLine = [this] {
+    App->GetActions()->UpdateAll();
+    return Client().GetStatusLine();
+  };
+  EXPECT_EQ(statusLine(), App->GetMessages().LoadStringA(9703));
+  ASSERT_TRUE(Route(CM_MEASURE_VC));
+  EXPECT_EQ(statusLine(), App->GetMessages().LoadStringA(9450));
+  Sink.Answer = IDOK;
+  ASSERT_TRUE(Route(CM_ZERO));
+  EXPECT_TRUE(Shown(4)) << "the sensor at rest";
+  EXPECT_EQ(statusLine(), App->GetMessages().LoadStringA(9451));
+}
+
+// A laboratory whose spirometer is live, with its simulator not running:
+// the stored FVC opened from the browser says nothing of the port until a
+// command needs the instrument, nor when the window shows another test and
+// comes back. Its status line names the test's moment at once, with whose
+// room the BTPS fields hold, as the demonstration does, and that the zero
+// comes next. Zero then names the missing port, once, and the window goes
+// on waiting for its zero.
+TEST_F(StoredExaminations, AStoredTestOpensWithoutItsInstrument) {
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  auto* window = dynamic_cast<TMeasure*>(Client().GetMeasureWidget());
+  ASSERT_NE(window, nullptr);
+  window->CalibrationRecord().SetClock([] { return TLocalMoment{2025, 3, 14, 8, 15, 30}; });
+  Play(*window, MEASURE_FVC, 100000);
+  ASSERT_TRUE(Route(CM_SAVE_MEASUREMENT));
+  Sink.Answer = IDNO;
+  ASSERT_TRUE(Client().GetMeasureFrame()->close());
+  Settle();
+  App.reset();
+  Sink.ExpectAllTaken();
+
+  const std::string ini = (Folder / "Halvetra.ini").string();
+  TProfile hardware("Hardware", ini);
+  ASSERT_TRUE(hardware.WriteInt("Install", 1) && hardware.WriteInt("Demo", 0) && hardware.WriteInt("Port", 0) &&
+              hardware.WriteInt("Mode", 0));
+  ASSERT_TRUE(TProfile("Hardware Diffusion Test", ini).WriteInt("Install", 0));
+  ASSERT_TRUE(TProfile("Hardware Plethysmograph", ini).WriteInt("Install", 0));
+  ASSERT_TRUE(TProfile("Serial Ports", ini).WriteString("COM1", "halvetra-lung"));
+  ASSERT_FALSE(std::filesystem::exists("halvetra-lung"));
+  Start("");
+  App->GetFrame()->showNormal();
+  App->GetFrame()->setGeometry(QRect(0, 0, 1280, 800));
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  TMeasure* loaded = LoadTheOnlyExamination();
+  ASSERT_NE(loaded, nullptr);
+  QApplication::processEvents();
+  ASSERT_TRUE(Route(CM_MEASURE_VC));
+  ASSERT_TRUE(Route(CM_MEASURE_FVC));
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "a message before any command needs the instrument: " << message;
+  Sink.Messages.clear();
+  EXPECT_FALSE(loaded->Link().PortInUse);
+  App->GetActions()->UpdateAll();
+  EXPECT_EQ(Client().GetStatusLine(),
+            "Stored test of 2025.03.14. 08:15:30: its printout gives the room it was measured in; the BTPS fields "
+            "hold the room of the next trial. Zero next, then Start gives a new trial.");
+  // Whole on the line of a 1280 x 800 screen.
+  const QStatusBar& status = *App->GetFrame()->statusBar();
+  EXPECT_EQ(status.currentMessage().toStdString(), Client().GetStatusLine());
+  EXPECT_LE(QFontMetrics(status.font()).horizontalAdvance(status.currentMessage()), status.contentsRect().width());
+  EXPECT_FALSE(Enabled(CM_START)) << "Start waits for the zero";
+
+  ASSERT_TRUE(Route(CM_ZERO));
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown(8110, {"COM1 (halvetra-lung)"}));
+  for (const std::string& message : Sink.Texts())
+    ADD_FAILURE() << "more than the port's message: " << message;
+  Sink.Messages.clear();
+  App->GetActions()->UpdateAll();
+  EXPECT_FALSE(Enabled(CM_START)) << "no zero was read";
   Sink.Answer = IDNO;
   ASSERT_TRUE(Client().GetMeasureFrame()->close());
   Settle();

@@ -88,6 +88,10 @@ public:
   // and the trial's end can say so.
   void CmGas();
   bool TakesGasCommand() const;
+  // Whether a gas command given now gets the trial's answer: taken, or
+  // refused with the status line's word (a live trial before its gas
+  // phase, the command not taken yet).
+  bool HearsGasCommand() const;
   // The status line's word on the gas command while a live trial runs;
   // empty when it has none.
   std::string GasStepText(const TMessage& texts) const;

@@ -205,6 +205,10 @@ bool TDiffusionSequence::TakesGasCommand() const {
          Link.Data().FlagBegin && !Gas.GasRequest && !Gas.GasPhaseStarted;
 }
 
+bool TDiffusionSequence::HearsGasCommand() const {
+  return Running() && InTrial() && Data().HasInstrument && !Gas.GasRequest && !Gas.GasPhaseStarted;
+}
+
 void TDiffusionSequence::CmGas() {
   if (!Running() && !InTrial())
     return;

@@ -105,6 +105,45 @@ TEST(CommandEnablers, DuringATestOnlyStopCancelAndTheirOwnStepsAreOpen) {
   EXPECT_FALSE(Enabled(shutter, CM_SHUTTER));
 }
 
+// Before a live diffusion trial takes the gas command (the wash-out, the
+// breath not begun) its item is greyed, yet its key reaches the trial,
+// which refuses it with a word on the status line. Where no trial answers
+// it (taken already, a calibration, another kind's window) the key is
+// not let through.
+TEST(CommandEnablers, TheGasKeyReachesTheTrialThatRefusesItWithAWord) {
+  struct Case {
+    const char* what;
+    short kind;
+    short mode;
+    bool heard;
+    bool taken;
+    bool enabled;
+    bool keyThrough;
+  };
+  const Case cases[] = {
+      {"the wash-out", MEASURE_DFC, MEASURE_DFC, true, false, false, true},
+      {"taken now", MEASURE_DFC, MEASURE_DFC, true, true, true, false},
+      {"given already", MEASURE_DFC, MEASURE_DFC, false, false, false, false},
+      {"the diffusion calibration", MEASURE_DFC, MEASURE_CALIBRATION, true, false, false, false},
+      {"an FVC", MEASURE_FVC, MEASURE_FVC, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEnablerState s = Ready(c.kind);
+    s.MeasureMode = c.mode;
+    s.Running = true;
+    s.GasCommandHeard = c.heard;
+    s.GasCommandTaken = c.taken;
+    const std::optional<TEnableAnswer> answer = CommandEnable(s, CM_GAS);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->Enabled, c.enabled);
+    EXPECT_EQ(answer->KeyThrough, c.keyThrough);
+    TCommandEnabler enabler(CM_GAS);
+    Apply(*answer, enabler);
+    EXPECT_EQ(enabler.IsKeyLetThrough(), c.keyThrough);
+  }
+}
+
 // While the provocation's nebulizer drives the link the window is busy
 // though no test of its own runs: nothing of its own starts, and there is
 // no run of its own to stop.

@@ -112,6 +112,47 @@ TEST_F(NextStepText, AReopenedTestSaysWhenItWasMeasured) {
   Core.TrialSet().TrialOrder = {};
 }
 
+// Reopened on a live instrument, the window waits for its zero: it names
+// the test's moment and whose room the BTPS fields hold at once, and that
+// the zero comes next, as the demonstration names them without a zero. A
+// test without a moment says only that the zero comes next.
+TEST_F(NextStepText, AReopenedLiveTestNamesItsMomentBeforeItsZero) {
+  Core.Data().MeasureMode = MEASURE_FVC;
+  Core.Data().HasInstrument = true;
+  Core.Run().Zero().ZeroNeeded = true;
+  Core.Run().Zero().ZeroDone = false;
+  Core.Run().State().StartId = 0;
+  Core.WindowState().StoredTest = true;
+  Core.TrialSet().TrialOrder = {1, 0, 0};
+  Core.Stamp().SetMeasureDate(MEASURE_FVC, 0, 2026, 12, 13);
+  Core.Stamp().SetMeasureTime(MEASURE_FVC, 0, 10, 29, 47);
+  EXPECT_EQ(Core.NextStepText(), "Stored test of 2026.12.13. 10:29:47: its printout gives the room it was measured in; "
+                                 "the BTPS fields hold the room of the next trial. Zero next, then Start gives a new "
+                                 "trial.");
+  Core.Contract().SetUnsavedResults(true);
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9450)) << "a new trial kept: the zero it waits for";
+  Core.Contract().SetUnsavedResults(false);
+  Core.TrialSet().TrialOrder = {};
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9450)) << "no moment";
+}
+
+// After a save the zero is the newer news: a zero read, in the window's
+// test or in the one it was switched to since, says it was read rather
+// than that the test was stored.
+TEST_F(NextStepText, AZeroAfterTheSaveSaysTheZeroWasRead) {
+  Core.Data().MeasureMode = MEASURE_FVC;
+  Core.Data().HasInstrument = false;
+  Core.Run().State().StartId = 0;
+  Core.Contract().ResultsStored();
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9703));
+  Core.Contract().SetShownKind(MEASURE_VC);
+  Core.Contract().SetZeroPending();  // as the program switches a window's test
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9450));
+  Core.Run().CmZero();
+  EXPECT_TRUE(Sink.Take(Texts.LoadStringA(4))) << "the sensor at rest";
+  EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9451));
+}
+
 // In demonstration the zero asks for the sensor at rest, as live: while the
 // question stands, the status line does not yet say the zero was read.
 TEST_F(NextStepText, TheZeroIsReadOnlyOnceItsQuestionIsAnswered) {

@@ -1,6 +1,7 @@
 #include "measure/results/ParamList.h"
 
 #include "measure/results/ParamsStruct.h"
+#include "measure/results/ResultCells.h"
 
 #include "common/CommandNumbers.h"
 #include "common/MeasureMode.h"
@@ -193,8 +194,62 @@ TEST_F(ParamList, PrePostComparison) {
                 "FVC        " " " " 4.80" " " " 5.00" " " " 96" " " " 4.00" " " " 80" " " " +20%",
                 "FEV*0,5    " " " " 3.00" " " " 3.50" " " " 86" " " " 2.50" " " "   " " " "     ",
                 "FEV*1,0    " " " " 3.60" " " " 4.00" " " " 90" " " " 4.00" " " "100" " " " -10%",
-                "FEV*0,5/IVC" " " "   85" " " "   85" " " "100" " " "   80" " " "100" " " "  +0%",
+                "FEV*0,5/IVC" " " "   85" " " "   85" " " "100" " " "   80" " " "100" " " "   0%",
             }));
+}
+
+// A change that rounds to nothing reads "0%", neither "-0%" nor "+0%", in
+// the window's pre/post list and on its printed table alike. The ratio
+// FEV*0,5/IVC was 100 % of its predicted 100 before; now it is the value
+// below, of the same predicted 100, so the change is (value - 100) % by
+// hand: -0.4 and 0.4 round to 0; -0.5 lies halfway, and a half rounds to
+// the even digit, 0, as every percentage here is rounded (printf's
+// rounding); -0.6 rounds to -1, 0.6 to +1 and -1.4 to -1. A change of
+// exactly 0 is no change, and the paper leaves its cell empty.
+TEST_F(ParamList, ANearZeroChangeReadsZeroOnScreenAndOnPaper) {
+  struct Case {
+    float actual;
+    const char* screen;
+    const char* paper;
+  };
+  const Case cases[] = {{99.6f, "   0%", "0"},  {99.5f, "   0%", "0"},  {100.4f, "   0%", "0"}, {100.0f, "   0%", ""},
+                        {99.4f, "  -1%", "-1"}, {100.6f, "  +1%", "+1"}, {98.6f, "  -1%", "-1"}};
+  constexpr std::size_t Ratio = 3;  // FEV*0,5/IVC, whole numbers
+  TParamList list(Ini(), 0, &Window, MEASURE_FVC, 1.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.actual);
+    TFvcResult r;
+    r.Value(1, Ratio) = c.actual;
+    r.Value(4, Ratio) = 100.0f;
+    r.Value(4, 0) = 4.0f;  // the previous test was made: it has an FVC
+    r.Selected[Ratio] = 1;
+    std::array<float, FVC_PARAMETER_COUNT> predicted{};
+    predicted[Ratio] = 100.0f;
+    const std::array<short, 3> trials{1, 0, 0};
+    list.FillPrePostParamList(r.Actual, predicted, predicted, FvcParameterNames, FVC_PARAMETER_COUNT, trials,
+                              MEASURE_FVC, r.Selected);
+    ASSERT_EQ(list.GetLines().size(), 1u);
+    const std::string screen = list.GetLines()[0];
+    EXPECT_EQ(screen.substr(screen.size() - 5), c.screen) << screen;
+
+    ResultCells::TResultSource source;
+    source.Kind = MEASURE_FVC;
+    source.Results = r.Actual;
+    source.Predicted = predicted;
+    source.PredictedPre = predicted;
+    source.Names = FvcParameterNames;
+    source.Units = FvcParameterUnits;
+    source.Shown = r.Selected;
+    source.Trials = trials;
+    const ResultCells::TResultTable table = ResultCells::BuildTable(source);
+    ASSERT_EQ(table.Rows.size(), 1u);
+    // The change column: the difference, then the change in its 7 places.
+    const std::string paper = ResultCells::PrintedPrePostRow(table, table.Rows[0]).Columns[2].Text;
+    ASSERT_GE(paper.size(), 7u) << paper;
+    std::string printed = paper.substr(paper.size() - 7);
+    std::erase(printed, ' ');
+    EXPECT_EQ(printed, c.paper) << paper;
+  }
 }
 
 // The comparison without an earlier test: the "Pre." column and its

@@ -70,7 +70,9 @@ TEST(ResultCells, NonFiniteGivesAnEmptyCellAndNegativeZeroPrintsAsZero) {
   EXPECT_EQ(FormatValue(-0.004f, TValueFormat::TwoDecimals), " 0.00");
   EXPECT_EQ(FormatValue(-0.0f, TValueFormat::Whole, 0), "0");
   EXPECT_EQ(FormatPercent(-0.4f), "  0");
-  EXPECT_EQ(FormatPercent(-0.4f, 3, true), " +0");
+  EXPECT_EQ(FormatPercent(-0.4f, 3, true), "  0");
+  EXPECT_EQ(FormatPercent(0.4f, 3, true), "  0");
+  EXPECT_EQ(FormatPercent(-0.6f, 3, true), " -1");
   EXPECT_EQ(FormatValue(-0.006f, TValueFormat::TwoDecimals), "-0.01");
   // A cell never outgrows the table's cell.
   EXPECT_EQ(FormatValue(1e30f, TValueFormat::TwoDecimals).size(), CellLength);

@@ -123,6 +123,42 @@ TEST_F(ZeroRun, AHostHeldUpFindsTheRestAndTheBreathInOneBatchAndZeroesOnTheRest)
   EXPECT_FALSE(Core.Run().Zero().ZeroPending);
 }
 
+// A window that shows a stored test opened no port. Zero, Start and
+// Calibration check it first: without the instrument each says once which
+// port is missing and does nothing more (no rest question, no run); with
+// the instrument back, the next zero identifies it and reads the zero.
+TEST_F(ZeroRun, AStoredTestsWindowChecksItsPortAtTheFirstCommandThatNeedsIt) {
+  Attach({});
+  bool present = false;
+  Core.Link().SetDeviceOpener([&](const PORT_CONFIG&, TPortError& error, std::string& name) -> std::unique_ptr<TTransport> {
+    name = "COM1 (halvetra-lung)";
+    if (!present) {
+      error = {TPortFailure::Missing, {}};
+      return nullptr;
+    }
+    return std::make_unique<TFakeTransport>(Device, name);
+  });
+  Core.Link().DeferPortCheck();
+  for (const unsigned command : {CM_ZERO, CM_START, CM_CALIBRATION}) {
+    SCOPED_TRACE(command);
+    Core.DispatchCommand(command);
+    EXPECT_EQ(TakeMessage(), Texts.Format(8110, {"COM1 (halvetra-lung)"}));
+    EXPECT_TRUE(Sink.Messages.empty()) << "one message, and nothing asked";
+    EXPECT_FALSE(Core.IsRunning());
+    EXPECT_EQ(Core.ZeroHands, 0);
+    EXPECT_EQ(Core.Data().MeasureMode, MEASURE_FVC);
+  }
+  EXPECT_TRUE(Core.Run().Zero().ZeroNeeded);
+  EXPECT_FLOAT_EQ(Core.Data().FlowZero, 12.5f) << "the zero it had";
+
+  present = true;
+  Zero();
+  EXPECT_FALSE(Core.Link().IsPortCheckDeferred());
+  EXPECT_FALSE(Core.Run().Zero().ZeroNeeded);
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().front(), "identify");
+}
+
 TEST_F(ZeroRun, WithoutAnInstrumentTheZeroIsNothingAndSaysSo) {
   Core.Data().HasInstrument = false;
   Core.Contract().SetZeroPending();

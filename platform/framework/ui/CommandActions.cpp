@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -28,6 +30,31 @@ bool IsInput(QEvent::Type type) {
     return false;
   }
 }
+
+// The window whose keys are the action's: the one its menu or tool bar is
+// shown in.
+const QWidget* WindowOf(const QAction& action) {
+  for (const QObject* object : action.associatedObjects()) {
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    while (qobject_cast<const QMenu*>(widget))
+      widget = widget->parentWidget();
+    if (widget)
+      return widget->window();
+  }
+  return nullptr;
+}
+
+// Whether the key is one of the action's shortcuts; the keypad's keys count
+// as the main keyboard's, as they do for a shortcut.
+bool IsShortcutOf(const QAction& action, const QKeyEvent& key) {
+  const QKeyCombination pressed = key.keyCombination();
+  const QKeyCombination plain(pressed.keyboardModifiers() & ~Qt::KeypadModifier, pressed.key());
+  for (const QKeySequence& shortcut : action.shortcuts())
+    if (shortcut.count() == 1 && (shortcut[0] == pressed || shortcut[0] == plain))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 TCommandActions::TCommandActions(TCommandChain chain, QObject* parent)
@@ -113,6 +140,33 @@ void TCommandActions::ShowReason(QMenu& menu, QAction* action) const {
   QCoreApplication::sendEvent(shownFrom ? shownFrom : &menu, &tip);
 }
 
+bool TCommandActions::AnswerGreyedKey(QWidget& window, const QKeyEvent& key) {
+  // An enabled action's key is taken by its shortcut before any widget
+  // sees it: what arrives here is a greyed one's.
+  const auto greyed = std::find_if(Actions.begin(), Actions.end(), [&](const QPointer<QAction>& action) {
+    return action && !action->isEnabled() && IsShortcutOf(*action, key) && WindowOf(*action) == &window;
+  });
+  if (greyed == Actions.end())
+    return false;
+  QAction* action = *greyed;
+  const unsigned id = CommandOf(action);
+  TCommandEnabler enabler(id);
+  CommandChain.Enable(enabler);
+  // The window's state moved on since the item was greyed, or its handler
+  // answers the key itself: the command goes to it.
+  if (enabler.GetEnabled() || enabler.IsKeyLetThrough()) {
+    CommandChain.Route(id);
+    ScheduleUpdate();
+    return true;
+  }
+  Update(action);
+  if (const QString reason = ReasonOf(action); !reason.isEmpty()) {
+    QStatusTipEvent tip(reason);
+    QCoreApplication::sendEvent(&window, &tip);
+  }
+  return true;
+}
+
 void TCommandActions::UpdateAll() {
   StateTimer->stop();
   std::erase_if(Actions, [](const QPointer<QAction>& action) { return action.isNull(); });
@@ -160,6 +214,12 @@ bool TCommandActions::eventFilter(QObject* watched, QEvent* event) {
     ShowReason(*menu, menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
     return true;
   }
+  // A key that went up to its window untaken: a greyed command's key says
+  // why nothing happens.
+  if (event->type() == QEvent::KeyPress)
+    if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow() &&
+                                                         AnswerGreyedKey(*window, *static_cast<QKeyEvent*>(event)))
+      return true;
   // Input changes what a command may do, and so do the messages the
   // windows post to themselves (a sample that ends a run, a start that
   // follows its command): the actions follow once the loop is idle, after

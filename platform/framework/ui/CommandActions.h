@@ -4,7 +4,10 @@
 // triggered action sends its command id along the chain when the chain's
 // enablers allow it at that moment, and before a menu opens and whenever
 // the event loop goes idle after input or a posted message, every bound
-// action asks the chain's enablers for its enabled and checked state.
+// action asks the chain's enablers for its enabled and checked state. The
+// key of a greyed command, which no widget of its window took, says why
+// the command is off on the status line, as pointing at its item does,
+// unless its enabler lets the key through to a handler that answers it.
 
 #include "platform/framework/CommandChain.h"
 
@@ -16,8 +19,10 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QTimer;
+class QWidget;
 
 class TCommandActions final : public QObject {
 public:
@@ -57,6 +62,11 @@ private:
   void Update(QAction* action) const;
   // The reason of a greyed item pointed at in `menu`, on the status line.
   void ShowReason(QMenu& menu, QAction* action) const;
+  // A key pressed in `window` that no widget took: when it is the key of a
+  // greyed command there, the command goes along the chain if the enablers
+  // allow it by now or let the key through, else its reason goes to the
+  // status line. True when the key was the command's.
+  bool AnswerGreyedKey(QWidget& window, const QKeyEvent& key);
   // What the enablers say of the command now.
   bool MayRun(unsigned id) const;
 

@@ -96,6 +96,45 @@ TEST_F(LinkTest, EveryReasonAPortCannotBeOpenedHasItsOwnText) {
   }
 }
 
+// A window that shows a stored test opens no port: its check waits for the
+// first command that needs the instrument, which then says once why the
+// port failed, and checks again at the next command until the instrument
+// answers. Any other check ends the wait.
+TEST_F(LinkTest, ADeferredPortCheckWaitsForTheCommandThatNeedsTheInstrument) {
+  Link.DeferPortCheck();
+  EXPECT_EQ(Opened, 0) << "no port opened as the test is shown";
+  EXPECT_TRUE(Link.IsPortCheckDeferred());
+  EXPECT_FALSE(Link.PortInUse);
+  EXPECT_TRUE(Sink.Messages.empty());
+
+  OpenFailure = {TPortFailure::Missing, {}};
+  EXPECT_FALSE(Link.CheckDeferredPort());
+  ASSERT_EQ(Sink.Messages.size(), 1u) << "once, naming the port";
+  EXPECT_EQ(Sink.Messages[0].Text, Texts.Format(TEXT_PORT_MISSING, {"COM1 (fake)"}));
+  EXPECT_EQ(Sink.Messages[0].Icon, TMessageIcon::Stop);
+  EXPECT_TRUE(Link.IsPortCheckDeferred()) << "the next command checks again";
+  Sink.Messages.clear();
+
+  OpenFailure = {};
+  Device->Identity.HardwareVersion = 0x71;
+  EXPECT_TRUE(Link.CheckDeferredPort());
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_FALSE(Link.IsPortCheckDeferred());
+  EXPECT_TRUE(Link.PortInUse);
+  EXPECT_EQ(Link.InstrumentType, 0x71) << "the instrument told who it is";
+  EXPECT_EQ(IdentifyRequests(*Device), 1);
+  EXPECT_TRUE(Link.CheckDeferredPort()) << "nothing waits any more";
+  EXPECT_EQ(IdentifyRequests(*Device), 1);
+
+  Link.DeferPortCheck();
+  EXPECT_FALSE(Link.PortInUse) << "the port waits closed";
+  EXPECT_TRUE(Link.TestSerialPort());
+  EXPECT_FALSE(Link.IsPortCheckDeferred());
+  Link.DeferPortCheck();
+  EXPECT_TRUE(Link.TestDemo());
+  EXPECT_FALSE(Link.IsPortCheckDeferred());
+}
+
 TEST_F(LinkTest, ADeviceOnAPortOfItsOwnIsCheckedOnThatPort) {
   EXPECT_TRUE(Link.TestConfiguration(2, 4, true));
   EXPECT_EQ(Link.PortConfig.Port, 4);

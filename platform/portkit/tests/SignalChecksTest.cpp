@@ -28,6 +28,9 @@ namespace {
 // - noise with false frame starts: "A5 5A 01 FF 13" a period, each start
 //   naming a payload of 255 bytes (at most 32 are allowed), so each of the
 //   225 is rejected as soon as its length byte is in.
+// - noise without a frame start (no A5 among the bytes): nothing is taken
+//   for a frame, none is rejected, and the message says that no frame was
+//   found rather than that 0 of them failed.
 TEST_F(LinkTest, BytesWithoutAValidFrameAreTheLinesFaultAfterTwoSeconds) {
   struct Case {
     const char* what;
@@ -43,6 +46,7 @@ TEST_F(LinkTest, BytesWithoutAValidFrameAreTheLinesFaultAfterTwoSeconds) {
        },
        225 * 5, 223},
       {"noise with false frame starts", [](int) { return TBytes{0xA5, 0x5A, 0x01, 0xFF, 0x13}; }, 225 * 5, 225},
+      {"noise without a frame start", [](int) { return TBytes{0x00, 0x11, 0x22, 0x33, 0x44}; }, 225 * 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -66,8 +70,17 @@ TEST_F(LinkTest, BytesWithoutAValidFrameAreTheLinesFaultAfterTwoSeconds) {
     EXPECT_TRUE(Window.Stopped);
     EXPECT_TRUE(Window.Samples.empty());
     ASSERT_EQ(Sink.Messages.size(), 1u);
-    EXPECT_EQ(Sink.Messages[0].Text, Texts.Format(TEXT_LINK_GARBLED, {"COM1 (fake)", "2", std::to_string(c.bytes),
-                                                                      std::to_string(c.rejected)}));
+    const std::string said = Sink.Messages[0].Text;
+    if (c.rejected == 0) {
+      EXPECT_EQ(said, Texts.Format(TEXT_LINK_NO_FRAME, {"COM1 (fake)", "2", std::to_string(c.bytes)}));
+      EXPECT_NE(said.find("1125 bytes arrived, and no frame could be found in them."), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said, Texts.Format(TEXT_LINK_GARBLED, {"COM1 (fake)", "2", std::to_string(c.bytes),
+                                                       std::to_string(c.rejected)}));
+      EXPECT_NE(said.find(std::to_string(c.rejected) + " frame(s) among them failed their check"), std::string::npos)
+          << said;
+    }
+    EXPECT_EQ(said.find(" 0 frame"), std::string::npos) << said;
     EXPECT_EQ(Sink.Messages[0].Icon, TMessageIcon::Stop);
     Link.KillHandler();
   }

@@ -197,6 +197,9 @@ TEST_F(DfcRun, GasAnalysisDuringTheWashOutIsRefusedWithAWordAndTheTrialStillComp
     ASSERT_EQ(Core.Data().TestMode, StepWashOutSlow) << "the wash-out runs";
     EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9218));
     EXPECT_FALSE(Enabled(CM_GAS)) << "greyed during the wash-out";
+    TCommandEnabler gasKey(CM_GAS);
+    Core.Commands().CommandEnable(gasKey);
+    EXPECT_TRUE(gasKey.IsKeyLetThrough()) << "Enter reaches the trial";
     SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
     const TGasSequence& gas = Core.KindSequence<TDiffusionSequence>().Gas;
     EXPECT_FALSE(gas.GasRequest) << "not taken";

@@ -1,8 +1,12 @@
 #include "platform/framework/ui/CommandActions.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@ constexpr unsigned CM_DISABLED = 4002;
 constexpr unsigned CM_TOGGLE = 4003;
 constexpr unsigned CM_NOBODY = 4004;
 constexpr unsigned CM_RUN_STOP = 4005;
+constexpr unsigned CM_STEP = 4006;
 constexpr unsigned WM_RUN_ENDED = 4100;
 constexpr unsigned WM_SLOW_START = 4101;
 
@@ -34,7 +39,11 @@ public:
   // A run that ends by a message the window posts to itself, as a sample
   // ends a trial: no input comes with it.
   void CmRunStop() { ++Stops; }
-  void CmRunStopEnable(TCommandEnabler& ce) { ce.Enable(Running); }
+  void CmRunStopEnable(TCommandEnabler& ce) {
+    ce.Enable(Running);
+    if (!Running)
+      ce.SetReason("Nothing runs.");
+  }
   TResult EvRunEnded(TParam1, TParam2) {
     Running = false;
     return 1;
@@ -48,7 +57,17 @@ public:
     return 1;
   }
 
+  // A step a run takes only at its moment: greyed, its key still reaches
+  // the handler, which refuses it with a word of its own.
+  void CmStep() { ++StepsHeard; }
+  void CmStepEnable(TCommandEnabler& ce) {
+    ce.Enable(false);
+    ce.SetReason("Not yet.");
+    ce.LetKeyThrough();
+  }
+
   int Runs = 0;
+  int StepsHeard = 0;
   bool On = false;
   bool Running = true;
   int Stops = 0;
@@ -65,6 +84,8 @@ const TResponseTable& TTarget::ResponseTable() {
       Response::Enabler<&TTarget::CmRunStopEnable>(CM_RUN_STOP),
       Response::Message<&TTarget::EvRunEnded>(WM_RUN_ENDED),
       Response::Message<&TTarget::EvSlowStart>(WM_SLOW_START),
+      Response::Command<&TTarget::CmStep>(CM_STEP),
+      Response::Enabler<&TTarget::CmStepEnable>(CM_STEP),
   };
   static const TResponseTable table{entries, &TEventHandler::ResponseTable()};
   return table;
@@ -172,6 +193,57 @@ TEST(CommandActions, ActionsFollowAPostedMessageThatRanTheLoopOnceItIsDone) {
   QCoreApplication::processEvents();  // the update after it
   ASSERT_TRUE(target.Running);
   EXPECT_TRUE(stop->isEnabled());
+}
+
+// The key of a greyed command, which no widget of its window takes, says
+// why nothing happens on the status line, as pointing at its item does,
+// for the main keyboard's key and the keypad's alike; another key says
+// nothing. Once the window's state allows the command, its key runs it,
+// though the item was not asked again yet; and a command whose enabler
+// lets its key through reaches its handler, greyed.
+TEST(CommandActions, AGreyedCommandsKeySaysWhyOnTheStatusLine) {
+  TTarget target;
+  target.Running = false;
+  TCommandActions actions(TCommandChain([&] { return std::vector<TEventHandler*>{&target}; }), nullptr);
+  QMainWindow window;
+  QAction* stop = window.menuBar()->addMenu("Run")->addAction("Stop");
+  stop->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  actions.Bind(stop, CM_RUN_STOP);
+  window.show();
+  window.activateWindow();
+  QApplication::processEvents();
+  ASSERT_FALSE(stop->isEnabled());
+  QStatusBar& status = *window.statusBar();
+
+  struct Press {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* said;
+  };
+  const Press presses[] = {{Qt::Key_Return, Qt::NoModifier, "Nothing runs."},
+                           {Qt::Key_Enter, Qt::KeypadModifier, "Nothing runs."},
+                           {Qt::Key_Escape, Qt::NoModifier, ""}};
+  for (const Press& press : presses) {
+    SCOPED_TRACE(press.key);
+    status.clearMessage();
+    QTest::keyClick(&window, press.key, press.modifiers);
+    EXPECT_EQ(status.currentMessage().toStdString(), press.said);
+    EXPECT_EQ(target.Stops, 0);
+  }
+
+  target.Running = true;  // behind the greyed item's back
+  QTest::keyClick(&window, Qt::Key_Return);
+  EXPECT_EQ(target.Stops, 1);
+
+  QAction* step = window.menuBar()->addMenu("Step")->addAction("Step");
+  step->setShortcut(QKeySequence(Qt::Key_F5));
+  actions.Bind(step, CM_STEP);
+  ASSERT_FALSE(step->isEnabled());
+  status.clearMessage();
+  QTest::keyClick(&window, Qt::Key_F5);
+  EXPECT_EQ(target.StepsHeard, 1);
+  EXPECT_TRUE(status.currentMessage().isEmpty()) << "the handler says its own word";
+  EXPECT_FALSE(step->isEnabled());
 }
 
 }  // namespace
