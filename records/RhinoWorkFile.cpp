@@ -179,13 +179,15 @@ void TRhinoWorkImage::PutInto(TMeasureAccess& window) const {
     state.ProvokedDose = Dose;
   }
   // Each slot's flows from its curve, as after a load; an empty slot
-  // leaves its column empty.
+  // leaves its column empty. Then the window shows them, as after a load:
+  // its table is filled from the flows only when it is shown.
   for (short s = 0; s < MeasureLimits::Slots; ++s) {
     TMeasureRecordState& current = window.State();
     current.RhinoCurveIndex = s;
     current.RhinoSide = static_cast<short>(s % 2);
     window.CalculateRhinoParams();
   }
+  window.SetShownKind(MEASURE_RHINO);
 }
 
 bool RhinoWorkFile::Write(TMeasureAccess& window, const std::filesystem::path& file, TMessage* texts) {

@@ -64,7 +64,7 @@ struct TRhinoWorkImage {
   static std::optional<TRhinoWorkImage> FromBytes(std::string_view bytes, std::string& error);
 
   // The window's rhinomanometry as it stands, and back into a window in
-  // rhinomanometry (each slot's flows worked out again).
+  // rhinomanometry (each slot's flows worked out again and shown).
   static TRhinoWorkImage FromWindow(TMeasureAccess& window);
   void PutInto(TMeasureAccess& window) const;
 };

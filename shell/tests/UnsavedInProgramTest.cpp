@@ -9,6 +9,7 @@
 
 #include "common/KindTraits.h"
 #include "common/ParameterBlocks.h"
+#include "measure/window/ParamListView.h"
 #include "records/MeasureWorkFiles.h"
 #include "records/RhinoWorkFile.h"
 #include "shell/settings/WorkFiles.h"
@@ -73,6 +74,15 @@ protected:
     const TMeasureTime time = window->Trials(MEASURE_RHINO).Moments.Times[0];
     Moment = {static_cast<unsigned>(date.Year), date.Month, date.Day, time.Hour, time.Minute, time.Second};
     return window;
+  }
+
+  // The lines of the window's result table, as the user reads them.
+  static std::vector<std::string> TableLines(const TMeasure& window) {
+    std::vector<std::string> lines;
+    const TParamListView* view = window.GetParamListView();
+    for (int row = 0; view && row < view->count(); ++row)
+      lines.push_back(view->item(row)->text().toStdString());
+    return lines;
   }
 
   // Slot 0's averaged curve: its flows, then its pressures.
@@ -212,6 +222,7 @@ TEST_F(UnsavedInProgram, ARhinomanometryComesBackUnsavedAndSaveStoresItOnce) {
   TMeasure* measured = MeasureRhino();
   ASSERT_NE(measured, nullptr);
   const RHINO_PARAMS flows = measured->RhinoState().ParamsActual;
+  const std::vector<std::string> table = TableLines(*measured);
   std::string error;
   const std::optional<TRhinoWorkImage> image =
       TRhinoWorkImage::FromBytes(TTemporaryFolder::Read(Folder / App->GetWorkFiles().WorkFile(MEASURE_RHINO)), error);
@@ -227,6 +238,9 @@ TEST_F(UnsavedInProgram, ARhinomanometryComesBackUnsavedAndSaveStoresItOnce) {
   EXPECT_EQ(window->GetShownKind(), MEASURE_RHINO);
   EXPECT_EQ(CurveOf(*window), RhinoCurve);
   EXPECT_EQ(window->RhinoState().ParamsActual.Flows, flows.Flows);
+  // The table shows the flows and resistances of the restored recording,
+  // as it showed them when the recording ended.
+  EXPECT_EQ(TableLines(*window), table);
   EXPECT_TRUE(window->HasUnsavedResults());
   EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
 
