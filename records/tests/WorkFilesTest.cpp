@@ -20,19 +20,6 @@ T At(const std::string& bytes, std::size_t offset) {
   return value;
 }
 
-// The bytes of a file before its seal, which is "SEAL" and the CRC-32 of
-// every byte before it.
-std::string Unsealed(const std::string& bytes) {
-  if (bytes.size() < 8) {
-    ADD_FAILURE() << "no room for a seal in " << bytes.size() << " bytes";
-    return bytes;
-  }
-  const std::string body = bytes.substr(0, bytes.size() - 8);
-  EXPECT_EQ(bytes.substr(body.size(), 4), "SEAL");
-  EXPECT_EQ(At<std::uint32_t>(bytes, body.size() + 4), FileSeal::Crc32(body));
-  return body;
-}
-
 class WorkFile : public TRecordsFixture {
 protected:
   std::string FileOf(short kind) const { return TTemporaryFolder::Read(WorkFiles.WorkFile(kind)); }
