@@ -18,6 +18,16 @@ std::string WorkFileTexts::KindName(const TMessage& texts, short kind) {
   return name;
 }
 
+std::string WorkFileTexts::FolderOf(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(file.parent_path(), ec).lexically_normal();
+  std::string shown = (ec ? file.parent_path() : folder).string();
+  // "/tmp/lab/" and "/tmp/lab" are one folder; the message names it once.
+  if (shown.size() > 1 && shown.ends_with('/'))
+    shown.pop_back();
+  return shown;
+}
+
 std::string WorkFileTexts::Damaged(const TMessage& texts, short kind, std::optional<int> stage,
                                    const std::filesystem::path& file, std::string_view fault,
                                    const std::optional<std::filesystem::path>& keptAs) {
@@ -26,7 +36,7 @@ std::string WorkFileTexts::Damaged(const TMessage& texts, short kind, std::optio
   if (!keptAs)
     return stage ? texts.Format(DamagedStageFile, {name, std::to_string(*stage + 1), file.string(), why})
                  : texts.Format(DamagedWorkFile, {name, file.string(), why});
-  const std::string folder = keptAs->parent_path().string();
+  const std::string folder = FolderOf(*keptAs);
   const std::string kept = keptAs->filename().string();
   return stage ? texts.Format(KeptStageFile, {name, std::to_string(*stage + 1), file.string(), why, folder, kept})
                : texts.Format(KeptWorkFile, {name, file.string(), why, folder, kept});

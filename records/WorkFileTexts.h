@@ -17,6 +17,10 @@ namespace WorkFileTexts {
 // accelerator mark ("FVC", "Body plethysmography", "Rhinomanometry").
 std::string KindName(const TMessage& texts, short kind);
 
+// The folder a file is kept in, as the messages name it: whole, from the
+// root, so that it can be found from anywhere.
+std::string FolderOf(const std::filesystem::path& file);
+
 // The file of `kind` (a work file, or the file of provocation stage
 // `stage` 0 to 2) is damaged: named with the fault; with `keptAs`, nothing
 // of it is restored and it is kept under that name.

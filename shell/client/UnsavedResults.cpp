@@ -147,7 +147,7 @@ std::string UnsavedResults::DamagedText(const TMessage& texts, const TDamagedFil
                                   path, file.Fault, keptAs);
   if (!keptAs)
     return texts.Format(RecordText::DamagedFile, {file.File, file.Fault});
-  return texts.Format(KeptSeriesText, {file.File, file.Fault, path.parent_path().string(), file.KeptAs});
+  return texts.Format(KeptSeriesText, {file.File, file.Fault, WorkFileTexts::FolderOf(path), file.KeptAs});
 }
 
 void UnsavedResults::TellUnread(const TMessage& texts, const std::vector<TWorkFiles::TUnreadRecord>& records) {
@@ -156,7 +156,7 @@ void UnsavedResults::TellUnread(const TMessage& texts, const std::vector<TWorkFi
     for (const std::string& file : record.Files)
       kept += ", " + file;
     texts.MessageBoxText(texts.Format(UnreadRecordText, {record.Record.string(), record.Fault,
-                                                         record.Record.parent_path().string(), kept}),
+                                                         WorkFileTexts::FolderOf(record.Record), kept}),
                          0, TMessageIcon::Warning);
   }
 }

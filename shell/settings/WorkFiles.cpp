@@ -247,7 +247,7 @@ std::string ReadRun(std::string_view bytes, TWorkFiles::TLeftRun& run) {
     if (*layout < FirstNamedLayout)
       return "its layout " + std::to_string(*layout) + " is none this program wrote";
     if (*layout == Layout && !opened->Sealed)
-      return "it ends without its check value: it is cut";
+      return "it is cut short (its check value is missing)";
     ParseNamed(in, run);
     return {};
   }
@@ -582,7 +582,10 @@ void TWorkFiles::MakeTempFileNames(bool mayDeleteStageFiles) {
   Series.clear();
   RhinoFile.clear();
   std::set<std::string> existing = NamesIn(Folder);
-  existing.merge(Kept(Folder, RunFile, Unread));  // names another program may still write, or unsaved results
+  // Names another program may still write, or unsaved results; a record
+  // that could not be read was told of by the clean-up just now.
+  std::vector<TUnreadRecord> toldAlready;
+  existing.merge(Kept(Folder, RunFile, toldAlready));
   std::set<std::string> stems;  // the stem alone, so a work file and a stage file never share letters either
   const auto taken = [&](const std::string& name) {
     const std::string folded = Paths::FoldCase(name);

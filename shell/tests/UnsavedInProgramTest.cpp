@@ -214,6 +214,30 @@ TEST_F(UnsavedInProgram, DiscardAsksAgainAndOnlyThenTheResultsGo) {
   EXPECT_EQ(Rows("fvc.db"), 0);
 }
 
+// The record of the killed run, waiting for its patient, cut short by a
+// damaged disk (layout 3, its check value gone): the next start names it
+// and where it and the FVC work file are kept; the patient's opening
+// offers nothing, and the FVC's bytes are still in the folder.
+TEST_F(UnsavedInProgram, ARecordCutShortIsNamedAtTheStartAndItsFilesAreKept) {
+  Measure(CM_MEASURE_FVC, MEASURE_FVC);
+  LeaveAsAKillWould();
+  const std::string record = TTemporaryFolder::Read(Folder / ".halvetra-left-KILLEDAA");
+  ASSERT_TRUE(record.starts_with(RunRecordLayoutLine));
+  Folder.Write(".halvetra-left-KILLEDAA", "halvetra-run\t3\n" + record.substr(RunRecordLayoutLine.size()));
+  const std::string fvc = TTemporaryFolder::Read(Folder / "KILLEDAA.~IN");
+
+  Start("-d");
+  EXPECT_TRUE(TakeShown([](const std::string& text) {
+    return text.starts_with("The record of a run that ended without closing, ./.halvetra-left-KILLEDAA, ") &&
+           text.find("KILLEDAA.~IN.kept") != std::string::npos;
+  }));
+  Sink.Answer = IDYES;
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  QApplication::processEvents();
+  EXPECT_EQ(Client().GetMeasureWidget(), nullptr) << "nothing is offered back";
+  EXPECT_EQ(TTemporaryFolder::Read(Folder / "KILLEDAA.~IN.kept"), fvc);
+}
+
 // Rhinomanometry on the same road: its recording is in its work file when
 // it ends, a kill leaves it, and the next opening of the patient offers it
 // by name; Yes shows it unsaved and Save stores it once. A kill after that
