@@ -28,7 +28,8 @@ bool ShowsBareTextNumber(std::string_view text) {
 bool ShowsDoubledStop(std::string_view text) {
   const auto partOfName = [](char c) { return c == '.' || c == '/' || c == '\\' || c == '"'; };
   for (std::size_t at = text.find(".."); at != std::string_view::npos; at = text.find("..", at + 1)) {
-    const bool afterWord = at > 0 && !partOfName(text[at - 1]) && !std::isspace(static_cast<unsigned char>(text[at - 1]));
+    const bool afterWord =
+        at > 0 && !partOfName(text[at - 1]) && !std::isspace(static_cast<unsigned char>(text[at - 1]));
     const bool ends = at + 2 == text.size() || std::isspace(static_cast<unsigned char>(text[at + 2]));
     if (afterWord && ends)
       return true;

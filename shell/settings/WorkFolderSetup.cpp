@@ -55,7 +55,8 @@ void AddExampleDoctor(const std::string& commonFolder, const TServerSettings& se
   if (added)
     report.Done.push_back("the example doctor \"" + doctor.Name + "\"");
   else
-    report.Failures.push_back(Sentence::Ended("The example doctor could not be entered in " + Paths::Shown(commonFolder)));
+    report.Failures.push_back(
+        Sentence::Ended("The example doctor could not be entered in " + Paths::Shown(commonFolder)));
 }
 
 // The folder is a demonstration laboratory: with "-d" every instrument
