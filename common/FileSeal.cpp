@@ -48,4 +48,13 @@ std::optional<TOpened> Open(std::string_view bytes) {
   return TOpened{true, body};
 }
 
+std::optional<std::string_view> Body(std::string_view bytes, std::string& error) {
+  const std::optional<TOpened> opened = Open(bytes);
+  if (!opened) {
+    error = MismatchFault;
+    return std::nullopt;
+  }
+  return opened->Body;
+}
+
 }  // namespace FileSeal

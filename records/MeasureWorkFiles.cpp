@@ -1,6 +1,7 @@
 #include "records/MeasureWorkFiles.h"
 
 #include "common/BinaryStream.h"
+#include "common/FileSeal.h"
 #include "common/ParameterBlocks.h"
 #include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
@@ -10,6 +11,7 @@
 #include "records/RecordTexts.h"
 #include "records/RhinoWorkFile.h"
 #include "records/WorkFileMoment.h"
+#include "records/WorkFileTexts.h"
 
 #include <algorithm>
 
@@ -81,7 +83,7 @@ std::string TWorkFileImage::ToBytes() const {
     for (const TLoops& loops : Loops)
       for (std::int32_t value : {loops.ResistanceBegin, loops.ResistanceEnd, loops.TgvBegin, loops.TgvEnd})
         out.WriteInt32(value);
-  return out.Take();
+  return FileSeal::Sealed(out.Take());
 }
 
 std::optional<TWorkFileImage> TWorkFileImage::FromBytes(short kind, std::string_view bytes, std::string& error) {
@@ -89,10 +91,15 @@ std::optional<TWorkFileImage> TWorkFileImage::FromBytes(short kind, std::string_
     error = "no test kind of its own";
     return std::nullopt;
   }
+  // A changed byte of a sealed file is refused whatever field it hit; a
+  // file of the layout before the seal is read as it stands.
+  const std::optional<std::string_view> body = FileSeal::Body(bytes, error);
+  if (!body)
+    return std::nullopt;
   TWorkFileImage image;
   image.Kind = kind;
   const auto n = static_cast<std::size_t>(Count(kind));
-  TBinaryReader in(bytes);
+  TBinaryReader in(*body);
   const auto readFloats = [&](std::vector<float>& values, std::size_t count, const char* field) {
     values.resize(count);
     for (float& value : values)
@@ -223,12 +230,12 @@ bool TMeasureWorkFiles::ReadRhinoFile(TMeasureAccess& window) {
 std::optional<TWorkFileImage> TMeasureWorkFiles::Peek(short kind) const {
   if (!IsStoredKind(kind))
     return std::nullopt;
-  return Load(WorkName(kind), kind, false);
+  return Load(kind, std::nullopt, false);
 }
 
-std::optional<TWorkFileImage> TMeasureWorkFiles::Load(const std::filesystem::path& file, short kind,
-                                                      bool report) const {
+std::optional<TWorkFileImage> TMeasureWorkFiles::Load(short kind, std::optional<int> stage, bool report) const {
   // No work file is an empty trial; one that cannot be read whole is named.
+  const std::filesystem::path file = stage ? StageName(*stage, kind) : WorkName(kind);
   std::error_code missing;
   if (!std::filesystem::exists(file, missing))
     return std::nullopt;
@@ -242,7 +249,7 @@ std::optional<TWorkFileImage> TMeasureWorkFiles::Load(const std::filesystem::pat
   }
   std::optional<TWorkFileImage> image = TWorkFileImage::FromBytes(kind, *bytes, error);
   if (!image && Texts && report)
-    Texts->MessageBoxText(Texts->Format(RecordText::DamagedFile, {file.string(), error}), 0, TMessageIcon::Stop);
+    Texts->MessageBoxText(WorkFileTexts::Damaged(*Texts, kind, stage, file, error), 0, TMessageIcon::Stop);
   return image;
 }
 
@@ -315,7 +322,7 @@ void TMeasureWorkFiles::FevPerIvc(TMeasureAccess& window) const {
 
 void TMeasureWorkFiles::ReadMeasureFile(TMeasureAccess& window, short kind, bool full) {
   if (IsStoredKind(kind))
-    if (const std::optional<TWorkFileImage> image = Load(WorkName(kind), kind)) {
+    if (const std::optional<TWorkFileImage> image = Load(kind)) {
       for (short slot = 0; slot < MeasureLimits::Slots; ++slot)
         PutTrial(window, kind, slot, image->Trials[static_cast<std::size_t>(slot)]);
       for (short slot = 0; slot < MeasureLimits::Slots; ++slot)
@@ -333,7 +340,7 @@ void TMeasureWorkFiles::ReadMeasureFile(TMeasureAccess& window, short kind, bool
 
 void TMeasureWorkFiles::ReadMeasureFileForMode(TMeasureAccess& window, short kind, short part) {
   if (IsStoredKind(kind) && (part == 0 || part == 1))
-    if (const std::optional<TWorkFileImage> image = Load(WorkName(kind), kind)) {
+    if (const std::optional<TWorkFileImage> image = Load(kind)) {
       window.State().TrialOrder = image->TrialOrder;
       if (part == 0) {
         for (short slot = 0; slot < MeasureLimits::Slots; ++slot)
@@ -365,7 +372,7 @@ TKeptTrial TMeasureWorkFiles::KeptTrial(short kind, const TWorkFileImage& image)
 std::optional<TKeptTrial> TMeasureWorkFiles::SelectedTrial(short kind, std::optional<int> stage) const {
   if (!IsStoredKind(kind))
     return std::nullopt;
-  const std::optional<TWorkFileImage> image = Load(stage ? StageName(*stage, kind) : WorkName(kind), kind);
+  const std::optional<TWorkFileImage> image = Load(kind, stage);
   if (!image)
     return std::nullopt;
   return KeptTrial(kind, *image);
@@ -374,7 +381,7 @@ std::optional<TKeptTrial> TMeasureWorkFiles::SelectedTrial(short kind, std::opti
 void TMeasureWorkFiles::ReadSelectedTrial(TMeasureAccess& window, short kind, std::optional<int> stage) {
   if (!IsStoredKind(kind))
     return;
-  const std::optional<TWorkFileImage> image = Load(stage ? StageName(*stage, kind) : WorkName(kind), kind);
+  const std::optional<TWorkFileImage> image = Load(kind, stage);
   if (!image)
     return;
   window.State().TrialOrder = image->TrialOrder;
@@ -387,7 +394,7 @@ void TMeasureWorkFiles::ReadSelectedTrial(TMeasureAccess& window, short kind, st
 void TMeasureWorkFiles::ReadStageFiles(TMeasureAccess& window, short kind) {
   if (IsStoredKind(kind) && !RunsOnDiffusionUnit(kind))
     for (short stage = 0; stage < 3; ++stage) {
-      const std::optional<TWorkFileImage> image = Load(StageName(stage, kind), kind);
+      const std::optional<TWorkFileImage> image = Load(kind, stage);
       if (!image)
         continue;
       window.State().TrialOrder = image->TrialOrder;

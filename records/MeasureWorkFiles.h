@@ -12,10 +12,15 @@
 // 32-bit words) and N actual, N reference and N residual-SD floats; four
 // curve blocks of a 32-bit count and its samples (flow; SHUTTER then
 // pressure; PLETHY then box and mouth pressure); three 16-bit actual-trial
-// numbers; PLETHY: the four 32-bit loop bounds of slots 0 to 2.
+// numbers; PLETHY: the four 32-bit loop bounds of slots 0 to 2; then the
+// seal of common/FileSeal.h over all of it, so that a changed byte is
+// found whichever value it changed, a parameter as much as a count. Files
+// written before the seal end at the loop bounds and are read as they
+// stand.
 //
 // A file is checked whole before anything of it reaches the window; a
-// short or damaged one is named in a message and read as missing.
+// short or damaged one is named with its kind in a message and read as
+// missing.
 
 #include "records/MeasureAccess.h"
 
@@ -131,9 +136,9 @@ public:
   void KeepStoredFevPerIvc(const TMeasureAccess& window);
 
 private:
-  // The file taken apart; nothing when it is missing, or damaged (then
-  // after a message naming it).
-  std::optional<TWorkFileImage> Load(const std::filesystem::path& file, short kind, bool report = true) const;
+  // The kind's work file, or its file of a stage set, taken apart; nothing
+  // when it is missing, or damaged (then after a message naming it).
+  std::optional<TWorkFileImage> Load(short kind, std::optional<int> stage = std::nullopt, bool report = true) const;
   // FEV/IVC of the window's own FVC trials over the VC trial of its VC
   // file; a stored FVC test keeps its own.
   void FevPerIvc(TMeasureAccess& window) const;

@@ -1,12 +1,14 @@
 #include "records/RhinoWorkFile.h"
 
 #include "common/BinaryStream.h"
+#include "common/FileSeal.h"
 #include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/AtomicFile.h"
 #include "platform/framework/WholeFile.h"
 #include "records/RecordTexts.h"
 #include "records/WorkFileMoment.h"
+#include "records/WorkFileTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,12 +69,17 @@ std::string TRhinoWorkImage::ToBytes() const {
   out.WriteBytes(agent);
   out.WriteFloat32(Concentration);
   out.WriteFloat32(Dose);
-  return out.Take();
+  return FileSeal::Sealed(out.Take());
 }
 
 std::optional<TRhinoWorkImage> TRhinoWorkImage::FromBytes(std::string_view bytes, std::string& error) {
+  // A changed byte of a sealed file is refused whatever field it hit; a
+  // file of the layout before the seal is read as it stands.
+  const std::optional<std::string_view> body = FileSeal::Body(bytes, error);
+  if (!body)
+    return std::nullopt;
   TRhinoWorkImage image;
-  TBinaryReader in(bytes);
+  TBinaryReader in(*body);
   for (TSlot& slot : image.Slots) {
     WorkFileMoment::Read(in, slot.Date, slot.Time);
     const std::int32_t count = in.ReadInt32("sample count");
@@ -179,13 +186,15 @@ void TRhinoWorkImage::PutInto(TMeasureAccess& window) const {
     state.ProvokedDose = Dose;
   }
   // Each slot's flows from its curve, as after a load; an empty slot
-  // leaves its column empty.
+  // leaves its column empty. Then the window shows them, as after a load:
+  // its table is filled from the flows only when it is shown.
   for (short s = 0; s < MeasureLimits::Slots; ++s) {
     TMeasureRecordState& current = window.State();
     current.RhinoCurveIndex = s;
     current.RhinoSide = static_cast<short>(s % 2);
     window.CalculateRhinoParams();
   }
+  window.SetShownKind(MEASURE_RHINO);
 }
 
 bool RhinoWorkFile::Write(TMeasureAccess& window, const std::filesystem::path& file, TMessage* texts) {
@@ -219,6 +228,7 @@ std::optional<TRhinoWorkImage> RhinoWorkFile::Load(const std::filesystem::path& 
   std::string error;
   std::optional<TRhinoWorkImage> image = Read(file, error);
   if (!image && !error.empty() && texts)
-    texts->MessageBoxText(texts->Format(RecordText::DamagedFile, {file.string(), error}), 0, TMessageIcon::Stop);
+    texts->MessageBoxText(WorkFileTexts::Damaged(*texts, MEASURE_RHINO, std::nullopt, file, error), 0,
+                          TMessageIcon::Stop);
   return image;
 }

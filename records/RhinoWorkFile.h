@@ -13,10 +13,12 @@
 // pressure floats (the averaged curve as the window keeps it); one byte of
 // flags (1 provoked: the second pair is the one a save stores, 2 posterior,
 // 4 anterior); the 16-bit algorithm (0 to 2); the agent as a 16-bit length
-// and its bytes; concentration and dose as floats.
+// and its bytes; concentration and dose as floats; then the seal of
+// common/FileSeal.h, as the other kinds' work files end (files written
+// before the seal end at the dose and are read as they stand).
 //
 // A file is checked whole before anything of it reaches the window; a
-// short or damaged one is named and read as missing.
+// short or damaged one is named with its kind and read as missing.
 
 #include "records/MeasureAccess.h"
 
@@ -64,7 +66,7 @@ struct TRhinoWorkImage {
   static std::optional<TRhinoWorkImage> FromBytes(std::string_view bytes, std::string& error);
 
   // The window's rhinomanometry as it stands, and back into a window in
-  // rhinomanometry (each slot's flows worked out again).
+  // rhinomanometry (each slot's flows worked out again and shown).
   static TRhinoWorkImage FromWindow(TMeasureAccess& window);
   void PutInto(TMeasureAccess& window) const;
 };

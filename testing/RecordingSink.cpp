@@ -22,12 +22,30 @@ bool ShowsBareTextNumber(std::string_view text) {
   return false;
 }
 
+// A sentence that ends in two full stops ("... needs 4 bytes.."): a text
+// that ends in one joined to one that adds another. An ellipsis and the
+// ".." of a path or a quoted name are no such end.
+bool ShowsDoubledStop(std::string_view text) {
+  const auto partOfName = [](char c) { return c == '.' || c == '/' || c == '\\' || c == '"'; };
+  for (std::size_t at = text.find(".."); at != std::string_view::npos; at = text.find("..", at + 1)) {
+    const bool afterWord =
+        at > 0 && !partOfName(text[at - 1]) && !std::isspace(static_cast<unsigned char>(text[at - 1]));
+    const bool ends = at + 2 == text.size() || std::isspace(static_cast<unsigned char>(text[at + 2]));
+    if (afterWord && ends)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int TRecordingSink::Show(const TUserMessage& message) {
-  for (const std::string* text : {&message.Caption, &message.Text})
+  for (const std::string* text : {&message.Caption, &message.Text}) {
     if (ShowsBareTextNumber(*text))
       ADD_FAILURE() << "A message shows a text number, not a text: \"" << *text << "\"";
+    if (ShowsDoubledStop(*text))
+      ADD_FAILURE() << "A message ends a sentence twice: \"" << *text << "\"";
+  }
   Messages.push_back(message);
   return Answering ? Answering(message) : Answer;
 }

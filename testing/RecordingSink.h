@@ -11,7 +11,8 @@
 // chosen button. Tests take the messages they provoke, by their whole text;
 // a message that no test took fails the test (ExpectAllTaken, which every
 // fixture runs when its test ends). A message that shows a bare text number
-// ("#10", a text the language files lack) fails the test at once.
+// ("#10", a text the language files lack), or that ends a sentence twice
+// ("... needs 4 bytes..", two texts joined), fails the test at once.
 class TRecordingSink final : public TMessageSink {
 public:
   int Show(const TUserMessage& message) override;

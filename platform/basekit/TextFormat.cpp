@@ -1,5 +1,7 @@
 #include "platform/basekit/TextFormat.h"
 
+#include "common/Sentence.h"
+
 #include <bitset>
 
 namespace TextFormat {
@@ -26,6 +28,12 @@ std::optional<std::string> Fill(std::string_view text, std::span<const std::stri
       out += arguments[index];
       used.set(index);
       ++i;
+      // The text's full stop after an argument that is a sentence of its
+      // own ("... needs 4 bytes.") is the same stop.
+      if (i + 1 < text.size() && text[i + 1] == '.') {
+        out = Sentence::Ended(std::move(out));
+        ++i;
+      }
       continue;
     }
     // A printf directive such as "%s" or "%.1f" is not ours: refuse it.

@@ -14,6 +14,8 @@ namespace TextFormat {
 
 // The filled text, or nothing when the text does not use exactly the
 // placeholders %1 .. %n for n arguments ("%%" stands for a percent sign).
+// Where an argument that ends in a full stop stands right before one of the
+// text's, the two are one stop.
 std::optional<std::string> Fill(std::string_view text, std::span<const std::string> arguments);
 
 }  // namespace TextFormat

@@ -5,6 +5,7 @@
 #include "platform/dbkit/EngineState.h"
 #include "platform/dbkit/NameCollation.h"
 
+#include "common/Sentence.h"
 #include "common/Utf8.h"
 
 
@@ -93,8 +94,8 @@ private:
 };
 
 TDbError BadDate(std::string_view field, std::string_view text, std::string_view picture) {
-  return {DbResult::InvalidDate,
-          "The " + std::string(field) + " \"" + std::string(text) + "\" does not follow the picture " + std::string(picture) + "."};
+  return {DbResult::InvalidDate, Sentence::Ended("The " + std::string(field) + " \"" + std::string(text) +
+                                                "\" does not follow the picture " + std::string(picture))};
 }
 
 // --- Patients

@@ -1,5 +1,6 @@
 #include "platform/dbkit/ServerStore.h"
 
+#include "common/Sentence.h"
 #include "platform/dbkit/ServerLocks.h"
 #include "platform/dbkit/ServerSaves.h"
 #include "platform/dbkit/ServerStatement.h"
@@ -81,8 +82,8 @@ std::shared_ptr<TServerStore> TServerStore::Open(const TServerSettings& settings
   }
   if (!HasFolder(session->Statements(), schema, error)) {
     if (!error)
-      error = {DbResult::NoSuchTable, "The folder \"" + std::string(folder) + "\" does not exist on " +
-                                          settings.Describe() + "."};
+      error = {DbResult::NoSuchTable,
+               Sentence::Ended("The folder \"" + std::string(folder) + "\" does not exist on " + settings.Describe())};
     return nullptr;
   }
   if ((error = session->Listen(NoticeChannel)))

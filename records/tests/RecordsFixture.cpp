@@ -1,10 +1,25 @@
 #include "records/tests/RecordsFixture.h"
 
+#include "common/FileSeal.h"
 #include "platform/dbkit/Engine.h"
 #include "platform/dbkit/ServerSettings.h"
 #include "testing/TestDatabase.h"
 
+#include <cstring>
 #include <filesystem>
+
+std::string Unsealed(const std::string& bytes) {
+  if (bytes.size() < 8) {
+    ADD_FAILURE() << "no room for a seal in " << bytes.size() << " bytes";
+    return bytes;
+  }
+  const std::string body = bytes.substr(0, bytes.size() - 8);
+  EXPECT_EQ(bytes.substr(body.size(), 4), "SEAL");
+  std::uint32_t crc = 0;
+  std::memcpy(&crc, bytes.data() + body.size() + 4, sizeof crc);
+  EXPECT_EQ(crc, FileSeal::Crc32(body));
+  return body;
+}
 
 TMessage& TRecordsFixture::Texts() {
   static TMessage texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang");

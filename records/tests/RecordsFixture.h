@@ -17,8 +17,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
+
+// The bytes of a work file before its seal, after checking that the seal
+// is "SEAL" and the CRC-32 of every byte before it.
+std::string Unsealed(const std::string& bytes);
 
 class TRecordsFixture : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // the window restored from it as it was written, a damaged file named and
 // read as missing, and a file that cannot be written named with its cause.
 
+#include "common/FileSeal.h"
 #include "records/RhinoWorkFile.h"
 #include "records/tests/RecordsFixture.h"
 #include "testing/FileSizeLimit.h"
@@ -37,6 +38,8 @@ protected:
   RhinoWorkFiles() { Window.Mode = MEASURE_RHINO; }
   std::filesystem::path File() const { return WorkFiles.WorkFile(MEASURE_RHINO); }
   std::string Bytes() const { return TTemporaryFolder::Read(File()); }
+  // The file as it was written, its seal checked and taken off.
+  std::string Layout() const { return Unsealed(Bytes()); }
 
   // A base of the right nostril (30 samples, lead 1.0) and the left (20,
   // lead 2.0), then a provocation with histamine and its left nostril
@@ -63,7 +66,7 @@ TEST_F(RhinoWorkFiles, LayoutByteForByte) {
   Window.State().RhinoAnterior = true;
   Window.State().RhinoAlgorithm = 2;
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_RHINO));
-  std::string bytes = Bytes();
+  std::string bytes = Layout();
   // Slot 0: 24 + 4 + 3 x 8; three empty slots of 24 + 4; flags, algorithm,
   // an empty agent, concentration and dose: 52 + 84 + 1 + 2 + 2 + 8.
   ASSERT_EQ(bytes.size(), 149u);
@@ -86,12 +89,26 @@ TEST_F(RhinoWorkFiles, LayoutByteForByte) {
   Window.State().ProvokedAgent = "Histamine";
   Window.State().ProvokedDose = 0.25f;
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_RHINO));
-  bytes = Bytes();
+  bytes = Layout();
   ASSERT_EQ(bytes.size(), 158u);
   EXPECT_EQ(ByteAt<std::uint8_t>(bytes, 136), 5u);
   EXPECT_EQ(ByteAt<std::uint16_t>(bytes, 139), 9u);
   EXPECT_EQ(bytes.substr(141, 9), "Histamine");
   EXPECT_EQ(ByteAt<float>(bytes, 154), 0.25f);
+
+  // The same bytes without the seal, as the versions before it wrote
+  // them, are read as they stand.
+  Folder.Write(File().filename().string(), bytes);
+  TFakeMeasure other;
+  other.Mode = MEASURE_RHINO;
+  ASSERT_TRUE(WorkFiles.ReadRhinoFile(other));
+  EXPECT_TRUE(Sink.Messages.empty());
+  ASSERT_EQ(other.GetBufferSize(MEASURE_RHINO, 0), 3);
+  EXPECT_EQ(other.GetSpiroFlowBuffer(0)[2], 1.25f);
+  EXPECT_EQ(other.GetSpiroPressureBuffer(0)[0], -2.0f);
+  EXPECT_TRUE(other.State().RhinoProvoked);
+  EXPECT_EQ(other.State().ProvokedAgent, "Histamine");
+  EXPECT_EQ(other.State().ProvokedDose, 0.25f);
 }
 
 TEST_F(RhinoWorkFiles, AWindowWithoutARecordingLeavesTheOlderFile) {
@@ -153,24 +170,35 @@ TEST_F(RhinoWorkFiles, TheWindowComesBackAsItWasWritten) {
 TEST_F(RhinoWorkFiles, DamagedFilesAreNamedAndReadAsMissing) {
   MeasureProvoked();
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_RHINO));
-  const std::string good = Bytes();
+  const std::string sealed = Bytes();
+  const std::string good = Unsealed(sealed);
   // Slot 0 (30 samples) is 24 + 4 + 240 bytes, slot 1 (20) 188, slot 2
   // (25) 228, slot 3 28: the flags follow at 712.
   const std::size_t flags = 268 + 188 + 228 + 28;
   ASSERT_EQ(good.size(), flags + 1 + 2 + 2 + 9 + 8);
+  // The first flow of slot 0 (1.0 at byte 28) with one bit flipped: 1.5,
+  // which only the seal tells.
+  std::string flipped = sealed;
+  flipped[30] = static_cast<char>(flipped[30] ^ 0x40);
+  ASSERT_EQ(ByteAt<float>(flipped, 28), 1.5f);
+  // Values no whole file holds, sealed as if written so, are the reader's
+  // own checks to find.
   const struct {
     const char* What;
     std::string Bytes;
   } cases[] = {
-      {"cut", good.substr(0, good.size() - 1)},
-      {"cut in a curve", good.substr(0, 100)},
-      {"a byte after its end", good + "x"},
-      {"a count of 7,000 samples", Changed<std::int32_t>(good, 24, 7000)},
-      {"a negative count", Changed<std::int32_t>(good, 24, -1)},
-      {"a sample that is no number", Changed<float>(good, 28, std::numeric_limits<float>::quiet_NaN())},
-      {"an unknown flag", Changed<std::uint8_t>(good, flags, 8)},
-      {"an algorithm 3", Changed<std::int16_t>(good, flags + 1, 3)},
-      {"an agent of 200 bytes", Changed<std::uint16_t>(good, flags + 3, 200)},
+      {"cut", sealed.substr(0, sealed.size() - 1)},
+      {"cut in a curve", sealed.substr(0, 100)},
+      {"a byte after its end", sealed + "x"},
+      {"a bit of a flow flipped", flipped},
+      {"a count of 7,000 samples", FileSeal::Sealed(Changed<std::int32_t>(good, 24, 7000))},
+      {"a negative count", FileSeal::Sealed(Changed<std::int32_t>(good, 24, -1))},
+      {"a sample that is no number",
+       FileSeal::Sealed(Changed<float>(good, 28, std::numeric_limits<float>::quiet_NaN()))},
+      {"an unknown flag", FileSeal::Sealed(Changed<std::uint8_t>(good, flags, 8))},
+      {"an algorithm 3", FileSeal::Sealed(Changed<std::int16_t>(good, flags + 1, 3))},
+      {"an agent of 200 bytes", FileSeal::Sealed(Changed<std::uint16_t>(good, flags + 3, 200))},
+      {"unsealed and cut", good.substr(0, good.size() - 1)},
   };
   for (const auto& damaged : cases) {
     SCOPED_TRACE(damaged.What);
@@ -180,6 +208,7 @@ TEST_F(RhinoWorkFiles, DamagedFilesAreNamedAndReadAsMissing) {
     other.Mode = MEASURE_RHINO;
     EXPECT_FALSE(WorkFiles.ReadRhinoFile(other));
     ASSERT_EQ(Sink.Messages.size(), 1u);
+    EXPECT_TRUE(Sink.Messages[0].Text.starts_with("The work file of Rhinomanometry, ")) << Sink.Messages[0].Text;
     EXPECT_NE(Sink.Messages[0].Text.find("WORK6.~IN"), std::string::npos) << Sink.Messages[0].Text;
     EXPECT_EQ(other.GetBufferSize(MEASURE_RHINO, 0), 0);
     EXPECT_FALSE(other.State().RhinoProvoked);

@@ -1,5 +1,8 @@
 #include "records/tests/RecordsFixture.h"
 
+#include "common/BinaryStream.h"
+#include "common/FileSeal.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -20,6 +23,8 @@ T At(const std::string& bytes, std::size_t offset) {
 class WorkFile : public TRecordsFixture {
 protected:
   std::string FileOf(short kind) const { return TTemporaryFolder::Read(WorkFiles.WorkFile(kind)); }
+  // The file of the kind as it was written, its seal checked and taken off.
+  std::string LayoutOf(short kind) const { return Unsealed(FileOf(kind)); }
 };
 
 TEST_F(WorkFile, LayoutOfEachKindByteForByte) {
@@ -27,7 +32,7 @@ TEST_F(WorkFile, LayoutOfEachKindByteForByte) {
   Window.FillTrial(MEASURE_MVV, 0, 1.5f, 0);
   Window.State().TrialOrder = {1, 0, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_MVV));
-  std::string bytes = FileOf(MEASURE_MVV);
+  std::string bytes = LayoutOf(MEASURE_MVV);
   ASSERT_EQ(bytes.size(), 214u);
   EXPECT_EQ(At<std::uint32_t>(bytes, 0), 2026u);
   EXPECT_EQ(At<std::uint32_t>(bytes, 8), 10u);    // day
@@ -45,7 +50,7 @@ TEST_F(WorkFile, LayoutOfEachKindByteForByte) {
   Window.SetBeginResistanceLoop(2, 11);
   Window.SetEndTGVLoop(2, 44);
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_PLETHY));
-  bytes = FileOf(MEASURE_PLETHY);
+  bytes = LayoutOf(MEASURE_PLETHY);
   ASSERT_EQ(bytes.size(), 1078u);
   EXPECT_EQ(At<float>(bytes, 252 + 24), 6.0f);  // slot 1's TLC
   EXPECT_EQ(At<std::int32_t>(bytes, 1030 + 32), 11);
@@ -56,7 +61,7 @@ TEST_F(WorkFile, LayoutOfEachKindByteForByte) {
   Window.FillTrial(MEASURE_FVC, 2, 3.5f, 7);
   Window.State().TrialOrder = {3, 1, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
-  bytes = FileOf(MEASURE_FVC);
+  bytes = LayoutOf(MEASURE_FVC);
   ASSERT_EQ(bytes.size(), 1008u + 404 + 4 + 32 + 4 + 6);
   EXPECT_EQ(At<std::int32_t>(bytes, 1008), 100);
   EXPECT_EQ(At<float>(bytes, 1012 + 4 * 99), 4.0f + 99 / 8.0f);
@@ -167,29 +172,102 @@ TEST_F(WorkFile, PlethyStageFileGivesTheSlotItsTrialsLoops) {
   EXPECT_EQ(other.GetShownKind(), MEASURE_PLETHY);
 }
 
-TEST_F(WorkFile, DamagedFilesAreNamedAndReadAsMissing) {
+// A file of the layout before the seal, as a run of an earlier version
+// leaves it: MVV, slot 0 measured 2026.12.10 09:30:15 with MVV 120.5 and
+// MVV*f 118.0, every slot with the references 150 and 148 and the
+// residual SDs 20 and 21, every curve empty, trial 1 chosen. It is read as
+// it stands.
+TEST_F(WorkFile, AFileOfTheLayoutBeforeTheSealIsReadAsItWas) {
+  TBinaryWriter file;
+  for (int slot = 0; slot < 4; ++slot) {
+    for (std::uint32_t value : {2026u, 12u, 10u, 9u, 30u, 15u})
+      file.WriteUInt32(slot == 0 ? value : 0u);
+    for (float value : {120.5f, 118.0f})
+      file.WriteFloat32(slot == 0 ? value : 0.0f);
+    for (float value : {150.0f, 148.0f, 20.0f, 21.0f})
+      file.WriteFloat32(value);
+  }
+  for (int slot = 0; slot < 4; ++slot)
+    file.WriteInt32(0);
+  for (std::int16_t trial : {1, 0, 0})
+    file.WriteInt16(trial);
+  const std::string bytes = file.Take();
+  ASSERT_EQ(bytes.size(), 214u);
+  Folder.Write(WorkFiles.WorkFile(MEASURE_MVV).filename().string(), bytes);
+
+  TFakeMeasure other;
+  WorkFiles.ReadMeasureFile(other, MEASURE_MVV, true);
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_EQ(other.GetActualBuffer(MEASURE_MVV, 0)[0], 120.5f);
+  EXPECT_EQ(other.GetActualBuffer(MEASURE_MVV, 0)[1], 118.0f);
+  EXPECT_EQ(other.GetRefBuffer(MEASURE_MVV, 0)[1], 148.0f);
+  EXPECT_EQ(other.GetRsdBuffer(MEASURE_MVV)[1], 21.0f);
+  EXPECT_EQ(other.State().TrialOrder, (std::array<std::int16_t, 3>{1, 0, 0}));
+  unsigned short year = 0, month = 0, day = 0;
+  other.GetMeasureDate(MEASURE_MVV, 0, &year, &month, &day);
+  EXPECT_EQ((std::array<unsigned short, 3>{year, month, day}), (std::array<unsigned short, 3>{2026, 12, 10}));
+}
+
+TEST_F(WorkFile, DamagedFilesAreNamedWithTheirKindAndReadAsMissing) {
   Window.FillTrial(MEASURE_FVC, 0, 4.0f, 100);
   Window.State().TrialOrder = {1, 0, 0};
   ASSERT_TRUE(WorkFiles.WriteMeasureFile(Window, MEASURE_FVC));
   const std::string good = FileOf(MEASURE_FVC);
-  std::string sevenThousand = good;
+  const std::string body = Unsealed(good);
+  // Values no whole file holds, sealed as if written so: the reader's own
+  // checks find them.
+  std::string sevenThousand = body;
   const std::int32_t count = 7000;
   std::memcpy(sevenThousand.data() + 1008, &count, 4);
-  std::string badTrial = good;
+  std::string badTrial = body;
   const std::int16_t trial = 9;
-  std::memcpy(badTrial.data() + good.size() - 6, &trial, 2);
-  for (const std::string& damaged :
-       {good.substr(0, 500), good.substr(0, good.size() - 1), good + "x", sevenThousand, badTrial}) {
-    Folder.Write(WorkFiles.WorkFile(MEASURE_FVC).filename().string(), damaged);
+  std::memcpy(badTrial.data() + body.size() - 6, &trial, 2);
+  // One bit of slot 0's FVC (4.0 L at byte 24) flipped by a damaged disk:
+  // a plausible 4.0 L becomes 4.5 L, which only the seal tells.
+  std::string flipped = good;
+  flipped[26] = static_cast<char>(flipped[26] ^ 0x10);
+  float changed = 0.0f;
+  std::memcpy(&changed, flipped.data() + 24, 4);
+  ASSERT_EQ(changed, 4.5f);
+  std::string flippedSeal = good;
+  flippedSeal[good.size() - 1] = static_cast<char>(flippedSeal[good.size() - 1] ^ 0x01);
+  const struct {
+    const char* What;
+    std::string Bytes;
+  } cases[] = {
+      {"cut in the trials", good.substr(0, 500)},
+      {"cut by a byte", good.substr(0, good.size() - 1)},
+      {"cut at its seal", good.substr(0, good.size() - 4)},
+      {"a byte after its end", good + "x"},
+      {"a field more, sealed", FileSeal::Sealed(body + std::string(4, '\0'))},
+      {"a count of 7,000 samples", FileSeal::Sealed(sevenThousand)},
+      {"an actual trial 9", FileSeal::Sealed(badTrial)},
+      {"a bit of the FVC flipped", flipped},
+      {"a bit of the seal flipped", flippedSeal},
+  };
+  for (const auto& damaged : cases) {
+    SCOPED_TRACE(damaged.What);
+    Folder.Write(WorkFiles.WorkFile(MEASURE_FVC).filename().string(), damaged.Bytes);
     Sink.Messages.clear();
     TFakeMeasure other;
     WorkFiles.ReadMeasureFile(other, MEASURE_FVC, true);
     ASSERT_EQ(Sink.Messages.size(), 1u);
-    EXPECT_NE(Sink.Messages[0].Text.find("WORK0.~IN"), std::string::npos) << Sink.Messages[0].Text;
+    const std::string& text = Sink.Messages[0].Text;
+    EXPECT_TRUE(text.starts_with("The work file of FVC, ")) << text;
+    EXPECT_NE(text.find("WORK0.~IN"), std::string::npos) << text;
     EXPECT_EQ(other.GetActualBuffer(MEASURE_FVC, 0)[0], 0.0f);
     EXPECT_EQ(other.GetBufferSize(MEASURE_FVC, 0), 0);
     EXPECT_EQ(other.GetShownKind(), MEASURE_FVC);  // as for a missing file
   }
+  Sink.Messages.clear();
+
+  // A stage file is named with its kind and its stage.
+  std::filesystem::rename(WorkFiles.WorkFile(MEASURE_FVC), WorkFiles.StageFile(1, MEASURE_FVC));
+  TFakeMeasure other;
+  WorkFiles.ReadStageFiles(other, MEASURE_FVC);
+  ASSERT_EQ(Sink.Messages.size(), 1u);
+  EXPECT_TRUE(Sink.Messages[0].Text.starts_with("The file of FVC of provocation stage 2, ")) << Sink.Messages[0].Text;
+  EXPECT_EQ(other.GetActualBuffer(MEASURE_FVC, 1)[0], 0.0f);
 }
 
 TEST_F(WorkFile, FileThatCannotBeWrittenSaysSoAndKeepsTheRecord) {

@@ -30,6 +30,7 @@
 #include "shell/app/MdiChild.h"
 #include "shell/app/MdiClient.h"
 #include "shell/app/ServerWaitDialog.h"
+#include "shell/client/UnsavedResults.h"
 #include "shell/settings/TablesOffer.h"
 
 #include <QAbstractButton>
@@ -161,6 +162,7 @@ THalvetraApp::THalvetraApp(TAppOptions options)
   // exist yet, so stage files of an earlier run stay.
   Install = Settings::ReadInstallFlags(Settings.IniPath, Settings.Demo != 0);
   WorkFiles.MakeTempFileNames(false);
+  UnsavedResults::TellUnread(*Messages, WorkFiles.TakeUnreadRecords());
   SetProgress(20);
 
   // 5. The private font, when it is there.

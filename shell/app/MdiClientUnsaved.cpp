@@ -8,7 +8,6 @@
 #include "platform/basekit/Message.h"
 #include "platform/framework/WindowMessages.h"
 #include "records/ExaminationStore.h"
-#include "records/RecordTexts.h"
 #include "records/StoredRhinoMatch.h"
 #include "records/StoredTrialMatch.h"
 #include "shell/app/HalvetraApp.h"
@@ -22,8 +21,6 @@ constexpr int OfferText = 9860;      // %1 patient, %2 tests, %3 moment
 constexpr int DiscardText = 9861;    // the same
 constexpr int NotRestoredText = 9862;
 constexpr int StagesKeptText = 9864;  // %1 patient
-constexpr int StageName = 9863;       // %1 stage number
-constexpr int DamagedStageText = 9871;  // %1 stage, %2 file, %3 fault
 constexpr int ConfirmCaption = 2;
 
 }  // namespace
@@ -55,14 +52,10 @@ void THalvetraMDIClient::OfferUnsavedResults() {
           return index && StoredTrialMatch::IsStored(*index, kind, image);
         },
         [&](const TRhinoWorkImage& image) { return index && StoredRhinoMatch::IsStored(*index, image); });
-    for (const TDamagedFile& damaged : offer.Damaged) {
-      const std::string text =
-          damaged.StageSet < 0
-              ? texts.Format(RecordText::DamagedFile, {damaged.File, damaged.Fault})
-              : texts.Format(DamagedStageText, {texts.Format(StageName, {std::to_string(damaged.StageSet + 1)}),
-                                                damaged.File, damaged.Fault});
-      texts.MessageBoxText(text, 0, TMessageIcon::Stop);
-    }
+    // A damaged file is never restored, nor deleted with its run.
+    UnsavedResults::SetAsideDamaged(offer);
+    for (const TDamagedFile& damaged : offer.Damaged)
+      texts.MessageBoxText(UnsavedResults::DamagedText(texts, damaged), 0, TMessageIcon::Stop);
     if (!offer.HasResults()) {
       // Stored already, or nothing of it can be read.
       TWorkFiles::Forget(run);

@@ -13,6 +13,7 @@
 #include "shell/settings/AppSettings.h"
 #include "shell/client/ClientWindows.h"
 #include "shell/settings/HandOverFile.h"
+#include "shell/client/UnsavedResults.h"
 #include "shell/settings/WorkFiles.h"
 
 #include <utility>
@@ -48,7 +49,7 @@ PREDICTED_DATA SamplePatient() {
 
 }  // namespace
 
-TClientController::TClientController(TMessage& texts, TClientWindows& windows, const TWorkFiles& workFiles)
+TClientController::TClientController(TMessage& texts, TClientWindows& windows, TWorkFiles& workFiles)
     : Texts(texts), Windows(windows), WorkFiles(workFiles), PatientData(SamplePatient()) {}
 
 const TResponseTable& TClientController::ResponseTable() {
@@ -93,7 +94,10 @@ void TClientController::CloseTestWindows() {
       Open[static_cast<std::size_t>(slot)] = false;
 }
 
-void TClientController::DeleteTempFiles() const { WorkFiles.DeleteTempFiles(!IsOpen(TClientSlot::Provocation)); }
+void TClientController::DeleteTempFiles() {
+  WorkFiles.DeleteTempFiles(!IsOpen(TClientSlot::Provocation));
+  UnsavedResults::TellUnread(Texts, WorkFiles.TakeUnreadRecords());
+}
 
 // --- The patient sheet ----------------------------------------------------------------
 

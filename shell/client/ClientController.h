@@ -32,7 +32,7 @@ public:
   static constexpr std::size_t NoteSize = 61;
 
   // The partners are borrowed and outlive the controller.
-  TClientController(TMessage& texts, TClientWindows& windows, const TWorkFiles& workFiles);
+  TClientController(TMessage& texts, TClientWindows& windows, TWorkFiles& workFiles);
 
   static const TResponseTable& ResponseTable();
   const TResponseTable& GetResponseTable() const override { return ResponseTable(); }
@@ -80,8 +80,9 @@ public:
   const std::string& GetMeetRecordKey() const { return MeetRecordKey; }
   const PREDICTED_DATA& GetPatientData() const { return PatientData; }
 
-  // Deletes the work files; the stage files too while no provocation window is open.
-  void DeleteTempFiles() const;
+  // Deletes the work files; the stage files too while no provocation window
+  // is open. Tells of a record of files that could not be read, set aside.
+  void DeleteTempFiles();
 
   // What the enablers of the main menu look at, as things stand now; the
   // table files are looked for only `withTableFiles`.
@@ -108,7 +109,7 @@ private:
 
   TMessage& Texts;
   TClientWindows& Windows;
-  const TWorkFiles& WorkFiles;
+  TWorkFiles& WorkFiles;
   std::array<bool, ClientSlotCount> Open{};
   TPatientSheet* Sheet = nullptr;
   TEngine* Names = nullptr;

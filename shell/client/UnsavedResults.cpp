@@ -3,13 +3,17 @@
 #include "common/ParameterBlocks.h"
 #include "platform/basekit/Message.h"
 #include "platform/framework/WholeFile.h"
+#include "records/RecordTexts.h"
 #include "records/TestMoment.h"
+#include "records/WorkFileTexts.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int StageName = 9863;  // "provocation stage %1"
+constexpr int KeptSeriesText = 9939;    // %1 file, %2 fault, %3 folder, %4 kept as
+constexpr int UnreadRecordText = 9940;  // %1 record, %2 fault, %3 folder, %4 what is kept there
 
 // Whether a slot of the trials (not the comparison) holds a measured result.
 bool HoldsTrial(short kind, const TWorkFileImage& image) {
@@ -97,7 +101,7 @@ TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
     if (const std::optional<std::string> bytes = WholeFile::Read(folder / name, LargestWorkFile, error))
       image = TWorkFileImage::FromBytes(kind, *bytes, error);
     if (!image)
-      offer.Damaged.push_back({(folder / name).string(), error, stageSet});
+      offer.Damaged.push_back({(folder / name).string(), error, stageSet, kind, {}});
     else if (HoldsTrial(kind, *image))
       offer.Files.push_back({kind, stageSet, name, std::move(*image), {}});
   };
@@ -107,7 +111,7 @@ TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
     std::string error;
     std::optional<TRhinoWorkImage> image = RhinoWorkFile::Read(folder / run.Rhino, error);
     if (!error.empty())
-      offer.Damaged.push_back({(folder / run.Rhino).string(), error});
+      offer.Damaged.push_back({(folder / run.Rhino).string(), error, -1, MEASURE_RHINO, {}});
     else if (image && image->HoldsRecording())
       offer.Files.push_back({MEASURE_RHINO, -1, run.Rhino, {}, std::move(*image)});
   }
@@ -121,9 +125,40 @@ TUnsavedOffer UnsavedResults::Inspect(const TWorkFiles::TLeftRun& run) {
     if (const std::optional<std::string> bytes = WholeFile::Read(folder / run.Series, LargestSeries, error))
       offer.Series = TProvocationSeries::FromBytes(*bytes, error);
     if (!offer.Series)
-      offer.Damaged.push_back({(folder / run.Series).string(), error});
+      offer.Damaged.push_back({(folder / run.Series).string(), error, -1, -1, {}});
   }
   return offer;
+}
+
+void UnsavedResults::SetAsideDamaged(TUnsavedOffer& offer) {
+  for (TDamagedFile& damaged : offer.Damaged)
+    if (damaged.KeptAs.empty()) {
+      const std::filesystem::path file(damaged.File);
+      damaged.KeptAs = TWorkFiles::SetAside(file.parent_path(), file.filename().string()).value_or("");
+    }
+}
+
+std::string UnsavedResults::DamagedText(const TMessage& texts, const TDamagedFile& file) {
+  const std::filesystem::path path(file.File);
+  const std::optional<std::filesystem::path> keptAs =
+      file.KeptAs.empty() ? std::nullopt : std::optional(path.parent_path() / file.KeptAs);
+  if (file.Kind >= 0)
+    return WorkFileTexts::Damaged(texts, file.Kind, file.StageSet < 0 ? std::nullopt : std::optional(file.StageSet),
+                                  path, file.Fault, keptAs);
+  if (!keptAs)
+    return texts.Format(RecordText::DamagedFile, {file.File, file.Fault});
+  return texts.Format(KeptSeriesText, {file.File, file.Fault, WorkFileTexts::FolderOf(path), file.KeptAs});
+}
+
+void UnsavedResults::TellUnread(const TMessage& texts, const std::vector<TWorkFiles::TUnreadRecord>& records) {
+  for (const TWorkFiles::TUnreadRecord& record : records) {
+    std::string kept = record.KeptAs;
+    for (const std::string& file : record.Files)
+      kept += ", " + file;
+    texts.MessageBoxText(texts.Format(UnreadRecordText, {record.Record.string(), record.Fault,
+                                                         WorkFileTexts::FolderOf(record.Record), kept}),
+                         0, TMessageIcon::Warning);
+  }
 }
 
 void UnsavedResults::DropStored(TUnsavedOffer& offer, const TIsStored& isStored,
@@ -137,12 +172,9 @@ void UnsavedResults::DropStored(TUnsavedOffer& offer, const TIsStored& isStored,
 
 std::string UnsavedResults::What(const TMessage& texts, const TUnsavedOffer& offer) {
   std::string what;
-  const auto add = [&](std::string name) {
-    std::erase(name, '&');
-    what += (what.empty() ? "" : ", ") + name;
-  };
+  const auto add = [&](const std::string& name) { what += (what.empty() ? "" : ", ") + name; };
   for (const short kind : offer.Kinds())
-    add(texts.LoadStringA(KindTraits(kind).CaptionText));
+    add(WorkFileTexts::KindName(texts, kind));
   for (const int set : offer.StageSets())
     add(texts.Format(StageName, {std::to_string(set + 1)}));
   return what;

@@ -4,9 +4,11 @@
 // what the program offers back of it. Each file the run held is read whole:
 // a work file or a provocation stage file with a measured trial, or the
 // rhinomanometry's work file with a recording of the pair Save stores, is
-// offered, one that is not a whole file of its kind is refused by name, and
-// trials the database holds already (the run stored them, then ended before
-// it learned so) are not offered again. Restoring brings the work files under
+// offered; one that is not a whole file of its kind (its check value fails,
+// it is cut) is never offered, but set aside under a name no clean-up takes
+// and named with its kind and where it is kept; and trials the database
+// holds already (the run stored them, then ended before it learned so) are
+// not offered again. Restoring brings the work files under
 // this run's names, from where the measurement window reads them unsaved,
 // and a provocation's stage files with its series file likewise, from
 // where the provocation goes on.
@@ -38,6 +40,8 @@ struct TDamagedFile {
   std::string File;
   std::string Fault;
   int StageSet = -1;  // the provocation stage whose file it is; -1 none
+  short Kind = -1;    // the kind it holds; -1 the provocation's series file
+  std::string KeptAs;  // its name once set aside, in the same folder; empty before
 };
 
 struct TUnsavedOffer {
@@ -67,6 +71,15 @@ namespace UnsavedResults {
 
 TUnsavedOffer Inspect(const TWorkFiles::TLeftRun& run);
 
+// Sets the offer's damaged files aside (TWorkFiles::SetAside), so that
+// neither a restore nor a discard of the run deletes them.
+void SetAsideDamaged(TUnsavedOffer& offer);
+// What the user reads of a damaged file: its kind, the file, the fault and,
+// once set aside, where it is kept.
+std::string DamagedText(const TMessage& texts, const TDamagedFile& file);
+// Tells of each record that a clean-up set aside as it could not be read.
+void TellUnread(const TMessage& texts, const std::vector<TWorkFiles::TUnreadRecord>& records);
+
 // Drops the files whose trials the database holds already.
 using TIsStored = std::function<bool(short kind, const TWorkFileImage& image)>;
 using TIsRhinoStored = std::function<bool(const TRhinoWorkImage& image)>;
@@ -80,8 +93,8 @@ std::string When(const TUnsavedOffer& offer, const TEngine* meet);
 
 // Brings the offered work files under `current`'s names, `current` naming
 // the patient first so that they stay recoverable should it end without
-// closing too, and drops the rest of the run (stored trials, damaged
-// files) with its record. The stage files of a provocation that resumes
+// closing too, and drops the rest of the run (stored trials; damaged files
+// not set aside) with its record. The stage files of a provocation that resumes
 // come with its series file (and whatever `current` held under those
 // names goes); without a whole series they stay with their record. False,
 // with the file and the cause in `error`, when a file cannot be moved.

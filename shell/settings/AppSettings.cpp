@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 namespace Settings {
@@ -209,9 +210,15 @@ std::optional<std::size_t> IniFileDamage(const std::string& iniPath) {
   const std::optional<std::string> text = WholeFile::Read(*native, LargestChecked, error);
   if (!text)
     return std::nullopt;
-  std::optional<std::size_t> damaged = TIniDocument::Parse(*text).FirstForeignLine();
+  const std::optional<std::size_t> damaged = TIniDocument::Parse(*text).FirstForeignLine();
+  // Lines with a control character are looked for only before the first
+  // foreign one, which is the answer otherwise. The bound is a plain number,
+  // so that no line's test loads the value of an empty optional (the
+  // optimiser may load it ahead of its guard, and memcheck then reports
+  // every line).
+  const std::size_t before = damaged.value_or(std::numeric_limits<std::size_t>::max());
   std::size_t line = 1;
-  for (std::size_t start = 0; start < text->size() && (!damaged || line < *damaged); ++line) {
+  for (std::size_t start = 0; start < text->size() && line < before; ++line) {
     std::size_t end = text->find('\n', start);
     if (end == std::string::npos)
       end = text->size();

@@ -1,8 +1,11 @@
 #include "shell/settings/WorkFiles.h"
 
+#include "common/FileSeal.h"
 #include "platform/framework/Paths.h"
+#include "platform/framework/WholeFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -11,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,7 +55,7 @@ std::set<std::string> NamesIn(const std::filesystem::path& folder) {
 
 // A whole-file lock of an open file description: two holders conflict
 // even inside one process, and the kernel drops it when its holder ends.
-struct flock WholeFile(short type) {
+struct flock WholeFileLock(short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
@@ -63,7 +67,7 @@ bool IsHeld(const std::filesystem::path& runFile) {
   const int descriptor = ::open(runFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0)
     return false;
-  struct flock lock = WholeFile(F_WRLCK);
+  struct flock lock = WholeFileLock(F_WRLCK);
   const bool held = ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
   ::close(descriptor);
   return held;
@@ -75,17 +79,30 @@ constexpr std::string_view PatientTag = "patient\t";
 // kinds by their short names, so that a version with more or fewer stored
 // kinds reads every entry it knows and keeps the others from clean-up:
 //
-//   halvetra-run<TAB>2
+//   halvetra-run<TAB>3
 //   work<TAB>FVC<TAB>ABCDEFGH.~IN     one line per stored kind
 //   stage<TAB>FVC<TAB>IJKLMNOP.~00    the set is the extension's: .~00 is set 1
 //   series<TAB>QRSTUVWX.~PS
 //   rhino<TAB>YZABCDEF.~IN            the rhinomanometry's work file
 //   patient<TAB>key<TAB>name<TAB>id   once the patient is known
 //
-// A file without the first line is of the versions before, which listed
-// the names by position (ParsePositional).
-constexpr std::string_view LayoutLine = "halvetra-run\t2";
+// and then the seal of common/FileSeal.h over all of it: a name or a
+// patient changed by a damaged disk is never taken for another. Layout 2
+// is the same without the seal; a layout after 3 is read by its names as
+// well, what this version does not know kept from clean-up. A file
+// without the first line is of the versions before, which listed the
+// names by position (ParsePositional).
+constexpr std::string_view LayoutTag = "halvetra-run\t";
+constexpr int FirstNamedLayout = 2;
+constexpr int Layout = 3;  // the first that is sealed
 constexpr std::string_view WorkTag = "work", StageTag = "stage", SeriesTag = "series", RhinoTag = "rhino";
+
+// A record's name: its prefix and the eight letters of its run, exactly;
+// a record set aside (".kept") is no longer one.
+bool IsRecordName(std::string_view name, std::string_view prefix) {
+  return name.size() == prefix.size() + LetterCount && name.starts_with(prefix) &&
+         IsLetterStem(name.substr(prefix.size()));
+}
 
 std::vector<std::string_view> TabFields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -185,19 +202,79 @@ void ParsePositional(std::istream& in, TWorkFiles::TLeftRun& run) {
   }
 }
 
-TWorkFiles::TLeftRun ParseRun(const std::filesystem::path& record) {
-  TWorkFiles::TLeftRun run;
-  run.Record = record;
-  std::ifstream in(record);
+// A record read, or why it cannot be: its bytes cannot be read, its seal
+// does not hold, it is cut or emptied, its first line is neither a layout
+// nor a name. Then nothing of it is trusted, and `Salvaged` holds every
+// name of our form that stands in its bytes.
+struct TParsedRun {
+  TWorkFiles::TLeftRun Run;
+  std::string Fault;
+  std::vector<std::string> Salvaged;
+};
+
+std::vector<std::string> NamesAmong(std::string_view bytes) {
+  constexpr std::size_t NameSize = LetterCount + 4;
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at + NameSize <= bytes.size(); ++at)
+    if (const std::string_view name = bytes.substr(at, NameSize); IsOurFileName(name)) {
+      names.emplace_back(name);
+      at += NameSize - 1;
+    }
+  return names;
+}
+
+// The layout number of a first line "halvetra-run<TAB>n"; none for another line.
+std::optional<int> LayoutOf(std::string_view line) {
+  if (!line.starts_with(LayoutTag))
+    return std::nullopt;
+  const std::string_view digits = line.substr(LayoutTag.size());
+  int layout = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), layout);
+  if (error != std::errc() || end != digits.data() + digits.size())
+    return std::nullopt;
+  return layout;
+}
+
+std::string ReadRun(std::string_view bytes, TWorkFiles::TLeftRun& run) {
+  const std::optional<FileSeal::TOpened> opened = FileSeal::Open(bytes);
+  if (!opened)
+    return std::string(FileSeal::MismatchFault);
+  std::istringstream in{std::string(opened->Body)};
   std::string first;
-  if (std::getline(in, first) && first == LayoutLine) {
+  if (!std::getline(in, first))
+    return "it is empty";
+  if (const std::optional<int> layout = LayoutOf(first)) {
+    if (*layout < FirstNamedLayout)
+      return "its layout " + std::to_string(*layout) + " is none this program wrote";
+    if (*layout == Layout && !opened->Sealed)
+      return "it is cut short (its check value is missing)";
     ParseNamed(in, run);
-    return run;
+    return {};
   }
+  // The versions before began with the first work file's name.
+  if (!TWorkFiles::IsWorkFileName(first))
+    return "its first line is neither a layout nor a work file's name";
   in.clear();
   in.seekg(0);
   ParsePositional(in, run);
-  return run;
+  return {};
+}
+
+TParsedRun ParseRun(const std::filesystem::path& record) {
+  TParsedRun parsed;
+  parsed.Run.Record = record;
+  // A record names a few dozen files; one far larger is no record.
+  constexpr std::size_t LargestRecord = 1u << 20;
+  const std::optional<std::string> bytes = WholeFile::Read(record, LargestRecord, parsed.Fault);
+  if (bytes)
+    parsed.Fault = ReadRun(*bytes, parsed.Run);
+  if (!parsed.Fault.empty()) {
+    parsed.Run = {};
+    parsed.Run.Record = record;
+    if (bytes)
+      parsed.Salvaged = NamesAmong(*bytes);
+  }
+  return parsed;
 }
 
 template <class TEach>
@@ -226,41 +303,86 @@ bool AnyFileLeft(const std::filesystem::path& folder, const TWorkFiles::TLeftRun
   return any;
 }
 
+// Sets aside, under names no clean-up takes, a record that cannot be read
+// and every file of our form that no record read names: any of them may be
+// one it named (a damaged name no longer matches its file).
+TWorkFiles::TUnreadRecord SetAsideUnread(const std::filesystem::path& folder, const TParsedRun& record,
+                                         const std::set<std::string>& named, std::set<std::string>& kept) {
+  TWorkFiles::TUnreadRecord report{record.Run.Record, record.Fault, record.Run.Record.filename().string(), {}};
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code statusError;
+    if (IsOurFileName(name) && !named.contains(Paths::FoldCase(name)) && !it->is_directory(statusError))
+      files.push_back(name);
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& name : files) {
+    const std::optional<std::string> keptAs = TWorkFiles::SetAside(folder, name);
+    if (!keptAs)
+      kept.insert(Paths::FoldCase(name));  // stays where it is, and is not deleted either
+    report.Files.push_back(keptAs.value_or(name));
+  }
+  if (const std::optional<std::string> keptAs = TWorkFiles::SetAside(folder, report.KeptAs))
+    report.KeptAs = *keptAs;
+  return report;
+}
+
 // The names (case folded) that clean-up must leave: those of running
 // programs other than `own`, and those of unsaved results waiting for the
 // user. The run file of a program that ended without closing becomes such
 // a record when it names a patient and some of its files are there;
-// otherwise it goes.
-std::set<std::string> Kept(const std::filesystem::path& folder, const std::filesystem::path& own) {
-  std::set<std::string> kept;
-  const auto keep = [&](const TWorkFiles::TLeftRun& run) {
-    EachName(run, [&](const std::string& name) { kept.insert(Paths::FoldCase(name)); });
+// otherwise it goes. A record that cannot be read is set aside with the
+// files it may name (`unread` tells of it); nothing of them is deleted.
+std::set<std::string> Kept(const std::filesystem::path& folder, const std::filesystem::path& own,
+                           std::vector<TWorkFiles::TUnreadRecord>& unread) {
+  std::set<std::string> kept, named;
+  const auto into = [](std::set<std::string>& names, const TWorkFiles::TLeftRun& run) {
+    EachName(run, [&](const std::string& name) { names.insert(Paths::FoldCase(name)); });
   };
+  std::vector<TParsedRun> damaged;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.starts_with(TWorkFiles::LeftRunPrefix)) {
-      keep(ParseRun(it->path()));
+    const bool left = IsRecordName(name, TWorkFiles::LeftRunPrefix);
+    if (!left && !IsRecordName(name, TWorkFiles::RunFilePrefix))
+      continue;
+    TParsedRun parsed = ParseRun(it->path());
+    if (!left && it->path() == own) {
+      into(named, parsed.Run);
       continue;
     }
-    if (!name.starts_with(TWorkFiles::RunFilePrefix) || it->path() == own)
-      continue;
-    const TWorkFiles::TLeftRun run = ParseRun(it->path());
-    if (IsHeld(it->path())) {
-      keep(run);
+    const bool held = !left && IsHeld(it->path());
+    if (!parsed.Fault.empty()) {
+      // A running program writes its record whole again; until then every
+      // name in its bytes is its own.
+      if (held)
+        for (const std::string& salvaged : parsed.Salvaged)
+          kept.insert(Paths::FoldCase(salvaged));
+      else
+        damaged.push_back(std::move(parsed));
       continue;
     }
+    into(named, parsed.Run);
+    if (left || held) {
+      into(kept, parsed.Run);
+      continue;
+    }
+    const TWorkFiles::TLeftRun& run = parsed.Run;
     std::error_code moveError;
     if (run.PatientKey != 0 && AnyFileLeft(folder, run)) {
       const std::string letters = name.substr(TWorkFiles::RunFilePrefix.size());
       std::filesystem::rename(it->path(), folder / (std::string(TWorkFiles::LeftRunPrefix) + letters), moveError);
       if (!moveError) {
-        keep(run);
+        into(kept, run);
         continue;
       }
     }
     std::filesystem::remove(it->path(), moveError);
   }
+  for (const TParsedRun& record : damaged)
+    unread.push_back(SetAsideUnread(folder, record, named, kept));
   return kept;
 }
 
@@ -307,8 +429,8 @@ bool TWorkFiles::IsStageFileName(std::string_view name) {
 
 TWorkFiles::~TWorkFiles() { DropRunFile(); }
 
-void TWorkFiles::DeleteTempFiles(bool mayDeleteStageFiles) const {
-  const std::set<std::string> held = Kept(Folder, RunFile);
+void TWorkFiles::DeleteTempFiles(bool mayDeleteStageFiles) {
+  const std::set<std::string> held = Kept(Folder, RunFile, Unread);
   DeleteMatching(Folder, &IsWorkFileName, held);
   if (mayDeleteStageFiles) {
     DeleteMatching(Folder, &IsStageFileName, held);
@@ -318,30 +440,41 @@ void TWorkFiles::DeleteTempFiles(bool mayDeleteStageFiles) const {
 
 void TWorkFiles::HoldRunFile() {
   DropRunFile();
-  // Written and locked under a name no clean-up reads, then renamed: a
-  // run file is never seen unlocked while its program runs.
+  WriteRunFile();
+}
+
+bool TWorkFiles::WriteRunFile() {
+  // Written, synced and locked under a name no clean-up reads, then renamed
+  // over the run file: a run file is never seen unlocked while its program
+  // runs, nor half written after a kill or a power cut.
   const std::string stem = WorkFiles[0].substr(0, LetterCount);
   const std::filesystem::path making = Folder / (".halvetra-making-" + stem);
+  const std::filesystem::path runFile = Folder / (std::string(RunFilePrefix) + stem);
   const int descriptor = ::open(making.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (descriptor < 0)
-    return;
-  struct flock lock = WholeFile(F_WRLCK);
-  const std::string text = RunText();
+    return false;
+  struct flock lock = WholeFileLock(F_WRLCK);
+  const std::string bytes = FileSeal::Sealed(RunText());
   std::error_code ec;
   if (::fcntl(descriptor, F_OFD_SETLK, &lock) != 0 ||
-      ::write(descriptor, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
-      (std::filesystem::rename(making, Folder / (std::string(RunFilePrefix) + stem), ec), ec)) {
+      ::write(descriptor, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+      ::fdatasync(descriptor) != 0 || (std::filesystem::rename(making, runFile, ec), ec)) {
     ::close(descriptor);
     std::filesystem::remove(making, ec);
-    return;
+    return false;
   }
+  // The older run file, if any, was replaced by the rename; its lock goes
+  // with its descriptor.
+  if (RunDescriptor >= 0)
+    ::close(RunDescriptor);
   RunDescriptor = descriptor;
-  RunFile = Folder / (std::string(RunFilePrefix) + stem);
+  RunFile = runFile;
+  return true;
 }
 
 std::string TWorkFiles::RunText() const {
   std::ostringstream text;
-  text << LayoutLine << '\n';
+  text << LayoutTag << Layout << '\n';
   const auto shortName = [](std::size_t slot) { return KindTraits(StoreOrder[slot]).ShortName; };
   for (std::size_t slot = 0; slot < WorkFiles.size(); ++slot)
     text << WorkTag << '\t' << shortName(slot) << '\t' << WorkFiles[slot] << '\n';
@@ -362,23 +495,39 @@ bool TWorkFiles::SetPatient(std::int32_t key, std::string_view name, std::string
     return text;
   };
   PatientLine = std::string(PatientTag) + std::to_string(key) + '\t' + field(name) + '\t' + field(id) + '\n';
-  if (RunDescriptor < 0)
-    return false;
-  // Rewritten in place under the lock; a kill halfway leaves the names
-  // whole (they come first and do not change) and at worst no patient.
-  const std::string text = RunText();
-  return ::pwrite(RunDescriptor, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
-         ::ftruncate(RunDescriptor, static_cast<off_t>(text.size())) == 0 && ::fdatasync(RunDescriptor) == 0;
+  // Without a run file (a folder that cannot be written) there is none to
+  // name the patient in now either.
+  return RunDescriptor >= 0 && WriteRunFile();
 }
 
 std::vector<TWorkFiles::TLeftRun> TWorkFiles::LeftRuns() const {
   std::vector<TLeftRun> runs;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().filename().string().starts_with(LeftRunPrefix))
-      runs.push_back(ParseRun(it->path()));
+    if (IsRecordName(it->path().filename().string(), LeftRunPrefix))
+      // One that cannot be read is set aside by the next clean-up, never
+      // offered to a patient it may not name.
+      if (TParsedRun parsed = ParseRun(it->path()); parsed.Fault.empty())
+        runs.push_back(std::move(parsed.Run));
   std::sort(runs.begin(), runs.end(), [](const TLeftRun& a, const TLeftRun& b) { return a.Record < b.Record; });
   return runs;
+}
+
+std::vector<TWorkFiles::TUnreadRecord> TWorkFiles::TakeUnreadRecords() { return std::exchange(Unread, {}); }
+
+std::optional<std::string> TWorkFiles::SetAside(const std::filesystem::path& folder, const std::string& name) {
+  for (int n = 1; n < 100; ++n) {
+    const std::string keptAs = name + ".kept" + (n == 1 ? std::string() : std::to_string(n));
+    std::error_code ec;
+    const bool taken = std::filesystem::exists(folder / keptAs, ec);
+    if (ec)
+      return std::nullopt;
+    if (taken)
+      continue;
+    std::filesystem::rename(folder / name, folder / keptAs, ec);
+    return ec ? std::nullopt : std::optional<std::string>(keptAs);
+  }
+  return std::nullopt;
 }
 
 void TWorkFiles::Forget(const TLeftRun& run) {
@@ -433,7 +582,10 @@ void TWorkFiles::MakeTempFileNames(bool mayDeleteStageFiles) {
   Series.clear();
   RhinoFile.clear();
   std::set<std::string> existing = NamesIn(Folder);
-  existing.merge(Kept(Folder, RunFile));  // names another program may still write, or unsaved results
+  // Names another program may still write, or unsaved results; a record
+  // that could not be read was told of by the clean-up just now.
+  std::vector<TUnreadRecord> toldAlready;
+  existing.merge(Kept(Folder, RunFile, toldAlready));
   std::set<std::string> stems;  // the stem alone, so a work file and a stage file never share letters either
   const auto taken = [&](const std::string& name) {
     const std::string folded = Paths::FoldCase(name);

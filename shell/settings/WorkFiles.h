@@ -28,6 +28,13 @@
 // record of unsaved results (".halvetra-left-" and the letters), and its
 // files are kept until the user restores or discards them; otherwise it
 // goes with its files, as a closed run's files go.
+//
+// The run file ends in a check value (common/FileSeal.h). One that cannot
+// be read (its check value fails, it is cut or emptied) cannot say whose
+// its files are, nor which they are: nothing of it is offered and nothing
+// deleted. It is set aside with every file of our form that no readable
+// record names, each under its name and ".kept", and the clean-up tells
+// of it (TakeUnreadRecords).
 
 #include "common/KindTraits.h"
 
@@ -35,6 +42,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +71,7 @@ public:
 
   // Deletes our work files; our stage files and series file too when
   // `mayDeleteStageFiles` (the client exists and no provocation window is open).
-  void DeleteTempFiles(bool mayDeleteStageFiles) const;
+  void DeleteTempFiles(bool mayDeleteStageFiles);
 
   // Deletes the work files of this run (at program end).
   void RemoveWorkFiles() const;
@@ -94,6 +102,20 @@ public:
   // Deletes a left run's files and its record.
   static void Forget(const TLeftRun& run);
 
+  // A record of a run that cannot be read, set aside by a clean-up with the
+  // files it may name.
+  struct TUnreadRecord {
+    std::filesystem::path Record;  // as it was found
+    std::string Fault;
+    std::string KeptAs;              // the record's name now, in its folder
+    std::vector<std::string> Files;  // the files' names now, in the same folder
+  };
+  // The records set aside since the last call.
+  std::vector<TUnreadRecord> TakeUnreadRecords();
+  // Renames `name` in `folder` to one no clean-up takes: the name and
+  // ".kept" (".kept2" ... when that is taken). Nothing when it cannot.
+  static std::optional<std::string> SetAside(const std::filesystem::path& folder, const std::string& name);
+
   // The names by test type (the stored kinds; the work file also of
   // rhinomanometry); empty before MakeTempFileNames.
   const std::string& WorkFile(int testType) const;
@@ -116,6 +138,8 @@ private:
   static int SlotOf(int testType);
   std::string NewName(std::string_view extension, std::function<bool(const std::string&)> taken);
   void HoldRunFile();
+  // Writes the run file whole and holds it; false when it cannot.
+  bool WriteRunFile();
   void DropRunFile();
   // The run file's text: the names, then the patient when one is known.
   std::string RunText() const;
@@ -129,4 +153,5 @@ private:
   std::filesystem::path RunFile;
   int RunDescriptor = -1;
   std::string PatientLine;
+  std::vector<TUnreadRecord> Unread;
 };

@@ -1,5 +1,6 @@
 #include "shell/settings/WorkFolderSetup.h"
 
+#include "common/Sentence.h"
 #include "patients/DoctorEntry.h"
 #include "patients/StartUpChoices.h"
 #include "platform/basekit/Message.h"
@@ -55,7 +56,8 @@ void AddExampleDoctor(const std::string& commonFolder, const TServerSettings& se
   if (added)
     report.Done.push_back("the example doctor \"" + doctor.Name + "\"");
   else
-    report.Failures.push_back("The example doctor could not be entered in " + Paths::Shown(commonFolder) + ".");
+    report.Failures.push_back(
+        Sentence::Ended("The example doctor could not be entered in " + Paths::Shown(commonFolder)));
 }
 
 // The folder is a demonstration laboratory: with "-d" every instrument

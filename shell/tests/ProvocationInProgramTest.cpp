@@ -867,8 +867,9 @@ TEST_F(ProvocationInProgram, ADamagedStageOfAKilledSeriesIsNamedAndTheRestComesB
   Folder.Write("KILLEDAA.~00", baseline);
 
   RestartAndOpenThePatient("provocation stage 2", IDYES);
-  EXPECT_TRUE(ShownStarting(
-      App->GetMessages().Format(9871, {"provocation stage 1", "./KILLEDAA.~00", Rest})));
+  // Named with its kind and stage, and kept aside, never deleted.
+  EXPECT_TRUE(ShownStarting(App->GetMessages().Format(9938, {"FVC", "1", "./KILLEDAA.~00", Rest, "", ""})));
+  EXPECT_EQ(TTemporaryFolder::Read(Folder / "KILLEDAA.~00.kept"), baseline);
   TProvocation* window = Provocation();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(ListLines(*window), lines);

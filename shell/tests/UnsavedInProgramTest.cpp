@@ -9,6 +9,7 @@
 
 #include "common/KindTraits.h"
 #include "common/ParameterBlocks.h"
+#include "measure/window/ParamListView.h"
 #include "records/MeasureWorkFiles.h"
 #include "records/RhinoWorkFile.h"
 #include "shell/settings/WorkFiles.h"
@@ -73,6 +74,15 @@ protected:
     const TMeasureTime time = window->Trials(MEASURE_RHINO).Moments.Times[0];
     Moment = {static_cast<unsigned>(date.Year), date.Month, date.Day, time.Hour, time.Minute, time.Second};
     return window;
+  }
+
+  // The lines of the window's result table, as the user reads them.
+  static std::vector<std::string> TableLines(const TMeasure& window) {
+    std::vector<std::string> lines;
+    const TParamListView* view = window.GetParamListView();
+    for (int row = 0; view && row < view->count(); ++row)
+      lines.push_back(view->item(row)->text().toStdString());
+    return lines;
   }
 
   // Slot 0's averaged curve: its flows, then its pressures.
@@ -204,6 +214,30 @@ TEST_F(UnsavedInProgram, DiscardAsksAgainAndOnlyThenTheResultsGo) {
   EXPECT_EQ(Rows("fvc.db"), 0);
 }
 
+// The record of the killed run, waiting for its patient, cut short by a
+// damaged disk (layout 3, its check value gone): the next start names it
+// and where it and the FVC work file are kept; the patient's opening
+// offers nothing, and the FVC's bytes are still in the folder.
+TEST_F(UnsavedInProgram, ARecordCutShortIsNamedAtTheStartAndItsFilesAreKept) {
+  Measure(CM_MEASURE_FVC, MEASURE_FVC);
+  LeaveAsAKillWould();
+  const std::string record = TTemporaryFolder::Read(Folder / ".halvetra-left-KILLEDAA");
+  ASSERT_TRUE(record.starts_with(RunRecordLayoutLine));
+  Folder.Write(".halvetra-left-KILLEDAA", "halvetra-run\t3\n" + record.substr(RunRecordLayoutLine.size()));
+  const std::string fvc = TTemporaryFolder::Read(Folder / "KILLEDAA.~IN");
+
+  Start("-d");
+  EXPECT_TRUE(TakeShown([](const std::string& text) {
+    return text.starts_with("The record of a run that ended without closing, ./.halvetra-left-KILLEDAA, ") &&
+           text.find("KILLEDAA.~IN.kept") != std::string::npos;
+  }));
+  Sink.Answer = IDYES;
+  ASSERT_TRUE(Route(CM_OPEN_PATIENT));
+  QApplication::processEvents();
+  EXPECT_EQ(Client().GetMeasureWidget(), nullptr) << "nothing is offered back";
+  EXPECT_EQ(TTemporaryFolder::Read(Folder / "KILLEDAA.~IN.kept"), fvc);
+}
+
 // Rhinomanometry on the same road: its recording is in its work file when
 // it ends, a kill leaves it, and the next opening of the patient offers it
 // by name; Yes shows it unsaved and Save stores it once. A kill after that
@@ -212,6 +246,7 @@ TEST_F(UnsavedInProgram, ARhinomanometryComesBackUnsavedAndSaveStoresItOnce) {
   TMeasure* measured = MeasureRhino();
   ASSERT_NE(measured, nullptr);
   const RHINO_PARAMS flows = measured->RhinoState().ParamsActual;
+  const std::vector<std::string> table = TableLines(*measured);
   std::string error;
   const std::optional<TRhinoWorkImage> image =
       TRhinoWorkImage::FromBytes(TTemporaryFolder::Read(Folder / App->GetWorkFiles().WorkFile(MEASURE_RHINO)), error);
@@ -227,6 +262,9 @@ TEST_F(UnsavedInProgram, ARhinomanometryComesBackUnsavedAndSaveStoresItOnce) {
   EXPECT_EQ(window->GetShownKind(), MEASURE_RHINO);
   EXPECT_EQ(CurveOf(*window), RhinoCurve);
   EXPECT_EQ(window->RhinoState().ParamsActual.Flows, flows.Flows);
+  // The table shows the flows and resistances of the restored recording,
+  // as it showed them when the recording ended.
+  EXPECT_EQ(TableLines(*window), table);
   EXPECT_TRUE(window->HasUnsavedResults());
   EXPECT_TRUE(Enabled(CM_SAVE_MEASUREMENT));
 

@@ -4,18 +4,22 @@
 // never offered, and a trial the database holds already is not offered
 // again.
 
+#include "common/FileSeal.h"
 #include "common/ParameterBlocks.h"
 #include "platform/basekit/Message.h"
 #include "platform/dbkit/Engine.h"
 #include "shell/client/UnsavedResults.h"
 #include "shell/settings/WorkFiles.h"
 #include "testing/ChildProcess.h"
+#include "testing/RecordingSink.h"
 #include "testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -323,6 +327,180 @@ TEST(UnsavedResults, RestoredResultsOutliveTheNextUncleanEndToo) {
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].PatientKey, 7);
   EXPECT_EQ(UnsavedResults::Inspect(runs[0]).Kinds(), std::vector<short>{MEASURE_FVC});
+}
+
+// Every file's bytes in the folder, by name.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[entry.path().filename().string()] = TTemporaryFolder::Read(entry.path());
+  return files;
+}
+
+// The files of tests in `before` (the records of runs, whose names begin
+// with a dot, aside) whose bytes no file of `after` holds any more.
+std::vector<std::string> Lost(const std::map<std::string, std::string>& before,
+                              const std::map<std::string, std::string>& after) {
+  std::vector<std::string> lost;
+  for (const auto& [name, bytes] : before)
+    if (!name.starts_with('.') &&
+        std::none_of(after.begin(), after.end(), [&](const auto& file) { return file.second == bytes; }))
+      lost.push_back(name);
+  return lost;
+}
+
+// What a damaged disk or a newer version makes of what a killed run left:
+// a work file, a provocation stage's file or the run's record, with one bit
+// flipped, cut, emptied, or of a layout newer than this version's. A file
+// that cannot be read is named with its kind and where it is kept; a
+// record that cannot be read is named with where it and every file it may
+// name are kept, and offers nothing; nothing of either is restored as
+// measured, and no file's bytes leave the folder, through the start's
+// clean-ups and the user's Yes. A record of a newer layout is read by its
+// names, as layout 2 is, and keeps the files of kinds it does not know.
+TEST(UnsavedResults, DamageIsNamedNeverRestoredAndNothingIsDeleted) {
+  enum class TTarget { Work, Stage, Rhino, Record };
+  enum class TDamage { FlippedBit, Cut, Emptied, NewerLayout };
+  struct Case {
+    const char* name;
+    TTarget target;
+    TDamage damage;
+    std::vector<short> kinds;  // offered
+    std::vector<int> stages;   // offered
+    const char* named;         // the start of the message naming the damage; none for a record read
+  };
+  const Case cases[] = {
+      {"work file, a bit of its FVC flipped", TTarget::Work, TDamage::FlippedBit, {MEASURE_PLETHY, MEASURE_RHINO}, {0},
+       "The work file of FVC, "},
+      {"work file cut", TTarget::Work, TDamage::Cut, {MEASURE_PLETHY, MEASURE_RHINO}, {0}, "The work file of FVC, "},
+      {"work file of a newer layout", TTarget::Work, TDamage::NewerLayout, {MEASURE_PLETHY, MEASURE_RHINO}, {0},
+       "The work file of FVC, "},
+      {"stage file, a bit of its FVC flipped", TTarget::Stage, TDamage::FlippedBit,
+       {MEASURE_FVC, MEASURE_PLETHY, MEASURE_RHINO}, {}, "The file of FVC of provocation stage 1, "},
+      {"stage file cut", TTarget::Stage, TDamage::Cut, {MEASURE_FVC, MEASURE_PLETHY, MEASURE_RHINO}, {},
+       "The file of FVC of provocation stage 1, "},
+      {"rhinomanometry, a bit of a flow flipped", TTarget::Rhino, TDamage::FlippedBit, {MEASURE_FVC, MEASURE_PLETHY},
+       {0}, "The work file of Rhinomanometry, "},
+      {"rhinomanometry cut", TTarget::Rhino, TDamage::Cut, {MEASURE_FVC, MEASURE_PLETHY}, {0},
+       "The work file of Rhinomanometry, "},
+      {"record, a bit of a name flipped", TTarget::Record, TDamage::FlippedBit, {}, {},
+       "The record of a run that ended without closing, "},
+      {"record cut", TTarget::Record, TDamage::Cut, {}, {}, "The record of a run that ended without closing, "},
+      {"record emptied", TTarget::Record, TDamage::Emptied, {}, {},
+       "The record of a run that ended without closing, "},
+      {"record of a newer layout", TTarget::Record, TDamage::NewerLayout, {MEASURE_FVC, MEASURE_PLETHY, MEASURE_RHINO},
+       {0}, nullptr},
+  };
+  const TMessage texts("English", fs::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTemporaryFolder folder;
+    RunAndEnd(folder.Path(),
+              {{MEASURE_FVC, -1, 20}, {MEASURE_PLETHY, -1, 31}, {MEASURE_FVC, 0, 12}, {MEASURE_RHINO, -1, 40}}, false);
+    fs::path record;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+      if (entry.path().filename().string().starts_with(TWorkFiles::RunFilePrefix))
+        record = entry.path();
+    ASSERT_FALSE(record.empty());
+    const auto damage = [&](const fs::path& file, std::size_t flipAt, unsigned char bit) {
+      std::string bytes = TTemporaryFolder::Read(file);
+      switch (c.damage) {
+      case TDamage::FlippedBit: bytes[flipAt] = static_cast<char>(bytes[flipAt] ^ bit); break;
+      case TDamage::Cut: bytes.resize(bytes.size() / 2); break;
+      case TDamage::Emptied: bytes.clear(); break;
+      case TDamage::NewerLayout: {
+        // A newer version's file, whole and sealed: one field more at the
+        // end of a work file; a record of layout 4 naming a kind this
+        // version does not store.
+        std::string body(FileSeal::Open(bytes)->Body);
+        if (c.target == TTarget::Record) {
+          body.replace(0, body.find('\n'), "halvetra-run\t4");
+          body += "work\tNEW\tNEWKINDX.~IN\n";
+          folder.Write("NEWKINDX.~IN", "a test of a kind this version does not know");
+        } else {
+          body += std::string(4, '\0');
+        }
+        bytes = FileSeal::Sealed(body);
+        break;
+      }
+      }
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    if (c.target == TTarget::Record) {
+      const std::string bytes = TTemporaryFolder::Read(record);
+      // The first letter of the FVC work file's name, made small.
+      damage(record, bytes.find("work\tFVC\t") + 9, 0x20);
+    }
+    const std::map<std::string, std::string> before = FolderBytes(folder.Path());
+
+    TWorkFiles next(folder.Path());
+    next.MakeTempFileNames(false);
+    next.DeleteTempFiles(true);
+    TRecordingSink sink;
+    TMessage shown("English", fs::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+    shown.SetSink(&sink);
+    UnsavedResults::TellUnread(shown, next.TakeUnreadRecords());
+    std::vector<TWorkFiles::TLeftRun> runs = next.LeftRuns();
+    if (c.target == TTarget::Record) {
+      EXPECT_EQ(Lost(before, FolderBytes(folder.Path())), std::vector<std::string>{}) << "deleted at the start";
+      if (!c.named) {
+        EXPECT_TRUE(sink.Messages.empty());
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].Other, std::vector<std::string>{"NEWKINDX.~IN"});
+        const TUnsavedOffer offer = UnsavedResults::Inspect(runs[0]);
+        EXPECT_EQ(offer.Kinds(), c.kinds);
+        EXPECT_EQ(offer.StageSets(), c.stages);
+        EXPECT_TRUE(offer.Damaged.empty());
+        continue;
+      }
+      EXPECT_TRUE(runs.empty()) << "a record that cannot be read offers nothing";
+      ASSERT_EQ(sink.Messages.size(), 1u);
+      const std::string& text = sink.Messages[0].Text;
+      EXPECT_TRUE(text.starts_with(c.named + record.string())) << text;
+      EXPECT_NE(text.find(record.filename().string() + ".kept"), std::string::npos) << text;
+      EXPECT_EQ(TTemporaryFolder::Read(record.string() + ".kept"), before.at(record.filename().string()));
+      // Every file it may have named is kept aside, out of the clean-ups' way.
+      for (const auto& [name, bytes] : before)
+        if (TWorkFiles::IsWorkFileName(name) || TWorkFiles::IsStageFileName(name)) {
+          EXPECT_FALSE(fs::exists(folder / name)) << name;
+          EXPECT_NE(text.find(name + ".kept"), std::string::npos) << name << ": " << text;
+        }
+      next.DeleteTempFiles(true);
+      EXPECT_EQ(Lost(before, FolderBytes(folder.Path())), std::vector<std::string>{}) << "deleted by a clean-up";
+      sink.Messages.clear();
+      continue;
+    }
+
+    ASSERT_EQ(runs.size(), 1u);
+    const TWorkFiles::TLeftRun& run = runs[0];
+    const fs::path damaged = folder / (c.target == TTarget::Work    ? run.Work[StoredIndex(MEASURE_FVC)]
+                                       : c.target == TTarget::Stage ? run.Stages[0][StoredIndex(MEASURE_FVC)]
+                                                                    : run.Rhino);
+    // Slot 0's first value: the FVC (2.5 L becomes 3.5 L), or the first flow.
+    damage(damaged, c.target == TTarget::Rhino ? 30 : 26, 0x40);
+    const std::map<std::string, std::string> left = FolderBytes(folder.Path());
+
+    TUnsavedOffer offer = UnsavedResults::Inspect(run);
+    EXPECT_EQ(offer.Kinds(), c.kinds);
+    EXPECT_EQ(offer.StageSets(), c.stages);
+    ASSERT_EQ(offer.Damaged.size(), 1u);
+    UnsavedResults::SetAsideDamaged(offer);
+    const TDamagedFile& file = offer.Damaged[0];
+    ASSERT_FALSE(file.KeptAs.empty());
+    EXPECT_EQ(TTemporaryFolder::Read(folder / file.KeptAs), left.at(damaged.filename().string()));
+    const std::string text = UnsavedResults::DamagedText(texts, file);
+    EXPECT_TRUE(text.starts_with(c.named + damaged.string())) << text;
+    EXPECT_NE(text.find(" as " + file.KeptAs), std::string::npos) << text;
+
+    std::string error;
+    ASSERT_TRUE(UnsavedResults::Restore(offer, next, error)) << error;
+    if (c.target != TTarget::Stage) {
+      const short kind = c.target == TTarget::Rhino ? MEASURE_RHINO : MEASURE_FVC;
+      EXPECT_FALSE(fs::exists(folder / next.WorkFile(kind))) << "restored as measured";
+    }
+    EXPECT_EQ(Lost(left, FolderBytes(folder.Path())), std::vector<std::string>{}) << "deleted by the restore";
+  }
 }
 
 // A provocation's baseline and one dose, as its series file keeps them.

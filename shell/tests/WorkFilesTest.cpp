@@ -1,3 +1,4 @@
+#include "common/FileSeal.h"
 #include "shell/settings/WorkFiles.h"
 #include "testing/ChildProcess.h"
 #include "testing/TemporaryFolder.h"
@@ -204,7 +205,11 @@ TEST(WorkFiles, TheRunFileNamesEachEntryByItsKind) {
   ASSERT_TRUE(files.SetPatient(42, "Doe, Jane", "700101"));
   const fs::path runFile = folder / (std::string(TWorkFiles::RunFilePrefix) + files.WorkFile(0).substr(0, 8));
   const std::string text = TTemporaryFolder::Read(runFile);
-  EXPECT_TRUE(text.starts_with("halvetra-run\t2\n")) << text;
+  EXPECT_TRUE(text.starts_with("halvetra-run\t3\n")) << text;
+  // It ends in the seal of every byte before it.
+  const std::optional<FileSeal::TOpened> opened = FileSeal::Open(text);
+  ASSERT_TRUE(opened && opened->Sealed);
+  EXPECT_TRUE(opened->Body.ends_with("patient\t42\tDoe, Jane\t700101\n"));
   const std::string lines[] = {
       "work\tFVC\t" + files.WorkFile(MEASURE_FVC),         "work\tSH\t" + files.WorkFile(MEASURE_SHUTTER),
       "work\tPL\t" + files.WorkFile(MEASURE_PLETHY),       "stage\tVC\t" + files.StageFile(0, MEASURE_VC),

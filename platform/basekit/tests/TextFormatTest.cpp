@@ -24,6 +24,11 @@ TEST(TextFormat, FillsExactlyTheExpectedPlaceholders) {
       {"%s is %d", two, std::nullopt},                 // printf directives are refused
       {"%.1f L", {"x"}, std::nullopt},
       {"no placeholders", {}, "no placeholders"},
+      // A sentence brought in whole ends once, whoever gives its stop.
+      {"It was not read: %1.", {"it needs 4 bytes."}, "It was not read: it needs 4 bytes."},
+      {"It was not read: %1.", {"it needs 4 bytes"}, "It was not read: it needs 4 bytes."},
+      {"Not stored: %1. Try again.", {"The disk is full."}, "Not stored: The disk is full. Try again."},
+      {"Loading %1...", {"FVC."}, "Loading FVC..."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TextFormat::Fill(c.text, c.args), c.expected) << c.text;
