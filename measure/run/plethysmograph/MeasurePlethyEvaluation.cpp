@@ -76,6 +76,7 @@ void TPlethysmographSequence::EvaluatePlethyTrial() {
   TMeasureData& d = Link.Data();
   const short trial = d.TrialIndex;
   NoClosure = false;
+  ExpirationCut = false;
   if (!ValidSlot(trial))
     return;
   const std::size_t t = Index(trial);
@@ -113,6 +114,7 @@ void TPlethysmographSequence::EvaluatePlethyTrial() {
       FinishPlethySearch(trial);
     return;
   }
+  ExpirationCut = ev.expirationCut;
   const auto toIndex = [](std::size_t i) { return static_cast<std::int16_t>(std::min<std::size_t>(i, 0x7FFF)); };
   slot = {};
   if (ev.tgvLoop) {
