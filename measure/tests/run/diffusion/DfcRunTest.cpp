@@ -239,6 +239,50 @@ TEST_F(DfcRun, ATrialWithoutItsTurnToTheTestGasSaysWhy) {
   }
 }
 
+// The operator stops the trial during the breath hold, or two seconds into
+// the 80-s analysis of the gas sample: the analysers hold no whole sample,
+// and a reading of a part is no reading of the alveolar gas. The trial is
+// cleared with a message that says where it ended, and the analysis adds
+// no warning of a helium end level that was never reached.
+TEST_F(DfcRun, ATrialStoppedBeforeItsGasWasAnalysedIsClearedAndSaysWhere) {
+  struct Case {
+    short step;
+    long samplesIntoIt;
+    int text;
+  };
+  const std::array<Case, 2> cases{Case{StepBreathHold, 300, 9918}, Case{StepGasAnalysis, 200, 9919}};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.text);
+    if (k == 0) {
+      Start();
+    } else {
+      PatientAt = -1;
+      Waited = false;
+      Core.Run().CmStart(CM_START2);
+      ProcessPosted();
+    }
+    const long gasAt = 100 + 6 * 400 + 150;
+    long reached = -1;
+    Rig.PlayWhile(
+        [&] {
+          if (PatientAt >= 0 && Rig.Steps() == PatientAt + gasAt)
+            SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
+          if (reached < 0 && Core.Data().TestMode == c.step)
+            reached = Rig.Steps();
+          return Core.IsRunning() && (reached < 0 || Rig.Steps() < reached + c.samplesIntoIt);
+        },
+        30000);
+    ASSERT_TRUE(Core.IsRunning()) << "stopped by the operator";
+    const short warnings = Core.WindowState().WarningCounter;
+    Core.DispatchCommand(CM_STOP);
+    EXPECT_EQ(TakeMessage(), Texts.Format(c.text, {std::to_string(k + 1)}));
+    EXPECT_EQ(Core.Trials(MEASURE_DFC).Records[k][diffusion::Tlco], 0.0f);
+    EXPECT_EQ(Core.Trials(MEASURE_DFC).Records[k][diffusion::TLC], 0.0f);
+    EXPECT_EQ(Core.WindowState().WarningCounter, warnings);
+  }
+}
+
 // The same breath over a pseudo-terminal, through the termios port, with
 // the simulator's clock ten times faster: about fourteen seconds. The gas
 // word must reach the simulated patient before the inspiration from RV
