@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -105,7 +106,7 @@ void TPlethysmographSequence::EvaluatePlethyTrial() {
     NoClosure = ev.refusal == plethysmography::EvaluationRefusal::NoManoeuvre && d.TGVStartMark == 0;
     if (ev.refusal == plethysmography::EvaluationRefusal::NoResidual)
       if (TMessage* texts = Display.Texts())
-        texts->MessageBox(NoResidualText, 0, TMessageIcon::Stop);
+        texts->MessageBoxText(texts->Format(NoResidualText, {std::to_string(trial + 1)}), 0, TMessageIcon::Stop);
     // No result, but the samples that came (a box that hung up before the
     // panting, a patient who stopped) stay on the screen and in the slot.
     Results.ClearResult(MEASURE_PLETHY, trial);

@@ -559,6 +559,23 @@ TEST_F(BoxRun, ATrialTheShutterNeverClosedOnSaysItHasNoResult) {
   }
 }
 
+// A trial whose RV comes out below zero cannot be evaluated, and the
+// message names it: the patient's RV of 0.2 L under a sensor's dead space
+// set to 0.5 L gives TGV = 3.2 + 0.08 - 0.5 = 2.78 L less ERV 3.0 L.
+TEST_F(BoxRun, ATrialWhoseRvComesOutBelowZeroNamesItsTrial) {
+  Options.Patient.RvL = 0.2;
+  TMeasureSettings settings = BoxModelSettings();
+  settings.Plethysmograph.VolumeOfSensorL = 0.5f;
+  Core.ApplySettings(settings);
+  Attach(Options);
+  Core.DispatchCommand(CM_START2);
+  ProcessPosted();
+  ASSERT_EQ(Core.Run().State().StartId, CM_START2);
+  PlayTrial();
+  EXPECT_EQ(TakeMessage(), Texts.Format(493, {"2"}));
+  EXPECT_EQ(Core.Trials(MEASURE_PLETHY).Records[1][TGV], 0.0f);
+}
+
 // A box never calibrated is named on the zero (text 556); a demonstration,
 // which has no box to calibrate, is not.
 TEST_F(BoxRun, TheZeroRemindsOfTheBoxCalibrationOnlyWhenNoneIsStored) {
