@@ -75,6 +75,19 @@ protected:
     ASSERT_EQ(Core.Run().State().StartId, CM_START);
   }
 
+  // The first trial on a fresh simulator, or a later one on the same, as
+  // the `start` command names it.
+  void StartTrial(unsigned start) {
+    if (start == CM_START) {
+      Start();
+      return;
+    }
+    PatientAt = -1;
+    Waited = false;
+    Core.Run().CmStart(start);
+    ProcessPosted();
+  }
+
   // Plays sample periods until the run ends; the operator gives the gas
   // command while the patient breathes out to RV after six quiet breaths.
   void PlayToTheEnd() {
@@ -185,14 +198,7 @@ TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
 TEST_F(DfcRun, GasAnalysisDuringTheWashOutIsRefusedWithAWordAndTheTrialStillCompletes) {
   for (const unsigned start : {CM_START, CM_START2}) {
     SCOPED_TRACE(start);
-    if (start == CM_START) {
-      Start();
-    } else {
-      PatientAt = -1;
-      Waited = false;
-      Core.Run().CmStart(start);
-      ProcessPosted();
-    }
+    StartTrial(start);
     Rig.PlayWhile([&] { return Core.Data().TestMode != StepWashOutSlow; }, 30000);
     ASSERT_EQ(Core.Data().TestMode, StepWashOutSlow) << "the wash-out runs";
     EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9218));
@@ -222,12 +228,7 @@ TEST_F(DfcRun, ATrialWithoutItsTurnToTheTestGasSaysWhy) {
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const Case& c = cases[k];
     SCOPED_TRACE(c.name);
-    if (k == 0) {
-      Start();
-    } else {
-      Core.Run().CmStart(CM_START2);
-      ProcessPosted();
-    }
+    StartTrial(k == 0 ? CM_START : CM_START2);
     Rig.PlayWhile([&] { return Core.Data().TestMode != StepWashOutSlow; }, 30000);
     if (c.pressedDuringWashOut)
       SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
@@ -254,14 +255,7 @@ TEST_F(DfcRun, ATrialStoppedBeforeItsGasWasAnalysedIsClearedAndSaysWhere) {
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const Case& c = cases[k];
     SCOPED_TRACE(c.text);
-    if (k == 0) {
-      Start();
-    } else {
-      PatientAt = -1;
-      Waited = false;
-      Core.Run().CmStart(CM_START2);
-      ProcessPosted();
-    }
+    StartTrial(k == 0 ? CM_START : CM_START2);
     const long gasAt = 100 + 6 * 400 + 150;
     long reached = -1;
     Rig.PlayWhile(
