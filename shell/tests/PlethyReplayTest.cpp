@@ -601,6 +601,29 @@ TEST_F(PlethyReplay, EachTrialStoppedBeforeItsManoeuvreEndedNamesItselfAndWhatWa
   EXPECT_EQ(window.TrialOrder()[1], 1) << "then the one cut on its way to RV";
 }
 
+// The demonstration laboratory's box: no VC trial shown, and the trial
+// not ended with its own IVC ("EndOfMeasurementWithIVC" 0). Start does not
+// wait for an IVC as a live box's does; the trial has its TGV and RV (the
+// model's, worked out above), no TLC or RV/TLC, and the list says why.
+class PlethyReplayWithoutIvc : public PlethyReplay {
+protected:
+  PlethyReplayWithoutIvc() {
+    ExtraIni = "[Hardware Plethysmograph]\nInstall=1\n[Plethysmograph Parameters]\nResistanceOfSensor=0\n"
+               "[BTPS]\nBTPS=1\nTEMPERATURE=25\nHUMIDITY=50\nPRESSURE=1013\n";
+  }
+};
+
+TEST_F(PlethyReplayWithoutIvc, TheTrialHasNoTlcAndTheListSaysWhy) {
+  TMeasure& window = RunDemonstration();
+  ASSERT_FALSE(HasFailure()) << "Start did not wait";
+  EXPECT_NEAR(Value(window, pl::TGV), 3.1828f, 0.02f * 3.1828f);
+  EXPECT_NEAR(Value(window, pl::RV), 1.5828f, 0.02f * 1.5828f);
+  EXPECT_EQ(Value(window, pl::TLC), 0.0f);
+  EXPECT_EQ(Value(window, pl::RV_TLC), 0.0f);
+  const std::vector<std::string> lines = window.GetParamList()->GetLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Trial 1: no TLC, no IVC from a VC trial or its own"), lines.end());
+}
+
 TEST_F(PlethyReplay, AStoredTrialLoadsBackUnchanged) {
   TMeasure& window = RunDemonstration();
   ASSERT_FALSE(HasFailure());
