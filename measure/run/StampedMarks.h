@@ -30,8 +30,8 @@ struct TTrialStamp {
 template <class TMark>
 class TStampedMarks {
 public:
-  // Marks the trial in `slot` of `kind`, recorded at `stamp`; nothing
-  // takes an earlier mark away.
+  // Marks the trial in `slot` of `kind`, recorded at `stamp`, with `mark`;
+  // none takes the slot's earlier mark away.
   void Record(short kind, short slot, const TTrialStamp& stamp, const std::optional<TMark>& mark) {
     if (!Valid(kind, slot))
       return;
