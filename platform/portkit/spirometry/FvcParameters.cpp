@@ -102,8 +102,9 @@ double EndOfExpiration(const TrialCurve& curve, const FvcManoeuvre& m) {
   return std::min(deepest, longest);
 }
 
-// The forced expiration had met its end by the trial's last sample: less
-// than 25 mL expired in some second of it, or 15 s from time zero.
+// The forced expiration had met the standard's end by the trial's last
+// sample: less than 25 mL expired in some second of it, or 15 s from time
+// zero.
 bool ReachedEndOfExpiration(const TrialCurve& curve, const FvcManoeuvre& m) {
   const double last = curve.End();
   if (last - m.timeZero >= LongestExpiration) {
@@ -235,7 +236,8 @@ bool CalculateFvcParams(const TrialCurve& curve, const Extremes& extremes, FvcMa
     if (!manoeuvre.backExtrapolated) {
       CalculateBackExtrapolation(curve, manoeuvre);
     }
-    if (manoeuvre.expirationRunning && !ReachedEndOfExpiration(curve, manoeuvre)) {
+    if (manoeuvre.expirationRunning && !ReachedEndOfExpiration(curve, manoeuvre) &&
+        !BreathEnded(curve.volumeL.subspan(static_cast<std::size_t>(manoeuvre.start)), Direction::Expiration)) {
       manoeuvre.expirationCut = true;
       Clear(record);
       return false;

@@ -73,8 +73,9 @@ struct FvcManoeuvre {
 // and returns false when the trial holds no forced expiration; passes 1 and 2
 // return false (and clear the record) when pass 0 found none, and when the
 // trial ended during the forced expiration before it met its end (less than
-// 25 mL expired in a second, or 15 s from time zero; ATS/ERS 2019): what it
-// holds is a volume on the way, no FVC (expirationCut). An inspiration
+// 25 mL expired in a second, or 15 s from time zero; ATS/ERS 2019) while
+// the patient still breathed out (spirometry::BreathEnded): what it holds
+// is a volume on the way, no FVC (expirationCut). An inspiration
 // after it that the trial's end cut (spirometry::BreathEnded) gives no
 // inspiratory values (inspirationCut). Any other pass number changes
 // nothing and returns false.

@@ -144,27 +144,32 @@ TEST(FvcParameters, VolumesCountFromFullInspirationOnABlastWorkedByHand) {
 // construction: the window calls CalculateBackExtrapolation only for "ATS",
 // and pass 1 does it itself for "ECCS". The records must be identical.
 // The hand-worked blast above, followed by an inspiration of 4 s, with the
-// trial ending at moments of its own. Until the forced expiration met its
-// end (less than 25 mL in a second: tE = 3.62 s; at 3.0 s the last second
-// still took 3·(e^(−3.4) − e^(−5.4)) = 0.087 L) the trial holds a volume on
-// the way out: no FVC, nor anything else. After it, FVC is the whole
-// 3.421087 L; an inspiration the trial's end cut gives no FIVC, FIV1 or
-// PIF, as a trial that ended before it began.
+// trial ending at moments of its own. While the patient still blows out,
+// at 6·e^(−(t − 0.3)/0.5) L/s, 0.54 L/s at 1.5 s and 0.2 L/s at 2.0 s, the
+// trial holds a volume on the way out: no FVC, nor anything else. At 3.0 s
+// the flow, 27 mL/s, has fallen below the breath threshold: the patient has
+// stopped blowing, though the standard's end (less than 25 mL in a second,
+// tE = 3.62 s) has not come; FVC is what left the lungs by then,
+// 0.425 + 3·(1 − e^(−5.4)) = 3.41145 L. After tE FVC is the whole 3.421087
+// L. An inspiration the trial's end cut gives no FIVC, FIV1 or PIF, as a
+// trial that ended before it began.
 TEST(FvcParameters, ATrialEndedBeforeItsManoeuvreEndedGivesNothingOfIt) {
   const Blast blast{0.2, 0.5, 0.1, 6.0, 0.5, 6};
   const Blast after{0, 0, 0.12, 5.0, 0.7, 4};
   struct Case {
     const char* name;
     double endS;  // of the trial, from the start of the blast
-    bool fvc, fivc;
+    double fvc;   // 0: none
+    bool fivc;
     bool inspirationCut;
   };
   const Case cases[] = {
-      {"two seconds into the blast", 2.0, false, false, false},
-      {"blowing out its last 27 mL/s", 3.0, false, false, false},
-      {"past the end of the forced expiration", 4.0, true, false, false},
-      {"half a second into the inspiration", 6.5, true, false, true},
-      {"the whole trial", 11.0, true, true, false},
+      {"one and a half seconds into the blast", 1.5, 0.0, false, false},
+      {"two seconds into the blast", 2.0, 0.0, false, false},
+      {"blowing out below the breath threshold", 3.0, 3.41145, false, false},
+      {"past the end of the forced expiration", 4.0, 3.421087, false, false},
+      {"half a second into the inspiration", 6.5, 3.421087, false, true},
+      {"the whole trial", 11.0, 3.421087, true, false},
   };
   Waveform w(4.0);
   w.Expire(blast).Inspire(after).Pause(0.5);
@@ -176,13 +181,13 @@ TEST(FvcParameters, ATrialEndedBeforeItsManoeuvreEndedGivesNothingOfIt) {
     RecordedTrial trial = Acquire(Quantise(flows), MEASURE_FVC);
     const FvcEvaluation result = EvaluateFvc(trial);
     ASSERT_TRUE(result.found) << "pass 0 finds the blast";
-    EXPECT_EQ(result.manoeuvre.expirationCut, !c.fvc);
+    EXPECT_EQ(result.manoeuvre.expirationCut, c.fvc == 0.0);
     EXPECT_EQ(result.manoeuvre.inspirationCut, c.inspirationCut);
-    if (!c.fvc) {
+    if (c.fvc == 0.0) {
       EXPECT_TRUE(std::all_of(result.record.begin(), result.record.end(), [](float v) { return v == 0.0f; }));
       continue;
     }
-    EXPECT_NEAR(result.record[FVC], 3.421087, 0.003);
+    EXPECT_NEAR(result.record[FVC], c.fvc, 0.003);
     EXPECT_NEAR(result.record[FEV_1_0], 2.957203, 0.003);
     for (const std::size_t i : {FIVC, FIV_0_5, FIV_1_0, PIF}) {
       const double want = c.fivc ? truth[i] : 0.0;
