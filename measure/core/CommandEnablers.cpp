@@ -44,13 +44,13 @@ TEnableAnswer Table(const TEnablerState& s, short k) {
   return Checked(enabled, s.TrialOrder[0] == k);
 }
 
+// Only the shutter head and the body box have a shutter: in any other
+// kind's trial the command would do nothing.
 TEnableAnswer Shutter(const TEnablerState& s) {
-  bool enabled = s.Running && s.FlagBegin && s.InstrumentAttached;
+  const bool base = s.Running && s.FlagBegin && s.InstrumentAttached && !s.ShutterClosed;
   if (RunsOnShutterHead(s.MeasureMode))
-    enabled = enabled && !s.ShutterClosed && s.ProgressCounter > 4;
-  else if (RunsInBodyBox(s.MeasureMode))
-    enabled = enabled && !s.ShutterClosed;
-  return Plain(enabled);
+    return Plain(base && s.ProgressCounter > 4);
+  return Plain(base && RunsInBodyBox(s.MeasureMode));
 }
 
 }  // namespace

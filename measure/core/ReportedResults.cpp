@@ -18,6 +18,17 @@ constexpr int ShortInspirationText = 9770;
 constexpr int NoAcceptableTrialText = 9771;
 constexpr int InspirationCutText = 9772;
 constexpr int TlcBelowTgvText = 9773;
+constexpr int NoIvcText = 9914;
+
+int TlcRefusalText(plethysmography::TlcRefusal refusal) {
+  switch (refusal) {
+  case plethysmography::TlcRefusal::InspirationCut: return InspirationCutText;
+  case plethysmography::TlcRefusal::BelowTgv: return TlcBelowTgvText;
+  case plethysmography::TlcRefusal::NoIvc: return NoIvcText;
+  case plethysmography::TlcRefusal::None: break;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -67,9 +78,17 @@ std::array<bool, 3> TReportedResults::WholeTrials(short kind) const {
   std::array<bool, 3> whole{true, true, true};
   if (kind != MEASURE_PLETHY)
     return whole;
-  for (std::size_t t = 0; t < whole.size(); ++t)
-    whole[t] = TlcRefusalOf(static_cast<short>(t)) == plethysmography::TlcRefusal::None;
+  for (std::size_t t = 0; t < whole.size(); ++t) {
+    const auto slot = static_cast<short>(t);
+    whole[t] = TlcRefusalOf(slot) == plethysmography::TlcRefusal::None && !ManoeuvreCutOf(kind, slot);
+  }
   return whole;
+}
+
+std::optional<TManoeuvreCut> TReportedResults::ManoeuvreCutOf(short kind, short slot) const {
+  if (!IsStoredKind(kind) || slot < 0 || slot > 2)
+    return std::nullopt;
+  return Core.Run().State().ManoeuvreCuts.Of(kind, slot, TTrialStamp::Of(Core.Trials(kind), Index(slot)));
 }
 
 plethysmography::TlcRefusal TReportedResults::TlcRefusalOf(short slot) const {
@@ -85,6 +104,11 @@ std::vector<std::string> TReportedResults::ResultRemarks(short kind) const {
   if (!Core.GetMessages() || Core.ProvocationState().StageView)
     return remarks;
   const auto trial = [](std::size_t t) { return std::to_string(t + 1); };
+  for (short t = 0; t < 3; ++t)
+    if (const std::optional<TManoeuvreCut> cut = ManoeuvreCutOf(kind, t))
+      remarks.push_back(Core.GetMessages()->Format(
+          cut->Text, {trial(static_cast<std::size_t>(t)),
+                      Core.GetMessages()->LoadStringA(TManoeuvreCut::EndText(cut->By))}));
   if (kind == MEASURE_DFC) {
     const diffusion::InspirationChecks checks = DfcInspirations(Core.TrialSet(), Core.Data());
     bool anyAccepted = false, anyMeasured = false;
@@ -103,9 +127,7 @@ std::vector<std::string> TReportedResults::ResultRemarks(short kind) const {
     for (short t = 0; t < 3; ++t) {
       const plethysmography::TlcRefusal refusal = TlcRefusalOf(t);
       if (refusal != plethysmography::TlcRefusal::None)
-        remarks.push_back(Core.GetMessages()->Format(
-            refusal == plethysmography::TlcRefusal::InspirationCut ? InspirationCutText : TlcBelowTgvText,
-            {trial(static_cast<std::size_t>(t))}));
+        remarks.push_back(Core.GetMessages()->Format(TlcRefusalText(refusal), {trial(static_cast<std::size_t>(t))}));
     }
   }
   return remarks;

@@ -137,14 +137,19 @@ void DrawPrePostTable(TPrintCanvas& canvas, const TResultTable& table, short& ro
   FinishTable(canvas, rows, right);
 }
 
+// A table ends 2 units above its closing rule (FinishTable): its remark
+// stands clear of the rule, as the table's rows stand clear of theirs.
+constexpr int RemarkTop = 5;
+
 int RemarkHeight(const std::string& remark) {
-  return remark.empty() ? 0 : static_cast<int>(1 + std::count(remark.begin(), remark.end(), '\n')) * RowHeight + 2;
+  return remark.empty() ? 0
+                        : static_cast<int>(1 + std::count(remark.begin(), remark.end(), '\n')) * RowHeight + RemarkTop;
 }
 
 void DrawRemark(TPrintCanvas& canvas, const std::string& remark) {
   if (remark.empty())
     return;
-  int y = canvas.PrintY + 2;
+  int y = canvas.PrintY + RemarkTop;
   std::istringstream lines(remark);
   for (std::string line; std::getline(lines, line); y += RowHeight)
     canvas.Text(line, 66, y, 741, y + RowHeight, TTextAlign::Left);

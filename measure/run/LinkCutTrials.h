@@ -5,24 +5,14 @@
 // sensor's range): they hold less than their manoeuvre, or values that
 // were not measured, so they are no result (unless each of their points
 // was measured whole, as the shutter's closures), and the list says why.
-//
-// A mark belongs to the trial recorded at its date and time: once the slot
-// holds another trial (a new one, a stored one loaded, a cleared slot) the
-// mark no longer applies, while the same trial read back from the window's
-// work file keeps it.
+// Each mark belongs to the trial recorded at its date and time
+// (StampedMarks.h).
 
-#include "common/ParameterBlocks.h"
-#include "platform/portkit/MeasureDataTypes.h"
-
-#include <array>
-#include <optional>
+#include "measure/run/StampedMarks.h"
 
 class TLinkCutTrials {
 public:
-  struct TStamp {
-    TMeasureDate Date;
-    TMeasureTime Time;
-  };
+  using TStamp = TTrialStamp;
   // Why a trial was ended before its manoeuvre.
   enum class TCause {
     None,    // the operator or the manoeuvre ended it
@@ -32,16 +22,15 @@ public:
 
   // The trial in `slot` (0 to 2) of `kind`, recorded at `stamp`, ended for
   // `cause`.
-  void Record(short kind, short slot, const TStamp& stamp, TCause cause);
+  void Record(short kind, short slot, const TStamp& stamp, TCause cause) {
+    Marks.Record(kind, slot, stamp, cause != TCause::None ? std::optional<TCause>(cause) : std::nullopt);
+  }
   // Why the trial now in the slot, recorded at `stamp`, was cut; None when
   // it was not.
-  TCause Cause(short kind, short slot, const TStamp& stamp) const;
+  TCause Cause(short kind, short slot, const TStamp& stamp) const {
+    return Marks.Of(kind, slot, stamp).value_or(TCause::None);
+  }
 
 private:
-  struct TMark {
-    TStamp Stamp;
-    TCause Cause = TCause::None;
-  };
-  static constexpr std::size_t Trials = 3;
-  std::array<std::array<std::optional<TMark>, Trials>, TEST_KIND_COUNT> Cut{};
+  TStampedMarks<TCause> Marks;
 };

@@ -10,6 +10,7 @@
 #include "measure/run/plethysmograph/PlethysmographSequence.h"
 
 #include "common/CommandNumbers.h"
+#include "common/KindTraits.h"
 #include "platform/basekit/Message.h"
 #include "platform/portkit/LinkSteps.h"
 #include "platform/portkit/Protocol.h"
@@ -366,6 +367,13 @@ void TMeasureRun::CmStop() {
   const TLinkCutTrials::TCause cause = !endedByLink        ? TLinkCutTrials::TCause::None
                                        : Link.EndSaturated ? TLinkCutTrials::TCause::Sensor
                                                            : TLinkCutTrials::TCause::Line;
+  // What ended the trial, should it have cut a manoeuvre short: the
+  // operator's Stop, or the trial itself (its samples or its recording ran
+  // out, or the box's door opened while the patient breathed).
+  const TTrialEnd trialEnd = Link.StopRequest == 0 ? TTrialEnd::Stop
+                             : RunsInBodyBox(Link.MeasureMode) && Link.HasInstrument && CalibrationState.DoorFlag
+                                 ? TTrialEnd::DoorOpened
+                                 : TTrialEnd::OwnEnd;
   const bool dirtyBefore = Core.WindowState().Dirty;
   std::filesystem::path log;
   const short mode = Link.MeasureMode;
@@ -418,14 +426,19 @@ void TMeasureRun::CmStop() {
   }
   if (id == CM_CALIBRATION)
     StopCalibration();
+  // A manoeuvre the trial's end cut short, found by the trial's evaluation
+  // here; a trial the link ended is named for that instead.
+  const int manoeuvreCut =
+      trial && !noBreath && !endedByLink && own && !own->EvaluatesOwnTrial() ? own->ManoeuvreCutText() : 0;
   if (trial) {
     if (!noBreath)
       SetActualMeasureDate(Link.TrialIndex);
     if (Link.TrialIndex >= 0 && Link.TrialIndex < 3 && IsStoredKind(mode)) {
-      const TTrialMoments& moments = Core.Trials(mode).Moments;
-      const auto t = static_cast<std::size_t>(Link.TrialIndex);
-      RunState.LinkCut.Record(mode, Link.TrialIndex, {moments.Dates[t], moments.Times[t]},
-                          cut ? cause : TLinkCutTrials::TCause::None);
+      const TTrialStamp stamp = TTrialStamp::Of(Core.Trials(mode), Index(Link.TrialIndex));
+      RunState.LinkCut.Record(mode, Link.TrialIndex, stamp, cut ? cause : TLinkCutTrials::TCause::None);
+      RunState.ManoeuvreCuts.Record(
+          mode, Link.TrialIndex, stamp,
+          manoeuvreCut != 0 ? std::optional<TManoeuvreCut>({manoeuvreCut, trialEnd}) : std::nullopt);
     }
     const bool ownEvaluation = own && own->EvaluatesOwnTrial();
     if (!ownEvaluation)
@@ -468,7 +481,7 @@ void TMeasureRun::CmStop() {
     Core.Tables().ListTrialLine(TParamListTables::CutTextNumber(cause, false), static_cast<short>(Link.TrialIndex + 1));
   else if (noBreath)
     Core.Tables().ListTrialLine(TParamListTables::TrialNoBreathText, RunState.NoBreathTrial);
-  else if (noResult)
+  else if (noResult && manoeuvreCut == 0)
     Core.Tables().ListTrialLine(TParamListTables::TrialNoResultText, static_cast<short>(Link.TrialIndex + 1));
   // A trial kept whole on a line that damaged a few of its frames, below
   // the share the link warns of: some of its samples are the link's.

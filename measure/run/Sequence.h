@@ -108,6 +108,10 @@ public:
   // What the status line says of the trial just evaluated when it gave no
   // result: a text that takes the trial's number, 0 for the common one.
   virtual int NoResultText() const { return 0; }
+  // The trial just evaluated ended before a manoeuvre it measures had
+  // ended, and the values that needed its end were left unmeasured: the
+  // text (TManoeuvreCut) that names them; 0 when nothing was cut.
+  virtual int ManoeuvreCutText() const { return 0; }
   // A trial the link ended early still holds a result: each of its points
   // was measured whole before the end (the shutter's closures), so it keeps
   // its values. Any other kind's manoeuvre is whole or none, and such a

@@ -552,6 +552,78 @@ TEST_F(PlethyReplay, ATrialFileCutShortGivesOneMessageAndTheWindowKeepsNothing) 
 
 // Saved as the tool button saves it and read back as the browser asks for
 // it: the record, the chosen loops and their samples come back unchanged.
+// The demonstration trial started from each of the three starts and
+// stopped at a moment of its own: before the shutter closed (no result, and
+// the status line names the trial), on the way out to RV (no RV, TLC or
+// RV/TLC, and the list says the expiration was cut), and at its end (the
+// model's RV 1.5828 L and TLC 5.9828 L, worked out above). A trial cut on
+// its way to RV is ranked after the whole one.
+TEST_F(PlethyReplay, EachTrialStoppedBeforeItsManoeuvreEndedNamesItselfAndWhatWasCut) {
+  TMeasure& window = OpenTest(CM_MEASURE_PLETHY);
+  struct Case {
+    unsigned start;
+    int afterOpening;  // samples after the shutter opened; -1: stopped before it closed, 0: not stopped
+    float rv, tlc;
+  };
+  const Case cases[] = {{CM_START2, -1, 0.0f, 0.0f}, {CM_START, 100, 0.0f, 0.0f}, {CM_START3, 0, 1.5828f, 5.9828f}};
+  for (const Case& c : cases) {
+    const std::size_t slot = c.start - CM_START;
+    const std::string trial = std::to_string(slot + 1);
+    SCOPED_TRACE(trial);
+    ASSERT_TRUE(Route(c.start));
+    QApplication::processEvents();
+    ASSERT_TRUE(window.IsRunning());
+    const auto stopNow = [&] {
+      const int count = window.Buffers().GetBufferSize(MEASURE_PLETHY, static_cast<short>(slot));
+      const short end = window.Data().EndMark;
+      return c.afterOpening < 0 ? count > 800 : c.afterOpening > 0 && end != 0 && count >= end + c.afterOpening;
+    };
+    for (int step = 0; step < 800 && window.IsRunning() && !stopNow(); ++step) {
+      LinkClock->Advance(100);
+      QApplication::processEvents();
+    }
+    if (c.afterOpening != 0) {
+      ASSERT_TRUE(window.IsRunning());
+      ASSERT_TRUE(Route(CM_STOP));
+    }
+    ASSERT_FALSE(window.IsRunning());
+    const float* values = window.Buffers().GetActualBuffer(MEASURE_PLETHY, static_cast<short>(slot));
+    EXPECT_NEAR(values[pl::RV], c.rv, 0.02f * 1.6f);
+    EXPECT_NEAR(values[pl::TLC], c.tlc, 0.02f * 6.0f);
+    const std::vector<std::string> lines = window.GetParamList()->GetLines();
+    const std::string cut = App->GetMessages().Format(9913, {trial, "Stop"});
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), cut) != lines.end(), c.afterOpening > 0) << cut;
+    if (c.afterOpening < 0) {
+      EXPECT_EQ(window.NextStepText(), App->GetMessages().Format(9774, {trial}));
+    }
+  }
+  EXPECT_EQ(window.TrialOrder()[0], 3) << "the whole trial is shown";
+  EXPECT_EQ(window.TrialOrder()[1], 1) << "then the one cut on its way to RV";
+}
+
+// The demonstration laboratory's box: no VC trial shown, and the trial
+// not ended with its own IVC ("EndOfMeasurementWithIVC" 0). Start does not
+// wait for an IVC as a live box's does; the trial has its TGV and RV (the
+// model's, worked out above), no TLC or RV/TLC, and the list says why.
+class PlethyReplayWithoutIvc : public PlethyReplay {
+protected:
+  PlethyReplayWithoutIvc() {
+    ExtraIni = "[Hardware Plethysmograph]\nInstall=1\n[Plethysmograph Parameters]\nResistanceOfSensor=0\n"
+               "[BTPS]\nBTPS=1\nTEMPERATURE=25\nHUMIDITY=50\nPRESSURE=1013\n";
+  }
+};
+
+TEST_F(PlethyReplayWithoutIvc, TheTrialHasNoTlcAndTheListSaysWhy) {
+  TMeasure& window = RunDemonstration();
+  ASSERT_FALSE(HasFailure()) << "Start did not wait";
+  EXPECT_NEAR(Value(window, pl::TGV), 3.1828f, 0.02f * 3.1828f);
+  EXPECT_NEAR(Value(window, pl::RV), 1.5828f, 0.02f * 1.5828f);
+  EXPECT_EQ(Value(window, pl::TLC), 0.0f);
+  EXPECT_EQ(Value(window, pl::RV_TLC), 0.0f);
+  const std::vector<std::string> lines = window.GetParamList()->GetLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Trial 1: no TLC, no IVC from a VC trial or its own"), lines.end());
+}
+
 TEST_F(PlethyReplay, AStoredTrialLoadsBackUnchanged) {
   TMeasure& window = RunDemonstration();
   ASSERT_FALSE(HasFailure());

@@ -83,7 +83,7 @@ protected:
     Core.Data().CalibrationInterval = 0;
     Core.DispatchCommand(CM_START);
     EXPECT_EQ(Core.Run().State().StartId, CM_START);
-    Rig.Play(1500);
+    Rig.Play(2500);  // an obstructed blow takes its 15 s
     Core.DispatchCommand(CM_STOP);
     const float fev1 = Core.TrialSlots().GetActualValue(0, Core.Data().TrialIndex, 2);
     Core.TrialSlots().ClearAllTrials();

@@ -11,8 +11,15 @@
 #include "platform/basekit/Message.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
+
+// A live trial that ended during its breath hold, or during the analysis of
+// its gas sample: the analysers' buffers hold no whole sample, and a
+// reading of a part is no reading of the alveolar gas.
+constexpr int BreathHoldCutText = 9918;
+constexpr int GasAnalysisCutText = 9919;
 
 // What the operator is told when a breath gives no result.
 int RefusalText(diffusion::Refusal refusal) {
@@ -53,6 +60,16 @@ void TDiffusionSequence::EvaluateDfcTrial() {
     return;
   }
   if (!Data().HasInstrument && (!Gas.GasSampleTaken || Gas.DelayPending || Gas.BreathHoldPending || Gas.GasAnalysisPending)) {
+    clearWith(0);
+    return;
+  }
+  if (Gas.BreathHoldPending || Gas.GasAnalysisPending) {
+    if (Display.Texts())
+      Display.Texts()->MessageBoxText(
+          Display.Texts()->Format(Gas.GasAnalysisPending ? GasAnalysisCutText : BreathHoldCutText,
+                                  {std::to_string(trial + 1)}),
+          0, TMessageIcon::Stop);
+    DeleteGasBuffers();
     clearWith(0);
     return;
   }

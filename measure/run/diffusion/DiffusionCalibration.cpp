@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+constexpr int GasAnalysisCutText = 9920;
+
+}  // namespace
+
 bool TDiffusionSequence::TestCalculateOfDiffCalibration(float& inspiration, float& inspirationWithGas,
                                                         float& expiration, bool interactive) {
   TMeasureData& d = Data();
@@ -75,6 +81,11 @@ bool TDiffusionSequence::CalculateDiffCalibrationConstants() {
     GasPathStrokeVolumes[0] = GasPathStrokeVolumes[1];
   } else if (!TestCalculateOfDiffCalibration(inspiration, withGas, expiration, true)) {
     return refuse(0);
+  }
+  // Stopped during the analysis of the calibration gas: its buffers hold a
+  // part of it, whose reading would be stored as the gas constants.
+  if (Gas.GasAnalysisPending && !Gas.HeliumGasBuffer.empty()) {
+    return refuse(GasAnalysisCutText);
   }
   if (!MakeGasAnalysis()) {
     return false;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -76,6 +77,7 @@ void TPlethysmographSequence::EvaluatePlethyTrial() {
   TMeasureData& d = Link.Data();
   const short trial = d.TrialIndex;
   NoClosure = false;
+  ExpirationCut = false;
   if (!ValidSlot(trial))
     return;
   const std::size_t t = Index(trial);
@@ -104,7 +106,7 @@ void TPlethysmographSequence::EvaluatePlethyTrial() {
     NoClosure = ev.refusal == plethysmography::EvaluationRefusal::NoManoeuvre && d.TGVStartMark == 0;
     if (ev.refusal == plethysmography::EvaluationRefusal::NoResidual)
       if (TMessage* texts = Display.Texts())
-        texts->MessageBox(NoResidualText, 0, TMessageIcon::Stop);
+        texts->MessageBoxText(texts->Format(NoResidualText, {std::to_string(trial + 1)}), 0, TMessageIcon::Stop);
     // No result, but the samples that came (a box that hung up before the
     // panting, a patient who stopped) stay on the screen and in the slot.
     Results.ClearResult(MEASURE_PLETHY, trial);
@@ -113,6 +115,7 @@ void TPlethysmographSequence::EvaluatePlethyTrial() {
       FinishPlethySearch(trial);
     return;
   }
+  ExpirationCut = ev.expirationCut;
   const auto toIndex = [](std::size_t i) { return static_cast<std::int16_t>(std::min<std::size_t>(i, 0x7FFF)); };
   slot = {};
   if (ev.tgvLoop) {

@@ -43,6 +43,7 @@ public:
   static constexpr int BoxPressureKeptText = 9469;
   static constexpr int RunningPicture = 2153;
   static constexpr int NoClosureText = 9774;
+  static constexpr int ExpirationCutText = 9913;
 
   // Over any host that offers the parts below (all but the settings): the
   // window's TSequenceHost or a test's own.
@@ -76,6 +77,9 @@ public:
   // A trial the shutter never closed on has nothing to evaluate: the
   // status line says so.
   int NoResultText() const override { return NoClosure ? NoClosureText : 0; }
+  // A trial that ended before the expiration to RV did has no RV (nor ERV,
+  // TLC or RV/TLC): the list says so.
+  int ManoeuvreCutText() const override { return ExpirationCut ? ExpirationCutText : 0; }
   std::size_t LogChannels() const override { return 3; }
   // Adds the trial's RV to the first `count` samples of its volume curve.
   void VolumeReintegrated(short trial, unsigned long count) override;
@@ -194,7 +198,8 @@ private:
   TSequenceBox& BoxHost;
   TPlethysmographState Box;
   TPlethyEvaluation Evaluated;
-  bool NoClosure = false;  // the trial last evaluated ended before the shutter closed
+  bool NoClosure = false;      // the trial last evaluated ended before the shutter closed
+  bool ExpirationCut = false;  // ... or before its expiration to RV ended
   // The second the shut door is given to seal.
   std::unique_ptr<TLinkClock::TTimer> PlethyWait;
 };

@@ -7,6 +7,7 @@
 #include "common/KindTraits.h"
 #include "common/MeasureMode.h"
 #include "platform/portkit/MeasureData.h"
+#include "platform/portkit/spirometry/VcParameters.h"
 
 #include <span>
 
@@ -15,6 +16,7 @@ bool TSpirometrySequence::BreathBeginsWithInspiration() const { return OwnKind =
 bool TSpirometrySequence::LargeParameterOnExpiration() const { return OwnKind == MEASURE_FVC; }
 
 bool TSpirometrySequence::Evaluate() {
+  CutText = 0;
   switch (KindTraits(OwnKind).Sequence) {
   case TKindSequence::Fvc: EvaluateFvc(); break;
   case TKindSequence::Vc: EvaluateSlow(&TMeasureData::CalculateVcParams); break;
@@ -37,6 +39,8 @@ void TSpirometrySequence::EvaluateSlow(bool (TMeasureData::*parameters)(TMeasure
   trialcurve::Smooth(d, static_cast<short>(passes[0] + passes[1]));
   trialcurve::Level(d);
   (d.*parameters)(Results.TrialSet().Trials(OwnKind).Records);
+  if (OwnKind == MEASURE_VC && spirometry::VcManoeuvreCut({trialcurve::ActualFlow(d), trialcurve::ActualVolume(d)}))
+    CutText = IvcCutText;
 }
 
 void TSpirometrySequence::EvaluateFvc() {
@@ -52,12 +56,18 @@ void TSpirometrySequence::EvaluateFvc() {
   short start = 0, peak = 0, second = 0, third = 0;
   if (!d.CalculateFvcParams(records, start, peak, second, third, 0))
     return;
+  if (d.Manoeuvre.inspirationCut)
+    CutText = FivcCutText;
   const std::span<float> volume = trialcurve::ActualVolume(d);
   if (start >= 0 && Index(start) < volume.size())
     d.StartVolume = volume[Index(start)];
   if (Evaluation.TimedByBackExtrapolation())
     d.CalculateBackExtrapolation(start, peak);
-  d.CalculateFvcParams(records, start, peak, second, third, 1);
+  if (!d.CalculateFvcParams(records, start, peak, second, third, 1)) {
+    if (d.Manoeuvre.expirationCut)
+      CutText = FvcCutText;
+    return;
+  }
   trialcurve::Smooth(d, passes[1]);
   trialcurve::Level(d);
   d.CalculateFvcParams(records, start, peak, second, third, 2);

@@ -32,6 +32,11 @@ public:
   bool LargeParameterOnExpiration() const override;
   bool KeepsFlowLog() const override { return true; }
   bool Evaluate() override;
+  // An FVC whose blast, or the inspiration after it, a slow VC whose
+  // manoeuvre the trial's end cut: what the list says of it.
+  int ManoeuvreCutText() const override { return CutText; }
+
+  static constexpr int FvcCutText = 9915, FivcCutText = 9916, IvcCutText = 9917;
 
 private:
   void EvaluateFvc();
@@ -43,4 +48,5 @@ private:
   TSequenceResults& Results;
   TEvaluationHost& Evaluation;
   short OwnKind;
+  int CutText = 0;  // of the trial last evaluated; 0 when nothing was cut
 };

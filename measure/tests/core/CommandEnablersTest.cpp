@@ -71,6 +71,7 @@ TEST(CommandEnablers, AGreyedCommandNamesItsReason) {
       {"Shutter on outside a trial", [](TEnablerState& s) { s.ShownKind = s.MeasureMode = MEASURE_SHUTTER; },
        CM_SHUTTER, 9907},
       {"Shutter on in a demonstration", [](TEnablerState& s) { s.InstrumentAttached = false; }, CM_SHUTTER, 9900},
+      {"Shutter on in an FVC's blast", [](TEnablerState& s) { s.Running = s.FlagBegin = true; }, CM_SHUTTER, 9907},
   };
   for (const Case& c : cases) {
     TEnablerState s = Ready();
@@ -86,12 +87,15 @@ TEST(CommandEnablers, DuringATestOnlyStopCancelAndTheirOwnStepsAreOpen) {
   EXPECT_TRUE(EnabledOf(s).contains(CM_START));
   s.Running = true;
   EXPECT_EQ(EnabledOf(s), (std::set<unsigned>{CM_STOP, CM_CANCEL_PROV}));
+  // Nor the shutter once the blast has begun: a spirometer has none.
+  s.FlagBegin = true;
+  EXPECT_EQ(EnabledOf(s), (std::set<unsigned>{CM_STOP, CM_CANCEL_PROV}));
 
   // The gas command once the washing-out is over and the breath has begun;
-  // the shutter once the breath has begun.
+  // the diffusion unit has no shutter either.
   TEnablerState dfc = Ready(MEASURE_DFC);
   dfc.Running = dfc.GasCommandTaken = dfc.FlagBegin = true;
-  EXPECT_EQ(EnabledOf(dfc), (std::set<unsigned>{CM_STOP, CM_CANCEL_PROV, CM_GAS, CM_SHUTTER}));
+  EXPECT_EQ(EnabledOf(dfc), (std::set<unsigned>{CM_STOP, CM_CANCEL_PROV, CM_GAS}));
   dfc.MeasureMode = MEASURE_CALIBRATION;
   EXPECT_FALSE(Enabled(dfc, CM_GAS));
 
@@ -103,6 +107,13 @@ TEST(CommandEnablers, DuringATestOnlyStopCancelAndTheirOwnStepsAreOpen) {
   EXPECT_TRUE(Enabled(shutter, CM_SHUTTER));
   shutter.ShutterClosed = true;
   EXPECT_FALSE(Enabled(shutter, CM_SHUTTER));
+
+  // The box's shutter once the breath has begun, until it closed.
+  TEnablerState box = Ready(MEASURE_PLETHY);
+  box.Running = box.FlagBegin = true;
+  EXPECT_EQ(EnabledOf(box), (std::set<unsigned>{CM_STOP, CM_CANCEL_PROV, CM_SHUTTER}));
+  box.ShutterClosed = true;
+  EXPECT_FALSE(Enabled(box, CM_SHUTTER));
 }
 
 // Before a live diffusion trial takes the gas command (the wash-out, the

@@ -36,6 +36,19 @@ protected:
   static bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
+  // Two box trials of TGV 3.18 L: the first whole (TLC 5.91 L, RV 1.52 L,
+  // sGaw 2.0), the second with the larger sGaw 2.4 and an RV of `cutRv`.
+  void WholeAndIncompleteBoxTrials(float cutRv) {
+    auto& whole = Core.Trials(MEASURE_PLETHY).Records[0];
+    auto& cut = Core.Trials(MEASURE_PLETHY).Records[1];
+    whole[pl::TLC] = 5.91f;
+    whole[pl::TGV] = 3.18f;
+    whole[pl::RV] = 1.52f;
+    whole[pl::sGaw] = 2.0f;
+    cut[pl::TGV] = 3.18f;
+    cut[pl::RV] = cutRv;
+    cut[pl::sGaw] = 2.4f;
+  }
   // The list's line of a parameter, its columns split at blanks.
   static std::vector<std::string> Line(const std::vector<std::string>& lines, std::string_view name) {
     for (const std::string& line : lines)
@@ -165,15 +178,8 @@ TEST_F(ReportedResults, DiffusionTrialsAreJudgedAgainWhenTheSessionsLargestVcGro
 // end) is named below the list and never shown first over a whole trial,
 // whatever its sGaw; once the slot holds another result the reason is gone.
 TEST_F(ReportedResults, ABoxTrialWithoutItsTlcIsNamedAndNotChosenOverAWholeOne) {
-  auto& whole = Core.Trials(MEASURE_PLETHY).Records[0];
+  WholeAndIncompleteBoxTrials(1.56f);
   auto& cut = Core.Trials(MEASURE_PLETHY).Records[1];
-  whole[pl::TLC] = 5.91f;
-  whole[pl::TGV] = 3.18f;
-  whole[pl::RV] = 1.52f;
-  whole[pl::sGaw] = 2.0f;
-  cut[pl::TGV] = 3.18f;
-  cut[pl::RV] = 1.56f;
-  cut[pl::sGaw] = 2.4f;
   TPlethySlot& slot = *Core.PlethysmographState().GetPlethySlot(1);
   slot.TlcRefusal = pl::TlcRefusal::InspirationCut;
   slot.TlcRefusedFor = {3.18f, 1.56f};
@@ -184,10 +190,40 @@ TEST_F(ReportedResults, ABoxTrialWithoutItsTlcIsNamedAndNotChosenOverAWholeOne) 
   slot.TlcRefusal = pl::TlcRefusal::BelowTgv;
   EXPECT_TRUE(Has(Listed(MEASURE_PLETHY), "Trial 2: no TLC, it lay under TGV"));
 
+  slot.TlcRefusal = pl::TlcRefusal::NoIvc;
+  EXPECT_TRUE(Has(Listed(MEASURE_PLETHY), "Trial 2: no TLC, no IVC from a VC trial or its own"));
+
   cut[pl::RV] = 1.60f;  // another trial's result in the slot
   lines = Listed(MEASURE_PLETHY);
   EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{2, 1, 0}));
   EXPECT_FALSE(Has(lines, "Trial 2: no TLC, it lay under TGV"));
+}
+
+// A box trial that ended before its expiration to RV did has no RV: it is
+// named with what ended it and never shown first over a whole trial,
+// whatever its sGaw; once the slot holds a trial of another moment, the
+// mark is gone.
+TEST_F(ReportedResults, ABoxTrialWhoseExpirationWasCutIsNamedWithWhatEndedIt) {
+  WholeAndIncompleteBoxTrials(0.0f);
+  TTrialMoments& moments = Core.Trials(MEASURE_PLETHY).Moments;
+  moments.Dates[1] = {2026, 12, 11};
+  moments.Times[1] = {30, 10, 0, 15};
+  const TTrialStamp stamp = TTrialStamp::Of(Core.Trials(MEASURE_PLETHY), 1);
+  struct Case {
+    TTrialEnd end;
+    const char* line;
+  };
+  for (const Case c : {Case{TTrialEnd::Stop, "Trial 2: no RV, the expiration was cut by Stop"},
+                       Case{TTrialEnd::OwnEnd, "Trial 2: no RV, the expiration was cut by the trial's end"},
+                       Case{TTrialEnd::DoorOpened, "Trial 2: no RV, the expiration was cut by the box's door opening"}}) {
+    SCOPED_TRACE(c.line);
+    Core.Run().State().ManoeuvreCuts.Record(MEASURE_PLETHY, 1, stamp, TManoeuvreCut{9913, c.end});
+    EXPECT_TRUE(Has(Listed(MEASURE_PLETHY), c.line));
+    EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{1, 2, 0}));
+  }
+  moments.Times[1].Second = 16;  // a trial of another moment in the slot
+  EXPECT_FALSE(Has(Listed(MEASURE_PLETHY), "Trial 2: no RV, the expiration was cut by the box's door opening"));
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{2, 1, 0}));
 }
 
 }  // namespace

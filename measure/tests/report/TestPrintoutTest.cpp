@@ -167,7 +167,7 @@ TEST_F(TestPrintoutTest, AShortDiffusionInspirationIsNamedUnderItsTable) {
   Core.Commands().SetShownKind(MEASURE_DFC);
   Core.TrialSlots().SearchTheBest(MEASURE_DFC);
   const int marked = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
-  EXPECT_EQ(marked, whole + 11 + 2);  // one row and its gap
+  EXPECT_EQ(marked, whole + 11 + 5);  // one row, clear of the table's closing rule
   Canvas.PrintY = 128;
   Printout.PrintMeasure(Canvas, 1);
   const auto texts = Surface.Texts();
@@ -185,7 +185,7 @@ TEST_F(TestPrintoutTest, ATrialTheLinkCutShortSaysSoUnderItsTable) {
   Core.Run().State().LinkCut.Record(MEASURE_FVC, 0, {moments.Dates[0], moments.Times[0]},
                      TLinkCutTrials::TCause::Line);
   const int marked = Printout.CalculateMeasureHeight(Canvas, 1000, 128);
-  EXPECT_EQ(marked, whole + 11 + 2);  // one row and its gap
+  EXPECT_EQ(marked, whole + 11 + 5);  // one row, clear of the table's closing rule
   Canvas.PrintY = 128;
   Printout.PrintMeasure(Canvas, 1);
   EXPECT_EQ(Canvas.PrintY, 128 + marked);

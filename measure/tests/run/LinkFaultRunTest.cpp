@@ -143,6 +143,24 @@ TEST_F(LinkFaultRun, ACutTrialAfterAWholeOneLeavesTheWholeOneTheResult) {
   EXPECT_TRUE(Listed(Texts.Format(CutByLinkNoResult, {"2"})));
 }
 
+// The operator stops one second into the blow: what the trial holds is a
+// volume on the way out, no FVC. Nothing is kept to show, rank or store,
+// and the list names the trial and what cut it; a whole blow after it is
+// the result.
+TEST_F(LinkFaultRun, ABlowTheOperatorStopsLeavesNoFvcAndSaysSo) {
+  const TSimulatorOptions fvc = Fvc();
+  Trial(fvc, CM_START, OneSecondIntoTheBlow(fvc));
+  EXPECT_EQ(Core.Trials(MEASURE_FVC).Records[0][0], 0.0f);
+  EXPECT_FALSE(Core.HasUnsavedResults());
+  EXPECT_TRUE(Listed("Trial 1: no FVC, the expiration was cut by Stop"));
+  EXPECT_FALSE(Listed(Texts.Format(9456, {"1"}))) << "named once, for what cut it";
+
+  Trial(fvc, CM_START2, 2000);
+  EXPECT_NEAR(Core.Trials(MEASURE_FVC).Records[1][0], fvc.Patient.FvcL, 0.015 * fvc.Patient.FvcL);
+  EXPECT_EQ(Core.TrialSet().TrialOrder, (std::array<short, 3>{2, 0, 0}));
+  EXPECT_TRUE(Listed("Trial 1: no FVC, the expiration was cut by Stop"));
+}
+
 // The zero reads the sensor at rest: a line that brings no frame, or a
 // sensor at the end of its range, is named as such and reads no zero.
 TEST_F(LinkFaultRun, AZeroTheLinkEndsIsNamedAndReadsNoZero) {

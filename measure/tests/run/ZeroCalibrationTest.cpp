@@ -145,6 +145,10 @@ TEST_F(ZeroCalibration, DiffusionCalibrationFaultsStoreNothing) {
        450},
       {"helium reading 0.74 of the bottle",
        [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.HeliumGasBuffer.assign(8010, 4.8f * 0.74f / 0.001525785f); }, 449},
+      // The right gas, but only part of its 80 s analysed: the rest of the
+      // buffers would read as no gas.
+      {"stopped during the gas analysis", [](TMeasureCore& c) { c.KindSequence<TDiffusionSequence>().Gas.GasAnalysisPending = true; },
+       9920},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +156,7 @@ TEST_F(ZeroCalibration, DiffusionCalibrationFaultsStoreNothing) {
     Core.Data().FleischPressureLoss = 0;
     Core.Data().BalloonPressureLoss = 0;
     Core.KindSequence<TDiffusionSequence>().Gas.BagOpenTimeout = false;
+    Core.KindSequence<TDiffusionSequence>().Gas.GasAnalysisPending = false;
     c.spoil(Core);
     EXPECT_FALSE(calibrationconstants::Calculate(Core));
     EXPECT_EQ(TakeMessage(), Texts.LoadStringA(c.text));

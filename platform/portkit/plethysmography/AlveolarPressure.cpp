@@ -9,7 +9,7 @@ double AlveolarPressureKPa(double boxPa, double dvL, double lungVolumeL, double 
 }
 
 void ConvertBoxPressureToAlveolarPressure(const TrialSignals& trial, const Marks& marks,
-                                          std::span<const std::size_t> crossings, double rvL,
+                                          std::span<const std::size_t> crossings, double lungOffsetL,
                                           const AlveolarConversion& c,
                                           const std::function<double(std::size_t)>& factorOf) {
   const std::size_t n = trial.Size();
@@ -23,7 +23,7 @@ void ConvertBoxPressureToAlveolarPressure(const TrialSignals& trial, const Marks
     const double factor = factorOf(k);
     const double pStart = trial.boxPa[begin];
     const double vStart = trial.volumeL[begin];
-    const double vAbs = vStart + rvL;
+    const double vAbs = vStart + lungOffsetL;
     for (std::size_t i = begin; i < end; ++i) {
       const double dv = trial.volumeL[i] - vStart;
       if (dv + vAbs == 0.0)

@@ -28,10 +28,12 @@ double AlveolarPressureKPa(double boxPa, double dvL, double lungVolumeL, double 
 
 // Converts every resistance segment of the crossing list in place (from
 // the first entry to the pair that starts at the resistance end), with
-// V = volume[i] - volume[begin] + volume[begin] + rv. `factorOf(n)` gives
-// the artefact share of segment n. A segment ends early where V is 0.
+// V = volume[i] - volume[begin] + volume[begin] + lungOffsetL: the volume
+// curve plus RV, or plus TGV less the volume at the closure where RV is
+// not known. `factorOf(n)` gives the artefact share of segment n. A segment
+// ends early where V is 0.
 void ConvertBoxPressureToAlveolarPressure(const TrialSignals& trial, const Marks& marks,
-                                          std::span<const std::size_t> crossings, double rvL,
+                                          std::span<const std::size_t> crossings, double lungOffsetL,
                                           const AlveolarConversion& c,
                                           const std::function<double(std::size_t)>& factorOf);
 

@@ -85,13 +85,19 @@ TrialEvaluation EvaluateTrial(const TrialSignals& trial, const Marks& marks, con
   if (ev.tgvLoop)
     record[TGV] = static_cast<float>(
         ThoracicGasVolumeL(ev.tgvLoop->slopeKPaPerPa, ev.correctedCabinL, ev.dryGasFactor, settings.tgvOffsetL));
-  ev.tlcRefusal = CalculatePlethyParams(trial.volumeL.first(n), marks, settings.volumes, record).tlc;
+  const LungVolumeResult volumes = CalculatePlethyParams(trial.volumeL.first(n), marks, settings.volumes, record);
+  ev.tlcRefusal = volumes.tlc;
+  ev.expirationCut = volumes.expirationCut;
   const double rv = record[RV];
+  // The loops' lung volume is the volume curve plus RV; without RV, the
+  // volume curve taken from the TGV at the closure.
+  const double lungOffsetL =
+      ev.expirationCut ? static_cast<double>(record[TGV]) - trial.volumeL[marks.tgvStart] : rv;
 
   const AlveolarConversion conversion{ev.correctedCabinL, ev.pressureEffectPa, ev.dryGasFactor};
   const auto fixed = [&](std::size_t) { return settings.artefactShare; };
   if (settings.adaptiveSteps <= 0) {
-    ConvertBoxPressureToAlveolarPressure(trial, marks, ev.crossings, rv, conversion, fixed);
+    ConvertBoxPressureToAlveolarPressure(trial, marks, ev.crossings, lungOffsetL, conversion, fixed);
   } else {
     ev.searched = true;
     ev.adaptive.assign(AdaptiveCapacity, AdaptiveEntry{});
@@ -101,7 +107,7 @@ TrialEvaluation EvaluateTrial(const TrialSignals& trial, const Marks& marks, con
     ResistanceLoops numbering;
     for (int k = settings.adaptiveSteps; k >= 0; --k) {
       const double share = static_cast<double>(k) / settings.adaptiveSteps;
-      ConvertBoxPressureToAlveolarPressure(trial, marks, ev.crossings, rv, conversion,
+      ConvertBoxPressureToAlveolarPressure(trial, marks, ev.crossings, lungOffsetL, conversion,
                                            [share](std::size_t) { return share; });
       numbering = CalculateBoxFlowTangent(trial, marks, ev.crossings, settings.loops);
       ScoreStep(trial, marks, numbering, share, settings, ev.adaptive);
@@ -111,7 +117,7 @@ TrialEvaluation EvaluateTrial(const TrialSignals& trial, const Marks& marks, con
     }
     // The loops are numbered as the last step found them; a segment
     // without a searched share keeps the fixed one.
-    ConvertBoxPressureToAlveolarPressure(trial, marks, ev.crossings, rv, conversion, [&](std::size_t position) {
+    ConvertBoxPressureToAlveolarPressure(trial, marks, ev.crossings, lungOffsetL, conversion, [&](std::size_t position) {
       const std::optional<std::size_t> j = numbering.NumberOf(position);
       return j && *j < ev.adaptive.size() && ev.adaptive[*j].score >= 0 ? ev.adaptive[*j].factor
                                                                           : settings.artefactShare;
@@ -119,7 +125,7 @@ TrialEvaluation EvaluateTrial(const TrialSignals& trial, const Marks& marks, con
   }
 
   ev.loops = CalculateBoxFlowTangent(trial, marks, ev.crossings, settings.loops);
-  if (!(rv > 0.0)) {
+  if (!ev.expirationCut && !(rv > 0.0)) {
     std::fill(record.begin(), record.end(), 0.0f);
     ev.refusal = EvaluationRefusal::NoResidual;
     return ev;

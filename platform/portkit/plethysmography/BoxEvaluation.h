@@ -50,7 +50,10 @@ struct AdaptiveEntry {
 
 struct TrialEvaluation {
   EvaluationRefusal refusal = EvaluationRefusal::None;
-  TlcRefusal tlcRefusal = TlcRefusal::None;  // why TLC stayed unmeasured, when an IVC was to give it
+  TlcRefusal tlcRefusal = TlcRefusal::None;  // why TLC stayed unmeasured
+  // The trial ended before the expiration to RV did: ERV, RV, TLC and RV/TLC
+  // stay unmeasured, and TGV and the loops' figures are the trial's result.
+  bool expirationCut = false;
   double pressureEffectPa = 0.0;
   double correctedCabinL = 0.0;
   double dryGasFactor = 0.0;

@@ -36,7 +36,10 @@ SampleRange ChooseCycle(CycleAlgorithm algorithm, std::span<const TPhaseEntry> p
   if (!largest)
     best = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
 
-  for (std::size_t k = 0; k + 2 < phases.size(); k += 2) {
+  // The last entry is the phase the recording ended in: it ended with the
+  // recording, not with a turn of the breath, so a cycle closing with it
+  // is cut and never chosen.
+  for (std::size_t k = 0; k + 3 < phases.size(); k += 2) {
     const std::size_t previousEnd = phases[k].Index;
     const std::size_t s = k > 0 ? previousEnd + 1 : previousEnd;
     const std::size_t e = phases[k + 2].Index;

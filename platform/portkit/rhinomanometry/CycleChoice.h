@@ -29,11 +29,13 @@ struct SampleRange {
 };
 
 // The cycle the algorithm picks. `phases` are the entries 0 to the table's
-// index: entry 0 marks sample 0, entry k the last sample of phase k. A cycle
-// is two consecutive phases; it replaces the one chosen before only when it
-// beats it on both pressure sides, so ties keep the earlier cycle. A cycle
-// is judged by the largest |flow| + |pressure| on each side. With fewer than
-// two phases nothing is chosen and the range is [0, 0].
+// index: entry 0 marks sample 0, entry k the last sample of phase k, the
+// last entry the phase still running when the recording ended. A cycle is
+// two consecutive phases that both ended (a later phase began); it
+// replaces the one chosen before only when it beats it on both pressure
+// sides, so ties keep the earlier cycle. A cycle is judged by the largest
+// |flow| + |pressure| on each side. Without a whole cycle nothing is chosen
+// and the range is [0, 0].
 SampleRange ChooseCycle(CycleAlgorithm algorithm, std::span<const TPhaseEntry> phases, const RhinoCurve& curve);
 
 // Moves samples start to end (inclusive, as far as the buffers reach) to the

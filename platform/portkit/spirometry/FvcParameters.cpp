@@ -1,5 +1,6 @@
 #include "platform/portkit/spirometry/FvcParameters.h"
 
+#include "platform/portkit/spirometry/BreathEnd.h"
 #include "platform/portkit/spirometry/Sampling.h"
 
 #include <algorithm>
@@ -57,13 +58,22 @@ bool FindManoeuvre(const TrialCurve& curve, const Extremes& extremes, FvcManoeuv
     --start;
   }
   std::size_t inspirationEnd = low;
+  bool inspirationCut = false;
   if (best + 2 <= last) {
     const std::size_t next = extremes.points[static_cast<std::size_t>(best + 2)].index;
     if (next > low && next < n) {
       inspirationEnd = next;
+      // The running top of an inspiration the trial's end cut is no FIVC.
+      inspirationCut = best + 2 == last &&
+                       !BreathEnded(curve.volumeL.subspan(low, n - low), Direction::Inspiration);
+      if (inspirationCut) {
+        inspirationEnd = low;
+      }
     }
   }
   m = FvcManoeuvre{};
+  m.expirationRunning = best + 1 == last;
+  m.inspirationCut = inspirationCut;
   m.found = true;
   m.start = static_cast<short>(start);
   m.peakFlow = static_cast<short>(peak);
@@ -90,6 +100,22 @@ double EndOfExpiration(const TrialCurve& curve, const FvcManoeuvre& m) {
     }
   }
   return std::min(deepest, longest);
+}
+
+// The forced expiration had met the standard's end by the trial's last
+// sample: less than 25 mL expired in some second of it, or 15 s from time
+// zero.
+bool ReachedEndOfExpiration(const TrialCurve& curve, const FvcManoeuvre& m) {
+  const double last = curve.End();
+  if (last - m.timeZero >= LongestExpiration) {
+    return true;
+  }
+  for (double t = std::ceil(m.timeZero + OneSecond); t <= last; t += 1.0) {
+    if (curve.VolumeAt(t - OneSecond) - curve.VolumeAt(t) < PlateauL) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Pass 1: volumes, times and peak flows from the unsmoothed integration.
@@ -200,7 +226,7 @@ bool CalculateFvcParams(const TrialCurve& curve, const Extremes& extremes, FvcMa
   if (pass != 1 && pass != 2) {
     return false;
   }
-  if (!Fits(curve, manoeuvre)) {
+  if (!Fits(curve, manoeuvre) || manoeuvre.expirationCut) {
     Clear(record);
     return false;
   }
@@ -209,6 +235,12 @@ bool CalculateFvcParams(const TrialCurve& curve, const Extremes& extremes, FvcMa
     // extrapolation; when the caller has not asked for it, do it here.
     if (!manoeuvre.backExtrapolated) {
       CalculateBackExtrapolation(curve, manoeuvre);
+    }
+    if (manoeuvre.expirationRunning && !ReachedEndOfExpiration(curve, manoeuvre) &&
+        !BreathEnded(curve.volumeL.subspan(static_cast<std::size_t>(manoeuvre.start)), Direction::Expiration)) {
+      manoeuvre.expirationCut = true;
+      Clear(record);
+      return false;
     }
     VolumesAndTimes(curve, manoeuvre, record);
   } else {

@@ -58,12 +58,27 @@ struct FvcManoeuvre {
   double endTime = 0.0;              // end of the forced expiration (set by pass 1)
   float backExtrapolatedVolumeL = 0.0f;
   bool backExtrapolated = false;     // time zero has been found
+  // The trial's last sample belongs to the forced expiration (no
+  // inspiration followed its deepest point).
+  bool expirationRunning = false;
+  // The trial ended during the forced expiration, before its end (pass 1):
+  // the trial has no FVC, nor any value read from it.
+  bool expirationCut = false;
+  // The trial ended while the patient still breathed in after the forced
+  // expiration (pass 0): no inspiratory values are read from it.
+  bool inspirationCut = false;
 };
 
 // Runs pass 0, 1 or 2 on the actual trial's curves. Pass 0 clears the record
 // and returns false when the trial holds no forced expiration; passes 1 and 2
-// return false (and clear the record) when pass 0 found none. Any other pass
-// number changes nothing and returns false.
+// return false (and clear the record) when pass 0 found none, and when the
+// trial ended during the forced expiration before it met its end (less than
+// 25 mL expired in a second, or 15 s from time zero; ATS/ERS 2019) while
+// the patient still breathed out (spirometry::BreathEnded): what it holds
+// is a volume on the way, no FVC (expirationCut). An inspiration
+// after it that the trial's end cut (spirometry::BreathEnded) gives no
+// inspiratory values (inspirationCut). Any other pass number changes
+// nothing and returns false.
 bool CalculateFvcParams(const TrialCurve& curve, const Extremes& extremes, FvcManoeuvre& manoeuvre, short pass,
                         FvcRecord record);
 

@@ -1,5 +1,6 @@
 #include "platform/portkit/spirometry/VcParameters.h"
 
+#include "platform/portkit/spirometry/BreathEnd.h"
 #include "platform/portkit/spirometry/Sampling.h"
 
 #include <algorithm>
@@ -56,7 +57,53 @@ std::vector<TidalBreath> LastRegular(const std::vector<TidalBreath>& breaths) {
   return regular;
 }
 
+// The deepest expiration and the fullest inspiration of the trial, whichever
+// way round the patient breathed them (the first of equal samples).
+struct VcExtremes {
+  std::size_t deepest = 0;
+  std::size_t fullest = 0;
+};
+
+VcExtremes ExtremesOf(std::span<const float> volumeL) {
+  VcExtremes e;
+  for (std::size_t i = 0; i < volumeL.size(); ++i) {
+    e.deepest = volumeL[i] < volumeL[e.deepest] ? i : e.deepest;
+    e.fullest = volumeL[i] > volumeL[e.fullest] ? i : e.fullest;
+  }
+  return e;
+}
+
+// The largest volume expired in one go from samples 0 .. n - 1, and the
+// sample its expiration began at.
+struct Fall {
+  float volumeL = 0.0f;
+  std::size_t top = 0;
+};
+
+Fall LargestFall(std::span<const float> volumeL) {
+  Fall largest;
+  std::size_t top = 0;
+  for (std::size_t i = 0; i < volumeL.size(); ++i) {
+    top = volumeL[i] > volumeL[top] ? i : top;
+    if (volumeL[top] - volumeL[i] > largest.volumeL) {
+      largest = {volumeL[top] - volumeL[i], top};
+    }
+  }
+  return largest;
+}
+
 }  // namespace
+
+bool VcManoeuvreCut(const TrialCurve& curve) {
+  const std::span<const float> volume = curve.volumeL.first(curve.Size());
+  if (volume.empty()) {
+    return false;
+  }
+  const VcExtremes e = ExtremesOf(volume);
+  const std::size_t first = std::min(e.deepest, e.fullest);
+  return LargestFall(volume).volumeL >= MinimumManoeuvreL &&
+         !BreathEnded(volume.subspan(first), e.deepest > e.fullest ? Direction::Expiration : Direction::Inspiration);
+}
 
 bool CalculateVcParams(const TrialCurve& curve, const Extremes& extremes, VcRecord record) {
   std::fill(record.begin(), record.end(), 0.0f);
@@ -64,28 +111,25 @@ bool CalculateVcParams(const TrialCurve& curve, const Extremes& extremes, VcReco
   if (n < 2) {
     return false;
   }
-  // The deepest expiration and the fullest inspiration, whichever way round
-  // the patient breathed them, and the largest volume expired in one go.
-  std::size_t deepest = 0;
-  std::size_t fullest = 0;
-  float highestSoFar = curve.volumeL[0];
-  float largestFall = 0.0f;
-  for (std::size_t i = 0; i < n; ++i) {
-    const float v = curve.volumeL[i];
-    deepest = v < curve.volumeL[deepest] ? i : deepest;
-    fullest = v > curve.volumeL[fullest] ? i : fullest;
-    highestSoFar = std::max(highestSoFar, v);
-    largestFall = std::max(largestFall, highestSoFar - v);
-  }
+  const std::span<const float> volume = curve.volumeL.first(n);
+  const VcExtremes e = ExtremesOf(volume);
+  const std::size_t deepest = e.deepest;
+  const std::size_t fullest = e.fullest;
+  Fall fall = LargestFall(volume);
   const float lowest = curve.volumeL[deepest];
   const float highest = curve.volumeL[fullest];
   // The trial is recorded from an expiration on; one that never expires
   // deeply, because it only rises or only wanders, holds no manoeuvre.
-  if (largestFall < MinimumManoeuvreL) {
+  if (fall.volumeL < MinimumManoeuvreL || VcManoeuvreCut(curve)) {
     return false;
   }
+  // An expiration the trial's end cut is a volume on the way out: SVC is
+  // the largest one before it.
+  if (!BreathEnded(volume.subspan(fall.top), Direction::Expiration)) {
+    fall = LargestFall(volume.first(fall.top + 1));
+  }
   record[IVC] = highest - lowest;
-  record[SVC] = largestFall;
+  record[SVC] = fall.volumeL;
 
   const std::vector<TidalBreath> tidal = LastRegular(TidalBreathsBefore(extremes, std::min(deepest, fullest)));
   if (!tidal.empty()) {

@@ -75,6 +75,19 @@ protected:
     ASSERT_EQ(Core.Run().State().StartId, CM_START);
   }
 
+  // The first trial on a fresh simulator, or a later one on the same, as
+  // the `start` command names it.
+  void StartTrial(unsigned start) {
+    if (start == CM_START) {
+      Start();
+      return;
+    }
+    PatientAt = -1;
+    Waited = false;
+    Core.Run().CmStart(start);
+    ProcessPosted();
+  }
+
   // Plays sample periods until the run ends; the operator gives the gas
   // command while the patient breathes out to RV after six quiet breaths.
   void PlayToTheEnd() {
@@ -185,14 +198,7 @@ TEST_F(DfcRun, TooLittleTestGasForTheSampleClearsTheTrialWithItsMessage) {
 TEST_F(DfcRun, GasAnalysisDuringTheWashOutIsRefusedWithAWordAndTheTrialStillCompletes) {
   for (const unsigned start : {CM_START, CM_START2}) {
     SCOPED_TRACE(start);
-    if (start == CM_START) {
-      Start();
-    } else {
-      PatientAt = -1;
-      Waited = false;
-      Core.Run().CmStart(start);
-      ProcessPosted();
-    }
+    StartTrial(start);
     Rig.PlayWhile([&] { return Core.Data().TestMode != StepWashOutSlow; }, 30000);
     ASSERT_EQ(Core.Data().TestMode, StepWashOutSlow) << "the wash-out runs";
     EXPECT_EQ(Core.NextStepText(), Texts.LoadStringA(9218));
@@ -225,12 +231,7 @@ TEST_F(DfcRun, ATrialWithoutItsTurnToTheTestGasSaysWhy) {
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const Case& c = cases[k];
     SCOPED_TRACE(c.name);
-    if (k == 0) {
-      Start();
-    } else {
-      Core.Run().CmStart(CM_START2);
-      ProcessPosted();
-    }
+    StartTrial(k == 0 ? CM_START : CM_START2);
     Rig.PlayWhile([&] { return Core.Data().TestMode != StepWashOutSlow; }, 30000);
     if (c.pressedDuringWashOut)
       SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
@@ -239,6 +240,43 @@ TEST_F(DfcRun, ATrialWithoutItsTurnToTheTestGasSaysWhy) {
     EXPECT_EQ(TakeMessage(), Texts.Format(c.text, {std::to_string(Core.Data().TrialIndex + 1)}));
     const auto trial = static_cast<std::size_t>(Core.Data().TrialIndex);
     EXPECT_EQ(Core.Trials(MEASURE_DFC).Records[trial][diffusion::Tlco], 0.0f);
+  }
+}
+
+// The operator stops the trial during the breath hold, or two seconds into
+// the 80-s analysis of the gas sample: the analysers hold no whole sample,
+// and a reading of a part is no reading of the alveolar gas. The trial is
+// cleared with a message that says where it ended, and the analysis adds
+// no warning of a helium end level that was never reached.
+TEST_F(DfcRun, ATrialStoppedBeforeItsGasWasAnalysedIsClearedAndSaysWhere) {
+  struct Case {
+    short step;
+    long samplesIntoIt;
+    int text;
+  };
+  const std::array<Case, 2> cases{Case{StepBreathHold, 300, 9918}, Case{StepGasAnalysis, 200, 9919}};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.text);
+    StartTrial(k == 0 ? CM_START : CM_START2);
+    const long gasAt = 100 + 6 * 400 + 150;
+    long reached = -1;
+    Rig.PlayWhile(
+        [&] {
+          if (PatientAt >= 0 && Rig.Steps() == PatientAt + gasAt)
+            SendMessage(&Core, WM_COMMAND, CM_GAS, 0);
+          if (reached < 0 && Core.Data().TestMode == c.step)
+            reached = Rig.Steps();
+          return Core.IsRunning() && (reached < 0 || Rig.Steps() < reached + c.samplesIntoIt);
+        },
+        30000);
+    ASSERT_TRUE(Core.IsRunning()) << "stopped by the operator";
+    const short warnings = Core.WindowState().WarningCounter;
+    Core.DispatchCommand(CM_STOP);
+    EXPECT_EQ(TakeMessage(), Texts.Format(c.text, {std::to_string(k + 1)}));
+    EXPECT_EQ(Core.Trials(MEASURE_DFC).Records[k][diffusion::Tlco], 0.0f);
+    EXPECT_EQ(Core.Trials(MEASURE_DFC).Records[k][diffusion::TLC], 0.0f);
+    EXPECT_EQ(Core.WindowState().WarningCounter, warnings);
   }
 }
 

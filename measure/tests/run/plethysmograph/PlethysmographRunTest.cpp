@@ -476,8 +476,64 @@ TEST_F(BoxRun, ATrialStoppedDuringItsIvcHasNoTlcAndSaysWhy) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Trial 2: no TLC, IVC cut by trial end"), lines.end());
 }
 
+// The operator stops the trial at moments after the shutter opened. The
+// simulated patient breathes out from the closure to RV in 3 s, rests
+// 0.5 s there, breathes in the model's IVC of 4.4 L in 3 s and rests again;
+// the trial ends with that IVC ("EndOfMeasurementWithIVC"). Stopped on the
+// way out, the trial's lowest volume is no RV: RV, TLC and RV/TLC stay
+// empty, the list says the expiration was cut by Stop, and TGV (the
+// model's 3.2 L) and Raw (0.15 kPa·s/L) stand. From RV on, RV is the model
+// patient's 1.6 L, whenever the trial stops; TLC comes only once the IVC
+// has ended: 1.6 + 4.4 = 6.0 L.
+TEST_F(BoxRun, ATrialStoppedBeforeItsExpirationEndedHasNoRvAndSaysWhy) {
+  TMeasureSettings settings = BoxModelSettings();
+  settings.Plethysmograph.EndOfMeasurementWithIVC = 1;
+  Core.ApplySettings(settings);
+  Core.CreateParamList(0, 1.0f);
+  struct Case {
+    const char* name;
+    long afterOpening;  // samples recorded after the shutter opened
+    float rv, tlc;      // 0: unmeasured
+    std::string line;   // the list's line for the trial
+  };
+  const std::string cut = "Trial 1: no RV, the expiration was cut by Stop";
+  const std::string ivcCut = "Trial 1: no TLC, IVC cut by trial end";
+  const Case cases[] = {
+      {"a second into the expiration", 100, 0.0f, 0.0f, cut},
+      {"near its end", 270, 0.0f, 0.0f, cut},
+      {"resting at RV", 330, 1.6f, 0.0f, ivcCut},
+      {"half way in to TLC", 500, 1.6f, 0.0f, ivcCut},
+      {"breathing quietly again", 1300, 1.6f, 6.0f, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    Rig.PlayWhile(
+        [&] {
+          if (Core.Data().FlagBegin && !Core.PlethysmographState().ShutterRequested && Core.Data().TestMode == 0)
+            Core.Commands().CmShutter();
+          const short end = Core.Data().EndMark;
+          return Core.IsRunning() && (end == 0 || Core.Data().SampleCount[MEASURE_PLETHY][0] < end + c.afterOpening);
+        },
+        30000);
+    ASSERT_TRUE(Core.IsRunning()) << "stopped by the operator";
+    Core.DispatchCommand(CM_STOP);
+    const auto& trial = Core.Trials(MEASURE_PLETHY).Records[0];
+    EXPECT_NEAR(trial[TGV], 3.2f, 3.2f * 0.02f);
+    EXPECT_NEAR(trial[Raw], 0.15f, 0.15f * 0.05f);
+    EXPECT_NEAR(trial[RV], c.rv, 1.6f * 0.02f);
+    EXPECT_NEAR(trial[TLC], c.tlc, 6.0f * 0.02f);
+    EXPECT_EQ(trial[RV_TLC] == 0.0f, c.tlc == 0.0f);
+    const std::vector<std::string>& lines = Core.GetParamList()->GetLines();
+    for (const std::string& line : {cut, ivcCut})
+      EXPECT_EQ(std::find(lines.begin(), lines.end(), line) != lines.end(), line == c.line) << line;
+    EXPECT_EQ(Core.Reported().WholeTrials(MEASURE_PLETHY)[0], c.line.empty());
+  }
+}
+
 // A trial stopped before the shutter ever closed has nothing to evaluate:
-// the status line says so, and why, in place of the zero's line.
+// the status line says so, and why, in place of the zero's line; each of
+// the three starts names its own trial.
 TEST_F(BoxRun, ATrialTheShutterNeverClosedOnSaysItHasNoResult) {
   Core.CreateParamList(0, 1.0f);
   Core.CalibrationRecord().BoxCalibrationStored = true;
@@ -485,17 +541,39 @@ TEST_F(BoxRun, ATrialTheShutterNeverClosedOnSaysItHasNoResult) {
   Attach(Options);
   Core.DispatchCommand(CM_ZERO);
   ASSERT_EQ(Core.NextStepText(), Texts.LoadStringA(9451)) << "the zero was read";
-  Core.DispatchCommand(CM_START);
+  for (const unsigned start : {CM_START, CM_START2, CM_START3}) {
+    const std::size_t slot = start - CM_START;
+    const std::string trial = std::to_string(slot + 1);
+    SCOPED_TRACE(trial);
+    Core.DispatchCommand(start);
+    ProcessPosted();
+    ASSERT_TRUE(Core.IsRunning());
+    Rig.PlayWhile([&] { return Core.IsRunning() && Core.Data().SampleCount[MEASURE_PLETHY][slot] < 800; }, 30000);
+    ASSERT_TRUE(Core.IsRunning());
+    Core.DispatchCommand(CM_STOP);
+    EXPECT_EQ(Core.Trials(MEASURE_PLETHY).Records[slot][TGV], 0.0f);
+    EXPECT_FALSE(Core.HasUnsavedResults());
+    EXPECT_EQ(Core.NextStepText(), Texts.Format(9774, {trial}));
+    const std::vector<std::string>& lines = Core.GetParamList()->GetLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), Texts.Format(9456, {trial})), lines.end());
+  }
+}
+
+// A trial whose RV comes out below zero cannot be evaluated, and the
+// message names it: the patient's RV of 0.2 L under a sensor's dead space
+// set to 0.5 L gives TGV = 3.2 + 0.08 - 0.5 = 2.78 L less ERV 3.0 L.
+TEST_F(BoxRun, ATrialWhoseRvComesOutBelowZeroNamesItsTrial) {
+  Options.Patient.RvL = 0.2;
+  TMeasureSettings settings = BoxModelSettings();
+  settings.Plethysmograph.VolumeOfSensorL = 0.5f;
+  Core.ApplySettings(settings);
+  Attach(Options);
+  Core.DispatchCommand(CM_START2);
   ProcessPosted();
-  ASSERT_TRUE(Core.IsRunning());
-  Rig.PlayWhile([&] { return Core.IsRunning() && Core.Data().SampleCount[MEASURE_PLETHY][0] < 800; }, 30000);
-  ASSERT_TRUE(Core.IsRunning());
-  Core.DispatchCommand(CM_STOP);
-  EXPECT_EQ(Core.Trials(MEASURE_PLETHY).Records[0][TGV], 0.0f);
-  EXPECT_FALSE(Core.HasUnsavedResults());
-  EXPECT_EQ(Core.NextStepText(), Texts.Format(9774, {"1"}));
-  const std::vector<std::string>& lines = Core.GetParamList()->GetLines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), Texts.Format(9456, {"1"})), lines.end());
+  ASSERT_EQ(Core.Run().State().StartId, CM_START2);
+  PlayTrial();
+  EXPECT_EQ(TakeMessage(), Texts.Format(493, {"2"}));
+  EXPECT_EQ(Core.Trials(MEASURE_PLETHY).Records[1][TGV], 0.0f);
 }
 
 // A box never calibrated is named on the zero (text 556); a demonstration,

@@ -167,6 +167,46 @@ TEST(BoxEvaluation, DriftAndSmoothingLeaveTheResults) {
   }
 }
 
+TEST(BoxEvaluation, AnExpirationCutByTheTrialsEndLeavesRvUnmeasured) {
+  // The trial ends at several moments after the shutter opened (10 samples
+  // after its end mark the patient breathes out 1.2 L in 3 s, rests 0.5 s
+  // at RV and breathes in 4.5 L). Cut in the expiration, RV, TLC and RV/TLC
+  // stay unmeasured while TGV 3.0 and the airway's 0.25 kPa·s/L stand: the
+  // loops' lung volume comes from TGV at the closure instead of RV. From RV
+  // on, RV = 3.0 - 1.2 = 1.8 L; TLC only once the IVC has ended (1.8 + 4.5
+  // = 6.3 L).
+  struct Case {
+    const char* name;
+    std::size_t afterOpening;  // samples kept after the end mark
+    float rv, tlc;
+  };
+  const Case cases[] = {
+      {"a second into the expiration", 110, 0.0f, 0.0f},
+      {"near its end", 300, 0.0f, 0.0f},
+      {"resting at RV", 340, 1.8f, 0.0f},
+      {"the whole trial", 0, 1.8f, 6.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnalyticTrial t = MakeTrial(Patient(), {});
+    if (c.afterOpening != 0)
+      for (std::vector<float>* signal : {&t.flowLps, &t.volumeL, &t.boxPa, &t.mouthKPa})
+        signal->resize(t.marks.end + c.afterOpening);
+    spirometry::Extremes extremes;
+    IntegrateVolume(t.Signals(), extremes);
+    std::array<float, PLETHY_PARAMETER_COUNT> record{};
+    const TrialEvaluation ev = EvaluateTrial(t.Signals(), t.marks, Air(), Settings(0), extremes, record);
+    ASSERT_EQ(ev.refusal, EvaluationRefusal::None);
+    EXPECT_EQ(ev.expirationCut, c.rv == 0.0f);
+    EXPECT_NEAR(record[TGV], 3.0f, 0.015f);
+    EXPECT_NEAR(record[RV], c.rv, 0.015f);
+    EXPECT_NEAR(record[TLC], c.tlc, 0.015f);
+    EXPECT_EQ(record[RV_TLC] == 0.0f, c.tlc == 0.0f);
+    EXPECT_NEAR(record[Raw], 0.25f, 0.0025f);
+    EXPECT_NEAR(record[sRaw], 0.75f, 0.0075f * 1.5f);
+  }
+}
+
 TEST(BoxEvaluation, RefusalsClearTheRecord) {
   // RV = TGV - ERV = 1.0 - 1.2 < 0: text 493, nothing kept.
   AnalyticPatient p = Patient();

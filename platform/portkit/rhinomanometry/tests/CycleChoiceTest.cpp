@@ -13,7 +13,9 @@ namespace {
 // Breaths of 2 s: each phase is 100 samples, so the phase table ends its
 // phases at samples 99, 199, 299, ... and cycle j (from 0) spans
 // 200·j (+1 after the first) to 200·j + 199; the smallest cycle starts
-// one past the end of the phase before it, 200·j.
+// one past the end of the phase before it, 200·j. Each recording goes on
+// into one more breath, whose inspiration still runs when it ends: the
+// acquisition's table then ends with that phase, as it always does.
 struct Case {
   std::string name;
   std::vector<Breath> breaths;
@@ -39,12 +41,28 @@ TEST(CycleChoice, PicksTheCycleByItsExcursionsOnBothSides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Recording r = Record(c.breaths, SquareRootLaw(500.0));
+    std::vector<Breath> breaths = c.breaths;
+    breaths.push_back({200});
+    Recording r = Record(breaths, SquareRootLaw(500.0));
     const SampleRange range = ChooseCycle(c.algorithm, r.phases, r.Curve());
     EXPECT_EQ(range.start, c.expected.start);
     EXPECT_EQ(range.end, c.expected.end);
     EXPECT_EQ(range.chosen, c.expected.chosen);
   }
+}
+
+// The recording ends a quarter into the inspiration of a third, shallow
+// cycle: its pressure reached 100·sin(π/4) = 71 Pa on the inspiratory side
+// and 100 Pa on the expiratory one, smaller on both sides than the whole
+// cycles of 300 and 200 Pa, but a volume on the way in is no breath. The
+// smallest whole cycle is the second; the largest, the first.
+TEST(CycleChoice, ACycleTheRecordingsEndCutIsNeverChosen) {
+  Recording r = Record({{300}, {200}, {100}}, SquareRootLaw(500.0));
+  r.samples = 525;  // the third cycle's inspiration runs 400 .. 599
+  r.phases.back() = {5.24f, 0.0f, 524};
+  EXPECT_EQ(ChooseCycle(CycleAlgorithm::SmallestCycle, r.phases, r.Curve()).start, 200u);
+  EXPECT_EQ(ChooseCycle(CycleAlgorithm::SmallestCycle, r.phases, r.Curve()).end, 399u);
+  EXPECT_EQ(ChooseCycle(CycleAlgorithm::LargestCycle, r.phases, r.Curve()).end, 199u);
 }
 
 TEST(CycleChoice, FewerThanTwoPhasesChooseNothing) {

@@ -73,7 +73,10 @@ TEST(Evaluation, EveryAlgorithmReadsTheFlowAt150Pa) {
         for (const double peak : {250.0, 420.0}) {
           SCOPED_TRACE(law.name + ", algorithm " + std::to_string(static_cast<int>(algorithm)) + ", period " +
                        std::to_string(period) + ", peak " + std::to_string(peak));
-          Recording r = Record({{peak * 0.8, period * 1.2}, {peak, period}, {peak * 0.9, period * 1.5}, {peak, period * 1.3}},
+          // The recording goes on into a fifth breath, so that the fourth
+          // ended before it did.
+          Recording r = Record({{peak * 0.8, period * 1.2}, {peak, period}, {peak * 0.9, period * 1.5}, {peak, period * 1.3},
+                                {peak * 0.8, period}},
                                law.law, 6010);
           RhinoCurve curve = r.Curve();
           RHINO_PARAMS params;

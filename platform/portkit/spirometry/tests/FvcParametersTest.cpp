@@ -143,6 +143,60 @@ TEST(FvcParameters, VolumesCountFromFullInspirationOnABlastWorkedByHand) {
 // "ECCS" and "ATS" both time the blast from back extrapolation by the same
 // construction: the window calls CalculateBackExtrapolation only for "ATS",
 // and pass 1 does it itself for "ECCS". The records must be identical.
+// The hand-worked blast above, followed by an inspiration of 4 s, with the
+// trial ending at moments of its own. While the patient still blows out,
+// at 6·e^(−(t − 0.3)/0.5) L/s, 0.54 L/s at 1.5 s and 0.2 L/s at 2.0 s, the
+// trial holds a volume on the way out: no FVC, nor anything else. At 3.0 s
+// the flow, 27 mL/s, has fallen below the breath threshold: the patient has
+// stopped blowing, though the standard's end (less than 25 mL in a second,
+// tE = 3.62 s) has not come; FVC is what left the lungs by then,
+// 0.425 + 3·(1 − e^(−5.4)) = 3.41145 L. After tE FVC is the whole 3.421087
+// L. An inspiration the trial's end cut gives no FIVC, FIV1 or PIF, as a
+// trial that ended before it began.
+TEST(FvcParameters, ATrialEndedBeforeItsManoeuvreEndedGivesNothingOfIt) {
+  const Blast blast{0.2, 0.5, 0.1, 6.0, 0.5, 6};
+  const Blast after{0, 0, 0.12, 5.0, 0.7, 4};
+  struct Case {
+    const char* name;
+    double endS;  // of the trial, from the start of the blast
+    double fvc;   // 0: none
+    bool fivc;
+    bool inspirationCut;
+  };
+  const Case cases[] = {
+      {"one and a half seconds into the blast", 1.5, 0.0, false, false},
+      {"two seconds into the blast", 2.0, 0.0, false, false},
+      {"blowing out below the breath threshold", 3.0, 3.41145, false, false},
+      {"past the end of the forced expiration", 4.0, 3.421087, false, false},
+      {"half a second into the inspiration", 6.5, 3.421087, false, true},
+      {"the whole trial", 11.0, 3.421087, true, false},
+  };
+  Waveform w(4.0);
+  w.Expire(blast).Inspire(after).Pause(0.5);
+  const std::array<double, 19> truth = TrueFvcRecord(blast, after);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> flows = w.Sample(0.25);
+    flows.resize(std::min(flows.size(), static_cast<std::size_t>(c.endS * 100.0)));
+    RecordedTrial trial = Acquire(Quantise(flows), MEASURE_FVC);
+    const FvcEvaluation result = EvaluateFvc(trial);
+    ASSERT_TRUE(result.found) << "pass 0 finds the blast";
+    EXPECT_EQ(result.manoeuvre.expirationCut, c.fvc == 0.0);
+    EXPECT_EQ(result.manoeuvre.inspirationCut, c.inspirationCut);
+    if (c.fvc == 0.0) {
+      EXPECT_TRUE(std::all_of(result.record.begin(), result.record.end(), [](float v) { return v == 0.0f; }));
+      continue;
+    }
+    EXPECT_NEAR(result.record[FVC], c.fvc, 0.003);
+    EXPECT_NEAR(result.record[FEV_1_0], 2.957203, 0.003);
+    for (const std::size_t i : {FIVC, FIV_0_5, FIV_1_0, PIF}) {
+      const double want = c.fivc ? truth[i] : 0.0;
+      EXPECT_NEAR(result.record[i], want, std::max(VolumeTolerance(want), PeakFlowTolerance(want)))
+          << FvcParameterNames[i];
+    }
+  }
+}
+
 TEST(FvcParameters, BothBackExtrapolationRulesGiveTheSameRecord) {
   for (const FvcCase& c : FvcCases()) {
     SCOPED_TRACE(c.name);

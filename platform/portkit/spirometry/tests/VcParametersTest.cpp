@@ -59,6 +59,44 @@ TEST(VcParameters, EveryParameterOfKnownWaveformsWithinHalfTheIsoTolerance) {
   }
 }
 
+// The adult's manoeuvre above (tidal breathing to 16 s, out to RV by 20 s,
+// in to TLC by 25 s, back towards FRC by 28 s) with the trial ending at
+// moments of its own. Ended on the way out to RV or in to TLC, its extremes
+// are volumes on the way: no IVC, nor anything else. Ended on the way
+// back, 2.5 s into 3 s from 6.0 to 2.5 L, it still flows out at
+// 3.5·π/6·sin(2.5·π/3) = 0.92 L/s at 6.0 − 3.5·(1 + cos(π/6))/2 = 2.73 L:
+// IVC 4.8 L stands, and SVC is the largest expiration that ended, from the
+// tidal 3.0 down to RV 1.2 (1.8 L), not the 3.27 L on the way.
+TEST(VcParameters, ATrialEndedBeforeItsManoeuvreEndedGivesNoIvc) {
+  struct Case {
+    const char* name;
+    double endS;
+    double ivc, svc;  // 0: no result
+  };
+  const Case cases[] = {
+      {"on the way out to RV", 18.0, 0.0, 0.0},
+      {"on the way in to TLC", 22.5, 0.0, 0.0},
+      {"on the way back to FRC", 27.5, 4.8, 1.8},
+      {"the whole trial", 30.0, 4.8, 3.5},
+  };
+  Waveform w(3.0);
+  w.Breathe(4, 0.5, 4.0).GlideTo(1.2, 4.0).GlideTo(6.0, 5.0).GlideTo(2.5, 3.0).Pause(0.5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> flows = w.Sample(0.42);
+    flows.resize(std::min(flows.size(), static_cast<std::size_t>(c.endS * 100.0)));
+    RecordedTrial trial = Acquire(Quantise(flows), MEASURE_VC);
+    std::array<float, VC_PARAMETER_COUNT> record{};
+    EXPECT_EQ(EvaluateVc(trial, record), c.ivc != 0.0);
+    EXPECT_EQ(VcManoeuvreCut(trial.Curve()), c.ivc == 0.0);
+    EXPECT_NEAR(record[IVC], c.ivc, VolumeTolerance(c.ivc));
+    EXPECT_NEAR(record[SVC], c.svc, VolumeTolerance(c.svc));
+    if (c.ivc == 0.0) {
+      EXPECT_TRUE(std::all_of(record.begin(), record.end(), [](float v) { return v == 0.0f; }));
+    }
+  }
+}
+
 TEST(VcParameters, WithoutTidalBreathingOnlyTheCapacitiesAreMeasured) {
   Waveform w(3.0);
   w.GlideTo(6.0, 4.0).GlideTo(1.0, 6.0).Pause(0.5);  // starts rising: recorded from the expiration
