@@ -96,7 +96,8 @@ void TPatientNamesModel::ReadPage(long first) const {
     const std::shared_ptr<void> held = Names->HoldForReading();
     if (Names->GoToRecord(first + 1) == 0)
       do {
-        // A row that cannot be read shows empty, as it always did.
+        // A row that cannot be read shows as an empty line: the rows after
+        // it keep their places, so a click still picks the patient it shows.
         PatientRecordType patient;
         if (Names->GetData(patient) == 0)
           Page.emplace_back(QString::fromStdString(FieldText(patient.Name)));

@@ -56,7 +56,8 @@ std::array<std::string, 8> Cells(const TProvStep& step) {
   cells[1] = Print("%5s", step.Solvent ? "" : ProvocationDose::Text(step.Dose).c_str());
   for (std::size_t i = 0; i < 3; ++i) {
     cells[2 + 2 * i] = Print("%5.2f", static_cast<double>(step.Values[i]));
-    cells[3 + 2 * i] = Print("%4.0f", static_cast<double>(step.Changes[i]));
+    // A change that rounds to nothing reads "0", no fall and no rise.
+    cells[3 + 2 * i] = ResultCells::FormatPercent(step.Changes[i], 4);
   }
   return cells;
 }

@@ -68,6 +68,20 @@ TEST_F(ModelTest, AShownStepLeavesAValueNotMeasuredEmpty) {
   EXPECT_EQ(cells[7], "");
 }
 
+// A change that rounds to nothing is no fall: 2.99 / 3.00 -> -0.33 % reads
+// "0", not "-0"; -0.5 rounds to even (0), -0.6 to -1.
+TEST_F(ModelTest, AChangeThatRoundsToNothingReadsZero) {
+  TProvStep step;
+  step.Concentration = "2.5";
+  step.Dose = 0.1f;
+  step.Values = {2.99f, 2.99f, 2.99f};
+  step.Changes = {-0.33f, -0.5f, -0.6f};
+  const std::array<std::string, 8> cells = ProvocationStep::Cells(step);
+  EXPECT_EQ(cells[3], "   0");
+  EXPECT_EQ(cells[5], "   0");
+  EXPECT_EQ(cells[7], "  -1");
+}
+
 // The warning before a further dose names the parameter that crossed its
 // limit, the limit and the last step's change, also once the parameter has
 // come back: 2.35 / 3.00 -> -21.67 % (-22); 2.91 / 3.00 = 0.97 -> -3 %.
