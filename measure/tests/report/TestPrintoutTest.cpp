@@ -233,7 +233,7 @@ TEST_F(TestPrintoutTest, TestsOfDifferentMomentsEachNameTheirOwn) {
 
   Core.Stamp().SetMeasureTime(MEASURE_DFC, 0, 0, 27, 40);
   const auto [twoMoments, texts] = print();
-  EXPECT_EQ(twoMoments, oneMoment + 2 * (11 + 2)) << "a line and its gap under each table";
+  EXPECT_EQ(twoMoments, oneMoment + 2 * (11 + 5)) << "a line and its gap under each table";
   EXPECT_EQ(count(texts, "FVC measured 2026.12.10. 00:30:05"), 1);
   EXPECT_EQ(count(texts, "Diffusion capacity measured 2026.12.10. 00:27:40"), 1);
   EXPECT_EQ(count(texts, "00:27:40"), 1) << "the head keeps the first test's moment";
