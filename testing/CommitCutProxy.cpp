@@ -41,6 +41,17 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// Lets the server read to the end of what it was sent (the COMMIT) and
+// waits until it has answered and closed the link: then the commit is done.
+// Bounded, so that a server that hangs cannot hold the proxy.
+void AwaitServerEnd(int server) {
+  ::shutdown(server, SHUT_WR);
+  std::array<char, 4096> answer{};
+  pollfd socket{server, POLLIN, 0};
+  while (::poll(&socket, 1, 60000) > 0 && ::recv(server, answer.data(), answer.size(), 0) > 0) {
+  }
+}
+
 // One client's connection and the proxy's own to the server.
 struct TPair {
   int Client = -1;
@@ -156,6 +167,13 @@ void TCommitCutProxy::Run() {
           if (DownAfterCut)
             Down = true;
           ++CutCount;
+          // The client loses the link at once; a COMMIT that went on is
+          // done by the server before anyone can ask after it, as a lost
+          // answer means.
+          ::close(pair.Client);
+          pair.Client = -1;
+          if (ForwardCommit)
+            AwaitServerEnd(pair.Server);
           pair.Close();
         }
       }

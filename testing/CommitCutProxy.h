@@ -4,7 +4,9 @@
 // of its own: it forwards every byte both ways, and when armed it lets the
 // client's COMMIT through and then closes the connection before the
 // server's answer can come back, as a link that breaks at the worst moment
-// does. It can also play a server that is down: new connections are
+// does; the server has finished that COMMIT before the proxy takes the
+// next connection, so that what a test or the program asks next finds it
+// done, however loaded the machine. It can also play a server that is down: new connections are
 // closed at once.
 
 #include "platform/dbkit/ServerSettings.h"
