@@ -34,6 +34,14 @@ if(HALVETRA_SANITIZE OR HALVETRA_DEBUG_INFO)
 else()
   set(HALVETRA_TEST_COMPILE_FLAGS -O0 -g0)
 endif()
+# Under the sanitizers the undefined-behaviour checks watch the libraries
+# the tests drive, not the tests' own code: instrumenting that code takes
+# more than a third of the sanitizer build's time for the test programs.
+# The address checks stay, so that a library that overruns a buffer a test
+# gave it is caught; the programs link both runtimes.
+if(HALVETRA_SANITIZE)
+  list(APPEND HALVETRA_TEST_COMPILE_FLAGS -fno-sanitize=undefined)
+endif()
 
 set_property(GLOBAL PROPERTY HALVETRA_HEADLESS_TARGETS "")
 
