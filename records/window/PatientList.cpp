@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -78,8 +79,13 @@ QVariant TPatientNamesModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid())
     return {};
   const long row = index.row();
-  if (PageFirst < 0 || row < PageFirst || row >= PageFirst + static_cast<long>(Page.size()))
+  if (PageFirst < 0 || row < PageFirst || row >= PageFirst + static_cast<long>(Page.size())) {
+    // The wait for a slow server lets the window paint: a row painted then
+    // shows empty rather than asking the table in the middle of that read.
+    if (Reading)
+      return {};
     ReadPage(row - row % PageRows);
+  }
   if (row < PageFirst || row >= PageFirst + static_cast<long>(Page.size()))
     return {};
   return Page[static_cast<std::size_t>(row - PageFirst)];
@@ -93,6 +99,7 @@ void TPatientNamesModel::ReadPage(long first) const {
   if (!IsOpen())
     return;
   {
+    const QScopedValueRollback reading(Reading, true);
     const std::shared_ptr<void> held = Names->HoldForReading();
     if (Names->GoToRecord(first + 1) == 0)
       do {

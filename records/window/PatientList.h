@@ -47,11 +47,15 @@ private:
   // view asks for a name at every paint, the table is asked once a page.
   void ReadPage(long first) const;
 
+public:
   static constexpr long PageRows = 128;
+
+private:
   std::unique_ptr<TEngine> Names;
   long Count = 0;
   mutable long PageFirst = -1;
   mutable std::vector<QVariant> Page;
+  mutable bool Reading = false;
 };
 
 class TPatientList final : public QDialog {

@@ -16,6 +16,7 @@
 #include "patients/PatientControls.h"
 #include "patients/PatientTransfer.h"
 #include "records/window/PatientBrowseMeet.h"
+#include "records/window/PatientList.h"
 #include "platform/dbkit/ResultCodes.h"
 #include "platform/dbkit/ServerSettings.h"
 #include "platform/dbkit/ServerStore.h"
@@ -31,6 +32,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QListView>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -670,6 +672,72 @@ protected:
     Sink.Messages.clear();
   }
 
+  // The patient list turns to its first page while the server hangs (it
+  // opens at the sheet's patient, on its second page): that page is given
+  // up as a whole with one message, its rows show empty and are not asked
+  // for again at the next paint, and the list opened once the server goes
+  // on shows them.
+  void PagingThePatientList() {
+    {
+      // More patients than one page holds; "Test Man" sorts after them.
+      TMessage texts("English", std::filesystem::path(HALVETRA_SOURCE_DIR) / "resources/lang");
+      TRecordingSink sink;
+      texts.SetSink(&sink);
+      TFolderTables tables;
+      ASSERT_EQ(tables.Open(Location, &texts, TFolderTables::TMode::Existing, Cluster.FixtureSettings()), 0);
+      for (long i = 0; i < TPatientNamesModel::PageRows + 12; ++i) {
+        PatientRecordType patient;
+        SetFieldText(patient.Name, "Patient " + std::to_string(1000 + i));
+        SetFieldText(patient.Id, std::to_string(500000 + i));
+        ASSERT_EQ(tables.Set().Names->AddPatientRecord(patient, 1), 0) << i;
+      }
+    }
+    const int patients = static_cast<int>(TPatientNamesModel::PageRows) + 13;
+    const int row = 5;
+    int opened = 0;
+    bool looking = false;
+    QVariant shownWhileHung, shownOnceMore, shownAfter;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* list = dynamic_cast<TPatientList*>(QApplication::activeModalWidget());
+      if (!list || looking)
+        return;
+      looking = true;
+      const QAbstractItemModel* names = list->findChild<QListView*>()->model();
+      if (opened++ == 0) {
+        EXPECT_EQ(names->rowCount(), patients);
+        Hang();
+        shownWhileHung = names->data(names->index(row, 0));
+        EXPECT_EQ(User->Asked, 1);
+        EXPECT_EQ(Now(), AtCancel) << "nothing more was asked of the server";
+        shownOnceMore = names->data(names->index(row + 1, 0));
+        EXPECT_EQ(Now(), AtCancel) << "the page given up is not asked for again";
+        EXPECT_EQ(User->Asked, 1);
+        ExpectOneNoAnswerMessage();
+        Cluster.Resume();
+        // The user acts anew in the list's window.
+        EventLoopTurns();
+      } else {
+        shownAfter = names->data(names->index(row, 0));
+      }
+      list->reject();
+      looking = false;
+    });
+    look.start(0);
+    ASSERT_TRUE(Route(CM_PATIENT_LIST));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shownWhileHung.toString(), "");
+    EXPECT_EQ(shownOnceMore.toString(), "");
+    EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+    EventLoopTurns();
+
+    ASSERT_TRUE(Route(CM_PATIENT_LIST));
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(shownAfter.toString(), QString("Patient %1").arg(1000 + row));
+    EXPECT_EQ(User->Asked, 1);
+    EXPECT_TRUE(Sink.Messages.empty()) << Sink.Messages.front().Text;
+  }
+
   // The database location is confirmed while the server hangs: its
   // folders are made on the server after one wait for the first of them;
   // the second is not waited for, and the failures say that the server
@@ -717,6 +785,10 @@ TEST_F(HungServerWorkstation, EachRoadGivesUpItsWholeCommandAtCancelAndWorksOnce
   {
     SCOPED_TRACE("typing in the patient's field");
     TypingInTheSheet();
+  }
+  {
+    SCOPED_TRACE("paging the patient list");
+    PagingThePatientList();
   }
   // The location is chosen with no window open, in a program started anew.
   App.reset();
