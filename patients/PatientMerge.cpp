@@ -13,6 +13,7 @@ constexpr int SecondLineText = 417;
 constexpr int StoppedText = 9777;
 constexpr int NoPatientsText = 9778;
 constexpr int NothingMergedText = 9779;
+constexpr int StoppedAfterText = 9782;
 
 }  // namespace
 
@@ -32,9 +33,15 @@ void TPatient::MergeDatabases(const std::string& folder) {
   Waiting.reset();
   if (end.Result != 0 && !end.Told) {
     const std::string names = folder + (folder.ends_with('\\') || folder.ends_with('/') ? "" : "/") + "names.db";
-    const std::string what = !end.StoppedAt.empty()                ? TextStore->Format(StoppedText, {folder, end.StoppedAt})
-                             : end.Result == DbResult::NoSuchTable ? TextStore->Format(NoPatientsText, {folder})
-                                                                   : TextStore->Format(NothingMergedText, {folder});
+    std::string what;
+    if (!end.StoppedAt.empty())
+      what = TextStore->Format(StoppedText, {folder, end.StoppedAt});
+    else if (!end.StoppedAfter.empty())
+      what = TextStore->Format(StoppedAfterText, {folder, end.StoppedAfter});
+    else if (end.Result == DbResult::NoSuchTable)
+      what = TextStore->Format(NoPatientsText, {folder});
+    else
+      what = TextStore->Format(NothingMergedText, {folder});
     ShowError({end.Result, what, names});
   }
   GoTop(1);

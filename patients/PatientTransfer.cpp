@@ -197,8 +197,9 @@ short CopyExaminations(const TTableSet& from, const TTableSet& to, std::int32_t 
     // Copying moves no cursor of the source meet table.
     if ((result = CopyExamination(from, to, row, newPatient, count)) != 0)
       return result;
-  } while (from.Meet->GetNextRec() == 0);
-  return 0;
+  } while ((result = from.Meet->GetNextRec()) == 0);
+  // A walk that broke off before the table's end copied part of the patient.
+  return result == DbResult::EndOfTable ? 0 : result;
 }
 
 short TransferPatient(const TTableSet& from, const TTableSet& to, const PatientRecordType& row, TCount* count) {
@@ -243,7 +244,7 @@ TServerSettings ServerOf(const TTableSet& set) { return set.Names ? set.Names->G
 TMergeEnd MergeDatabases(const std::filesystem::path& folder, const TTableSet& to, TMessage* texts,
                          const std::function<void(int percent)>& progress) {
   const auto ended = [](short result, std::string_view patient = {}) {
-    return TMergeEnd{result, !DbResult::IsSilent(result), std::string(patient)};
+    return TMergeEnd{result, !DbResult::IsSilent(result), std::string(patient), {}};
   };
   TFolderTables source;
   short result = source.Open(folder, texts, TFolderTables::TMode::Existing, ServerOf(to));
@@ -252,13 +253,14 @@ TMergeEnd MergeDatabases(const std::filesystem::path& folder, const TTableSet& t
   TEngine* names = source.Set().Names;
   // Without its patients the folder is no database to merge.
   if (!names)
-    return {DbResult::NoSuchTable, false, {}};
+    return {DbResult::NoSuchTable, false, {}, {}};
   long patients = 0;
   if ((result = names->GetNumberOfRecords(patients)) != 0)
     return ended(result);
   if (patients == 0 || (result = names->GoTop(1)) != 0)
     return ended(result == DbResult::EndOfTable ? 0 : result);
   long done = 0;
+  std::string merged;
   do {
     if (progress)
       progress(static_cast<int>(100 * done / patients));
@@ -268,7 +270,11 @@ TMergeEnd MergeDatabases(const std::filesystem::path& folder, const TTableSet& t
     if ((result = TransferPatient(source.Set(), to, row)) != 0)
       return ended(result, FieldText(row.Name));
     ++done;
-  } while (names->GetNextRec() == 0);
+    merged = FieldText(row.Name);
+  } while ((result = names->GetNextRec()) == 0);
+  // A walk that broke off before the table's end merged the patients up to there.
+  if (result != DbResult::EndOfTable)
+    return {result, !DbResult::IsSilent(result), {}, merged};
   if (progress)
     progress(100);
   return {};

@@ -116,14 +116,16 @@ TServerSettings ServerOf(const TTableSet& set);
 
 // How a merge ended: Result 0, or the result that stopped it (the
 // patients before it are merged whole, nothing of the one it stopped at,
-// whose name StoppedAt holds). Told when the engine has shown the failure
-// already; a result it answers silently (a table another workstation
-// holds) or one no engine gave (a folder without a patient table) is left
-// for the caller to tell.
+// whose name StoppedAt holds; or, when the walk to the next patient broke
+// off, every patient up to the one StoppedAfter names). Told when the
+// engine has shown the failure already; a result it answers silently (a
+// table another workstation holds) or one no engine gave (a folder without
+// a patient table) is left for the caller to tell.
 struct TMergeEnd {
   short Result = 0;
   bool Told = false;
   std::string StoppedAt;
+  std::string StoppedAfter;
 };
 
 // Every patient of the database in `folder` into `to`, with the progress

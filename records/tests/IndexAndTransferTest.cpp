@@ -11,6 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <fstream>
+
 namespace {
 
 // Patients and examinations written as another program would.
@@ -60,6 +63,39 @@ protected:
     long count = -1;
     OpenTestTable(folder, table, &Texts())->GetNumberOfRecords(count);
     return count;
+  }
+  // Overwrites the second leaf page of an index of a table file: a walk in
+  // that order breaks off there, while each row stays readable.
+  static void BreakIndexAfterItsFirstPage(const std::filesystem::path& file, const std::string& index) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* leaves = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path",
+                                 -1, &leaves, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(leaves, 1, index.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<sqlite3_int64> pages;
+    while (sqlite3_step(leaves) == SQLITE_ROW)
+      pages.push_back(sqlite3_column_int64(leaves, 0));
+    sqlite3_finalize(leaves);
+    sqlite3_stmt* size = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &size, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(size), SQLITE_ROW);
+    const sqlite3_int64 pageSize = sqlite3_column_int64(size, 0);
+    sqlite3_finalize(size);
+    sqlite3_close(db);
+    ASSERT_GE(pages.size(), 2u) << index << " fits one page";
+    std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+    bytes.seekp((pages[1] - 1) * pageSize);
+    const std::string zeros(static_cast<std::size_t>(pageSize), '\0');
+    bytes.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    ASSERT_TRUE(bytes.good());
+  }
+  // Takes the messages the broken file gave, whatever their wording.
+  void TakeEveryMessage() {
+    EXPECT_FALSE(Sink.Texts().empty()) << "the failure was named";
+    for (const std::string& text : Sink.Texts())
+      Sink.Take(text);
   }
   float FirstValue(const std::filesystem::path& folder, std::string_view table, short n, long meetKey) {
     auto engine = OpenTestTable(folder, table, &Texts());
@@ -387,6 +423,84 @@ TEST_F(Records, AProvocationStageTakesItsSeriesIntoEveryCopy) {
   ASSERT_EQ(mail.Result, 0);
   EXPECT_EQ(seriesOf(mail.Folder), stage.Series);
   EXPECT_EQ(Rows(mail.Folder, "fvc.db"), 1);
+}
+
+// A copy or merge whose walk through a table breaks off before its end (a
+// damaged file, a server that stopped answering) is not whole: the patient
+// it was at keeps nothing in the target, and it is not told as done.
+TEST_F(Records, ACopyOrMergeWhoseWalkBreaksOffIsNotToldAsDone) {
+  // More examinations than one page of the table's index holds.
+  const auto addExaminations = [](const std::filesystem::path& folder, std::int32_t patient) {
+    auto meet = OpenTestTable(folder, "meet.db", &Texts());
+    ASSERT_EQ(meet->BeginTransaction(), 0);
+    for (int i = 0; i < 600; ++i) {
+      MeetRecordType row;
+      row.PatientKey = patient;
+      SetFieldText(row.Date, "2026.10.01.");
+      std::array<char, 16> time{};
+      std::snprintf(time.data(), time.size(), "%02d:%02d:00", i / 60, i % 60);
+      SetFieldText(row.Time, time.data());
+      ASSERT_EQ(meet->AddMeetRecord(row, 1), 0);
+    }
+    ASSERT_EQ(meet->CommitTransaction(), 0);
+  };
+  TTemporaryFolder other;
+  CreateTestDatabase(other.Path(), other.Path(), &Texts());
+  addExaminations(other.Path(), AddPatient(other.Path(), "Ann"));
+  BreakIndexAfterItsFirstPage(other / "meet.db", "meet_unique1");
+  auto names = OpenTestTable(other.Path(), "names.db", &Texts());
+  ASSERT_EQ(names->GoTop(), 0);
+  PatientRecordType row;
+  ASSERT_EQ(names->GetData(row), 0);
+  TMeasureTables there;
+  for (std::size_t i = 0; i < TMeasureTables::Tables.size(); ++i)
+    ASSERT_TRUE(there.Open(i, &Texts(), other.Path().string(), TServerSettings{}, [] {}));
+  TTemporaryFolder target;
+  EXPECT_NE(PatientCopy::CopyPatient(PatientTransfer::TablesOf(names.get(), there), row, target.Path(), &Texts(), ""),
+            0);
+  TakeEveryMessage();
+  EXPECT_EQ(Rows(target.Path(), "names.db"), 0);
+  EXPECT_EQ(Rows(target.Path(), "meet.db"), 0);
+  there.Close();
+
+  auto here = OpenTestTable(Folder.Path(), "names.db", &Texts());
+  std::vector<int> progress;
+  EXPECT_NE(PatientTransfer::MergeDatabases(other.Path(), PatientTransfer::TablesOf(here.get(), Tables), &Texts(),
+                                            [&](int p) { progress.push_back(p); })
+                .Result,
+            0);
+  TakeEveryMessage();
+  EXPECT_NE(progress.back(), 100);
+  EXPECT_EQ(Rows(Folder.Path(), "names.db"), 0);
+  EXPECT_EQ(Rows(Folder.Path(), "meet.db"), 0);
+
+  // The walk through the patients breaks off: those up to there were
+  // merged whole, and the merge names the last of them.
+  TTemporaryFolder many;
+  CreateTestDatabase(many.Path(), many.Path(), &Texts());
+  {
+    auto patients = OpenTestTable(many.Path(), "names.db", &Texts());
+    ASSERT_EQ(patients->BeginTransaction(), 0);
+    for (int i = 0; i < 300; ++i) {
+      PatientRecordType patient;
+      SetFieldText(patient.Name, "Patient with a long name " + std::to_string(1000 + i));
+      SetFieldText(patient.Id, "ID-" + std::to_string(100000 + i));
+      ASSERT_EQ(patients->AddPatientRecord(patient, 1), 0);
+    }
+    ASSERT_EQ(patients->CommitTransaction(), 0);
+  }
+  BreakIndexAfterItsFirstPage(many / "names.db", "patient_unique1");
+  progress.clear();
+  const PatientTransfer::TMergeEnd end = PatientTransfer::MergeDatabases(
+      many.Path(), PatientTransfer::TablesOf(here.get(), Tables), &Texts(), [&](int p) { progress.push_back(p); });
+  EXPECT_NE(end.Result, 0);
+  EXPECT_TRUE(end.Told);
+  TakeEveryMessage();
+  EXPECT_NE(progress.back(), 100);
+  const long merged = Rows(Folder.Path(), "names.db");
+  EXPECT_GT(merged, 0);
+  EXPECT_LT(merged, 300);
+  EXPECT_EQ(end.StoppedAfter, "Patient with a long name " + std::to_string(1000 + merged - 1));
 }
 
 }  // namespace
