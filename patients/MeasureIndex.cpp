@@ -226,16 +226,18 @@ bool TMeasureIndex::DeleteAllMeasure() {
   const short found = meet->Search(SearchGreaterOrEqual, 1, long{PatientKey()});
   if (found != 0)
     return found == DbResult::NotFound;
+  short next = 0;
   do {
     MeetRecordType record;
     if (meet->GetData(record, dbiWRITELOCK) != 0 || record.PatientKey != PatientKey())
-      break;
+      return true;
     CurrentMeetKey = record.MeetKey;
     if (DeleteRowsOf(record.Flags) != 0 || meet->DeleteRec() != 0)
       return false;
     meet->WriteLogFile(Printf("PATMEAS: DeleteAllMeasure(), ID: %ld", long{record.MeetKey}));
-  } while (meet->GetNextRec() == 0);
-  return true;
+  } while ((next = meet->GetNextRec()) == 0);
+  // A walk that broke off before the table's end left examinations behind.
+  return next == DbResult::EndOfTable;
 }
 
 short TMeasureIndex::DeleteRowsOf(std::int32_t flags) {

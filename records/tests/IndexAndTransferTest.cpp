@@ -503,4 +503,50 @@ TEST_F(Records, ACopyOrMergeWhoseWalkBreaksOffIsNotToldAsDone) {
   EXPECT_EQ(end.StoppedAfter, "Patient with a long name " + std::to_string(1000 + merged - 1));
 }
 
+// The deletion of a patient's examinations whose walk breaks off before
+// his last one answers that it failed, so that the patient list rolls it
+// back and his examinations behind the break are not left without him.
+TEST_F(Records, ADeletionWhoseWalkBreaksOffIsNotToldAsDone) {
+  // The patient before him fills the index's first page but for his first
+  // few examinations; the rest follow on the pages after it.
+  Tables.Close();
+  const std::int32_t before = PatientKey - 1;
+  constexpr int BeforeRows = 123, HisRows = 477;
+  {
+    auto meet = OpenTestTable(Folder.Path(), "meet.db", &Texts());
+    ASSERT_EQ(meet->BeginTransaction(), 0);
+    for (int i = 0; i < BeforeRows + HisRows; ++i) {
+      MeetRecordType row;
+      row.PatientKey = i < BeforeRows ? before : PatientKey;
+      const int n = i < BeforeRows ? i : i - BeforeRows;
+      SetFieldText(row.Date, "2026.10.01.");
+      std::array<char, 16> time{};
+      std::snprintf(time.data(), time.size(), "%02d:%02d:00", n / 60, n % 60);
+      SetFieldText(row.Time, time.data());
+      ASSERT_EQ(meet->AddMeetRecord(row, 1), 0);
+    }
+    ASSERT_EQ(meet->CommitTransaction(), 0);
+  }
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((Folder / "meet.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* first = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT ncell FROM dbstat WHERE name = 'meet_unique1' AND pagetype = 'leaf' "
+                                 "ORDER BY path LIMIT 1",
+                                 -1, &first, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(first), SQLITE_ROW);
+    const int onFirstPage = sqlite3_column_int(first, 0);
+    sqlite3_finalize(first);
+    sqlite3_close(db);
+    ASSERT_GT(onFirstPage, BeforeRows) << "none of his examinations on the first page";
+    ASSERT_LT(onFirstPage, BeforeRows + 20) << "most of his examinations on the first page";
+  }
+  BreakIndexAfterItsFirstPage(Folder / "meet.db", "meet_unique1");
+  OpenTables();
+  EXPECT_FALSE(Index.DeleteAllMeasure());
+  TakeEveryMessage();
+}
+
 }  // namespace
