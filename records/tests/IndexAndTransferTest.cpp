@@ -64,6 +64,24 @@ protected:
     OpenTestTable(folder, table, &Texts())->GetNumberOfRecords(count);
     return count;
   }
+  // Examinations of one day, a minute apart from midnight for each patient,
+  // in one transaction: for each patient, `count` of them.
+  static void AddDay(const std::filesystem::path& folder,
+                     const std::vector<std::pair<std::int32_t, int>>& patientsAndCounts) {
+    auto meet = OpenTestTable(folder, "meet.db", &Texts());
+    ASSERT_EQ(meet->BeginTransaction(), 0);
+    for (const auto& [patient, count] : patientsAndCounts)
+      for (int i = 0; i < count; ++i) {
+        MeetRecordType row;
+        row.PatientKey = patient;
+        SetFieldText(row.Date, "2026.10.01.");
+        std::array<char, 16> time{};
+        std::snprintf(time.data(), time.size(), "%02d:%02d:00", i / 60, i % 60);
+        SetFieldText(row.Time, time.data());
+        ASSERT_EQ(meet->AddMeetRecord(row, 1), 0);
+      }
+    ASSERT_EQ(meet->CommitTransaction(), 0);
+  }
   // Overwrites the second leaf page of an index of a table file: a walk in
   // that order breaks off there, while each row stays readable.
   static void BreakIndexAfterItsFirstPage(const std::filesystem::path& file, const std::string& index) {
@@ -430,23 +448,9 @@ TEST_F(Records, AProvocationStageTakesItsSeriesIntoEveryCopy) {
 // it was at keeps nothing in the target, and it is not told as done.
 TEST_F(Records, ACopyOrMergeWhoseWalkBreaksOffIsNotToldAsDone) {
   // More examinations than one page of the table's index holds.
-  const auto addExaminations = [](const std::filesystem::path& folder, std::int32_t patient) {
-    auto meet = OpenTestTable(folder, "meet.db", &Texts());
-    ASSERT_EQ(meet->BeginTransaction(), 0);
-    for (int i = 0; i < 600; ++i) {
-      MeetRecordType row;
-      row.PatientKey = patient;
-      SetFieldText(row.Date, "2026.10.01.");
-      std::array<char, 16> time{};
-      std::snprintf(time.data(), time.size(), "%02d:%02d:00", i / 60, i % 60);
-      SetFieldText(row.Time, time.data());
-      ASSERT_EQ(meet->AddMeetRecord(row, 1), 0);
-    }
-    ASSERT_EQ(meet->CommitTransaction(), 0);
-  };
   TTemporaryFolder other;
   CreateTestDatabase(other.Path(), other.Path(), &Texts());
-  addExaminations(other.Path(), AddPatient(other.Path(), "Ann"));
+  AddDay(other.Path(), {{AddPatient(other.Path(), "Ann"), 600}});
   BreakIndexAfterItsFirstPage(other / "meet.db", "meet_unique1");
   auto names = OpenTestTable(other.Path(), "names.db", &Texts());
   ASSERT_EQ(names->GoTop(), 0);
@@ -511,22 +515,8 @@ TEST_F(Records, ADeletionWhoseWalkBreaksOffIsNotToldAsDone) {
   // few examinations; the rest follow on the pages after it.
   Tables.Close();
   const std::int32_t before = PatientKey - 1;
-  constexpr int BeforeRows = 123, HisRows = 477;
-  {
-    auto meet = OpenTestTable(Folder.Path(), "meet.db", &Texts());
-    ASSERT_EQ(meet->BeginTransaction(), 0);
-    for (int i = 0; i < BeforeRows + HisRows; ++i) {
-      MeetRecordType row;
-      row.PatientKey = i < BeforeRows ? before : PatientKey;
-      const int n = i < BeforeRows ? i : i - BeforeRows;
-      SetFieldText(row.Date, "2026.10.01.");
-      std::array<char, 16> time{};
-      std::snprintf(time.data(), time.size(), "%02d:%02d:00", n / 60, n % 60);
-      SetFieldText(row.Time, time.data());
-      ASSERT_EQ(meet->AddMeetRecord(row, 1), 0);
-    }
-    ASSERT_EQ(meet->CommitTransaction(), 0);
-  }
+  constexpr int BeforeRows = 123;
+  AddDay(Folder.Path(), {{before, BeforeRows}, {PatientKey, 477}});
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((Folder / "meet.db").c_str(), &db), SQLITE_OK);
