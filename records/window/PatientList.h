@@ -42,15 +42,14 @@ public:
   TEngine& Engine() const { return *Names; }
   bool IsOpen() const;
 
+  // The rows read in one walk of the table.
+  static constexpr long PageRows = 128;
+
 private:
   // The names of the page of rows from `first` on, read in one walk: the
   // view asks for a name at every paint, the table is asked once a page.
   void ReadPage(long first) const;
 
-public:
-  static constexpr long PageRows = 128;
-
-private:
   std::unique_ptr<TEngine> Names;
   long Count = 0;
   mutable long PageFirst = -1;
