@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace spirometry {
 
@@ -86,12 +87,12 @@ bool FindManoeuvre(const TrialCurve& curve, const Extremes& extremes, FvcManoeuv
   return true;
 }
 
-// End of the forced expiration: less than 25 mL expired in the last second,
-// 15 s after time zero, or the deepest point, whichever comes first.
-double EndOfExpiration(const TrialCurve& curve, const FvcManoeuvre& m) {
-  const double deepest = m.expirationEnd;
+// The first moment up to `until` at which the forced expiration met its
+// end: less than 25 mL expired in the second before it, or 15 s after time
+// zero; none when it had not met it by then.
+std::optional<double> EndOfExpirationBy(const TrialCurve& curve, const FvcManoeuvre& m, double until) {
   const double longest = m.timeZero + LongestExpiration;
-  for (double t = std::ceil(m.timeZero + OneSecond); t <= deepest; t += 1.0) {
+  for (double t = std::ceil(m.timeZero + OneSecond); t <= until; t += 1.0) {
     if (t >= longest) {
       return longest;
     }
@@ -99,23 +100,20 @@ double EndOfExpiration(const TrialCurve& curve, const FvcManoeuvre& m) {
       return t;
     }
   }
-  return std::min(deepest, longest);
+  if (until >= longest) {
+    return longest;
+  }
+  return std::nullopt;
 }
 
-// The forced expiration had met the standard's end by the trial's last
-// sample: less than 25 mL expired in some second of it, or 15 s from time
-// zero.
+// End of the forced expiration, or the deepest point if that comes first.
+double EndOfExpiration(const TrialCurve& curve, const FvcManoeuvre& m) {
+  return EndOfExpirationBy(curve, m, m.expirationEnd).value_or(m.expirationEnd);
+}
+
+// The forced expiration had met its end by the trial's last sample.
 bool ReachedEndOfExpiration(const TrialCurve& curve, const FvcManoeuvre& m) {
-  const double last = curve.End();
-  if (last - m.timeZero >= LongestExpiration) {
-    return true;
-  }
-  for (double t = std::ceil(m.timeZero + OneSecond); t <= last; t += 1.0) {
-    if (curve.VolumeAt(t - OneSecond) - curve.VolumeAt(t) < PlateauL) {
-      return true;
-    }
-  }
-  return false;
+  return EndOfExpirationBy(curve, m, curve.End()).has_value();
 }
 
 // Pass 1: volumes, times and peak flows from the unsmoothed integration.

@@ -92,6 +92,14 @@ Fall LargestFall(std::span<const float> volumeL) {
   return largest;
 }
 
+// Whether the trial, whose extremes and largest fall are given, holds a
+// manoeuvre whose last breath to RV or to TLC had not ended with it.
+bool ManoeuvreCut(std::span<const float> volumeL, const VcExtremes& e, const Fall& fall) {
+  const std::size_t first = std::min(e.deepest, e.fullest);
+  return fall.volumeL >= MinimumManoeuvreL &&
+         !BreathEnded(volumeL.subspan(first), e.deepest > e.fullest ? Direction::Expiration : Direction::Inspiration);
+}
+
 }  // namespace
 
 bool VcManoeuvreCut(const TrialCurve& curve) {
@@ -99,10 +107,7 @@ bool VcManoeuvreCut(const TrialCurve& curve) {
   if (volume.empty()) {
     return false;
   }
-  const VcExtremes e = ExtremesOf(volume);
-  const std::size_t first = std::min(e.deepest, e.fullest);
-  return LargestFall(volume).volumeL >= MinimumManoeuvreL &&
-         !BreathEnded(volume.subspan(first), e.deepest > e.fullest ? Direction::Expiration : Direction::Inspiration);
+  return ManoeuvreCut(volume, ExtremesOf(volume), LargestFall(volume));
 }
 
 bool CalculateVcParams(const TrialCurve& curve, const Extremes& extremes, VcRecord record) {
@@ -120,7 +125,7 @@ bool CalculateVcParams(const TrialCurve& curve, const Extremes& extremes, VcReco
   const float highest = curve.volumeL[fullest];
   // The trial is recorded from an expiration on; one that never expires
   // deeply, because it only rises or only wanders, holds no manoeuvre.
-  if (fall.volumeL < MinimumManoeuvreL || VcManoeuvreCut(curve)) {
+  if (fall.volumeL < MinimumManoeuvreL || ManoeuvreCut(volume, e, fall)) {
     return false;
   }
   // An expiration the trial's end cut is a volume on the way out: SVC is

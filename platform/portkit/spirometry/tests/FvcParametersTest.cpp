@@ -140,9 +140,6 @@ TEST(FvcParameters, VolumesCountFromFullInspirationOnABlastWorkedByHand) {
   }
 }
 
-// "ECCS" and "ATS" both time the blast from back extrapolation by the same
-// construction: the window calls CalculateBackExtrapolation only for "ATS",
-// and pass 1 does it itself for "ECCS". The records must be identical.
 // The hand-worked blast above, followed by an inspiration of 4 s, with the
 // trial ending at moments of its own. While the patient still blows out,
 // at 6·e^(−(t − 0.3)/0.5) L/s, 0.54 L/s at 1.5 s and 0.2 L/s at 2.0 s, the
@@ -197,6 +194,9 @@ TEST(FvcParameters, ATrialEndedBeforeItsManoeuvreEndedGivesNothingOfIt) {
   }
 }
 
+// "ECCS" and "ATS" both time the blast from back extrapolation by the same
+// construction: the window calls CalculateBackExtrapolation only for "ATS",
+// and pass 1 does it itself for "ECCS". The records must be identical.
 TEST(FvcParameters, BothBackExtrapolationRulesGiveTheSameRecord) {
   for (const FvcCase& c : FvcCases()) {
     SCOPED_TRACE(c.name);
